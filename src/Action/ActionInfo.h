@@ -1,0 +1,18 @@
+// The action control's report to behaviour and head control, and the stop flag it hands the walking engine.
+#pragma once
+
+#include <cstdint>
+
+#include "Action/ActionRequest.h"
+
+class ActionInfo
+{
+public:
+    ActionInfo() : valid(true), frameNumber(0), walkParameter(0.0), stopWalking(false) {}
+
+    ActionRequest actionRequest; // its actionID is set to stand while the action control stands
+    bool valid;                  // carried along, read by nothing
+    std::uint64_t frameNumber;   // carried along, read by nothing
+    double walkParameter;        // second argument of the walking engine, which ignores it
+    bool stopWalking;            // set in the stop state, cleared in the others
+};

@@ -1,0 +1,10 @@
+// What the get-up engine receives from the action control: the shared request, report and joint buffers.
+#pragma once
+
+#include "Action/MotionEngineInterfaces.h"
+
+class GetupEngineInterfaces : public MotionEngineInterfaces
+{
+  public:
+    using MotionEngineInterfaces::MotionEngineInterfaces;
+};

@@ -1,0 +1,95 @@
+#include "Action/JointVelocity.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "RobotModel/Nao.h"
+#include "Utilities/Logger.h"
+#include "Utilities/StaticModule.h"
+#include "salt/gmath.h"
+
+namespace
+{
+constexpr int kLeftLeg[6] = {12, 14, 16, 18, 20, 22};
+constexpr int kRightLeg[6] = {13, 15, 17, 19, 21, 23};
+} // namespace
+
+void CalculateJointVel(float const* angles, float* velocities, int joint, float targetDeg, float maxVelDeg)
+{
+    if (maxVelDeg < 0.0f)
+    {
+        StaticModule<Logger>::getInstance()["ActionLog"] << "NaoAction ERROR: (CalculateVel) "
+                                                         << "maxVel < 0" << std::endl;
+        velocities[joint] = 0.0f;
+        return;
+    }
+    float d = static_cast<float>(
+        salt::gNormalizeDeg(static_cast<double>(targetDeg - salt::gRadToDeg(angles[joint]))));
+    if (!std::isfinite(d))
+    {
+        // A broken angle or target must not turn into a full-speed command.
+        velocities[joint] = 0.0f;
+        return;
+    }
+    if (salt::gAbs(d) > maxVelDeg)
+    {
+        d = salt::gSign(d) * maxVelDeg;
+    }
+    velocities[joint] = salt::gMin(salt::gDegToRad(d) * 10.0f, 100.0f);
+}
+
+void ApplyLegJointVel(float const* angles, float* velocities, bool left, float T)
+{
+    boost::shared_array<float> solution = StaticModule<Nao>::getInstancePtr()->GetIKJointAngle();
+    int const* legJoints = left ? kLeftLeg : kRightLeg;
+    for (int i = 0; i < 6; ++i)
+    {
+        const int joint = legJoints[i];
+        velocities[joint] = (solution[joint] - angles[joint]) / T;
+    }
+}
+
+float Precision(float value, float digits)
+{
+    const float p = salt::gPow(10.0f, digits);
+    // trunc rather than a cast to int: the same result in range, and no overflow for huge values.
+    const float r = std::trunc(value * p) / p;
+    // A negative value truncated to zero prints as 0, not -0.
+    return r == 0.0f ? 0.0f : r;
+}
+
+namespace
+{
+float Sendable(float velocity)
+{
+    return Precision(std::isfinite(velocity) ? velocity : 0.0f, 3.0f);
+}
+} // namespace
+
+std::string FormatJointCommand(Robot& robot, float const* velocities)
+{
+    std::ostringstream out;
+    boost::shared_array<Robot::Link> links = robot.GetLink();
+    if (!links)
+    {
+        return "";
+    }
+    for (int id = robot.GetJointMin(); id <= robot.GetJointMax(); ++id)
+    {
+        if (id == 1)
+        {
+            continue; // the torso has no effector
+        }
+        Robot::Link const& link = links[id];
+        if (link.universalJointPartner == 0)
+        {
+            out << "(" << link.effectorName << " " << Sendable(velocities[id]) << ")";
+        }
+        else if (link.universalJointPartner == link.child)
+        {
+            out << "(" << link.effectorName << " " << Sendable(velocities[id]) << " "
+                << Sendable(velocities[link.universalJointPartner]) << ")";
+        }
+    }
+    return out.str();
+}

@@ -1,0 +1,20 @@
+// How behaviour asks for a kick: foot, direction and dynamic-kick variant.
+#pragma once
+
+class KickRequest
+{
+public:
+    enum KickType : int
+    {
+        kickright = 0,
+        kickleft = 1
+    };
+
+    KickRequest() : kickType(kickright), kickAngle(0.0f), kickStrength(0.0f), kickMode(0), kickSpeed(0) {}
+
+    KickType kickType;
+    float kickAngle;    // deg, kick direction relative to the agent
+    float kickStrength; // written by the kick skills and the own kick-off, read by no engine
+    int kickMode;       // dynamic-kick variant: 1 left foot, 0 right foot, 2 pass, any other value quick pass
+    int kickSpeed;      // written by the own kick-off, read by no engine
+};

@@ -1,0 +1,22 @@
+// Which special action (scripted motion) behaviour asks the motion control to perform.
+#pragma once
+
+class SpecialActionRequest
+{
+public:
+    enum SpecialActionID : int
+    {
+        kickWithLeft = 0,
+        kickWithRight = 1,
+        getUp = 2,
+        getUpFromBack = 3,
+        divingSaveLeft = 4,
+        divingSaveRight = 5,
+        init = 6,
+        numOfSpecialAction = 7 // no such action; also the answer of a failed name lookup
+    };
+
+    SpecialActionRequest() : specialActionID(kickWithLeft) {}
+
+    SpecialActionID specialActionID;
+};

@@ -1,0 +1,35 @@
+#include "Action/WalkingEngineSelector.h"
+
+#include "Action/NaoWalkingEngine.h"
+#include "Module/ModuleHandler.h"
+
+WalkingEngineSelector::WalkingEngineSelector(ModuleHandler& handler, SolutionRequest::ModuleID id,
+                                             WalkingEngineInterfaces const& engineInterfaces)
+    : ModuleSelector(id), WalkingEngine(engineInterfaces)
+{
+    handler.setModuleSelector(id, this);
+}
+
+Module* WalkingEngineSelector::createSolution(SolutionRequest::ModuleSolutionID id)
+{
+    switch (id)
+    {
+    case 0:
+    case 1:
+        return new NaoWalkingEngine(interfaces);
+    default:
+        return nullptr;
+    }
+}
+
+void WalkingEngineSelector::execute()
+{
+    ModuleSelector::execute();
+}
+
+bool WalkingEngineSelector::executeParameterized(WalkRequest const& request, double argument)
+{
+    // Only createSolution above fills mModule, always with a walking engine.
+    WalkingEngine* engine = static_cast<WalkingEngine*>(mModule);
+    return engine != nullptr && engine->executeParameterized(request, argument);
+}

@@ -1,0 +1,329 @@
+#include "BaseAgent.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "Net/NetManager.h"
+#include "Utilities/Logger.h"
+#include "Utilities/StaticModule.h"
+#include "Utilities/XMLParser.h"
+#include "WorldModel/Self.h"
+#include "WorldModel/WorldModel.h"
+
+namespace
+{
+// The agent may start the kick-off itself only this close to the centre spot.
+constexpr float kKickOffRadius = 0.18f; // m, field plane
+// Own kick-off cycles spent elsewhere after which the agent stops trying to kick off.
+constexpr int kMaxKickOffCount = 9;
+
+WorldModel& worldModel()
+{
+    return StaticModule<WorldModel>::getInstance();
+}
+
+Net& simulatorLink()
+{
+    return StaticModule<NetManager>::getInstance().selectNetwork("Main");
+}
+
+LogStream& mainLog()
+{
+    return StaticModule<Logger>::getInstance()["MainLog"];
+}
+} // namespace
+
+BaseAgent::BaseAgent()
+    : mActionControlSelector(nullptr), mBehaviorControlSelector(nullptr), mHeadControlSelector(nullptr),
+      mKickOffCount(0), mCycle(0), mSayCount(0), mFirstInterfaceValue(0), mSecondInterfaceValue(0),
+      mInterfaceFlag(true), mConnectionClosed(false)
+{
+    BehaviorControlInterfaces const behaviorInterfaces(mActionInfo, mActionRequest, mHeadMotionRequest,
+                                                       mBehaviorParameter);
+    mBehaviorControlSelector = new BehaviorControlSelector(mModuleHandler, behaviorInterfaces);
+
+    HeadControlInterfaces const headInterfaces(mActionRequest, mActionInfo, mHeadControlMode, false,
+                                               mHeadMotionRequest);
+    mHeadControlSelector = new HeadControlSelector(mModuleHandler, headInterfaces);
+
+    ActionControlInterfaces const actionInterfaces(mFirstInterfaceValue, mActionRequest, mHeadMotionRequest,
+                                                   mActionInfo, mSecondInterfaceValue, mInterfaceFlag);
+    mActionControlSelector = new ActionControlSelector(mModuleHandler, actionInterfaces);
+}
+
+BaseAgent::~BaseAgent()
+{
+    delete mActionControlSelector;
+    delete mHeadControlSelector;
+    delete mBehaviorControlSelector;
+}
+
+void BaseAgent::run()
+{
+    // A closed link answers every read at once; reading it again would only spin.
+    if (mConnectionClosed)
+    {
+        return;
+    }
+    ++mCycle;
+    mCommand.clear();
+    Net& link = simulatorLink();
+    if (mCycle == 1)
+    {
+        mCommand = InitRobot();
+        link.PutMessage(mCommand);
+        return;
+    }
+    if (mCycle <= 9)
+    {
+        mCommand = InitAgent();
+        link.PutMessage(mCommand);
+        std::string message;
+        if (!link.GetMessage(message))
+        {
+            mConnectionClosed = true;
+            return;
+        }
+        worldModel().Update(message);
+        return;
+    }
+    playLoop();
+}
+
+void BaseAgent::playLoop()
+{
+    Net& link = simulatorLink();
+    while (true)
+    {
+        ++mCycle;
+        std::string message;
+        if (!link.GetMessage(message))
+        {
+            mConnectionClosed = true;
+            return;
+        }
+        link.PutMessage(Think(message));
+    }
+}
+
+bool BaseAgent::IsConnectionClosed() const
+{
+    return mConnectionClosed;
+}
+
+std::string BaseAgent::InitRobot() const
+{
+    Self& self = worldModel().getSelf();
+    if (!self.Init())
+    {
+        std::cerr << "[Behavior] Self init failed!\n";
+    }
+    return "(scene " + self.GetModelFileName() + ")";
+}
+
+std::string BaseAgent::InitAgent() const
+{
+    WorldModel& model = worldModel();
+    return "(init (unum " + std::to_string(model.getSelf().GetUnum()) + ")(teamname " +
+           model.getFieldInfo().ourTeamName + "))";
+}
+
+std::string const& BaseAgent::Think(std::string const& message)
+{
+    mCommand.clear();
+    WorldModel& model = worldModel();
+    model.Update(message);
+    FieldInfo const& field = model.getFieldInfo();
+    LogStream& log = mainLog();
+    log << "SimulatorTime:" << model.getMySimTime() << std::endl;
+    log << "PlayModeNames:" << field.playMode << std::endl;
+
+    switch (field.playMode)
+    {
+    case PM_BeforeKickOff:
+        log << "PlayModeNames: BEFORE_KICK_OFF" << std::endl;
+        beamAndInit();
+        break;
+    case PM_KickOff_Left:
+        log << "PlayModeNames: KICK_OFF_LEFT" << std::endl;
+        kickOff();
+        break;
+    case PM_KickOff_Right:
+        log << "PlayModeNames: KICK_OFF_RIGHT" << std::endl;
+        kickOff();
+        break;
+    case PM_PlayOn:
+        log << "PlayModeNames: PLAY_ON" << std::endl;
+        mKickOffCount = 0;
+        playOn();
+        break;
+    case PM_KickIn_Left:
+    case PM_KickIn_Right:
+        kickIn();
+        break;
+    case PM_Corner_Kick_Left:
+    case PM_Corner_Kick_Right:
+        cornerKick();
+        break;
+    case PM_Goal_Kick_Left:
+    case PM_Goal_Kick_Right:
+        goalKick();
+        break;
+    case PM_Goal_Left:
+    case PM_Goal_Right:
+        beamAndInit();
+        break;
+    default:
+        // Offside, free kicks, game over and unknown modes run no module.
+        break;
+    }
+    CommunicateWithTeammate();
+    return mCommand;
+}
+
+std::string BaseAgent::beam() const
+{
+    WorldModel& model = worldModel();
+    int const unum = model.getSelf().GetUnum();
+    if (unum <= 0)
+    {
+        return "";
+    }
+    FieldInfo const& field = model.getFieldInfo();
+    bool const left = field.teamIndex == TI_LEFT;
+    // TmmStart is the formation of the side that kicks off next: the left side at the start, the
+    // conceding side after a goal.
+    bool const kicksOffNext = field.playMode == PM_Goal_Left ? !left : left;
+    std::string const key = std::string("/Kestro/TeamFormation/") + (kicksOffNext ? "TmmStart" : "OppStart") +
+                            "/Player" + std::to_string(unum);
+    return "(beam " + StaticModule<XMLParser>::getInstance().getXMLValue(key.c_str())->asString() + ")";
+}
+
+void BaseAgent::beamAndInit()
+{
+    mCommand = beam();
+    mActionRequest.actionID = ActionRequest::specialAction;
+    mActionRequest.specialActionRequest.specialActionID = SpecialActionRequest::init;
+    mActionControlSelector->execute();
+    mCommand += mActionControlSelector->getCommand();
+}
+
+bool BaseAgent::isOwnPlay(TPlayMode leftMode) const
+{
+    FieldInfo const& field = worldModel().getFieldInfo();
+    return (field.playMode == leftMode && field.teamIndex == TI_LEFT) ||
+           (field.playMode == leftMode + 1 && field.teamIndex == TI_RIGHT);
+}
+
+void BaseAgent::kickOff()
+{
+    WorldModel& model = worldModel();
+    if (model.getFieldInfo().teamIndex == TI_NONE)
+    {
+        return;
+    }
+    if (!isOwnPlay(PM_KickOff_Left))
+    {
+        mActionRequest.actionID = ActionRequest::stand;
+        runActionControlOnly();
+        return;
+    }
+    salt::Vector3f const& pos = model.getSelf().pos;
+    float const distanceToCentre = std::sqrt(pos.x() * pos.x() + pos.y() * pos.y());
+    if (distanceToCentre < kKickOffRadius && mKickOffCount <= kMaxKickOffCount)
+    {
+        mActionRequest.actionID = ActionRequest::kick;
+        KickRequest& kick = mActionRequest.kickRequest;
+        kick.kickAngle = 0.0f;
+        kick.kickStrength = 1.0f;
+        kick.kickMode = 2;
+        kick.kickSpeed = 0;
+        runActionControlOnly();
+        return;
+    }
+    playOn();
+    ++mKickOffCount;
+}
+
+void BaseAgent::setPlay(TPlayMode leftMode)
+{
+    if (worldModel().getFieldInfo().teamIndex == TI_NONE)
+    {
+        return;
+    }
+    if (isOwnPlay(leftMode))
+    {
+        playOn();
+    }
+    else
+    {
+        prepare();
+    }
+}
+
+void BaseAgent::kickIn()
+{
+    setPlay(PM_KickIn_Left);
+}
+
+void BaseAgent::cornerKick()
+{
+    setPlay(PM_Corner_Kick_Left);
+}
+
+void BaseAgent::goalKick()
+{
+    setPlay(PM_Goal_Kick_Left);
+}
+
+void BaseAgent::playOn()
+{
+    runModules(false);
+}
+
+void BaseAgent::prepare()
+{
+    runModules(true);
+}
+
+void BaseAgent::runActionControlOnly()
+{
+    mActionControlSelector->execute();
+    mCommand = mActionControlSelector->getCommand();
+}
+
+void BaseAgent::runModules(bool prepareFlag)
+{
+    WorldModel& model = worldModel();
+    StaticModule<Logger>::getInstance()["ActionLog"] << "Self Pos: " << model.getSelf().pos << std::endl;
+    model.mPrepareFlag = prepareFlag;
+    mBehaviorControlSelector->execute();
+    mHeadControlSelector->execute();
+    mActionControlSelector->execute();
+    mCommand = mActionControlSelector->getCommand();
+}
+
+int BaseAgent::GetCycle() const
+{
+    return mCycle;
+}
+
+std::string const& BaseAgent::GetCommand() const
+{
+    return mCommand;
+}
+
+void BaseAgent::SetCommand(std::string const& command)
+{
+    mCommand = command;
+}
+
+int BaseAgent::GetKickOffCount() const
+{
+    return mKickOffCount;
+}
+
+ActionRequest const& BaseAgent::GetActionRequest() const
+{
+    return mActionRequest;
+}

@@ -1,0 +1,84 @@
+// Drives one player's dialogue with the simulator: announce the robot, register, then answer every message.
+#pragma once
+
+#include <string>
+
+#include "Action/ActionInfo.h"
+#include "Action/ActionRequest.h"
+#include "HeadControl/HeadMotionRequest.h"
+#include "Module/ActionControlSelector.h"
+#include "Module/BehaviorControlSelector.h"
+#include "Module/HeadControlMode.h"
+#include "Module/HeadControlSelector.h"
+#include "Module/ModuleHandler.h"
+#include "WorldModel/FieldInfo.h"
+
+class BaseAgent
+{
+public:
+    // Builds the shared records and the three top-level selectors, which create their modules at once.
+    BaseAgent();
+    ~BaseAgent();
+
+    BaseAgent(BaseAgent const&) = delete;
+    BaseAgent& operator=(BaseAgent const&) = delete;
+
+    // One step of the dialogue; from the tenth call on it answers messages until the simulator closes
+    // the link.
+    void run();
+    // True once the simulator has closed the link; run then does nothing more.
+    bool IsConnectionClosed() const;
+
+    std::string InitRobot() const;
+    std::string InitAgent() const;
+    std::string const& Think(std::string const& message);
+
+    int GetCycle() const;
+    std::string const& GetCommand() const;
+    void SetCommand(std::string const& command);
+    int GetKickOffCount() const;
+    ActionRequest const& GetActionRequest() const;
+
+    // The beam command to the formation place, empty without a uniform number.
+    std::string beam() const;
+    void beamAndInit();
+    void kickOff();
+    void kickIn();
+    void cornerKick();
+    void goalKick();
+    void playOn();
+    void prepare();
+
+    // Team talk of player 1: appends at most one say command per cycle, by a fixed schedule.
+    void CommunicateWithTeammate();
+    // The say command reporting teammate n and the ball, or an empty text when there is nothing to report.
+    std::string ReportTeamMatePosition(int n);
+    std::string Say(std::string const& message);
+
+private:
+    // The set play of the given left-side mode or of its right-side twin (the next mode) belongs to us.
+    bool isOwnPlay(TPlayMode leftMode) const;
+    void setPlay(TPlayMode leftMode);
+    void runActionControlOnly();
+    void runModules(bool prepareFlag);
+    void playLoop();
+
+    ActionControlSelector* mActionControlSelector;
+    BehaviorControlSelector* mBehaviorControlSelector;
+    HeadControlSelector* mHeadControlSelector;
+    ModuleHandler mModuleHandler;
+    int mKickOffCount; // cycles of the own kick-off spent playing normally
+    int mCycle;        // run calls so far, then play iterations
+    int mSayCount;     // position in the team-talk schedule
+    std::string mCommand;
+    ActionRequest mActionRequest;
+    HeadControlMode mHeadControlMode;
+    HeadMotionRequest mHeadMotionRequest;
+    ActionInfo mActionInfo;
+    std::string mBehaviorParameter;
+    // Referred to by the action control's interfaces; no module reads them.
+    unsigned long mFirstInterfaceValue;
+    unsigned long mSecondInterfaceValue;
+    bool mInterfaceFlag;
+    bool mConnectionClosed;
+};

@@ -1,0 +1,81 @@
+#include "BehaviorControl/BehaviorGeometry.h"
+
+#include "salt/gmath.h"
+
+namespace BehaviorGeometry
+{
+
+namespace
+{
+constexpr float kVerticalSlope = 1e-6f; // m: x differences below this count as a vertical line
+constexpr double kMinPullDenominator = 0.1;
+
+double boundedDenominator(double value)
+{
+    if (salt::gAbs(value) >= kMinPullDenominator)
+    {
+        return value;
+    }
+    return salt::gSign(value) * kMinPullDenominator;
+}
+} // namespace
+
+float clamp(float value, float low, float high) { return salt::gMax(low, salt::gMin(high, value)); }
+
+salt::Vector2f unitByAngle(salt::Vector2f const& v)
+{
+    float const angle = v.GetAngleRad();
+    return salt::Vector2f(salt::gCos(angle), salt::gSin(angle));
+}
+
+bool lineYAtX(salt::Vector2f const& a, salt::Vector2f const& b, float x, float& y)
+{
+    float const dx = a.x() - b.x();
+    if (salt::gAbs(dx) < kVerticalSlope)
+    {
+        return false;
+    }
+    float const k = (a.y() - b.y()) / dx;
+    float const offset = a.y() - a.x() * k;
+    y = offset + x * k;
+    return true;
+}
+
+salt::Vector2f linePointAtX(salt::Vector2f const& a, salt::Vector2f const& b, float x)
+{
+    float y = b.y();
+    lineYAtX(a, b, x, y);
+    return salt::Vector2f(x, y);
+}
+
+bool shotIntoGoal(salt::Vector2f const& shooter, salt::Vector2f const& ball, float goalX, float halfGoalWidth,
+                  float& goalY)
+{
+    if (!(shooter.x() > ball.x()))
+    {
+        return false;
+    }
+    if (!lineYAtX(shooter, ball, goalX, goalY))
+    {
+        return false;
+    }
+    return goalY >= -halfGoalWidth && goalY <= halfGoalWidth;
+}
+
+double pullFactor(salt::Vector2f const& ball)
+{
+    double const across = boundedDenominator(6.0 - salt::gAbs(static_cast<double>(ball.y())));
+    double const along = boundedDenominator(9.0 - static_cast<double>(ball.x()));
+    return (6.0 / across) * (6.0 / along);
+}
+
+salt::Vector2f toLocal(salt::Vector2f const& point, salt::Vector2f const& origin, float headingDeg)
+{
+    salt::Vector2f const d = point - origin;
+    float const h = salt::gDegToRad(headingDeg);
+    float const c = salt::gCos(h);
+    float const s = salt::gSin(h);
+    return salt::Vector2f(c * d.x() + s * d.y(), -s * d.x() + c * d.y());
+}
+
+} // namespace BehaviorGeometry

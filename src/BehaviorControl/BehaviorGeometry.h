@@ -1,0 +1,33 @@
+// Planar helpers of the match behaviour that keep every target finite, also on degenerate scenes.
+#pragma once
+
+#include "salt/Vector2f.h"
+
+namespace BehaviorGeometry
+{
+
+float clamp(float value, float low, float high);
+
+// Direction of v as a unit vector; +x for the zero vector, whose direction counts as 0.
+salt::Vector2f unitByAngle(salt::Vector2f const& v);
+
+// y at field x on the straight line through a and b; false when the line is vertical there.
+bool lineYAtX(salt::Vector2f const& a, salt::Vector2f const& b, float x, float& y);
+
+// The point at field x on the line through a and b; a vertical line gives the point level with b.
+salt::Vector2f linePointAtX(salt::Vector2f const& a, salt::Vector2f const& b, float x);
+
+// Whether the shot of the opponent at shooter through the ball enters the goal on goalX within
+// +-halfGoalWidth; goalY receives where the line meets the goal line. A shooter not in front of the ball
+// (field x at most the ball's) never shoots into the goal, which also keeps the slope finite.
+bool shotIntoGoal(salt::Vector2f const& shooter, salt::Vector2f const& ball, float goalX, float halfGoalWidth,
+                  float& goalY);
+
+// The pull toward the opponent goal, (6 / (6 - |y|)) * (6 / (9 - x)) with the ball in fixed field metres.
+// Denominators are kept at least 0.1 in size (with their sign), so the factor stays finite at the poles.
+double pullFactor(salt::Vector2f const& ball);
+
+// A field point seen from origin with the given heading, in the agent frame (x forward, y left).
+salt::Vector2f toLocal(salt::Vector2f const& point, salt::Vector2f const& origin, float headingDeg);
+
+} // namespace BehaviorGeometry

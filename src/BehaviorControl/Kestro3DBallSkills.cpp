@@ -1,0 +1,536 @@
+// Ball skills of the match behaviour: approaching and dribbling the ball, kicking, shot choice and covering.
+#include <iostream>
+
+#include "Action/ActionRequest.h"
+#include "BehaviorControl/BehaviorGeometry.h"
+#include "BehaviorControl/Kestro3DBehaviorControl.h"
+#include "HeadControl/HeadMotionRequest.h"
+#include "Utilities/Logger.h"
+#include "WorldModel/WorldModel.h"
+#include "salt/gmath.h"
+
+using BehaviorGeometry::clamp;
+using BehaviorGeometry::unitByAngle;
+
+namespace
+{
+// Phases of the kick toward a point in the agent frame.
+constexpr int kKickApproach = 0;
+constexpr int kKickAlign = 1;
+constexpr int kKickCheck = 2;
+constexpr int kKickShoot = 3;
+
+// Kick modes whose kick angle the alignment serves (right, left and quick pass).
+bool alignsToKickAngle(int kickMode) { return kickMode == 0 || kickMode == 1 || kickMode == 3; }
+
+float directionDeg(salt::Vector2f const& v) { return salt::gRadToDeg(salt::gArcTan2(v.y(), v.x())); }
+} // namespace
+
+void Kestro3DBehaviorControl::requestKick()
+{
+    mInterfaces.headMotionRequest.headMotionType = HeadMotionRequest::LookAtBall;
+    mInterfaces.actionRequest.kickRequest.kickStrength = 1.0f;
+    mInterfaces.actionRequest.actionID = ActionRequest::kick;
+}
+
+bool Kestro3DBehaviorControl::GoToBallForShoot(salt::Vector2f target)
+{
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const standPoint = ball + unitByAngle(ball - target) * 0.16f;
+    double const heading = (target - ball).GetAngleDeg();
+    log() << "GoToBallForShoot: " << ball << " tmp: " << standPoint << " pos: " << selfPos() << std::endl;
+    if (selfPos().x() <= ball.x() + 0.05f)
+    {
+        return GoToPointAndTurnTo(standPoint, heading);
+    }
+    // In front of the ball: first get back behind it.
+    GoToBallToTargetLine();
+    return false;
+}
+
+bool Kestro3DBehaviorControl::LocalViewGoToBallForShoot(salt::Vector2f target)
+{
+    salt::Vector2f const ball = ballLocal();
+    salt::Vector2f const standPoint = ball + (ball - target).Normalized() * 0.15f;
+    if (standPoint.Length() > 0.1f)
+    {
+        GoToRelativePoint(standPoint);
+        std::cout << "GoToRelativePoint" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+void Kestro3DBehaviorControl::DribbleTo(salt::Vector2f destination)
+{
+    static bool pushing = false;
+
+    Ball& ballRecord = world().getBall();
+    // Without a sighting the distance is -1000, so the push goes on from the last known positions.
+    double const distance =
+        ballRecord.GetBallDistance() * salt::gCos(salt::gDegToRad(ballRecord.GetBallPhi()));
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const position = selfPos();
+    log() << "*****************************************DribbleTo****************************************"
+          << std::endl;
+    log() << "ball: " << ball << "\t agent: " << position << "\t toball: " << (ball - position) << std::endl;
+    log() << "distancetoball: " << distance << std::endl;
+
+    if (pushing)
+    {
+        if (position.x() - ball.x() < 0.02f && distance < 0.2)
+        {
+            GoToPoint(destination, 1.4);
+        }
+        else
+        {
+            pushing = false;
+        }
+    }
+    else
+    {
+        pushing = GoToBallForShoot(destination);
+    }
+}
+
+bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
+{
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const position = selfPos();
+    salt::Vector2f const kickPoint = ball + unitByAngle(ball - target) * 0.145f;
+    float const kickHeading = (ball - target).GetAngleDeg() - 180.0f;
+    float const bearing = salt::gDegToRad(salt::gNormalizeDeg((kickPoint - position).GetAngleDeg() - torsoYaw()));
+
+    // A constant small step toward the kick point.
+    salt::Vector2f translation(0.3f * 0.08f * salt::gCos(bearing), 0.3f * 0.08f * salt::gSin(bearing));
+    translation.y() = -translation.y();
+    float const rotation = clamp(0.3f * salt::gNormalizeDeg(kickHeading - torsoYaw()), -7.0f, 7.0f);
+    writeWalk(translation, rotation);
+
+    Self& self = world().getSelf();
+    log() << "**********************AdjustmentForKick***************************" << std::endl;
+    log() << "LeftFoot: " << self.GetLeftFootGloblePosition() << "\tball: " << ball
+          << "\tdesttoball: " << (ball - target) << std::endl;
+    log() << "RightFoot: " << self.GetRightFootGloblePosition() << "\tball: " << ball
+          << "\tdesttoball: " << (ball - target) << std::endl;
+    log() << "walkParams: " << translation << "\trotation: " << rotation << std::endl;
+    log() << "**********************AdjustmentForKick End***********************" << std::endl;
+    return (ball - position).Length() < 0.13f;
+}
+
+void Kestro3DBehaviorControl::KickTo(salt::Vector2f target)
+{
+    salt::Vector2f const fromBall = selfPos() - ballPos();
+    bool const atBall = fromBall.Length() <= 0.25f && fromBall.x() <= -0.02f;
+    if (atBall)
+    {
+        if (AdjustmentForKick(target))
+        {
+            log() << "AdjustmentForKick Finish!" << std::endl;
+            requestKick();
+            log() << "In Shooting Phase" << std::endl;
+        }
+        return;
+    }
+    if (world().CanLocalize())
+    {
+        GoToBallForShoot(target);
+    }
+    else
+    {
+        // The field pose is stale; the ball as seen leads, with the target brought into the agent frame.
+        LocalViewGoToBallForShoot(BehaviorGeometry::toLocal(target, selfPos(), torsoYaw()));
+    }
+}
+
+void Kestro3DBehaviorControl::LocalKickTo(salt::Vector2f target)
+{
+    static int phase = kKickApproach;
+    localKickTo(target, phase);
+}
+
+void Kestro3DBehaviorControl::LocalKickToForTest(salt::Vector2f target)
+{
+    static int phase = kKickApproach;
+    localKickTo(target, phase);
+}
+
+void Kestro3DBehaviorControl::localKickTo(salt::Vector2f target, int& phase)
+{
+    KickRequest& kick = mInterfaces.actionRequest.kickRequest;
+    salt::Vector2f const ball = ballLocal();
+    salt::Vector2f const standPoint = ball + (ball - target).Normalized() * 0.18f;
+    salt::Vector2f const ballToTarget = target - ball;
+    float angleToTarget = salt::gNormalizeDeg(ballToTarget.GetAngleDeg());
+    if (alignsToKickAngle(kick.kickMode))
+    {
+        // The kick engine turns the shot by the kick angle; only small positive angles are served.
+        if (kick.kickAngle >= 15.0f || kick.kickAngle <= 0.0f)
+        {
+            kick.kickAngle = 0.0f;
+        }
+        angleToTarget -= kick.kickAngle;
+    }
+    float const standDistance = standPoint.Length();
+    log() << "dest:" << target << " ball3f: " << ball << " standpoint: " << standPoint << std::endl;
+    log() << "AngleToBall: " << ball.GetAngleDeg() << std::endl;
+    log() << "balltodest: " << ballToTarget << " angletodest: " << angleToTarget << std::endl;
+
+    switch (phase)
+    {
+    case kKickApproach:
+        log() << "In phase 0" << std::endl;
+        if (standDistance > 0.05f)
+        {
+            GoToRelativePoint(standPoint);
+        }
+        else
+        {
+            phase = kKickAlign;
+        }
+        break;
+    case kKickAlign:
+        if (standDistance >= 0.05f)
+        {
+            log() << "In phase 1" << std::endl;
+            phase = kKickApproach;
+        }
+        else if (salt::gAbs(angleToTarget) > 2.0f || standDistance > 0.025f)
+        {
+            salt::Vector2f translation = standPoint * 0.5f;
+            translation.y() = -translation.y();
+            if (salt::gAbs(angleToTarget) < 0.5f)
+            {
+                angleToTarget = 0.0f;
+            }
+            float const rotation = clamp(angleToTarget, -5.0f, 5.0f);
+            writeWalk(translation, rotation);
+            log() << "balltodest: " << ballToTarget << std::endl;
+            log() << "angletodest: " << angleToTarget << " angletodest: " << angleToTarget
+                  << " disttostdpoint: " << standDistance << std::endl;
+            log() << "rotation: " << rotation << std::endl;
+        }
+        else
+        {
+            phase = kKickCheck;
+        }
+        break;
+    case kKickCheck:
+        log() << "In phase 2" << std::endl;
+        phase = (standDistance < 0.06f && salt::gAbs(angleToTarget) < 5.0f) ? kKickShoot : kKickApproach;
+        break;
+    default:
+        log() << "In phase 3" << std::endl;
+        requestKick();
+        phase = kKickApproach;
+        break;
+    }
+}
+
+void Kestro3DBehaviorControl::KickDecision()
+{
+    WorldModel& wm = world();
+    FieldInfo const& field = wm.getFieldInfo();
+    KickRequest& kick = mInterfaces.actionRequest.kickRequest;
+    log() << "Time: " << field.gameTime << std::endl;
+    Player* goalie = wm.getmOppTeamNearestToGoalie();
+    salt::Vector2f const ball = ballPos();
+
+    if (wm.CanLocalize())
+    {
+        log() << "I Can Localize" << std::endl;
+        salt::Vector2f const goal = field.oppGoalCenter.To2D();
+        if (goalie == nullptr || (goalie->pos.To2D() - goal).Length() > 2.5f)
+        {
+            kick.kickMode = 2;
+            kick.kickAngle = 0.0f;
+            KickTo(goal);
+            return;
+        }
+        salt::Vector2f const keeper = goalie->pos.To2D();
+        log() << "OppPos: " << keeper << std::endl;
+        float const half = field.fieldLength / 2.0f;
+        salt::Vector2f const rightPost(half, -field.goalWidth / 2.0f);
+        salt::Vector2f const leftPost(half, field.goalWidth / 2.0f);
+        float const ballToGoal = (ball - goal).Length();
+        salt::Vector2f target;
+        // Aim between the keeper and the post on its open side; the angle is taken from the field origin.
+        if (keeper.y() >= -0.3f)
+        {
+            target = (keeper + rightPost) * 0.5f;
+            kick.kickAngle = directionDeg(target);
+            if (ball.y() > 0.0f)
+            {
+                target.y() -= 0.12f * ballToGoal;
+            }
+        }
+        else
+        {
+            target = (keeper + leftPost) * 0.5f;
+            kick.kickAngle = directionDeg(target);
+            if (ball.y() < 0.0f)
+            {
+                target = salt::Vector2f(half, 0.0f) + salt::Vector2f(0.0f, 1.0f - 0.18f * ballToGoal);
+            }
+        }
+        KickTo(target);
+        return;
+    }
+
+    log() << "I Can't Localize" << std::endl;
+    salt::Vector2f const centre = field.oppGoalCenterLocal.To2D();
+    salt::Vector2f const post1 = field.oppGoalPost1Local.To2D();
+    salt::Vector2f const post2 = field.oppGoalPost2Local.To2D();
+    if (goalie == nullptr || (goalie->GetHeadLocalPosition().To2D() - centre).Length() > 2.0f)
+    {
+        kick.kickMode = 2;
+        kick.kickAngle = 0.0f;
+        LocalKickTo(centre);
+        return;
+    }
+    salt::Vector2f const keeper = goalie->GetHeadLocalPosition().To2D();
+    float const toPost1 = (keeper - post1).Length();
+    float const toPost2 = (keeper - post2).Length();
+    salt::Vector2f target;
+    if (toPost2 + 0.01f >= toPost1)
+    {
+        target = (keeper + post2) * 0.5f;
+        kick.kickAngle = directionDeg(target);
+        if (ball.y() > 0.0f)
+        {
+            target = (post1 + post2) * 0.5f;
+        }
+    }
+    else
+    {
+        target = (keeper + post1) * 0.5f;
+        kick.kickAngle = directionDeg(target);
+        if (ball.y() < 0.0f)
+        {
+            target = (post1 + post2) * 0.5f;
+        }
+    }
+    LocalKickTo(target);
+    log() << "Time: " << field.gameTime << " KickTarget: " << target << std::endl;
+    log() << "RightGoalie: " << post2 << " LeftGoalie: " << post1 << std::endl;
+    log() << "opp: " << keeper << std::endl;
+}
+
+bool Kestro3DBehaviorControl::IsCanShoot()
+{
+    static bool shootflag = false;
+
+    Player const* opp = world().getOppTeamNearestToBall();
+    if (opp == nullptr)
+    {
+        return true;
+    }
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const selfToBall = ball - selfPos();
+    salt::Vector2f const ballToOpp = opp->pos.To2D() - ball;
+    log() << "shootflag:" << shootflag << std::endl;
+    if (shootflag)
+    {
+        if (ballToOpp.Length() <= 0.1f)
+        {
+            shootflag = false;
+            log() << "ppp33333" << std::endl;
+        }
+        else
+        {
+            log() << "ppp4444" << std::endl;
+        }
+    }
+    else if (selfToBall.Length() <= 0.25f && selfPos().x() < ball.x() && ballToOpp.Length() <= 1.0f)
+    {
+        log() << "ppp111111" << std::endl;
+    }
+    else
+    {
+        shootflag = true;
+        log() << "ppp222222" << std::endl;
+    }
+    return shootflag;
+}
+
+bool Kestro3DBehaviorControl::IsCanPassout()
+{
+    static bool passflag = false;
+
+    Player const* opp = world().getOppTeamNearestToBall();
+    if (opp == nullptr)
+    {
+        return true;
+    }
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const selfToBall = ball - selfPos();
+    salt::Vector2f const ballToOpp = opp->pos.To2D() - ball;
+    float const angleToBall = salt::gNormalizeDeg(selfToBall.GetAngleDeg());
+    float const facingError = salt::gAbs(salt::gNormalizeDeg(salt::gNormalizeDeg(torsoYaw()) - angleToBall));
+    log() << "passflag:" << passflag << std::endl;
+    if (passflag)
+    {
+        if (ballToOpp.Length() <= 0.1f)
+        {
+            passflag = false;
+            log() << "ppp3333" << std::endl;
+        }
+        else
+        {
+            log() << "ppp44444" << std::endl;
+        }
+    }
+    else if (selfToBall.Length() <= 0.25f && selfPos().x() < ball.x() && salt::gAbs(angleToBall) <= 60.0f &&
+             facingError <= 30.0f && ballToOpp.Length() > 3.0f)
+    {
+        passflag = true;
+        log() << "ppp111111" << std::endl;
+    }
+    else
+    {
+        log() << "ppp22222" << std::endl;
+    }
+    return passflag;
+}
+
+void Kestro3DBehaviorControl::GoAroundBall(bool clockwise)
+{
+    salt::Vector2f const ball = ballLocal();
+    log() << "localball: " << ball << std::endl;
+    log() << (clockwise ? "ClockWise!" : "UnClockWise!") << std::endl;
+    // Sideways to the ball: to the left circles it clockwise seen from above, to the right the other way.
+    float const side = salt::gDegToRad(ball.GetAngleDeg() + (clockwise ? 90.0f : -90.0f));
+    salt::Vector2f const offset(0.4f * salt::gCos(side), 0.4f * salt::gSin(side));
+    salt::Vector2f const destination = ball + offset;
+    log() << "verticalvect: " << offset << "\tlocaldest: " << destination << std::endl;
+    GoToRelativePoint(destination);
+}
+
+bool Kestro3DBehaviorControl::GoBeHindBall()
+{
+    WorldModel& wm = world();
+    FieldInfo const& field = wm.getFieldInfo();
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const position = selfPos();
+    salt::Vector2f const toBall = ball - position;
+    log() << "***********************In GoBeHindBall*********************" << std::endl;
+    log() << "agent: " << position << "\ttoball: " << toBall << "\tangle: " << toBall.GetAngleDeg() << std::endl;
+    bool const ballInOwnArea = ball.x() < field.penaltyLength - field.fieldLength / 2.0f &&
+                               salt::gAbs(ball.y()) <= field.penaltyWidth / 2.0f;
+    if (!wm.CanLocalize() && ballInOwnArea)
+    {
+        GoAroundBall(ball.y() > position.y());
+        return false;
+    }
+    return true;
+}
+
+void Kestro3DBehaviorControl::coverPoint(float distance, salt::Vector2f& point, double& heading)
+{
+    log() << "CoverTeammate" << std::endl;
+    salt::Vector2f const goal = world().getFieldInfo().ourGoalCenter.To2D();
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const toGoal = goal - ball;
+    // Near the goal the cover point keeps two thirds of the way.
+    if (toGoal.Length() < distance)
+    {
+        distance = 2.0f * toGoal.Length() / 3.0f;
+    }
+    point = ball + unitByAngle(toGoal) * distance;
+    heading = (ball - goal).GetAngleDeg();
+}
+
+void Kestro3DBehaviorControl::CoverTeammate(float distance)
+{
+    salt::Vector2f point;
+    double heading = 0.0;
+    coverPoint(distance, point, heading);
+    if (GoToPointAndTurnTo(point, heading))
+    {
+        Stand();
+    }
+}
+
+void Kestro3DBehaviorControl::CoverTeammate(float distance, salt::Vector2f offset)
+{
+    salt::Vector2f point;
+    double heading = 0.0;
+    coverPoint(distance, point, heading);
+    point += offset;
+    if (point.x() <= -9.5f)
+    {
+        Stand();
+    }
+    else if (GoToPointAndTurnTo(point, heading))
+    {
+        Stand();
+    }
+}
+
+float Kestro3DBehaviorControl::FuzzyControl(float distance, float angle)
+{
+    static int const rules[5][10] = {{2, 3, 4, 5, 6, -6, -5, -4, -3, -2},
+                                     {2, 3, 4, 5, 6, -6, -5, -4, -3, -2},
+                                     {1, 2, 3, 4, 5, -5, -4, -3, -2, -1},
+                                     {0, 1, 2, 3, 4, -4, -3, -2, -1, 0},
+                                     {0, 1, 2, 3, 4, -4, -3, -2, -1, 0}};
+    float const kd = 4.0f / 3.0f;
+    float const ka = 0.08888889f;
+    float const kt = 7.5f;
+    float const fd = kd * distance;
+    float const fa = ka * angle;
+
+    int dn = 4;
+    if (fd < 0.0f || fd <= 0.5f)
+    {
+        dn = 0;
+    }
+    else if (fd <= 1.5f)
+    {
+        dn = 1;
+    }
+    else if (fd <= 2.5f)
+    {
+        dn = 2;
+    }
+    else if (fd <= 3.5f)
+    {
+        dn = 3;
+    }
+
+    // Upper bounds of the angle classes 0..8; the class for zero has no half-step.
+    static float const angleBounds[9] = {-3.5f, -2.5f, -1.5f, -0.5f, 0.0f, 0.5f, 1.5f, 2.5f, 3.5f};
+    int an = 9;
+    if (fa < -4.0f)
+    {
+        an = 0;
+    }
+    else if (fa <= 4.0f)
+    {
+        for (int i = 0; i < 9; ++i)
+        {
+            if (fa <= angleBounds[i])
+            {
+                an = i;
+                break;
+            }
+        }
+    }
+    int const tn = rules[dn][an];
+    float const turn = static_cast<float>(tn) * kt;
+
+    log() << "Fuzzy Control" << std::endl;
+    log() << "Kd:" << kd << "\tKa:" << ka << "\tKt:" << kt << std::endl;
+    log() << "distance: " << distance << "    f_distance:" << fd << std::endl;
+    log() << "angle:" << angle << "    f_angle:" << fa << std::endl;
+    log() << "Dn: " << dn << "\tAn:" << an << "\tTn:" << tn << "\tturn_angle:" << turn << std::endl;
+    return turn;
+}
+
+void Kestro3DBehaviorControl::ManToManDef(Player&, float) {}
+
+void Kestro3DBehaviorControl::ClearanceKick()
+{
+    salt::Vector2f const ball = ballLocal();
+    GoToRelativePoint(salt::Vector2f(3.0f * ball.x() - 0.08f, 3.0f * ball.y()));
+}

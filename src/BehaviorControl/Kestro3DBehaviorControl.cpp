@@ -1,0 +1,340 @@
+#include "BehaviorControl/Kestro3DBehaviorControl.h"
+
+#include <ostream>
+
+#include "Action/ActionRequest.h"
+#include "HeadControl/HeadMotionRequest.h"
+#include "Utilities/Logger.h"
+#include "WorldModel/WorldModel.h"
+
+namespace
+{
+// An upright robot reads about 9.8 m/s^2 upward; a lying one far less.
+constexpr float kFallenFilteredAccZ = 2.0f; // m/s^2
+constexpr float kAccFilterKeep = 0.9f;
+} // namespace
+
+Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler, BehaviorControlInterfaces const& interfaces)
+    : BehaviorControl(interfaces), mModuleHandler(handler), wayPoints(), defenceState(2), golieState(goAround)
+{
+}
+
+Kestro3DBehaviorControl::~Kestro3DBehaviorControl() = default;
+
+std::string Kestro3DBehaviorControl::GetActionCommand() { return ""; }
+
+WorldModel& Kestro3DBehaviorControl::world() { return StaticModule<WorldModel>::getInstance(); }
+
+LogStream& Kestro3DBehaviorControl::log() { return StaticModule<Logger>::getInstance()["BehaviorControlLog"]; }
+
+salt::Vector2f Kestro3DBehaviorControl::selfPos() const { return world().getSelf().pos.To2D(); }
+
+salt::Vector2f Kestro3DBehaviorControl::ballPos() const { return world().getBall().pos.To2D(); }
+
+salt::Vector2f Kestro3DBehaviorControl::ballLocal() const { return world().getBall().GetBallLocalPos().To2D(); }
+
+float Kestro3DBehaviorControl::torsoYaw() const { return world().getSelf().GetTorsoYawAngle(); }
+
+double Kestro3DBehaviorControl::headingToBall() const { return (ballPos() - selfPos()).GetAngleDeg(); }
+
+bool Kestro3DBehaviorControl::isTeammate(Player const& player) const
+{
+    return player.GetName() == world().getSelf().GetName();
+}
+
+bool Kestro3DBehaviorControl::isOurGoalKick() const
+{
+    FieldInfo const& field = world().getFieldInfo();
+    return (field.playMode == PM_Goal_Kick_Left && field.teamIndex == TI_LEFT) ||
+           (field.playMode == PM_Goal_Kick_Right && field.teamIndex == TI_RIGHT);
+}
+
+void Kestro3DBehaviorControl::execute()
+{
+    WorldModel& wm = world();
+    FieldInfo const& field = wm.getFieldInfo();
+    log() << "time: " << field.gameTime << std::endl;
+
+    static salt::Vector3f filteredAcc(0.0f, 0.0f, 0.0f); // m/s^2, torso frame
+    filteredAcc = filteredAcc * kAccFilterKeep + wm.getSelf().GetAcceleration() * (1.0f - kAccFilterKeep);
+
+    if (filteredAcc.z() < kFallenFilteredAccZ)
+    {
+        log() << "Getting Up!" << std::endl;
+        mInterfaces.actionRequest.actionID = ActionRequest::getup;
+        return;
+    }
+
+    int const unum = wm.getSelf().GetUnum();
+    if (unum == 1)
+    {
+        mInterfaces.headMotionRequest.headMotionType = HeadMotionRequest::LookAtBall;
+        GoalieDecision();
+    }
+    else if (unum == 11)
+    {
+        GoToPointAndTurnTo(salt::Vector2f(field.fieldLength / 2.0f - 3.0f, 0.0f), 180.0);
+    }
+    else
+    {
+        mInterfaces.headMotionRequest.headMotionType = HeadMotionRequest::AutoMode;
+        Decision();
+    }
+}
+
+void Kestro3DBehaviorControl::Decision()
+{
+    WorldModel& wm = world();
+    if (wm.mPrepareFlag)
+    {
+        PrepareDecision();
+        return;
+    }
+    Player const* nearest = wm.getPlayerNearestToBall();
+    if (nearest == nullptr)
+    {
+        log() << "nearestplayertoball = NULL" << std::endl;
+        return;
+    }
+    if (isTeammate(*nearest))
+    {
+        OffensiveDecision();
+    }
+    else
+    {
+        DefensiveDecision();
+    }
+}
+
+void Kestro3DBehaviorControl::PrepareDecision()
+{
+    log() << "************************In PrepareDecision***********************" << std::endl;
+    FieldInfo const& field = world().getFieldInfo();
+    bool const goalKick = field.playMode == PM_Goal_Kick_Left || field.playMode == PM_Goal_Kick_Right;
+    float const pw = field.penaltyWidth;
+
+    switch (world().getSelf().roleinteam)
+    {
+    case 1:
+        CoverTeammate(2.3f, salt::Vector2f(0.35f, 0.35f));
+        break;
+    case 2:
+        if (!goalKick)
+        {
+            CoverTeammate(3.0f);
+        }
+        else if (isOurGoalKick())
+        {
+            Forward2OffDecision();
+        }
+        else
+        {
+            GoToPointAndTurnTo(salt::Vector2f(7.0f, pw - 1.5f), headingToBall());
+        }
+        break;
+    case 3:
+        if (!goalKick)
+        {
+            CoverTeammate(3.5f, salt::Vector2f(-0.35f, -0.35f));
+        }
+        else if (isOurGoalKick())
+        {
+            CenterDefDecision();
+        }
+        else
+        {
+            GoToPointAndTurnTo(salt::Vector2f(7.0f, 1.5f - pw), headingToBall());
+        }
+        break;
+    case 4:
+        Guard1DefDecision();
+        break;
+    case 5:
+        Guard2DefDecision();
+        break;
+    case 6:
+        Guard3DefDecision();
+        break;
+    case 7:
+        Guard4DefDecision();
+        break;
+    case 8:
+        Guard5DefDecision();
+        break;
+    default:
+        log() << "Unknow Role In Team!" << std::endl;
+        break;
+    }
+    log() << "************************PrepareDecision End***********************" << std::endl;
+}
+
+void Kestro3DBehaviorControl::OffensiveDecision()
+{
+    log() << "************************In OffensiveDecision***********************" << std::endl;
+    WorldModel& wm = world();
+    FieldInfo const& field = wm.getFieldInfo();
+    bool const ourCornerKick = (field.playMode == PM_Corner_Kick_Left && field.teamIndex != TI_RIGHT) ||
+                               (field.playMode == PM_Corner_Kick_Right && field.teamIndex != TI_LEFT);
+    float const pw = field.penaltyWidth;
+    bool const ballOnLeft = ballPos().y() >= 0.0f;
+
+    switch (wm.getSelf().roleinteam)
+    {
+    case 1:
+    {
+        Player const* opp = wm.getOppTeamNearestToBall();
+        Player const* ourNearest = wm.getOurTeamNearestToBall();
+        if (opp == nullptr)
+        {
+            logMissingOpponent(ourNearest, "oppteamnearesttoball: ", opp);
+            Forward1OffDecision();
+            break;
+        }
+        bool const weAreNearest = ourNearest != nullptr && ourNearest->GetUnum() == wm.getSelf().GetUnum();
+        float const oppY = opp->pos.y();
+        salt::Vector2f const ball = ballPos();
+        if (field.playMode == PM_Goal_Kick_Left || field.playMode == PM_Goal_Kick_Right)
+        {
+            salt::Vector2f const target(0.0f, oppY > 0.0f ? -field.fieldWidth / 2.0f : field.fieldWidth / 2.0f);
+            if (isOurGoalKick() && weAreNearest)
+            {
+                KickTo(target);
+            }
+            else
+            {
+                Forward1OffDecision();
+            }
+        }
+        else if (field.playMode == PM_KickIn_Left || field.playMode == PM_KickIn_Right)
+        {
+            bool const left = field.playMode == PM_KickIn_Left;
+            // At the left kick-in the ball's side decides, at the right one the opponent's.
+            float const sideY = left ? ball.y() : oppY;
+            salt::Vector2f const target(field.fieldLength / 2.0f, sideY > 0.0f ? 5.0f : -5.0f);
+            bool const ourKickIn = field.teamIndex == (left ? TI_LEFT : TI_RIGHT);
+            if (ourKickIn && weAreNearest && ball.x() <= 6.0f)
+            {
+                KickTo(target);
+            }
+            else
+            {
+                Forward1OffDecision();
+            }
+        }
+        else
+        {
+            Forward1OffDecision();
+        }
+        break;
+    }
+    case 2:
+        Forward2OffDecision();
+        break;
+    case 3:
+        if (ourCornerKick)
+        {
+            GoToPointAndTurnTo(salt::Vector2f(7.0f, ballOnLeft ? pw - 1.5f : 1.5f - pw), headingToBall());
+        }
+        else
+        {
+            CenterDefDecision();
+        }
+        break;
+    case 4:
+        Guard1DefDecision();
+        break;
+    case 5:
+        KeepGuard2DefDecision();
+        break;
+    case 6:
+        if (ourCornerKick)
+        {
+            GoToPointAndTurnTo(salt::Vector2f(7.5f, 0.0f), headingToBall());
+        }
+        else
+        {
+            Guard3DefDecision();
+        }
+        break;
+    case 7:
+        if (ourCornerKick)
+        {
+            GoToPointAndTurnTo(salt::Vector2f(7.0f, ballOnLeft ? 1.5f - pw : pw - 1.5f), headingToBall());
+        }
+        else
+        {
+            Guard4DefDecision();
+        }
+        break;
+    case 8:
+        if (ourCornerKick)
+        {
+            GoToPointAndTurnTo(salt::Vector2f(4.5f, 0.0f), headingToBall());
+        }
+        else
+        {
+            Guard5DefDecision();
+        }
+        break;
+    case 9:
+        Guard6DefDecision();
+        break;
+    case 10:
+        Guard7DefDecision();
+        break;
+    default:
+        log() << "Unknow Role In Team!" << std::endl;
+        break;
+    }
+    log() << "************************OffensiveDecision End***********************" << std::endl;
+}
+
+void Kestro3DBehaviorControl::DefensiveDecision()
+{
+    log() << "************************In DefensiveDecision***********************" << std::endl;
+    switch (world().getSelf().roleinteam)
+    {
+    case 1:
+        Forward1DefDecision();
+        break;
+    case 2:
+        Forward2DefDecision();
+        break;
+    case 3:
+        CenterDefDecision();
+        break;
+    case 4:
+        Guard1DefDecision();
+        break;
+    case 5:
+        KeepGuard2DefDecision();
+        break;
+    case 6:
+        Guard3DefDecision();
+        break;
+    case 7:
+        Guard4DefDecision();
+        break;
+    case 8:
+        Guard5DefDecision();
+        break;
+    case 9:
+        Guard6DefDecision();
+        break;
+    case 10:
+        Guard7DefDecision();
+        break;
+    default:
+        log() << "Unknow Role In Team!" << std::endl;
+        break;
+    }
+    log() << "************************DefensiveDecision End***********************" << std::endl;
+}
+
+void Kestro3DBehaviorControl::logMissingOpponent(Player const* ourNearest, char const* otherLabel,
+                                                 Player const* other)
+{
+    log() << "Point Is NULL!" << std::endl;
+    log() << "ourteamnearesttoball: " << static_cast<void const*>(ourNearest) << std::endl;
+    log() << otherLabel << static_cast<void const*>(other) << std::endl;
+}

@@ -1,0 +1,181 @@
+// The match behaviour: role dispatch, role decisions, goalkeeping and the walking and ball skills they use.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "BehaviorControl/BehaviorControl.h"
+#include "salt/Vector2f.h"
+
+class LogStream;
+class ModuleHandler;
+class Player;
+class WorldModel;
+
+// The phases and flags of the decisions and skills are process-wide statics that start at 0 or false
+// and are never reset, as there is one behaviour object per process.
+class Kestro3DBehaviorControl : public BehaviorControl
+{
+public:
+    enum GolieState
+    {
+        divingSave = 0,
+        getReadyForDivingSave = 1,
+        debarrass = 3,
+        goAround = 4
+    };
+
+    Kestro3DBehaviorControl(ModuleHandler& handler, BehaviorControlInterfaces const& interfaces);
+    ~Kestro3DBehaviorControl() override;
+
+    void execute() override;
+    // The behaviour writes requests, never a command string.
+    std::string GetActionCommand() override;
+
+    void sendMsg2GuiDebugger();
+
+    // Role dispatch.
+    void Decision();
+    void PrepareDecision();
+    void OffensiveDecision();
+    void DefensiveDecision();
+
+    // Forwards.
+    void Forward1OffDecision();
+    void Forward2OffDecision();
+    void Forward1DefDecision();
+    void Forward2DefDecision();
+
+    // Centre and guards.
+    void CenterDefDecision();
+    void Guard1DefDecision();
+    void Guard2DefDecision();
+    void KeepGuard2DefDecision();
+    void Guard3DefDecision();
+    void Guard4DefDecision();
+    void Guard5DefDecision();
+    void Guard6DefDecision();
+    void Guard7DefDecision();
+    void CenterOffDecision();
+    void Guard1OffDecision();
+    void Guard2OffDecision();
+    void Guard3OffDecision();
+    void Guard4OffDecision();
+    void Guard5OffDecision();
+    void Guard6OffDecision();
+    void Guard7OffDecision();
+
+    // Goalkeeper.
+    void GoalieDecision();
+    void newgoliestatejudge();
+    void DivingSave(bool left);
+    void defencestatejudge();
+    void goliestatejudge();
+
+    // Movement skills; targets in field coordinates unless named relative.
+    void GoToPoint(salt::Vector2f destination, double speed);
+    void GoToRelativePoint(salt::Vector2f target);
+    void TurnTo(salt::Vector2f destination, double heading);
+    void Stand();
+    bool GoToPointAndTurnTo(salt::Vector2f destination, double heading);
+    bool GoToBallToTargetLine();
+    void ObstacleAvoidanceTo(salt::Vector2f destination);
+    void Debug(double x, double y, double rotation);
+    void MoveToDest(salt::Vector2f destination, double value);
+    void TurnBeforeMoveToDest(salt::Vector2f destination, double value);
+    void TurnAndMoveToDest(salt::Vector2f destination, double value);
+    void FineTune(salt::Vector2f destination, double value);
+
+    // Ball skills and shot choice.
+    bool GoToBallForShoot(salt::Vector2f target);
+    bool LocalViewGoToBallForShoot(salt::Vector2f target);
+    void DribbleTo(salt::Vector2f destination);
+    bool AdjustmentForKick(salt::Vector2f target);
+    void KickTo(salt::Vector2f target);
+    void LocalKickTo(salt::Vector2f target);
+    void LocalKickToForTest(salt::Vector2f target);
+    void KickDecision();
+    bool IsCanShoot();
+    bool IsCanPassout();
+    void GoAroundBall(bool clockwise);
+    bool GoBeHindBall();
+    void CoverTeammate(float distance);
+    void CoverTeammate(float distance, salt::Vector2f offset);
+    float FuzzyControl(float distance, float angle);
+    void ManToManDef(Player& player, float value);
+    void ClearanceKick();
+
+private:
+    // One row of the centre and guard positioning family.
+    struct BallLinePlan
+    {
+        salt::Vector2f reference; // m, field frame: the point on the own goal line the player covers
+        float distance;           // m, from the ball toward the reference
+        float switchX;            // m, field x at or below which the player counts as near its goal
+        bool supportWhenAhead;    // far from goal, the support point replaces the ball line once ahead
+        float behindMargin;       // m, how far behind the ball x the player must be to keep the ball line
+        bool nearPointOnBallLine; // near goal: the point on the reference-ball line, else on the centre ray
+        float nearX;              // m, field x of the near-goal point
+    };
+
+    // A way-point of the forward's dribble round an opponent, frozen once committed to.
+    struct CommittedWayPoint
+    {
+        salt::Vector2f point; // m, field frame
+        bool committed;
+    };
+
+    // Log tags of the four outcomes of following a way-point; null tags are not logged.
+    struct WayPointTags
+    {
+        char const* keep;
+        char const* drop;
+        char const* aim;
+        char const* commit;
+    };
+
+    // Where a destination lies from the agent, shared by the walking skills.
+    struct Bearing
+    {
+        float distance;       // m
+        salt::Vector2f local; // m, agent frame: the destination's direction scaled by the distance
+        float folded;         // deg, bearing folded into [-90, 90]: a point behind is walked to backwards
+        float gain;           // 0..1, less the farther the bearing is from straight ahead or behind
+    };
+
+    static LogStream& log();
+    static WorldModel& world();
+
+    salt::Vector2f selfPos() const;  // m, field frame
+    salt::Vector2f ballPos() const;  // m, field frame
+    salt::Vector2f ballLocal() const; // m, agent frame (x forward, y left)
+    float torsoYaw() const;          // deg, field frame
+
+    // The role switches use it for "facing the ball".
+    double headingToBall() const;
+    bool isTeammate(Player const& player) const;
+    bool isOurGoalKick() const;
+
+    Bearing bearingTo(salt::Vector2f destination, float minDistance) const;
+    // translation as the walking engine reads it (x forward, y to the right), rotation in degrees.
+    void writeWalk(salt::Vector2f translation, double rotation);
+    void requestKick();
+
+    void localKickTo(salt::Vector2f target, int& phase);
+    // The point between ball and own goal centre, and the heading that faces the ball from there.
+    void coverPoint(float distance, salt::Vector2f& point, double& heading);
+    void logMissingOpponent(Player const* ourNearest, char const* otherLabel, Player const* other);
+
+    void followWayPoint(CommittedWayPoint& wayPoint, salt::Vector2f fresh, float commitDistance, float ballAngle,
+                        float nearestDistance, float headingError, WayPointTags const& tags);
+    void forward2Decision(bool offensive);
+    void positionOnBallLine(char const* entry, float coverDistance, BallLinePlan const& plan);
+    // Logs the entry and requests stand, leaving the walk request as it was.
+    void standAfter(char const* entry);
+    void blockShotLine(char const* entry, float coverDistance, float referenceY, float blockX);
+
+    ModuleHandler& mModuleHandler;
+    std::vector<salt::Vector2f> wayPoints; // m, field frame: the last detour of the movement skills
+    int defenceState;                      // 0 opponent shooting, 1 ready to shoot, 2 otherwise
+    GolieState golieState;
+};

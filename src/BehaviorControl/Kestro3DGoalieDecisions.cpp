@@ -1,0 +1,273 @@
+// Goalkeeper decisions of the match behaviour: goal line, clearing, blocking and the diving save.
+#include <ostream>
+
+#include "Action/ActionRequest.h"
+#include "BehaviorControl/BehaviorGeometry.h"
+#include "BehaviorControl/Kestro3DBehaviorControl.h"
+#include "Utilities/Logger.h"
+#include "WorldModel/WorldModel.h"
+#include "salt/gmath.h"
+
+using BehaviorGeometry::linePointAtX;
+
+namespace
+{
+LogStream& actionLog() { return StaticModule<Logger>::getInstance()["ActionLog"]; }
+
+constexpr float kGoalLineOffset = 0.6f;   // m in front of the own goal line: standing and blocking
+constexpr float kBehindLineOffset = 0.4f; // m: the ball at or behind the keeper's line
+} // namespace
+
+void Kestro3DBehaviorControl::GoalieDecision()
+{
+    static bool phase = false;
+
+    WorldModel& wm = world();
+    log() << "Num: " << wm.getSelf().GetUnum() << "GoalieDecision " << golieState << std::endl;
+    if (!phase)
+    {
+        phase = GoBeHindBall();
+        return;
+    }
+    if (!wm.CanLocalize())
+    {
+        phase = false;
+        return;
+    }
+    Player const* opp = wm.getOppTeamNearestToBall();
+    Player const* ourNearest = wm.getOurTeamNearestToBall();
+    if (opp == nullptr)
+    {
+        logMissingOpponent(ourNearest, "oppteamnearesttoball: ", opp);
+        newgoliestatejudge();
+        return;
+    }
+    bool const weAreNearest = ourNearest != nullptr && ourNearest->GetUnum() == wm.getSelf().GetUnum();
+    if (isOurGoalKick() && weAreNearest)
+    {
+        KickRequest& kick = mInterfaces.actionRequest.kickRequest;
+        kick.kickMode = 1;
+        kick.kickAngle = 0.0f;
+        // To the touchline at the half-way line, away from the nearest opponent.
+        float const width = wm.getFieldInfo().fieldWidth;
+        KickTo(salt::Vector2f(0.0f, opp->pos.y() <= 0.0f ? width / 2.0f : -width / 2.0f));
+        return;
+    }
+    newgoliestatejudge();
+}
+
+void Kestro3DBehaviorControl::newgoliestatejudge()
+{
+    static bool flaggolie = false;
+
+    actionLog() << "111111111111111111111NEWGOLIESTATEJUDGE111111111111111111111" << std::endl;
+    WorldModel& wm = world();
+    FieldInfo const& field = wm.getFieldInfo();
+    float const half = field.fieldLength / 2.0f;
+    if (isOurGoalKick() || field.teamIndex == TI_NONE)
+    {
+        LocalKickTo(salt::Vector2f(half, 0.0f));
+        return;
+    }
+    Player const* opp = wm.getOppTeamNearestToBall();
+    Player const* nearest = wm.getPlayerNearestToBall();
+    if (opp == nullptr)
+    {
+        logMissingOpponent(wm.getOurTeamNearestToBall(), "oppteamnearesttoball: ", nearest);
+        Stand();
+        return;
+    }
+
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const position = selfPos();
+    bool const fieldPlayerNearest = nearest != nullptr && isTeammate(*nearest) && nearest->GetUnum() != 1;
+    if (flaggolie)
+    {
+        if (ball.x() > 3.0f - half || salt::gAbs(ball.y()) > field.penaltyWidth / 2.0f || fieldPlayerNearest)
+        {
+            flaggolie = false;
+            return;
+        }
+        salt::Vector2f const goal = field.oppGoalCenter.To2D();
+        if (ball.x() <= position.x())
+        {
+            float const pull = static_cast<float>(BehaviorGeometry::pullFactor(ball));
+            DribbleTo(ball + (ball - position) + (goal - ball) * pull);
+        }
+        else if (IsCanPassout())
+        {
+            KickTo(ball + (ball - position).Normalized() * 20.0f);
+        }
+        else
+        {
+            DribbleTo(ball);
+        }
+        return;
+    }
+    bool const ballInArea = ball.x() <= field.penaltyLength - half && salt::gAbs(ball.y()) <= field.penaltyWidth / 2.0f;
+    if (ballInArea && nearest != nullptr && !fieldPlayerNearest)
+    {
+        flaggolie = true;
+        return;
+    }
+
+    salt::Vector2f const ownGoal = field.ourGoalCenter.To2D();
+    double const facingBall = (ball - ownGoal).GetAngleDeg();
+    float const standX = kGoalLineOffset - half;
+    if (ball.x() > 6.0f - half)
+    {
+        GoToPointAndTurnTo(salt::Vector2f(standX, 0.0f), facingBall);
+        return;
+    }
+    if (ball.x() <= standX)
+    {
+        float const y = ball.y() > 0.0f ? field.goalWidth / 4.0f : -field.goalWidth / 4.0f;
+        GoToPointAndTurnTo(salt::Vector2f(kBehindLineOffset - half, y), facingBall);
+        return;
+    }
+    salt::Vector2f const oppPos = opp->pos.To2D();
+    float goalY = 0.0f;
+    if (!BehaviorGeometry::shotIntoGoal(oppPos, ball, -half, field.goalWidth / 2.0f, goalY))
+    {
+        GoToPointAndTurnTo(linePointAtX(ownGoal, ball, standX), facingBall);
+        return;
+    }
+    if (wm.Oppshooting() && ballLocal().Length() > 1.8f && oppPos.x() < 5.5f - half)
+    {
+        if (position.y() <= goalY)
+        {
+            DivingSave(true);
+            actionLog() << "DIVINGSAVE LEFT SUCCEED!" << std::endl;
+        }
+        else
+        {
+            DivingSave(false);
+            actionLog() << "DIVINGSAVE RIGHT SUCCEED!" << std::endl;
+        }
+        return;
+    }
+    GoToPointAndTurnTo(linePointAtX(oppPos, ball, standX), (oppPos - ball).GetAngleDeg());
+}
+
+void Kestro3DBehaviorControl::DivingSave(bool left)
+{
+    ActionRequest& request = mInterfaces.actionRequest;
+    request.actionID = ActionRequest::specialAction;
+    request.specialActionRequest.specialActionID =
+        left ? SpecialActionRequest::divingSaveLeft : SpecialActionRequest::divingSaveRight;
+    StaticModule<Logger>::getInstance()["OutputLog"]
+        << "specialActionType in behavior: " << request.specialActionRequest.specialActionID << std::endl;
+}
+
+void Kestro3DBehaviorControl::defencestatejudge()
+{
+    WorldModel& wm = world();
+    bool const ready = wm.Oppreadyforshoot();
+    actionLog() << "OPPREADYFORSHOOT :" << ready << std::endl;
+    if (wm.Oppshooting())
+    {
+        defenceState = 0;
+    }
+    else if (ready)
+    {
+        defenceState = 1;
+    }
+    else
+    {
+        defenceState = 2;
+    }
+}
+
+void Kestro3DBehaviorControl::goliestatejudge()
+{
+    actionLog() << "111111111111111111111111 GOALIESTATEJUDGE11111111111111111111111 " << std::endl;
+    defencestatejudge();
+
+    WorldModel& wm = world();
+    FieldInfo const& field = wm.getFieldInfo();
+    float const half = field.fieldLength / 2.0f;
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const position = selfPos();
+    salt::Vector2f const ownGoal(-half, 0.0f);
+    float const ballToGoal = (ball - ownGoal).Length();
+
+    if (defenceState == 1)
+    {
+        golieState = getReadyForDivingSave;
+        actionLog() << "goaliestate = getreadyfordivingsave!" << std::endl;
+    }
+    else if (defenceState == 0)
+    {
+        golieState = divingSave;
+        actionLog() << "goaliestate = divingsave!" << std::endl;
+    }
+    else if (ballToGoal < 2.5f || (ball.x() < -7.8f && ballToGoal < 5.0f))
+    {
+        golieState = debarrass;
+        actionLog() << "goaliestate = debarrass" << std::endl;
+    }
+    else
+    {
+        golieState = goAround;
+        actionLog() << "goaliestate = goaround" << std::endl;
+    }
+
+    switch (golieState)
+    {
+    case divingSave:
+    {
+        float const ballDistance = (ball - position).Length();
+        if (ballDistance >= 3.5f && ballDistance <= 5.0f)
+        {
+            DivingSave(true);
+            actionLog() << "DIVINGSAVE SUCCEED!" << std::endl;
+        }
+        else
+        {
+            golieState = goAround;
+        }
+        break;
+    }
+    case getReadyForDivingSave:
+    {
+        // On the line in front of the goal where the opponent's line through the ball meets it, at most
+        // 0.8 m aside.
+        Player const* opp = wm.getOppTeamNearestToBall();
+        salt::Vector2f const shooter = opp != nullptr ? opp->pos.To2D() : ball;
+        salt::Vector2f point = linePointAtX(shooter, ball, kBehindLineOffset - half);
+        if (salt::gAbs(point.y()) > 1.02f)
+        {
+            point.y() = salt::gSign(point.y()) * 0.8f;
+        }
+        GoToPointAndTurnTo(point, (shooter - ball).GetAngleDeg());
+        actionLog() << "GETREADY FOR DIVINGSAVE!" << std::endl;
+        break;
+    }
+    case debarrass:
+        GoToPoint(position + (ball - position) * 3.0f, 2.0);
+        actionLog() << "DEBARRASS SUCCEED!" << std::endl;
+        break;
+    case goAround:
+    {
+        actionLog() << "GOALIE GOINGAROUND!" << std::endl;
+        salt::Vector2f target(1.0f - half, 0.0f);
+        if (ball.x() <= 0.0f)
+        {
+            // A ball level with the goal line would make the ratio unbounded; the clamp is its limit.
+            float const depth = ball.x() + half;
+            float side = 0.0f;
+            if (salt::gAbs(depth) > 1e-6f)
+            {
+                side = BehaviorGeometry::clamp(0.5f * ball.y() / depth, -0.7f, 0.7f);
+            }
+            else if (ball.y() != 0.0f)
+            {
+                side = salt::gSign(ball.y()) * 0.7f;
+            }
+            target = salt::Vector2f(kGoalLineOffset - half, side);
+        }
+        GoToPointAndTurnTo(target, (ball - ownGoal).GetAngleDeg());
+        break;
+    }
+    }
+}

@@ -1,0 +1,322 @@
+// Movement skills of the match behaviour: walking to points, turning, standing and walking round obstacles.
+#include <ostream>
+#include <set>
+
+#include "Action/ActionRequest.h"
+#include "BehaviorControl/BehaviorGeometry.h"
+#include "BehaviorControl/Kestro3DBehaviorControl.h"
+#include "Utilities/Logger.h"
+#include "WorldModel/ConvexHull.h"
+#include "WorldModel/ConvexHullManager.h"
+#include "WorldModel/WorldModel.h"
+#include "salt/gmath.h"
+
+using BehaviorGeometry::clamp;
+
+namespace
+{
+// The step shrinks with the distance; close to the target it is damped a little more.
+constexpr float kNearDistance = 0.5f; // m
+constexpr float kNearCap = 0.9f;
+
+// Phases of the arrive-and-face skill.
+constexpr int kApproach = 0;
+constexpr int kTurn = 1;
+constexpr int kArrived = 2;
+
+constexpr float kArriveRadius = 0.5f;   // m: closer than this, turning takes over from walking
+constexpr float kPlainWalkRadius = 0.8f; // m: within this no detour is planned
+constexpr float kStopRadius = 0.035f;   // m
+constexpr float kStopAngle = 20.0f;     // deg
+constexpr float kLeaveRadius = 0.1f;    // m: an arrived agent pushed farther away starts again
+
+constexpr float kNoBound = 9999.9f;
+
+float foldBehind(float bearing)
+{
+    if (bearing > 90.0f)
+    {
+        return bearing - 180.0f;
+    }
+    if (bearing < -90.0f)
+    {
+        return bearing + 180.0f;
+    }
+    return bearing;
+}
+} // namespace
+
+Kestro3DBehaviorControl::Bearing Kestro3DBehaviorControl::bearingTo(salt::Vector2f destination,
+                                                                    float minDistance) const
+{
+    salt::Vector2f const position = selfPos();
+    salt::Vector2f const toDestination = destination - position;
+    Bearing b;
+    b.distance = salt::gMax(toDestination.Length(), minDistance);
+    float const bearing = salt::gNormalizeDeg(toDestination.GetAngleDeg() - torsoYaw());
+    float const rad = salt::gDegToRad(bearing);
+    b.local = salt::Vector2f(b.distance * salt::gCos(rad), b.distance * salt::gSin(rad));
+    b.folded = foldBehind(bearing);
+    float const cap = b.distance < kNearDistance ? kNearCap : 1.0f;
+    b.gain = clamp((90.0f - salt::gAbs(b.folded)) / 90.0f, 0.0f, cap);
+
+    log() << "destinationToAgent: " << toDestination << "\tdistanceToDestination: " << b.distance << std::endl;
+    log() << "agentWorldPos: " << position << "\tdest: " << destination << std::endl;
+    log() << "destination: " << b.local << std::endl;
+    return b;
+}
+
+void Kestro3DBehaviorControl::writeWalk(salt::Vector2f translation, double rotation)
+{
+    ActionRequest& request = mInterfaces.actionRequest;
+    request.actionID = ActionRequest::walk;
+    request.walkRequest.translation = translation;
+    request.walkRequest.rotation = rotation;
+}
+
+void Kestro3DBehaviorControl::GoToPoint(salt::Vector2f destination, double speed)
+{
+    Bearing const b = bearingTo(destination, 0.0f);
+    salt::Vector2f t = b.local * static_cast<float>(speed * 0.8 * b.gain);
+    log() << "walkParams1: " << t << std::endl;
+    log() << "TorsoYawAngle: " << torsoYaw() << std::endl;
+    log() << "angleToDestination : " << b.folded << std::endl;
+
+    t.x() *= 0.2f;
+    t.y() *= -0.2f;
+    log() << "walkParams: " << t << std::endl;
+    t.Set(clamp(t.x(), -0.1f, 0.1f), clamp(t.y(), -0.05f, 0.05f));
+    log() << "walkParams: " << t << std::endl;
+
+    log() << "rotation: " << b.folded << std::endl;
+    float const rotation = clamp(b.folded, -6.0f, 6.0f);
+    log() << "rotation: " << rotation << std::endl;
+    writeWalk(t, rotation);
+}
+
+void Kestro3DBehaviorControl::GoToRelativePoint(salt::Vector2f target)
+{
+    float const angle = salt::gRadToDeg(salt::gArcTan2(target.y(), target.x()));
+    float const distance = target.Length();
+    log() << "distanceToDestination : " << distance << "angleToDestination : " << angle << std::endl;
+    log() << "angleToDestination : " << angle << std::endl;
+
+    float const cap = distance < kNearDistance ? kNearCap : 1.0f;
+    float const gain = clamp((180.0f - salt::gAbs(angle)) / 180.0f, 0.0f, cap);
+    salt::Vector2f t = target * (1.3f * 0.8f * gain);
+    t.x() *= 0.2f;
+    t.y() *= -0.2f;
+
+    float rotation = 0.0f;
+    if (angle > 40.0f || angle < -40.0f)
+    {
+        // Far off to the side: mostly turn.
+        t.Set(clamp(t.x(), -0.015f, 0.015f), clamp(t.y(), -0.05f, 0.05f));
+        rotation = clamp(2.0f * angle, -12.0f, 12.0f);
+    }
+    else
+    {
+        t.Set(clamp(t.x(), -0.1f, 0.1f), clamp(t.y(), -0.05f, 0.05f));
+        rotation = clamp(1.3f * angle, -6.0f, 6.0f);
+    }
+    // The walking engine ignores shorter steps; a zero step stays zero.
+    if (t.Length() < 0.05f)
+    {
+        t = t.Normalized() * 0.05f;
+    }
+    log() << "walkParams: " << t << std::endl;
+    log() << "Rotation :" << rotation << std::endl;
+    writeWalk(t, rotation);
+}
+
+void Kestro3DBehaviorControl::TurnTo(salt::Vector2f destination, double heading)
+{
+    // Even on the spot a small step keeps the walk going while turning.
+    Bearing const b = bearingTo(destination, 0.16f);
+    float gain = b.gain;
+    if (salt::gAbs(b.folded) > 60.0f && salt::gAbs(b.folded) < 120.0f)
+    {
+        gain = 0.5f;
+    }
+    salt::Vector2f t = b.local * (0.4f * 0.8f * gain);
+    log() << "walkParams1: " << t << std::endl;
+    log() << "TorsoYawAngle: " << torsoYaw() << std::endl;
+    log() << "angleToDestination : " << b.folded << std::endl;
+
+    t.x() *= 1.2f;
+    t.y() *= -1.2f;
+    log() << "walkParams: " << t << std::endl;
+    t.Set(clamp(t.x(), -0.1f, 0.1f), clamp(t.y(), -0.05f, 0.05f));
+    log() << "walkParams: " << t << std::endl;
+
+    float const turn = 0.3f * salt::gNormalizeDeg(static_cast<float>(heading) - torsoYaw());
+    log() << "rotation: " << turn << std::endl;
+    float const rotation = clamp(turn, -10.0f, 10.0f);
+    log() << "rotation: " << rotation << std::endl;
+    writeWalk(t, rotation);
+}
+
+void Kestro3DBehaviorControl::Stand()
+{
+    log() << "Stand State!" << std::endl;
+    ActionRequest& request = mInterfaces.actionRequest;
+    request.walkRequest.translation = salt::Vector2f(0.0f, 0.0f);
+    request.walkRequest.rotation = 0.0;
+    request.actionID = ActionRequest::stand;
+}
+
+bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, double heading)
+{
+    static int phase = kApproach;
+
+    salt::Vector2f const position = selfPos();
+    salt::Vector2f const toDestination = destination - position;
+    float const distance = toDestination.Length();
+    float const angleError = salt::gNormalizeDeg(static_cast<float>(heading) - torsoYaw());
+    log() << "dest: " << destination << "\tangle: " << heading << std::endl;
+    log() << "AgentPos: " << position << "\tAgentAngle: " << torsoYaw() << std::endl;
+    log() << "toDestination: " << toDestination << "\tdistanceToDestination: " << distance
+          << "\tangleToDestination: " << angleError << std::endl;
+
+    switch (phase)
+    {
+    case kApproach:
+        if (distance <= kArriveRadius)
+        {
+            phase = kTurn;
+        }
+        else
+        {
+            if (distance <= kPlainWalkRadius)
+            {
+                GoToPoint(destination, 1.4);
+            }
+            else
+            {
+                ObstacleAvoidanceTo(destination);
+            }
+            log() << "Phase GoToPoint: " << distance << std::endl;
+        }
+        break;
+    case kTurn:
+        if (distance > kArriveRadius)
+        {
+            phase = kApproach;
+        }
+        else if (salt::gAbs(angleError) > kStopAngle || distance > kStopRadius)
+        {
+            log() << "Phase TurnTo!" << std::endl;
+            TurnTo(destination, heading);
+        }
+        else
+        {
+            phase = kArrived;
+        }
+        break;
+    default:
+        if (distance >= kLeaveRadius)
+        {
+            phase = kApproach;
+        }
+        else
+        {
+            log() << "Phase Stop!" << std::endl;
+        }
+        break;
+    }
+    return phase == kArrived;
+}
+
+bool Kestro3DBehaviorControl::GoToBallToTargetLine()
+{
+    log() << "In GoToBallToTargetLine " << std::endl;
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const position = selfPos();
+    // Behind the ball toward the own goal, on the agent's side of it.
+    float const side = position.y() > ball.y() ? 0.4f : -0.4f;
+    salt::Vector2f const point = ball + salt::Vector2f(-0.4f, side);
+    if ((position - point).Length() > 0.1f)
+    {
+        GoToPoint(point, 1.4);
+        wayPoints.clear();
+        wayPoints.push_back(point);
+        return false;
+    }
+    return true;
+}
+
+void Kestro3DBehaviorControl::ObstacleAvoidanceTo(salt::Vector2f destination)
+{
+    StaticModule<Logger>::getInstance()["DebugLog"] << "Kestro3DBehaviorControl::ObstacleAvoidanceTo" << std::endl;
+    salt::Vector2f const start = selfPos();
+    salt::Vector3f const s(start.x(), start.y(), 0.0f);
+    salt::Vector3f const t(destination.x(), destination.y(), 0.0f);
+    salt::Vector2f target = destination;
+
+    salt::Vector2f const travel = destination - start;
+    float const travelLength = travel.Length();
+    std::set<ConvexHull*> crossed;
+    // Without a way to go there is no side to pass an obstacle on.
+    if (travelLength > 0.0f && world().getSafeConvexHullManager().IsSegmentCross(s, t, crossed))
+    {
+        ConvexHull* nearest = nullptr;
+        float nearestDistance = kNoBound;
+        for (ConvexHull* hull : crossed)
+        {
+            float const d = (hull->Center().To2D() - start).Length();
+            if (d < nearestDistance)
+            {
+                nearestDistance = d;
+                nearest = hull;
+            }
+        }
+        if (nearest != nullptr && !nearest->GetPointList().empty())
+        {
+            salt::Vector2f leftmost;
+            salt::Vector2f rightmost;
+            float leftBound = kNoBound;
+            float rightBound = -kNoBound;
+            for (salt::Vector3f const& corner : nearest->GetPointList())
+            {
+                salt::Vector2f const p = corner.To2D();
+                salt::Vector2f const fromStart = p - start;
+                float const cross = fromStart.x() * travel.y() - fromStart.y() * travel.x();
+                // Negative to the left of the way.
+                float const signedDistance = cross / travelLength;
+                if (signedDistance < leftBound)
+                {
+                    leftBound = signedDistance;
+                    leftmost = p;
+                }
+                if (signedDistance > rightBound)
+                {
+                    rightBound = signedDistance;
+                    rightmost = p;
+                }
+            }
+            float const rightPath = (rightmost - start).Length() + (rightmost - destination).Length();
+            float const leftPath = (leftmost - start).Length() + (leftmost - destination).Length();
+            target = rightPath <= leftPath ? rightmost : leftmost;
+        }
+    }
+
+    wayPoints.clear();
+    wayPoints.push_back(start);
+    wayPoints.push_back(target);
+    wayPoints.push_back(destination);
+    GoToPoint(target, 0.8);
+    StaticModule<Logger>::getInstance()["DebugLog"] << "target: " << target << std::endl;
+}
+
+void Kestro3DBehaviorControl::Debug(double x, double y, double rotation)
+{
+    writeWalk(salt::Vector2f(static_cast<float>(x), static_cast<float>(y)), rotation);
+}
+
+void Kestro3DBehaviorControl::MoveToDest(salt::Vector2f, double) {}
+
+void Kestro3DBehaviorControl::TurnBeforeMoveToDest(salt::Vector2f, double) {}
+
+void Kestro3DBehaviorControl::TurnAndMoveToDest(salt::Vector2f, double) {}
+
+void Kestro3DBehaviorControl::FineTune(salt::Vector2f, double) {}

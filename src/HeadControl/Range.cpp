@@ -1,0 +1,3 @@
+#include "HeadControl/Range.h"
+
+template class Range<float>;

@@ -1,0 +1,22 @@
+#include "Module/BehaviorControlSelector.h"
+
+#include "BehaviorControl/Kestro3DBehaviorControl.h"
+#include "Module/ModuleHandler.h"
+
+BehaviorControlSelector::BehaviorControlSelector(ModuleHandler& handler, BehaviorControlInterfaces const& interfaces)
+    : ModuleSelector(SolutionRequest::BehaviorControl), mInterfaces(interfaces), mModuleHandler(handler)
+{
+    mModuleHandler.setModuleSelector(SolutionRequest::BehaviorControl, this);
+}
+
+Module* BehaviorControlSelector::createSolution(SolutionRequest::ModuleSolutionID id)
+{
+    // Each solution that has a module gets one case here.
+    switch (id)
+    {
+    case 0:
+        return new Kestro3DBehaviorControl(mModuleHandler, mInterfaces);
+    default:
+        return nullptr;
+    }
+}

@@ -1,0 +1,6 @@
+// Head-control mode handed to head control; it carries no settings yet.
+#pragma once
+
+class HeadControlMode
+{
+};

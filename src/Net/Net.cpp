@@ -1,0 +1,189 @@
+#include "Net/Net.h"
+
+#include <arpa/inet.h>
+#include <sys/select.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <utility>
+
+namespace
+{
+// Shared by all links; only the simulator link ever receives.
+char gReceiveBuffer[4 + Net::kMaxMessageLength];
+} // namespace
+
+Net::Net(std::string host, int port) : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0)
+{
+}
+
+Net::~Net()
+{
+    mSocket.close();
+}
+
+void Net::SetServer(std::string host)
+{
+    mHost = std::move(host);
+}
+
+std::string const& Net::GetHost() const
+{
+    return mHost;
+}
+
+int Net::GetPort() const
+{
+    return mPort;
+}
+
+void Net::SetWaitLimit(double seconds)
+{
+    mWaitLimit = seconds;
+}
+
+void Net::failInit(std::string const& line)
+{
+    std::cerr << line << std::endl;
+    std::cout << line << std::endl;
+    mSocket.close();
+}
+
+bool Net::Init()
+{
+    std::cout << "connecting to TCP " << mHost << ":" << mPort << "\n";
+    std::string error;
+    if (!mSocket.open(error) || !mSocket.bind(rcss::net::Addr(0, INADDR_ANY), error))
+    {
+        failInit("failed to bind socket with '" + error + "'");
+        return false;
+    }
+    rcss::net::Addr peer;
+    if (!rcss::net::Addr::resolve(mHost, static_cast<rcss::net::Addr::PortType>(mPort), peer, error) ||
+        !mSocket.connect(peer, error))
+    {
+        failInit("connection failed with: '" + error + "'");
+        return false;
+    }
+    mConnected = true;
+    return true;
+}
+
+void Net::Done()
+{
+    mSocket.close();
+    mConnected = false;
+    std::cout << "closed connection to " << mHost << ":" << mPort << "\n";
+}
+
+bool Net::isValid() const
+{
+    return mConnected;
+}
+
+bool Net::SelectInput()
+{
+    using Clock = std::chrono::steady_clock;
+    auto const deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(mWaitLimit));
+    int const fd = mSocket.getFD();
+    while (true)
+    {
+        auto const left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+        long long const micros = left.count() > 0 ? left.count() : 0;
+        timeval wait{static_cast<time_t>(micros / 1000000), static_cast<suseconds_t>(micros % 1000000)};
+        fd_set readable;
+        FD_ZERO(&readable);
+        int status = -1;
+        errno = EBADF;
+        if (fd >= 0 && fd < FD_SETSIZE)
+        {
+            FD_SET(fd, &readable);
+            status = select(fd + 1, &readable, nullptr, nullptr, &wait);
+        }
+        if (status > 0)
+        {
+            return true;
+        }
+        if (status < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        int const reason = status == 0 ? ETIMEDOUT : errno;
+        std::cerr << "(SelectInput) select failed " << std::strerror(reason) << std::endl;
+        std::abort();
+    }
+}
+
+bool Net::receiveExactly(char* into, unsigned int count)
+{
+    unsigned int got = 0;
+    while (got < count)
+    {
+        SelectInput();
+        ssize_t const n = mSocket.recv(into + got, count - got);
+        if (n > 0)
+        {
+            got += static_cast<unsigned int>(n);
+        }
+        else if (n == 0 || errno != EINTR)
+        {
+            // A closed peer or a broken link: reading on would spin.
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Net::GetMessage(std::string& msg)
+{
+    if (!receiveExactly(gReceiveBuffer, 4))
+    {
+        return false;
+    }
+    std::uint32_t header;
+    std::memcpy(&header, gReceiveBuffer, sizeof header);
+    std::uint32_t const length = ntohl(header);
+    if (length > kMaxMessageLength)
+    {
+        std::cerr << "message too long; aborting" << std::endl;
+        std::abort();
+    }
+    char* const text = gReceiveBuffer + 4;
+    if (!receiveExactly(text, length))
+    {
+        return false;
+    }
+    msg.assign(text, strnlen(text, length));
+    return true;
+}
+
+void Net::PutMessage(std::string const& msg)
+{
+    if (msg.empty())
+    {
+        return;
+    }
+    std::uint32_t const header = htonl(static_cast<std::uint32_t>(msg.size()));
+    std::string frame(reinterpret_cast<char const*>(&header), sizeof header);
+    frame += msg;
+    std::size_t sent = 0;
+    while (sent < frame.size())
+    {
+        ssize_t const n = mSocket.send(frame.data() + sent, frame.size() - sent);
+        if (n > 0)
+        {
+            sent += static_cast<std::size_t>(n);
+        }
+        else if (n < 0 && errno != EINTR)
+        {
+            // Send errors are not reported; the next receive notices a closed link.
+            return;
+        }
+    }
+}

@@ -1,0 +1,46 @@
+// One TCP client link carrying length-prefixed text messages (4-byte big-endian length, then the text).
+#pragma once
+
+#include <string>
+
+#include "rcssnet/TCPSocket.h"
+
+class Net
+{
+public:
+    static constexpr unsigned int kMaxMessageLength = 16380; // bytes of text in one frame
+
+    Net(std::string host, int port);
+    ~Net();
+
+    Net(Net const&) = delete;
+    Net& operator=(Net const&) = delete;
+
+    void SetServer(std::string host);
+    std::string const& GetHost() const;
+    int GetPort() const;
+
+    bool Init();
+    void Done();
+    bool isValid() const;
+
+    // Waits for data; a timeout or a failing wait aborts the process, so it never returns false.
+    bool SelectInput();
+    // False when the peer closed the link (or the receive failed); msg is then unchanged.
+    bool GetMessage(std::string& msg);
+    // An empty message sends nothing at all.
+    void PutMessage(std::string const& msg);
+
+    // How long SelectInput waits before it gives up.
+    void SetWaitLimit(double seconds);
+
+private:
+    bool receiveExactly(char* into, unsigned int count);
+    void failInit(std::string const& line);
+
+    rcss::net::TCPSocket mSocket;
+    std::string mHost;
+    int mPort;
+    bool mConnected;
+    double mWaitLimit; // s
+};

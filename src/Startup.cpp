@@ -1,0 +1,173 @@
+#include "Startup.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "Net/NetManager.h"
+#include "Parser/Parser.h"
+#include "RobotModel/Nao.h"
+#include "Utilities/LogFile.h"
+#include "Utilities/LogNull.h"
+#include "Utilities/Logger.h"
+#include "Utilities/StaticModule.h"
+#include "Utilities/XMLParser.h"
+#include "WorldModel/WorldModel.h"
+
+volatile std::sig_atomic_t gLoop = 1;
+
+namespace
+{
+// An option's value: the text from its 4th (or, for "--host", 8th) character on.
+bool hasValue(std::string const& arg, std::size_t optionLength)
+{
+    return arg.size() > optionLength + 1;
+}
+
+// A slash would move the log file, a blank or a parenthesis would break the init command.
+bool isSafeName(std::string const& value)
+{
+    for (char c : value)
+    {
+        if (c == '/' || c == '(' || c == ')' || c == ' ' || c == '\t' || c == '\n' || c == '\r')
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+[[noreturn]] void exitWithHelp(int status)
+{
+    PrintHelp();
+    std::exit(status);
+}
+
+std::string nameValue(std::string const& arg)
+{
+    if (!hasValue(arg, 2))
+    {
+        exitWithHelp(0);
+    }
+    std::string value = arg.substr(3);
+    if (!isSafeName(value))
+    {
+        std::cerr << "initStaticModules-->refused option value \"" << value << "\"" << std::endl;
+        exitWithHelp(1);
+    }
+    return value;
+}
+} // namespace
+
+void PrintGreeting()
+{
+}
+
+void PrintHelp()
+{
+    std::cout << "\nusage: Kestro3D [options]" << std::endl
+              << "\noptions:" << std::endl
+              << " --help      prints this message." << std::endl
+              << " --debug   start with debug mode." << std::endl
+              << " --host=IP   IP of the server." << std::endl
+              << " -t  the name of the team. " << std::endl
+              << "\n";
+    std::cout.flush();
+}
+
+void handler(int signal)
+{
+    if (signal == SIGINT)
+    {
+        gLoop = 0;
+    }
+}
+
+void setUniformNumber(int unum)
+{
+    StaticModule<WorldModel>::getInstance().getSelf().setUnum(unum);
+}
+
+void setOwnTeamName(std::string const& name)
+{
+    StaticModule<WorldModel>::getInstance().getFieldInfo().SetOurTeamName(name);
+}
+
+std::string scanCommandLine(int argc, char** argv)
+{
+    std::string suffix;
+    for (int i = 0; i < argc; ++i)
+    {
+        std::string const arg = argv[i];
+        if (arg == "--help")
+        {
+            exitWithHelp(0);
+        }
+        else if (arg == "--debug")
+        {
+        }
+        else if (arg.compare(0, 6, "--host") == 0)
+        {
+            if (!hasValue(arg, 6))
+            {
+                exitWithHelp(0);
+            }
+            StaticModule<NetManager>::getInstance().selectNetwork("Main").SetServer(arg.substr(7));
+        }
+        else if (arg.compare(0, 2, "-u") == 0)
+        {
+            suffix = nameValue(arg);
+            setUniformNumber(std::atoi(suffix.c_str()));
+        }
+        else if (arg.compare(0, 2, "-t") == 0)
+        {
+            suffix = nameValue(arg);
+            setOwnTeamName(suffix);
+            std::cout << "uninum = " << suffix << std::endl;
+        }
+    }
+    return suffix;
+}
+
+void openLogs(std::string const& suffix)
+{
+    static char const* const names[] = {"MainLog",    "ParserLog", "ActionLog", "BehaviorControlLog",
+                                        "TrainerLog", "DebugLog",  "OutputLog"};
+    Logger& logger = StaticModule<Logger>::getInstance();
+    XMLParser& config = StaticModule<XMLParser>::getInstance();
+    for (std::string const name : names)
+    {
+        if (!config.getXMLValue(("/Kestro/Logger/" + name).c_str())->asBool())
+        {
+            logger.add(name, new LogNull);
+            continue;
+        }
+        std::string const file = name == "DebugLog" ? std::string("Debug") : name;
+        logger.add(name, new LogFile("./Logs/" + file + suffix + ".log", name != "OutputLog"));
+    }
+}
+
+void initStaticModules(int argc, char** argv)
+{
+    StaticModule<XMLParser>::init();
+
+    StaticModule<NetManager>::init();
+    StaticModule<NetManager>::getInstance().addNetwork("Main");
+    StaticModule<NetManager>::getInstance().addNetwork("GuiDebugger");
+
+    StaticModule<WorldModel>::init();
+
+    std::string const suffix = scanCommandLine(argc, argv);
+
+    StaticModule<Logger>::init();
+    openLogs(suffix);
+    Logger& logger = StaticModule<Logger>::getInstance();
+    logger["MainLog"].newCycle(0);
+    logger["ParserLog"].newCycle(0);
+
+    StaticModule<Parser>::init();
+    StaticModule<Nao>::init();
+    // The planning component and the message storage join here once they are built.
+
+    logger["MainLog"] << "initStaticModules-->All static modules are initialized." << std::endl;
+    logger["MainLog"] << "**************************************************************" << std::endl;
+}

@@ -1,0 +1,28 @@
+// Start-up of the agent: the services in their order of creation, the command line and the logs.
+#pragma once
+
+#include <csignal>
+#include <string>
+
+// Main-loop flag; only the SIGINT handler clears it.
+extern volatile std::sig_atomic_t gLoop;
+
+void PrintGreeting();
+void PrintHelp();
+void handler(int signal);
+
+// Creates the services, scans the command line and opens the logs.
+void initStaticModules(int argc, char** argv);
+
+// Applies the options to the links and the agent, and returns the log-file suffix. Ends the process
+// after the usage text for "--help" (status 0), an option without its value (status 0) and a
+// uniform number or team name that would break a log path or the init command (status 1).
+std::string scanCommandLine(int argc, char** argv);
+
+// The number and name given on the command line; the agent's own record takes them once the world
+// model exists.
+void setUniformNumber(int unum);
+void setOwnTeamName(std::string const& name);
+
+// Registers the seven named logs, each a file when its key is true and silent otherwise.
+void openLogs(std::string const& suffix);

@@ -1,0 +1,7 @@
+#include "Utilities/LogNull.h"
+
+LogNull::LogNull() : LogStream(nullptr, true)
+{
+}
+
+LogNull::~LogNull() = default;

@@ -1,0 +1,9 @@
+#include "Utilities/LogStdErr.h"
+
+#include <iostream>
+
+LogStdErr::LogStdErr() : LogStream(&std::cerr, true)
+{
+}
+
+LogStdErr::~LogStdErr() = default;

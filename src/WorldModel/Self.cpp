@@ -1,0 +1,312 @@
+#include "WorldModel/Self.h"
+
+#include <cassert>
+#include <iostream>
+
+#include "Geometry/Geometry.h"
+#include "RobotModel/Nao.h"
+#include "Utilities/Logger.h"
+#include "salt/gmath.h"
+
+namespace
+{
+constexpr float CYCLE = 0.02f;        // s
+constexpr float FALLEN_ANGLE = 60.0f; // degrees of pitch or roll beyond which the robot lies
+// Largest planar distance (m) of the centre of mass from the pressure centre of the one loaded foot,
+// and from the line between the feet when both carry load.
+constexpr float ONE_FOOT_MARGIN = 0.1f;
+constexpr float TWO_FEET_MARGIN = 0.08f;
+
+// Fallback scene: the simulator cannot place a robot without a model name.
+const char* const DEFAULT_SCENE = "rsg/agent/nao/nao_hetero.rsg 0";
+
+void SetComponent(salt::Vector3f& vector, int index, float value)
+{
+    assert(index >= 0 && index < 3);
+    vector[index] = value;
+}
+
+LogStream& ActionLog()
+{
+    return StaticModule<Logger>::getInstance()["ActionLog"];
+}
+
+void LogColumns(LogStream& log, const salt::Matrix& m)
+{
+    log << m.Right() << std::endl << m.Up() << std::endl << m.Forward() << std::endl;
+}
+
+float PlanarDistance(const salt::Vector3f& a, const salt::Vector3f& b)
+{
+    return (a - b).To2D().Length();
+}
+} // namespace
+
+Self::Self()
+    : CurrentCycle(0), heardYaw(0.0f), torsoYaw(0.0f), roleinteam(-1), robotKind(0),
+      acceleration(0.0f, 0.0f, 9.8f), gyroAxisX(1.0f, 0.0f, 0.0f),
+      rotZPlus90(salt::Matrix::GetRotationZ(salt::gPI / 2)),
+      rotZMinus90(salt::Matrix::GetRotationZ(-salt::gPI / 2)), torsoRoll(0.0f), torsoPitch(0.0f),
+      torsoRollByGyro(0.0f), torsoPitchByGyro(0.0f), torsoYawByGyro(0.0f), walkingRotation(0.0)
+{
+}
+
+Self::~Self() = default;
+
+bool Self::Init()
+{
+    robotKind = 1;
+    if (!StaticModule<Nao>::getInstancePtr()->Init())
+    {
+        std::cerr << "[Self] ERROR: Robot init failed\n";
+        return false;
+    }
+    return true;
+}
+
+std::string Self::GetModelFileName() const
+{
+    if (robotKind == 1)
+    {
+        switch (GetUnum())
+        {
+        case 1:
+        case 3:
+            return "rsg/agent/nao/nao_hetero.rsg 0";
+        case 2:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+            return "rsg/agent/nao/nao_hetero.rsg 1";
+        case 4:
+        case 5:
+            return "rsg/agent/nao/nao_hetero.rsg 4";
+        default:
+            std::cerr << "(OnLink) Robot model unknown\n";
+            return DEFAULT_SCENE;
+        }
+    }
+    std::cerr << "(OnLink) Robot model unknown\n";
+    return std::string();
+}
+
+void Self::setGyroAngularVel(int index, float value)
+{
+    SetComponent(gyroAngularVel, index, value);
+}
+
+void Self::setAcceleration(int index, float value)
+{
+    SetComponent(acceleration, index, value);
+}
+
+void Self::setLFCenterVel(int index, float value)
+{
+    SetComponent(lfCenter, index, value);
+}
+
+void Self::setRFCenterVel(int index, float value)
+{
+    SetComponent(rfCenter, index, value);
+}
+
+void Self::setLFForce(int index, float value)
+{
+    SetComponent(lfForce, index, value);
+}
+
+void Self::setRFForce(int index, float value)
+{
+    SetComponent(rfForce, index, value);
+}
+
+void Self::UpdateRobotMatrix(const salt::Matrix& pose)
+{
+    ++CurrentCycle;
+    pos = pose.Pos();
+    LogStream& log = ActionLog();
+    log << "pos from matrix:" << pos << std::endl;
+    log << "before transform: " << std::endl;
+    LogColumns(log, pose);
+    UpdateRobotTorsoInfo(pose);
+    StaticModule<Nao>::getInstancePtr()->UpdateLink(rotZPlus90 * pose);
+    UpdateRobotCoM();
+}
+
+void Self::UpdateRobotTorsoInfo(const salt::Matrix& pose)
+{
+    LogStream& log = ActionLog();
+    log << "===========================TorsoMatrix ============================= " << std::endl;
+    log << "left or right round x-axis:roll " << pose.Right() << std::endl;
+    log << "up or down round y-axis:pitch " << pose.Up() << std::endl;
+    log << "forward or backward round z-axis:yaw " << pose.Forward() << std::endl;
+    SetTorsoYawAngle(pose);
+    SetTorsoPitchAngle(pose, torsoYaw);
+    SetTorsoRollAngle(pose, torsoYaw);
+    SetTorsoPitchAngleByGyro(pose);
+    log << "TorsoRollAngle:" << torsoRoll << " TorsoPitchAngle:" << torsoPitch
+        << " TorsoYawAngle: " << torsoYaw << std::endl;
+    log << " GyroAngularVel" << gyroAngularVel * CYCLE << std::endl;
+    log << "TorsoRollAngleByGyro:" << torsoRollByGyro << " TorsoPitchAngleByGyro:" << torsoPitchByGyro
+        << " TorsoYawAngleByGyro: " << torsoYawByGyro << std::endl;
+    log << std::string(66, '=') << std::endl;
+}
+
+void Self::UpdateRobotCoM()
+{
+    com = rotZMinus90.Transform(StaticModule<Nao>::getInstancePtr()->GetRobotCoM());
+    ActionLog() << "RobotCoM : " << com << std::endl;
+}
+
+void Self::SetTorsoYawAngle(const salt::Matrix& pose)
+{
+    const salt::Vector3f right = pose.Right();
+    torsoYaw = salt::gRadToDeg(salt::gArcTan2(right.y(), right.x()));
+}
+
+void Self::SetTorsoPitchAngle(const salt::Matrix& pose, float yaw)
+{
+    const float rad = salt::gDegToRad(yaw);
+    const salt::Vector3f right = pose.Right();
+    torsoPitch = salt::gRadToDeg(
+        salt::gArcTan2(-right.z(), salt::gCos(rad) * right.x() + salt::gSin(rad) * right.y()));
+}
+
+void Self::SetTorsoRollAngle(const salt::Matrix& pose, float yaw)
+{
+    const float rad = salt::gDegToRad(yaw);
+    const salt::Vector3f up = pose.Up();
+    const salt::Vector3f forward = pose.Forward();
+    torsoRoll = salt::gRadToDeg(salt::gArcTan2(salt::gSin(rad) * forward.x() - salt::gCos(rad) * forward.y(),
+                                               -salt::gSin(rad) * up.x() + salt::gCos(rad) * up.y()));
+}
+
+void Self::SetTorsoPitchAngleByGyro(const salt::Matrix&)
+{
+    torsoMatrixByGyroX = Rodrigues(gyroAxisX, -salt::gDegToRad(gyroAngularVel.x()));
+    LogStream& log = ActionLog();
+    log << "torsoMatrixByGyroX = " << std::endl;
+    LogColumns(log, torsoMatrixByGyroX);
+    const salt::Vector3f up = torsoMatrixByGyroX.Up();
+    torsoPitchByGyro += CYCLE * salt::gRadToDeg(salt::gArcTan2(up.z(), up.y()));
+}
+
+float Self::GetTorsoYawAngle() const
+{
+    return torsoYaw;
+}
+
+float Self::GetTorsoPitchAngle() const
+{
+    return torsoPitch;
+}
+
+float Self::GetTorsoRollAngle() const
+{
+    return torsoRoll;
+}
+
+float Self::GetTorsoRollAngleByGyro() const
+{
+    return torsoRollByGyro;
+}
+
+float Self::GetTorsoPitchAngleByGyro() const
+{
+    return torsoPitchByGyro;
+}
+
+float Self::GetTorsoYawAngleByGyro() const
+{
+    return torsoYawByGyro;
+}
+
+salt::Vector3f Self::GetRobotCoM() const
+{
+    return com;
+}
+
+salt::Vector3f Self::GetAcceleration() const
+{
+    return acceleration;
+}
+
+bool Self::onMyback() const
+{
+    return torsoPitch < -FALLEN_ANGLE;
+}
+
+bool Self::onMyBelly() const
+{
+    return torsoPitch > FALLEN_ANGLE;
+}
+
+bool Self::onMySide() const
+{
+    return salt::gAbs(torsoRoll) > FALLEN_ANGLE;
+}
+
+bool Self::onMyfeet() const
+{
+    LogStream& log = ActionLog();
+    log << "x: " << lfForce.x() << " y: " << lfForce.y() << " z: " << lfForce.z() << std::endl;
+    log << "x: " << rfForce.x() << " y: " << rfForce.y() << " z: " << rfForce.z() << std::endl;
+    const bool onFeet = lfForce.z() > 0 && rfForce.z() > 0;
+    if (onFeet)
+    {
+        log << "OK,On My feet" << std::endl;
+    }
+    return onFeet;
+}
+
+bool Self::mCoMIsStable() const
+{
+    LogStream& log = ActionLog();
+    log << "##################### CoM Stability justify ##################" << std::endl;
+    log << "LFCENTER :" << lfCenter.x() << ' ' << lfCenter.y() << ' ' << lfCenter.z() << std::endl;
+    log << "RFCENTER :" << rfCenter.x() << ' ' << rfCenter.y() << ' ' << rfCenter.z() << std::endl;
+    const bool leftLoaded = lfForce.Length() > 0;
+    const bool rightLoaded = rfForce.Length() > 0;
+    if (leftLoaded && rightLoaded)
+    {
+        // Mean distance of the centre of mass from the feet's centres, measured beside their midline.
+        const float half = PlanarDistance(lfCenter, rfCenter) / 2;
+        const float h = half * half;
+        const float left = PlanarDistance(com, lfCenter);
+        const float right = PlanarDistance(com, rfCenter);
+        const float leftSquare = left * left - h;
+        const float rightSquare = right * right - h;
+        if (leftSquare < 0 || rightSquare < 0)
+        {
+            log << "ON 2 feet,CoM is false" << std::endl;
+            return false;
+        }
+        const float mean = (salt::gSqrt(leftSquare) + salt::gSqrt(rightSquare)) / 2;
+        const bool stable = mean < TWO_FEET_MARGIN;
+        log << (stable ? "ON 2 feet,CoM is true" : "ON 2 feet,CoM is false") << mean << std::endl;
+        return stable;
+    }
+    if (leftLoaded)
+    {
+        const bool stable = PlanarDistance(com, lfCenter) < ONE_FOOT_MARGIN;
+        log << (stable ? "On Leftfoot, CoM is true" : "On Leftfoot, CoM is false") << std::endl;
+        return stable;
+    }
+    if (rightLoaded)
+    {
+        const bool stable = PlanarDistance(com, rfCenter) < ONE_FOOT_MARGIN;
+        log << (stable ? "OnRightfoot,CoM is true" : "OnRightfoot,CoM is false") << std::endl;
+        return stable;
+    }
+    log << "in the air,CoM is false" << std::endl;
+    return false;
+}
+
+void Self::SetWalkingDsForLocalize(salt::Vector3f ds, double rotation)
+{
+    walkingDs = ds;
+    walkingRotation = rotation;
+}

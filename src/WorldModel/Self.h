@@ -1,0 +1,80 @@
+// The agent's own body: cycle clock, role, sensor readings, torso orientation, balance and fall tests.
+#pragma once
+
+#include <string>
+
+#include "WorldModel/Player.h"
+#include "salt/Matrix.h"
+
+class Self : public Player
+{
+  public:
+    Self();
+    ~Self() override;
+
+    // Sets up the robot model; false when that fails.
+    bool Init();
+    // Scene file for the scene command, by robot kind and uniform number.
+    std::string GetModelFileName() const;
+
+    // Component index 0..2 of one sensor vector.
+    void setGyroAngularVel(int index, float value);
+    void setAcceleration(int index, float value);
+    void setLFCenterVel(int index, float value);
+    void setRFCenterVel(int index, float value);
+    void setLFForce(int index, float value);
+    void setRFForce(int index, float value);
+
+    // Once per perception, with the pose that maps agent-frame positions into the field frame.
+    void UpdateRobotMatrix(const salt::Matrix& pose);
+    void UpdateRobotTorsoInfo(const salt::Matrix& pose);
+    void UpdateRobotCoM();
+    void SetTorsoYawAngle(const salt::Matrix& pose);
+    // yaw in degrees, as SetTorsoYawAngle stored it.
+    void SetTorsoPitchAngle(const salt::Matrix& pose, float yaw);
+    void SetTorsoRollAngle(const salt::Matrix& pose, float yaw);
+    void SetTorsoPitchAngleByGyro(const salt::Matrix& pose);
+
+    float GetTorsoYawAngle() const;
+    float GetTorsoPitchAngle() const;
+    float GetTorsoRollAngle() const;
+    float GetTorsoRollAngleByGyro() const;
+    float GetTorsoPitchAngleByGyro() const;
+    float GetTorsoYawAngleByGyro() const;
+    salt::Vector3f GetRobotCoM() const;
+    salt::Vector3f GetAcceleration() const;
+
+    bool onMyback() const;
+    bool onMyBelly() const;
+    bool onMySide() const;
+    // Logs the foot forces; true when both feet carry load.
+    bool onMyfeet() const;
+    // Whether the centre of mass lies over the loaded foot or feet.
+    bool mCoMIsStable() const;
+
+    void SetWalkingDsForLocalize(salt::Vector3f ds, double rotation);
+
+    int CurrentCycle;                // world updates so far; the clock of motion engines and head control
+    float heardYaw;                  // degrees, field frame, derived from the team message
+    float torsoYaw;                  // degrees, field frame
+    int roleinteam;                  // -1 unknown, 0 goalie, 1 forward1, 2 forward2, 3 center, 4..9 guards
+    int robotKind;                   // 0 before Init, 1 the Nao
+    salt::Vector3f lfCenter;         // centre of pressure of the left foot, as the simulator sends it
+    salt::Vector3f rfCenter;         // centre of pressure of the right foot
+    salt::Vector3f lfForce;          // force on the left foot
+    salt::Vector3f rfForce;          // force on the right foot
+    salt::Vector3f gyroAngularVel;   // degrees/s, torso
+    salt::Vector3f acceleration;     // m/s^2, torso
+    salt::Matrix torsoMatrixByGyroX; // rotation by this cycle's negated gyro x rate about gyroAxisX
+    salt::Vector3f gyroAxisX;        // unit axis of that rotation
+    salt::Vector3f com;              // m, centre of mass, agent frame
+    salt::Matrix rotZPlus90;         // agent frame to robot frame
+    salt::Matrix rotZMinus90;        // robot frame to agent frame
+    float torsoRoll;                 // degrees
+    float torsoPitch;                // degrees, positive leaning forward onto the belly
+    float torsoRollByGyro;           // degrees
+    float torsoPitchByGyro;          // degrees, integral of the negated gyro x rate
+    float torsoYawByGyro;            // degrees
+    salt::Vector3f walkingDs;        // m, step displacement reported by the walking engine
+    double walkingRotation;          // degrees, step rotation reported by the walking engine
+};

@@ -1,0 +1,140 @@
+// The agent's picture of the match: itself, ball, players, field and game state, what it saw and heard.
+#pragma once
+
+#include <map>
+#include <queue>
+#include <string>
+
+#include "WorldModel/Ball.h"
+#include "WorldModel/ConvexHullManager.h"
+#include "WorldModel/FieldInfo.h"
+#include "WorldModel/HearInfo.h"
+#include "WorldModel/Player.h"
+#include "WorldModel/Self.h"
+#include "WorldModel/VisionObject.h"
+#include "WorldModel/VisionSense.h"
+#include "salt/Matrix.h"
+
+class Parser;
+
+class WorldModel
+{
+  public:
+    static constexpr int TEAM_SIZE = 11;
+
+    // Creates every record it owns; the configuration reader must exist, the logger need not.
+    WorldModel();
+    WorldModel(const WorldModel&) = delete;
+    WorldModel& operator=(const WorldModel&) = delete;
+
+    void Init();
+
+    // Once per perception message.
+    void Update(std::string const& message);
+
+    Self& getSelf();
+    Ball& getBall();
+    FieldInfo& getFieldInfo();
+    // index = uniform number - 1 (0..10); any other index stops the process.
+    Player& getTmm(int index);
+    Player& getOpp(int index);
+    Player* getOurForward1();
+    Player* getOurForward2();
+    Player* getOurTeamNearestToBall();
+    Player* getOurTeamSecondToBall();
+    Player* getOppTeamNearestToBall();
+    Player* getPlayerNearestToBall();
+    Player* getmOppTeamNearestToGoalie();
+    bool SeeBall() const;
+    bool CanLocalize() const;
+    bool getVisionState() const;
+    bool getHitout() const;
+    ConvexHullManager& getConvexHullManager();
+    ConvexHullManager& getSafeConvexHullManager();
+    float getMySimTime() const;
+    // Creates the record with its not-seen values when it does not exist.
+    VisionSense& getVisionSense(VisionObject object);
+
+    // Written by the parser.
+    void setMySimTime(float time);
+    void VisionOn();
+    void HearingOn();
+    // The id of a seen-object name; VO_UNKNOWN (and a "ParserLog" line) for a name outside the table.
+    VisionObject setVisionObjectMap(std::string name);
+    // Ignored for VO_UNKNOWN.
+    void setVisionSenseMap(VisionObject object, float distance, float theta, float phi);
+    // Empties the seen objects and places the eight landmarks from the field sizes.
+    void SetupVisionSenseMap();
+    void SetupVisionObjectMap();
+    // Only messages of the own side are kept.
+    void setHearInfo(HearInfo& info);
+    // Cycles since the last understood team message.
+    int getHearCycles() const;
+
+    // Steps of the cycle update.
+    void ResetInfo();
+    void CalculateVisionObjectLocalPos();
+    void UpdateSelf();
+    void UpdateBall();
+    void UpdateWithHearInfomation();
+    void UpdatePlayers();
+    void UpdateFieldInfo();
+
+    // Self-localisation from three landmarks.
+    bool Localize();
+    bool LocalizeWithThreeFlagsTriangle(VisionObject a, VisionObject b, VisionObject c);
+    bool LocalizeWithThreeFlagsLine(VisionObject a, VisionObject b, VisionObject c);
+
+    // Nearest players, roles and the ball-opponent window.
+    void AnalysePlayerPosition();
+    void RoleAssignment_forward1();
+    void RoleAssignment_forward2();
+    void IsCanHitout();
+    void updatedBetweenBallandOpp();
+    bool Oppshooting();
+    bool Oppreadyforshoot();
+
+    bool mPrepareFlag; // the own team waits for the opponent's set play; read and written directly
+
+  private:
+    // Cost of a player's way to the ball, logged under title.
+    float pathCost(const Player& player, const std::string& title);
+    // A valid teammate record other than the agent's own number.
+    bool isTeammateInPlay(const Player& mate) const;
+    // count: field players nearer to the ball than the agent.
+    void assignOwnRole(int count);
+    double ballOppDistanceMean() const;
+
+    Parser* mParser;
+    Self* mSelf;
+    Ball* mBall;
+    FieldInfo* mFieldInfo;
+    HearInfo mHearInfo; // last team message of the own side
+    Player* mOurTeamNearestToBall;
+    Player* mOurTeamSecondToBall;
+    Player* mOppTeamNearestToBall; // null until one has been found
+    Player* mOppTeamNearestToGoalie;
+    Player* mPlayerNearestToBall;
+    Player* mRoleForward1;
+    Player* mRoleForward2;
+    Player* mTmm[TEAM_SIZE]; // index = uniform number - 1
+    Player* mOpp[TEAM_SIZE]; // index = uniform number - 1
+    std::map<VisionObject, VisionSense> mVisionSenseMap;
+    std::map<std::string, VisionObject> mVisionObjectMap;
+    float mSimTime;                 // s, simulation time of the current message
+    float mPrevSimTime;             // s, simulation time of the previous message
+    salt::Matrix mRobotPose;        // agent frame to field frame
+    salt::Matrix mFlagLocalRows;    // localisation: local positions of the three landmarks, one per row
+    salt::Matrix mFlagGlobalRows;   // localisation: their offsets from the agent in the field frame
+    int mHearCycles;                // cycles since the last understood team message
+    bool mVisionOn;                 // this message carried a "See" list
+    bool mHearingOn;                // this message carried a "hear" list
+    bool mHeardTeamMessage = false; // a team message of the own side was stored since the last decoding
+    bool mHeardOwnPosition = false; // a team message has given the agent its heard position
+    bool mCanLocalize;              // the last vision message gave a pose
+    bool mSeeBall;                  // the ball was seen in the last vision message
+    bool mCanHitout;
+    ConvexHullManager mObstacleHulls;     // bodies of the valid players
+    ConvexHullManager mSafeHulls;         // the ball's octagon and the valid players' safe areas
+    std::queue<double> mBallOppDistances; // m, last distances between the ball and its nearest opponent
+};

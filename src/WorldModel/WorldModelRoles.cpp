@@ -1,0 +1,340 @@
+#include <cmath>
+#include <iostream>
+
+#include "Utilities/Logger.h"
+#include "Utilities/StaticModule.h"
+#include "WorldModel/WorldModel.h"
+#include "salt/gmath.h"
+
+namespace
+{
+
+LogStream& actionLog() { return StaticModule<Logger>::getInstance()["ActionLog"]; }
+
+// Distances kept for the shooting judgements, and how many they need.
+constexpr size_t BALL_OPP_WINDOW = 20;
+constexpr size_t BALL_OPP_NEEDED = 11;
+
+// Roles by the number of field players nearer to the ball than the agent; more than six: unknown.
+constexpr int ROLE_UNKNOWN = -1;
+constexpr int ROLE_GOALIE = 0;
+constexpr int ROLE_FORWARD1 = 1;
+constexpr int ROLE_FORWARD2 = 2;
+constexpr int ROLE_GUARD1 = 4;
+constexpr int ROLE_GUARD2 = 5;
+constexpr int ROLES_BY_COUNT = 7;
+constexpr int ROLE_BY_COUNT[3][ROLES_BY_COUNT] = {
+    {1, 2, 3, 6, 7, 8, 9}, // forward1 is the goalie, or no team message for a while
+    {2, 2, 3, 6, 7, 8, 9}, // forward2 is the goalie
+    {3, 3, 3, 6, 7, 8, 9}, // both forwards are known field players
+};
+const char* const ROLE_WORDS[] = {"unknow", "golie",  "forward1", "forward2", "center", "guard1",
+                                  "guard2", "guard3", "guard4",   "guard5",   "guard6"};
+
+void assignRole(Self& self, int role)
+{
+    self.roleinteam = role;
+    actionLog() << "mSelf.roleinteam: " << ROLE_WORDS[role + 1] << std::endl;
+}
+
+// The goalie, both guards and the player who is last in the row never count as rivals for the ball.
+bool ignoredForCount(int unum) { return unum == 1 || unum == 8 || unum == 9 || unum == 11; }
+
+bool excludedFromForwards(int unum) { return unum == 8 || unum == 9 || unum == 11; }
+
+void logPointer(const char* title, const Player* player)
+{
+    actionLog() << title << static_cast<const void*>(player) << "\t" << player->GetUnum() << std::endl;
+}
+
+float planarDistance(const salt::Vector3f& a, const salt::Vector3f& b) { return (a - b).To2D().Length(); }
+
+std::string candidateTitle(const Player& mate) { return "forward1--player:" + std::to_string(mate.GetUnum()); }
+
+} // namespace
+
+// Low for a player near the ball that approaches it from behind, towards the opponent goal.
+float WorldModel::pathCost(const Player& player, const std::string& title)
+{
+    LogStream& log = actionLog();
+    const salt::Vector2f ball = mBall->pos.To2D();
+    const float distance = (ball - player.pos.To2D()).Length();
+    const float toGoal = (mFieldInfo->oppGoalCenter.To2D() - ball).GetAngleDeg();
+    const float approach = (ball - player.pos.To2D()).GetAngleDeg();
+    const float angle = std::fabs(salt::gNormalizeDeg(toGoal - approach));
+    const float cosine = std::cos(salt::gDegToRad(angle));
+    const float cost = 0.6f * distance - 0.4f * cosine;
+    log << title << std::endl;
+    log << "disttoball: " << distance << "   1:" << 0.6f * distance << "  angletodest: " << angle
+        << "     cos:" << cosine << "   2:" << 0.4f * cosine << std::endl;
+    log << "pathcost :" << cost << std::endl;
+    return cost;
+}
+
+bool WorldModel::isTeammateInPlay(const Player& mate) const
+{
+    return mate.isValid() && mate.GetUnum() != mSelf->GetUnum();
+}
+
+void WorldModel::AnalysePlayerPosition()
+{
+    const salt::Vector3f& ball = mBall->pos;
+    const float own = planarDistance(ball, mSelf->pos);
+    Player* nearest = mSelf;
+    float best = own;
+    Player* second = mSelf;
+    float secondBest = own;
+    int count = 0;
+    for (Player* mate : mTmm)
+    {
+        if (!isTeammateInPlay(*mate))
+        {
+            continue;
+        }
+        const float d = planarDistance(ball, mate->pos);
+        if (d < best)
+        {
+            nearest = mate;
+            best = d;
+        }
+        if (d < own && !ignoredForCount(mate->GetUnum()))
+        {
+            ++count;
+        }
+    }
+    logPointer("mOurTeamNearestToBall: ", nearest);
+    for (Player* mate : mTmm)
+    {
+        if (!isTeammateInPlay(*mate))
+        {
+            continue;
+        }
+        const float d = planarDistance(ball, mate->pos);
+        if (best + 0.1f < d && d < secondBest)
+        {
+            second = mate;
+            secondBest = d;
+        }
+    }
+    mOurTeamNearestToBall = nearest;
+    mOurTeamSecondToBall = second;
+    logPointer("mOurTeamSecondToBall: ", second);
+
+    float oppBest = 1000;
+    float goalBest = 1000;
+    bool opponentSeen = false;
+    for (Player* opponent : mOpp)
+    {
+        if (!opponent->isValid())
+        {
+            continue;
+        }
+        opponentSeen = true;
+        const float d = planarDistance(ball, opponent->pos);
+        const float g = (mFieldInfo->oppGoalCenterLocal - opponent->GetHeadLocalPosition()).Length();
+        if (d < oppBest)
+        {
+            mOppTeamNearestToBall = opponent;
+            oppBest = d;
+            logPointer("mOppTeamNearestToBall: ", opponent);
+        }
+        if (g < goalBest)
+        {
+            mOppTeamNearestToGoalie = opponent;
+            goalBest = g;
+            logPointer("mOppTeamNearestToGoalie: ", opponent);
+        }
+    }
+    // An opponent from an earlier cycle is no rival when none is valid now.
+    mPlayerNearestToBall = (opponentSeen && oppBest <= best) ? mOppTeamNearestToBall : nearest;
+
+    actionLog() << "mHearCycles:" << mHearCycles << "      mRoleForward1: " << mRoleForward1->GetUnum()
+                << std::endl;
+    assignOwnRole(count);
+}
+
+void WorldModel::assignOwnRole(int count)
+{
+    LogStream& log = actionLog();
+    int branch = 0;
+    if (mHearCycles >= 5 || mRoleForward1->GetUnum() == 1)
+    {
+        log << "ROLEASSIGN1111111" << std::endl;
+    }
+    else if (mRoleForward2 != nullptr && mRoleForward2->GetUnum() == 1)
+    {
+        log << "ROLEASSIGN2222222" << std::endl;
+        branch = 1;
+        ++mHearCycles;
+    }
+    else
+    {
+        log << "ROLEASSIGN333333" << std::endl;
+        branch = 2;
+        ++mHearCycles;
+    }
+
+    const int own = mSelf->GetUnum();
+    if (own == 1)
+    {
+        RoleAssignment_forward1();
+        RoleAssignment_forward2();
+        assignRole(*mSelf, ROLE_GOALIE);
+        return;
+    }
+    if (own == 8 || own == 9)
+    {
+        IsCanHitout();
+        assignRole(*mSelf, own == 8 ? ROLE_GUARD1 : ROLE_GUARD2);
+        return;
+    }
+    if (branch >= 1 && own == mRoleForward1->GetUnum())
+    {
+        mSelf->roleinteam = ROLE_FORWARD1;
+        log << "mSelf.roleinteam:forward1" << std::endl;
+        return;
+    }
+    if (branch == 2 && mRoleForward2 != nullptr && own == mRoleForward2->GetUnum())
+    {
+        mSelf->roleinteam = ROLE_FORWARD2;
+        log << "mSelf.roleinteam:forward2" << std::endl;
+        return;
+    }
+    assignRole(*mSelf, count < ROLES_BY_COUNT ? ROLE_BY_COUNT[branch][count] : ROLE_UNKNOWN);
+}
+
+void WorldModel::RoleAssignment_forward1()
+{
+    Player* forward1 = mSelf;
+    float best = pathCost(*mSelf, "forward1--self:");
+    for (Player* mate : mTmm)
+    {
+        if (!isTeammateInPlay(*mate) || excludedFromForwards(mate->GetUnum()))
+        {
+            continue;
+        }
+        const float cost = pathCost(*mate, candidateTitle(*mate));
+        if (cost < best)
+        {
+            forward1 = mate;
+            best = cost;
+        }
+    }
+    mRoleForward1 = forward1;
+}
+
+void WorldModel::RoleAssignment_forward2()
+{
+    const salt::Vector3f& ball = mBall->pos;
+    const salt::Vector2f towardsGoal = (mFieldInfo->ourGoalCenter - ball).To2D();
+    const float length = towardsGoal.Length();
+    const float reach = length < 2 ? 2 * length / 3 : 2;
+    // A ball on the goal centre has no direction to it; the point is then the ball itself.
+    const salt::Vector2f target = ball.To2D() + towardsGoal.Normalized() * reach;
+
+    Player* forward2 = mSelf;
+    float best = (target - mSelf->pos.To2D()).Length();
+    for (Player* mate : mTmm)
+    {
+        const int unum = mate->GetUnum();
+        if (!isTeammateInPlay(*mate) || excludedFromForwards(unum) || unum == mRoleForward1->GetUnum())
+        {
+            continue;
+        }
+        const float d = (target - mate->pos.To2D()).Length();
+        if (d < best)
+        {
+            forward2 = mate;
+            best = d;
+        }
+    }
+    mRoleForward2 = forward2;
+}
+
+void WorldModel::IsCanHitout()
+{
+    const float own = pathCost(*mSelf, "forward1--self:");
+    actionLog() << "self_pathcost:" << own << std::endl;
+    float best = own;
+    for (Player* mate : mTmm)
+    {
+        if (isTeammateInPlay(*mate))
+        {
+            best = std::fmin(best, pathCost(*mate, candidateTitle(*mate)));
+        }
+    }
+    mCanHitout = own - 0.1f < best && best < own + 0.1f;
+}
+
+void WorldModel::updatedBetweenBallandOpp()
+{
+    if (mOppTeamNearestToBall == nullptr)
+    {
+        return;
+    }
+    actionLog() << "OOOOOOOOOOOOOOOOOOOOOOOOppupdate" << std::endl;
+    mBallOppDistances.push(planarDistance(mOppTeamNearestToBall->pos, mBall->pos));
+    if (mBallOppDistances.size() > BALL_OPP_WINDOW)
+    {
+        mBallOppDistances.pop();
+    }
+}
+
+double WorldModel::ballOppDistanceMean() const
+{
+    std::queue<double> window = mBallOppDistances;
+    double sum = 0;
+    while (!window.empty())
+    {
+        sum += window.front();
+        window.pop();
+    }
+    return sum / mBallOppDistances.size();
+}
+
+bool WorldModel::Oppshooting()
+{
+    if (mOppTeamNearestToBall == nullptr || mOppTeamNearestToBall->GetState() == PS_LYING)
+    {
+        return false;
+    }
+    actionLog() << "Oppshooting judging" << std::endl;
+    if (mBallOppDistances.size() < BALL_OPP_NEEDED)
+    {
+        return false;
+    }
+    const double change = std::fabs(ballOppDistanceMean() - mBallOppDistances.back());
+    const float ballX = mBall->pos.x();
+    if (ballX < -7.5f && change > 0.28 && std::fabs(ballX) < std::fabs(mSelf->pos.x()))
+    {
+        std::cerr << "!!!!!!!!!!!!!!!!!!!!!oppshooting!!!!!!!!!!!!!!!!!!!!!!" << std::endl << change << std::endl;
+        return true;
+    }
+    actionLog() << "!!!!!!!!!!!!!!!!!!!!!!!!!!oppNOTshooting!!!!!!!!!!!!!!!!!!!!" << std::endl;
+    return false;
+}
+
+bool WorldModel::Oppreadyforshoot()
+{
+    actionLog() << "Oppreadyforshoot judging" << std::endl;
+    if (mBallOppDistances.size() < BALL_OPP_NEEDED)
+    {
+        return false;
+    }
+    const double mean = ballOppDistanceMean();
+    std::queue<double> window = mBallOppDistances;
+    double squares = 0;
+    while (!window.empty())
+    {
+        squares += (window.front() - mean) * (window.front() - mean);
+        window.pop();
+    }
+    const double sd = std::sqrt(squares / mBallOppDistances.size());
+    if (std::fabs(mean) <= 0.2 && sd < 0.08)
+    {
+        actionLog() << "!!!!!!!!!!!!!!!!!!!!!oppreadyforshoot!!!!!!!!!!!!!!!!!!!!!!" << std::endl;
+        return true;
+    }
+    actionLog() << "!!!!!!!!!!!!!!!!!!!!!!!!!!oppNOTreadyforshoot!!!!!!!!!!!!!!!!!!!!" << std::endl;
+    return false;
+}

@@ -1,0 +1,38 @@
+#include <csignal>
+#include <iostream>
+
+#include "BaseAgent.h"
+#include "Net/NetManager.h"
+#include "Startup.h"
+#include "Utilities/StaticModule.h"
+
+int main(int argc, char** argv)
+{
+    PrintGreeting();
+    initStaticModules(argc, argv);
+
+    // No SA_RESTART: the wait for the simulator sees the interruption and resumes by itself.
+    struct sigaction interrupt = {};
+    interrupt.sa_handler = handler;
+    sigemptyset(&interrupt.sa_mask);
+    sigaction(SIGINT, &interrupt, nullptr);
+
+    // The one agent lives as long as the process; the static keeps it reachable to the end.
+    static BaseAgent* const agent = new BaseAgent;
+
+    Net& simulator = StaticModule<NetManager>::getInstance().selectNetwork("Main");
+    if (!simulator.Init())
+    {
+        std::cout << "int main-->Main network not initialized successfully." << std::endl;
+        return 1;
+    }
+
+    // Once the simulator has closed the link there is nothing left to answer.
+    while (gLoop && !agent->IsConnectionClosed())
+    {
+        agent->run();
+    }
+
+    simulator.Done();
+    return 0;
+}

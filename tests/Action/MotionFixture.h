@@ -1,0 +1,37 @@
+// Test fixture of the motion suites: a fresh folder with its own configuration, the logger with "ActionLog"
+// captured, the world model and the Nao model set up.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "TempFolder.h"
+#include "TestConfig.h"
+
+class Nao;
+class Self;
+
+class MotionFixture : public ::testing::Test
+{
+  protected:
+    // Module solutions of the motion kinds that the suites use: walking 1, special action 1, no kick
+    // or get-up engine.
+    static kestro::test::TestConfig MotionConfig();
+
+    void Start(kestro::test::TestConfig const& config = MotionConfig());
+
+    Self& self() const;
+    Nao& nao() const;
+    void NextCycle() const;
+    std::string actionLog() const { return mActionLog.str(); }
+    static int Count(std::string const& text, std::string const& part);
+
+    // Effector name to value, from a joint command string.
+    static std::map<std::string, float> ParseCommand(std::string const& command);
+
+    kestro::test::TempFolder mFolder;
+    std::ostringstream mActionLog;
+};

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/shared_array.hpp>
+
+#include "Action/ActionInfo.h"
+#include "Action/ActionRequest.h"
+#include "Action/NaoSpecialAction.h"
+#include "Action/SpecialActionInterfaces.h"
+#include "MotionFixture.h"
+#include "RobotModel/Nao.h"
+#include "salt/gmath.h"
+
+namespace
+{
+
+class SpecialActionTest : public MotionFixture
+{
+  protected:
+    void SetUp() override
+    {
+        Start();
+        engine = std::make_unique<NaoSpecialAction>(
+            SpecialActionInterfaces(lastAction, request, info, angles, velocities));
+        request.actionID = ActionRequest::specialAction;
+    }
+
+    // One cycle with the given special action; true while busy.
+    bool Cycle(SpecialActionRequest::SpecialActionID id)
+    {
+        NextCycle();
+        request.specialActionRequest.specialActionID = id;
+        for (int joint = 0; joint <= 23; ++joint)
+        {
+            velocities[joint] = 0.0f;
+        }
+        return engine->executeParameterized();
+    }
+
+    std::vector<float> Velocities() const
+    {
+        return std::vector<float>(velocities.get(), velocities.get() + 24);
+    }
+
+    // Runs a whole motion; the busy answers of every call.
+    std::vector<bool> RunToEnd(SpecialActionRequest::SpecialActionID id)
+    {
+        std::vector<bool> busy;
+        do
+        {
+            busy.push_back(Cycle(id));
+        } while (busy.back() && busy.size() < 500);
+        return busy;
+    }
+
+    ActionRequest::ActionID lastAction = ActionRequest::specialAction;
+    ActionRequest request;
+    ActionInfo info;
+    boost::shared_array<float> angles{new float[24]()};
+    boost::shared_array<float> velocities{new float[24]()};
+    std::unique_ptr<NaoSpecialAction> engine;
+};
+
+TEST_F(SpecialActionTest, InitPostureRunsTenCyclesAndIsDoneInTheEleventh)
+{
+    angles[16] = salt::gDegToRad(20.0f);
+    const std::vector<bool> busy = RunToEnd(SpecialActionRequest::init);
+    std::vector<bool> expected(10, true);
+    expected.push_back(false);
+    EXPECT_EQ(busy, expected);
+    // The call that reports done drives nothing.
+    for (float v : Velocities())
+    {
+        EXPECT_EQ(v, 0.0f);
+    }
+
+    // A new request in the next cycle starts the posture again.
+    EXPECT_TRUE(Cycle(SpecialActionRequest::init));
+    EXPECT_NEAR(velocities[4], -6.9813170f, 1e-5f); // shoulders toward -90 at limit 40
+    EXPECT_NEAR(velocities[5], -6.9813170f, 1e-5f);
+    EXPECT_NEAR(velocities[16], -3.4906585f, 1e-5f); // hip pitch from 20 toward 0
+    EXPECT_EQ(velocities[17], 0.0f);
+    EXPECT_EQ(velocities[2], 0.0f);
+    EXPECT_EQ(velocities[3], 0.0f);
+}
+
+TEST_F(SpecialActionTest, DivingSaveRunsItsThreePhases)
+{
+    std::vector<int> phases;
+    std::vector<bool> busy;
+    do
+    {
+        busy.push_back(Cycle(SpecialActionRequest::divingSaveLeft));
+        phases.push_back(engine->GetDivePhase());
+    } while (busy.back() && busy.size() < 500);
+
+    std::vector<int> expected(6, 0);
+    expected.insert(expected.end(), 71, 1);
+    expected.insert(expected.end(), 17, 2);
+    EXPECT_EQ(phases, expected);
+    EXPECT_EQ(busy.size(), 94u);
+    EXPECT_EQ(Count(actionLog(), "NaoAction ERROR\n"), 94);
+    EXPECT_EQ(Count(actionLog(), "DivingSave: "), 94);
+    EXPECT_NE(actionLog().find("DivingSave: 7  1\n"), std::string::npos) << "phase 1 begins in cycle 7";
+}
+
+TEST_F(SpecialActionTest, DiveDirectionsDifferOnlyInTheFirstPhase)
+{
+    // Phase 0 of both sides, then the same key frames from the same joint angles.
+    std::vector<std::vector<float>> left;
+    std::vector<std::vector<float>> right;
+    for (SpecialActionRequest::SpecialActionID id :
+         {SpecialActionRequest::divingSaveLeft, SpecialActionRequest::divingSaveRight})
+    {
+        std::vector<std::vector<float>>& record = id == SpecialActionRequest::divingSaveLeft ? left : right;
+        bool busy = true;
+        while (busy)
+        {
+            busy = Cycle(id);
+            record.push_back(Velocities());
+        }
+    }
+    ASSERT_EQ(left.size(), 94u);
+    ASSERT_EQ(right.size(), 94u);
+    EXPECT_NE(left[0], right[0]);
+    for (std::size_t call = 6; call < 94; ++call)
+    {
+        EXPECT_EQ(left[call], right[call]) << "call " << call;
+    }
+    // The first key frame of phase 1: shoulders toward 0 at limit 40, elbows toward -20.
+    EXPECT_EQ(left[6][4], 0.0f);
+    EXPECT_NEAR(left[6][8], -3.4906585f, 1e-5f);
+    EXPECT_NEAR(left[6][12], -6.9813170f * 45.0f / 40.0f, 1e-5f);
+}
+
+TEST_F(SpecialActionTest, FirstDivePhaseDrivesTheLegsToTheirSolution)
+{
+    angles[18] = 0.3f;
+    EXPECT_TRUE(Cycle(SpecialActionRequest::divingSaveRight));
+    boost::shared_array<float> solution = nao().GetIKJointAngle();
+    for (int joint = 12; joint <= 23; ++joint)
+    {
+        EXPECT_NEAR(velocities[joint], (solution[joint] - angles[joint]) / 0.05f, 1e-4f) << joint;
+    }
+    for (int joint = 2; joint <= 11; ++joint)
+    {
+        EXPECT_EQ(velocities[joint], 0.0f) << joint;
+    }
+}
+
+TEST_F(SpecialActionTest, ActionsWithoutAPostureAreDoneAtOnce)
+{
+    for (SpecialActionRequest::SpecialActionID id :
+         {SpecialActionRequest::kickWithLeft, SpecialActionRequest::kickWithRight,
+          SpecialActionRequest::getUp, SpecialActionRequest::getUpFromBack,
+          SpecialActionRequest::numOfSpecialAction})
+    {
+        angles[9] = 1.0f;
+        EXPECT_FALSE(Cycle(id)) << id;
+        for (float v : Velocities())
+        {
+            EXPECT_EQ(v, 0.0f) << id;
+        }
+    }
+    // Nothing is left over: an init afterwards starts its posture from the beginning.
+    const std::vector<bool> busy = RunToEnd(SpecialActionRequest::init);
+    EXPECT_EQ(busy.size(), 11u);
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "AgentProcess.h"
+#include "FakeSimulator.h"
+#include "TempFolder.h"
+#include "TestConfig.h"
+
+using kestro::test::AgentProcess;
+using kestro::test::FakeSimulator;
+using kestro::test::ProgramResult;
+using kestro::test::TempFolder;
+using kestro::test::TestConfig;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+char const* const kScene = "(scene rsg/agent/nao/nao_hetero.rsg 0)";
+char const* const kInit = "(init (unum 3)(teamname Blue))";
+// Player 3's place in the own kick-off formation of the test configuration.
+char const* const kBeam = "(beam -4 1 0)";
+std::string const kPerception = "(time (now 1.00))(GS (unum 3) (team left) (t 0.00) (pm BeforeKickOff))";
+
+// With every module disabled the answers carry only what the agent cycle itself sends.
+void writeConfig(TempFolder const& folder, FakeSimulator const& simulator)
+{
+    TestConfig config;
+    for (char const* module : {"BehaviorControl", "HeadControl", "WalkingEngine", "ActionControl", "GetupEngine",
+                               "KickEngine", "SpecialAction"})
+    {
+        config.set(std::string("/Kestro/Module/") + module, "-1");
+    }
+    config.set("/Kestro/server/port", std::to_string(simulator.port()));
+    folder.writeConfig(config.xml());
+}
+
+// Ended by itself within the wait, with status 0, after closing its link.
+void expectOrderlyEnd(ProgramResult const& result, FakeSimulator const& simulator)
+{
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, 0);
+    std::string const closed = "closed connection to 127.0.0.1:" + std::to_string(simulator.port());
+    EXPECT_NE(result.out.find(closed), std::string::npos) << result.out;
+}
+
+// One message per init command, so that every init step reads exactly the answer to its own command.
+FakeSimulator::Replier answerEachInit()
+{
+    return [](std::size_t index, std::string const&) {
+        return index == 0 ? std::vector<std::string>{} : std::vector<std::string>{kPerception};
+    };
+}
+
+} // namespace
+
+TEST(AgentCycle, RegistersStepByStepThenAnswersEveryMessage)
+{
+    FakeSimulator simulator;
+    simulator.setSilent(true);
+    TempFolder folder;
+    writeConfig(folder, simulator);
+    AgentProcess agent(folder, {"-u=3", "-t=Blue"});
+
+    ASSERT_TRUE(simulator.waitForFrames(2));
+    // Each init command waits for the answer to the one before.
+    for (std::size_t init = 1; init <= 8; ++init)
+    {
+        ASSERT_TRUE(simulator.waitForFrames(init + 1)) << init;
+        EXPECT_FALSE(simulator.waitForFrames(init + 2, 50ms)) << "init " << init << " sent before its answer";
+        ASSERT_TRUE(simulator.sendFrame(kPerception));
+    }
+    std::vector<std::string> const sequence = simulator.frames();
+    ASSERT_GE(sequence.size(), 9u);
+    EXPECT_EQ(sequence[0], kScene);
+    for (std::size_t i = 1; i <= 8; ++i)
+    {
+        EXPECT_EQ(sequence[i], kInit) << i;
+    }
+
+    // From the tenth step on, every message gets its answer; SIGINT no longer stops the agent.
+    for (std::size_t message = 0; message < 5; ++message)
+    {
+        if (message == 2)
+        {
+            agent.sendSignal(SIGINT);
+        }
+        ASSERT_TRUE(simulator.sendFrame(kPerception));
+        std::optional<std::string> const answer = simulator.waitForFrame(9 + message);
+        ASSERT_TRUE(answer.has_value()) << message;
+        EXPECT_EQ(*answer, kBeam);
+    }
+
+    simulator.closeConnection();
+    ProgramResult const result = agent.wait(1000ms);
+    expectOrderlyEnd(result, simulator);
+    EXPECT_EQ(simulator.frames().size(), 14u);
+}
+
+TEST(AgentCycle, SimulatorClosingDuringInitEndsTheAgent)
+{
+    FakeSimulator simulator;
+    simulator.setReplier(answerEachInit());
+    simulator.closeAfterFrames(4);
+    TempFolder folder;
+    writeConfig(folder, simulator);
+    AgentProcess agent(folder, {"-u=3", "-t=Blue"});
+
+    ProgramResult const result = agent.wait(1000ms);
+    expectOrderlyEnd(result, simulator);
+    EXPECT_EQ(simulator.frames().size(), 4u);
+}
+
+TEST(AgentCycle, InterruptDuringInitFinishesTheStepAndCloses)
+{
+    FakeSimulator simulator;
+    simulator.setSilent(true);
+    TempFolder folder;
+    writeConfig(folder, simulator);
+    AgentProcess agent(folder, {"-u=3", "-t=Blue"});
+
+    // The agent now waits for the answer to its first init command.
+    ASSERT_TRUE(simulator.waitForFrames(2));
+    agent.sendSignal(SIGINT);
+    // Give the signal time to land while the agent still waits.
+    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(simulator.sendFrame(kPerception));
+
+    ProgramResult const result = agent.wait(1000ms);
+    expectOrderlyEnd(result, simulator);
+    EXPECT_TRUE(simulator.waitForDisconnect(1000ms));
+    EXPECT_EQ(simulator.frames().size(), 2u);
+}

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "AgentProcess.h"
+#include "FakeSimulator.h"
+#include "TempFolder.h"
+#include "TestConfig.h"
+
+using kestro::test::AgentProcess;
+using kestro::test::FakeSimulator;
+using kestro::test::ProgramResult;
+using kestro::test::RefusingPort;
+using kestro::test::runAgent;
+using kestro::test::TempFolder;
+using kestro::test::TestConfig;
+
+namespace
+{
+std::string const kUsage = "\nusage: Kestro3D [options]\n"
+                           "\noptions:\n"
+                           " --help      prints this message.\n"
+                           " --debug   start with debug mode.\n"
+                           " --host=IP   IP of the server.\n"
+                           " -t  the name of the team. \n"
+                           "\n";
+
+bool endsWith(std::string const& text, std::string const& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool contains(std::string const& text, std::string const& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// MainLog on, so that an opened log leaves its file behind.
+std::string configFor(int port, std::string const& host = "127.0.0.1")
+{
+    return TestConfig()
+        .set("/Kestro/Logger/MainLog", "1")
+        .set("/Kestro/server/host", host)
+        .set("/Kestro/server/port", std::to_string(port))
+        .xml();
+}
+
+// Runs the program against a fake simulator on the address, which ends the link once the agent
+// has announced itself.
+ProgramResult playBriefly(TempFolder const& folder, FakeSimulator& simulator, std::vector<std::string> const& args)
+{
+    simulator.closeAfterFrames(1);
+    return runAgent(folder, args);
+}
+
+struct UsageCase
+{
+    std::vector<std::string> args;
+    int status;
+};
+
+void PrintTo(UsageCase const& c, std::ostream* out)
+{
+    for (std::string const& arg : c.args)
+    {
+        *out << "'" << arg << "' ";
+    }
+}
+
+std::string caseName(::testing::TestParamInfo<UsageCase> const& info)
+{
+    std::string name = std::to_string(info.index);
+    for (std::string const& arg : info.param.args)
+    {
+        name += "_";
+        for (char ch : arg)
+        {
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : 'x';
+        }
+    }
+    return name;
+}
+
+class UsageTest : public ::testing::TestWithParam<UsageCase>
+{
+};
+} // namespace
+
+TEST_P(UsageTest, PrintsUsageAndEndsBeforeAnyLogOpens)
+{
+    UsageCase const& c = GetParam();
+    TempFolder folder;
+    RefusingPort nobody;
+    folder.writeConfig(configFor(nobody.port()));
+    ProgramResult const result = runAgent(folder, c.args);
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.exitCode, c.status);
+    EXPECT_TRUE(endsWith(result.out, kUsage)) << result.out;
+    EXPECT_FALSE(contains(result.out, "infoOn")) << result.out;
+    EXPECT_FALSE(contains(result.out, "connecting")) << result.out;
+    EXPECT_FALSE(folder.exists("Logs"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, UsageTest,
+    ::testing::Values(UsageCase{{"--help"}, 0}, UsageCase{{"-u"}, 0}, UsageCase{{"-u5"}, 0},
+                      UsageCase{{"-u", "5"}, 0}, UsageCase{{"-t"}, 0}, UsageCase{{"-t="}, 0},
+                      UsageCase{{"--host"}, 0}, UsageCase{{"--host="}, 0}, UsageCase{{"-u=3", "--help"}, 0},
+                      UsageCase{{"--debug", "--help", "-u=3"}, 0},
+                      // A name that would move a log file or break the init command is refused.
+                      UsageCase{{"-u=../x"}, 1}, UsageCase{{"-t=a b"}, 1}, UsageCase{{"-t=Blue)(x"}, 1},
+                      UsageCase{{"-t=ok", "-u=(5"}, 1}),
+    caseName);
+
+TEST(CommandLineTest, ProgramNameIsScannedLikeAnOption)
+{
+    TempFolder folder;
+    RefusingPort nobody;
+    folder.writeConfig(configFor(nobody.port()));
+    AgentProcess process(folder, {}, "-u");
+    ProgramResult const result = process.wait();
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(endsWith(result.out, kUsage)) << result.out;
+}
+
+TEST(CommandLineTest, HostOptionReplacesConfiguredHostAndKeepsPort)
+{
+    FakeSimulator simulator("127.0.0.2");
+    TempFolder folder;
+    folder.writeConfig(configFor(simulator.port(), "127.0.0.1"));
+    ProgramResult const result = playBriefly(folder, simulator, {"--host=127.0.0.2"});
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.exitCode, 0);
+    std::string const endpoint = "127.0.0.2:" + std::to_string(simulator.port());
+    EXPECT_TRUE(contains(result.out, "connecting to TCP " + endpoint + "\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "closed connection to " + endpoint + "\n")) << result.out;
+    EXPECT_EQ(simulator.frames().size(), 1u);
+}
+
+TEST(CommandLineTest, WithoutOptionsUsesConfiguredEndpointAndPlainLogNames)
+{
+    FakeSimulator simulator;
+    TempFolder folder;
+    folder.writeConfig(configFor(simulator.port()));
+    ProgramResult const result = playBriefly(folder, simulator, {});
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(contains(result.out, "connecting to TCP 127.0.0.1:" + std::to_string(simulator.port()) + "\n"));
+    EXPECT_TRUE(folder.exists("Logs/MainLog.log"));
+    EXPECT_FALSE(folder.exists("Logs/ActionLog.log"));
+    EXPECT_FALSE(contains(result.out, "uninum = "));
+}
+
+TEST(CommandLineTest, LastOfUniformNumberAndTeamNamesTheLogs)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        char const* logFile;
+        char const* teamLine;
+    };
+    Case const cases[] = {
+        {{"-u=5", "-t=Blue"}, "Logs/MainLogBlue.log", "uninum = Blue\n"},
+        {{"-t=Blue", "-u=5"}, "Logs/MainLog5.log", "uninum = Blue\n"},
+        {{"-u=abc"}, "Logs/MainLogabc.log", nullptr},
+        {{"-team=x"}, "Logs/MainLogam=x.log", "uninum = am=x\n"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.logFile);
+        FakeSimulator simulator;
+        TempFolder folder;
+        folder.writeConfig(configFor(simulator.port()));
+        ProgramResult const result = playBriefly(folder, simulator, c.args);
+        ASSERT_TRUE(result.exited) << result.err;
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(folder.exists(c.logFile));
+        if (c.teamLine != nullptr)
+        {
+            EXPECT_TRUE(contains(result.out, c.teamLine)) << result.out;
+        }
+    }
+}
+
+TEST(CommandLineTest, RefusedSimulatorLinkEndsWithStatusOne)
+{
+    RefusingPort nobody;
+    TempFolder folder;
+    folder.writeConfig(configFor(nobody.port()));
+    ProgramResult const result = runAgent(folder, {"-u=2"});
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.exitCode, 1);
+    std::string const failure = "connection failed with: 'Connection refused'\n";
+    EXPECT_TRUE(endsWith(result.out, failure + "int main-->Main network not initialized successfully.\n"))
+        << result.out;
+    EXPECT_TRUE(contains(result.err, failure));
+}
+
+TEST(CommandLineTest, MissingConfigurationEndsWithStatusOne)
+{
+    TempFolder folder;
+    ProgramResult const result = runAgent(folder, {});
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(contains(result.out, "xmlParser::readXMLFile-->Document not parsed successfully\n"));
+    EXPECT_TRUE(endsWith(result.out, "XMLParser::getXMLVal-->returns an invalid value. Xpath = /Kestro/server/host "
+                                     "Exiting...\n"))
+        << result.out;
+}

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "BaseAgent.h"
+#include "Startup.h"
+#include "TempFolder.h"
+#include "TestConfig.h"
+#include "Utilities/StaticModule.h"
+#include "WorldModel/FieldInfo.h"
+#include "WorldModel/Self.h"
+#include "WorldModel/WorldModel.h"
+
+using kestro::test::TempFolder;
+using kestro::test::TestConfig;
+
+namespace
+{
+
+// Player 3's formation places in the test configuration.
+char const* const kOwnKickOffPlace = "(beam -4 1 0)";
+char const* const kOtherKickOffPlace = "(beam -4 -1 0)";
+
+int countOf(std::string const& text, std::string const& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    {
+        ++count;
+    }
+    return count;
+}
+
+// An agent with every module disabled, so that only the dispatch itself shapes the answer; the
+// main and action logs are files in the test's folder.
+class PlayModeDispatch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestConfig config;
+        for (char const* module : {"BehaviorControl", "HeadControl", "WalkingEngine", "ActionControl",
+                                   "GetupEngine", "KickEngine", "SpecialAction"})
+        {
+            config.set(std::string("/Kestro/Module/") + module, "-1");
+        }
+        config.set("/Kestro/Logger/MainLog", "1");
+        config.set("/Kestro/Logger/ActionLog", "1");
+        mFolder.writeConfig(config.xml());
+        mFolder.enter();
+        char program[] = "kestro3d";
+        char* argv[] = {program, nullptr};
+        initStaticModules(1, argv);
+        self().setUnum(3);
+        mAgent = new BaseAgent;
+    }
+
+    void TearDown() override
+    {
+        delete mAgent;
+    }
+
+    static WorldModel& world()
+    {
+        return StaticModule<WorldModel>::getInstance();
+    }
+    static Self& self()
+    {
+        return world().getSelf();
+    }
+    static FieldInfo& field()
+    {
+        return world().getFieldInfo();
+    }
+
+    std::string think(std::string const& playMode)
+    {
+        return mAgent->Think("(time (now 1.00))(GS (t 0.00) (pm " + playMode + "))");
+    }
+
+    // Real perceptions with vision: the agent localises about 2.5 m from the centre spot. Later
+    // messages without vision keep that pose.
+    void localiseAwayFromCentre()
+    {
+        // The landmarks get their field positions from the first game state that names the side.
+        field().teamIndex = TI_NONE;
+        std::ifstream in(std::string(KESTRO_TEST_DATA) + "/simspark/match-labelled-type0.txt");
+        std::string line;
+        for (int i = 0; i < 4 && std::getline(in, line); ++i)
+        {
+            world().Update(line);
+        }
+        self().setUnum(3);
+        salt::Vector3f const& pos = self().pos;
+        ASSERT_GT(std::hypot(pos.x(), pos.y()), 1.0f);
+    }
+
+    std::string log(char const* name) const
+    {
+        return mFolder.read(std::string("Logs/") + name + ".log");
+    }
+
+    TempFolder mFolder;
+    BaseAgent* mAgent = nullptr;
+};
+
+} // namespace
+
+TEST_F(PlayModeDispatch, ModeAndSideChooseTheHandler)
+{
+    enum Runs
+    {
+        Nothing,     // no module runs
+        ActionOnly,  // only the action control runs, with the request below
+        PlayOn,      // behaviour, head and action control, prepare flag cleared
+        Prepare      // the same with the prepare flag set
+    };
+    struct Case
+    {
+        char const* mode;
+        TeamIndex side;
+        Runs runs;
+        int action; // request after the cycle; the beam primer leaves specialAction
+        char const* answer;
+        char const* logLine; // dispatch line in "MainLog", if any
+    } const cases[] = {
+        {"BeforeKickOff", TI_LEFT, ActionOnly, ActionRequest::specialAction, kOwnKickOffPlace,
+         "PlayModeNames: BEFORE_KICK_OFF"},
+        {"BeforeKickOff", TI_RIGHT, ActionOnly, ActionRequest::specialAction, kOtherKickOffPlace,
+         "PlayModeNames: BEFORE_KICK_OFF"},
+        {"BeforeKickOff", TI_NONE, ActionOnly, ActionRequest::specialAction, kOtherKickOffPlace,
+         "PlayModeNames: BEFORE_KICK_OFF"},
+        {"Goal_Left", TI_LEFT, ActionOnly, ActionRequest::specialAction, kOtherKickOffPlace, nullptr},
+        {"Goal_Left", TI_RIGHT, ActionOnly, ActionRequest::specialAction, kOwnKickOffPlace, nullptr},
+        {"Goal_Left", TI_NONE, ActionOnly, ActionRequest::specialAction, kOwnKickOffPlace, nullptr},
+        {"Goal_Right", TI_LEFT, ActionOnly, ActionRequest::specialAction, kOwnKickOffPlace, nullptr},
+        {"Goal_Right", TI_RIGHT, ActionOnly, ActionRequest::specialAction, kOtherKickOffPlace, nullptr},
+        {"KickOff_Left", TI_LEFT, PlayOn, ActionRequest::specialAction, "", "PlayModeNames: KICK_OFF_LEFT"},
+        {"KickOff_Left", TI_RIGHT, ActionOnly, ActionRequest::stand, "", "PlayModeNames: KICK_OFF_LEFT"},
+        {"KickOff_Right", TI_RIGHT, PlayOn, ActionRequest::specialAction, "", "PlayModeNames: KICK_OFF_RIGHT"},
+        {"KickOff_Right", TI_LEFT, ActionOnly, ActionRequest::stand, "", "PlayModeNames: KICK_OFF_RIGHT"},
+        {"KickOff_Left", TI_NONE, Nothing, ActionRequest::specialAction, "", "PlayModeNames: KICK_OFF_LEFT"},
+        {"PlayOn", TI_NONE, PlayOn, ActionRequest::specialAction, "", "PlayModeNames: PLAY_ON"},
+        {"PlayOn", TI_RIGHT, PlayOn, ActionRequest::specialAction, "", "PlayModeNames: PLAY_ON"},
+        {"KickIn_Left", TI_LEFT, PlayOn, ActionRequest::specialAction, "", nullptr},
+        {"KickIn_Left", TI_RIGHT, Prepare, ActionRequest::specialAction, "", nullptr},
+        {"KickIn_Right", TI_RIGHT, PlayOn, ActionRequest::specialAction, "", nullptr},
+        {"KickIn_Right", TI_LEFT, Prepare, ActionRequest::specialAction, "", nullptr},
+        {"KickIn_Right", TI_NONE, Nothing, ActionRequest::specialAction, "", nullptr},
+        {"corner_kick_left", TI_LEFT, PlayOn, ActionRequest::specialAction, "", nullptr},
+        {"corner_kick_left", TI_RIGHT, Prepare, ActionRequest::specialAction, "", nullptr},
+        {"corner_kick_right", TI_RIGHT, PlayOn, ActionRequest::specialAction, "", nullptr},
+        {"corner_kick_right", TI_LEFT, Prepare, ActionRequest::specialAction, "", nullptr},
+        {"corner_kick_left", TI_NONE, Nothing, ActionRequest::specialAction, "", nullptr},
+        {"goal_kick_left", TI_LEFT, PlayOn, ActionRequest::specialAction, "", nullptr},
+        {"goal_kick_left", TI_RIGHT, Prepare, ActionRequest::specialAction, "", nullptr},
+        {"goal_kick_right", TI_RIGHT, PlayOn, ActionRequest::specialAction, "", nullptr},
+        {"goal_kick_right", TI_LEFT, Prepare, ActionRequest::specialAction, "", nullptr},
+        {"goal_kick_right", TI_NONE, Nothing, ActionRequest::specialAction, "", nullptr},
+        {"offside_left", TI_LEFT, Nothing, ActionRequest::specialAction, "", nullptr},
+        {"offside_right", TI_RIGHT, Nothing, ActionRequest::specialAction, "", nullptr},
+        {"free_kick_left", TI_LEFT, Nothing, ActionRequest::specialAction, "", nullptr},
+        {"free_kick_right", TI_RIGHT, Nothing, ActionRequest::specialAction, "", nullptr},
+        {"GameOver", TI_LEFT, Nothing, ActionRequest::specialAction, "", nullptr},
+        {"unknown", TI_LEFT, Nothing, ActionRequest::specialAction, "", nullptr},
+    };
+    // Away from the centre spot, so that an own kick-off plays on.
+    localiseAwayFromCentre();
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mode) + " side " + std::to_string(c.side));
+        field().teamIndex = c.side;
+        think("BeforeKickOff");
+        ASSERT_EQ(mAgent->GetActionRequest().actionID, ActionRequest::specialAction);
+        // The flag starts opposite to what a running handler would leave.
+        bool const primedFlag = c.runs != Prepare;
+        world().mPrepareFlag = primedFlag;
+        int const handlersBefore = countOf(log("ActionLog"), "Self Pos: ");
+        std::string const mainBefore = log("MainLog");
+
+        EXPECT_EQ(think(c.mode), c.answer);
+
+        EXPECT_EQ(mAgent->GetActionRequest().actionID, c.action);
+        bool const modulesRan = c.runs == PlayOn || c.runs == Prepare;
+        EXPECT_EQ(countOf(log("ActionLog"), "Self Pos: ") - handlersBefore, modulesRan ? 1 : 0);
+        EXPECT_EQ(world().mPrepareFlag, c.runs == Prepare ? true : c.runs == PlayOn ? false : primedFlag);
+        std::string const mainAdded = log("MainLog").substr(mainBefore.size());
+        EXPECT_NE(mainAdded.find("PlayModeNames:" + std::to_string(field().playMode) + "\n"), std::string::npos);
+        EXPECT_EQ(countOf(mainAdded, "PlayModeNames: "), c.logLine != nullptr ? 1 : 0) << mainAdded;
+        if (c.logLine != nullptr)
+        {
+            EXPECT_NE(mainAdded.find(c.logLine), std::string::npos) << mainAdded;
+        }
+    }
+}
+
+TEST_F(PlayModeDispatch, OwnKickOffKicksAtTheCentreAndCountsElsewhere)
+{
+    field().teamIndex = TI_LEFT;
+    // Never localised: the agent stands at the origin, the centre spot.
+    EXPECT_EQ(think("KickOff_Left"), "");
+    ActionRequest const& request = mAgent->GetActionRequest();
+    EXPECT_EQ(request.actionID, ActionRequest::kick);
+    EXPECT_EQ(request.kickRequest.kickMode, 2);
+    EXPECT_EQ(request.kickRequest.kickAngle, 0.0f);
+    EXPECT_EQ(request.kickRequest.kickStrength, 1.0f);
+    EXPECT_EQ(request.kickRequest.kickSpeed, 0);
+    EXPECT_EQ(request.kickRequest.kickType, KickRequest::kickright);
+    EXPECT_EQ(mAgent->GetKickOffCount(), 0);
+
+    localiseAwayFromCentre();
+    field().teamIndex = TI_LEFT;
+    think("BeforeKickOff");
+    for (int cycle = 1; cycle <= 10; ++cycle)
+    {
+        think("KickOff_Left");
+        EXPECT_EQ(request.actionID, ActionRequest::specialAction) << cycle;
+        EXPECT_EQ(mAgent->GetKickOffCount(), cycle);
+    }
+    EXPECT_EQ(countOf(log("ActionLog"), "Self Pos: "), 10);
+
+    // Only play on resets the counter.
+    think("KickIn_Left");
+    think("KickOff_Right");
+    EXPECT_EQ(mAgent->GetKickOffCount(), 10);
+    think("PlayOn");
+    EXPECT_EQ(mAgent->GetKickOffCount(), 0);
+    think("KickOff_Left");
+    EXPECT_EQ(mAgent->GetKickOffCount(), 1);
+}
+
+TEST_F(PlayModeDispatch, NoUniformNumberMeansNoBeam)
+{
+    self().setUnum(0);
+    field().teamIndex = TI_LEFT;
+    EXPECT_EQ(think("BeforeKickOff"), "");
+    EXPECT_EQ(mAgent->GetActionRequest().actionID, ActionRequest::specialAction);
+    EXPECT_EQ(mAgent->GetActionRequest().specialActionRequest.specialActionID, SpecialActionRequest::init);
+}

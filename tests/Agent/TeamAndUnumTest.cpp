@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "AgentProcess.h"
+#include "FakeSimulator.h"
+#include "TempFolder.h"
+#include "TestConfig.h"
+
+using kestro::test::AgentProcess;
+using kestro::test::FakeSimulator;
+using kestro::test::ProgramResult;
+using kestro::test::TempFolder;
+using kestro::test::TestConfig;
+using namespace std::chrono_literals;
+
+namespace
+{
+struct Case
+{
+    std::vector<std::string> arguments;
+    std::string scene;      // first command: the robot type follows the uniform number
+    std::string init;       // second command: uniform number and team name
+    std::string mainLog;    // the suffix the last of -u and -t gave
+    std::string stdoutLine; // empty when nothing is expected
+    std::string stderrLine; // empty when nothing is expected
+};
+
+// Runs the agent until it has sent the scene and one init command, then ends it by closing the link.
+ProgramResult RunUntilInit(const Case& c, TempFolder& folder, std::vector<std::string>& frames)
+{
+    FakeSimulator simulator;
+    simulator.setSilent(true);
+    simulator.closeAfterFrames(2);
+    TestConfig config;
+    config.set("/Kestro/server/port", std::to_string(simulator.port()));
+    config.set("/Kestro/Logger/MainLog", "1");
+    folder.writeConfig(config.xml());
+    AgentProcess agent(folder, c.arguments);
+    simulator.waitForFrames(2);
+    ProgramResult result = agent.wait(5000ms);
+    frames = simulator.frames();
+    return result;
+}
+} // namespace
+
+TEST(TeamAndUnum, CommandLineNamesTheAgentItsTeamAndItsLogs)
+{
+    const Case cases[] = {
+        {{"-u=5", "-t=Blue"},
+         "(scene rsg/agent/nao/nao_hetero.rsg 4)",
+         "(init (unum 5)(teamname Blue))",
+         "Logs/MainLogBlue.log",
+         "uninum = Blue\n",
+         ""},
+        {{"-t=Blue", "-u=5"},
+         "(scene rsg/agent/nao/nao_hetero.rsg 4)",
+         "(init (unum 5)(teamname Blue))",
+         "Logs/MainLog5.log",
+         "uninum = Blue\n",
+         ""},
+        // Not a number: uniform number 0, which still gets a robot the simulator can place.
+        {{"-u=abc"},
+         "(scene rsg/agent/nao/nao_hetero.rsg 0)",
+         "(init (unum 0)(teamname Kestro3D))",
+         "Logs/MainLogabc.log",
+         "",
+         "(OnLink) Robot model unknown\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.arguments.front());
+        TempFolder folder;
+        std::vector<std::string> frames;
+        const ProgramResult result = RunUntilInit(c, folder, frames);
+        EXPECT_TRUE(result.exited) << result.err;
+        ASSERT_GE(frames.size(), 2u);
+        EXPECT_EQ(c.scene, frames[0]);
+        EXPECT_EQ(c.init, frames[1]);
+        EXPECT_TRUE(folder.exists(c.mainLog));
+        if (!c.stdoutLine.empty())
+        {
+            EXPECT_NE(std::string::npos, result.out.find(c.stdoutLine)) << result.out;
+        }
+        else
+        {
+            EXPECT_EQ(std::string::npos, result.out.find("uninum = ")) << result.out;
+        }
+        if (!c.stderrLine.empty())
+        {
+            EXPECT_NE(std::string::npos, result.err.find(c.stderrLine)) << result.err;
+        }
+    }
+}

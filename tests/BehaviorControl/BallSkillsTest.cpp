@@ -1,0 +1,474 @@
+// The ball skills: lining up behind the ball, the kick request, dribbling, covering and the shot choice.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "BehaviorScene.h"
+#include "salt/gmath.h"
+
+namespace
+{
+bool finiteWalk(ActionRequest const& r)
+{
+    return std::isfinite(r.walkRequest.translation.x()) && std::isfinite(r.walkRequest.translation.y()) &&
+           std::isfinite(r.walkRequest.rotation);
+}
+
+void presetKick(ActionRequest& r, int mode, float angle)
+{
+    r.kickRequest.kickMode = mode;
+    r.kickRequest.kickAngle = angle;
+    r.kickRequest.kickStrength = 0.0f;
+}
+
+// Aligned 0.2 m behind the ball: small steps until within 0.13 m, then one kick with the head on the ball.
+TEST(KickToTest, StepsUpToTheBallThenKicks)
+{
+    BehaviorScene scene;
+    ActionRequest& r = scene.main.request;
+    presetKick(r, 7, 3.0f);
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.2f, 0, 0);
+    scene.main.behaviour.KickTo(salt::Vector2f(5, 0));
+    EXPECT_EQ(r.actionID, ActionRequest::walk);
+    EXPECT_NEAR(r.walkRequest.translation.x(), 0.024f, 1e-5);
+    EXPECT_NEAR(r.walkRequest.translation.y(), 0.0f, 1e-5);
+    EXPECT_NEAR(r.walkRequest.rotation, 0.0, 1e-4);
+
+    scene.placeAgent(-0.12f, 0, 0);
+    scene.main.head.headMotionType = HeadMotionRequest::AutoMode;
+    scene.main.behaviour.KickTo(salt::Vector2f(5, 0));
+    EXPECT_EQ(r.actionID, ActionRequest::kick);
+    EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::LookAtBall);
+    EXPECT_EQ(r.kickRequest.kickStrength, 1.0f);
+    EXPECT_EQ(r.kickRequest.kickMode, 7) << "the kick uses the mode already in the request";
+    EXPECT_EQ(r.kickRequest.kickAngle, 3.0f);
+}
+
+TEST(KickToTest, AdjustmentTurnsTowardTheKickDirection)
+{
+    BehaviorScene scene;
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.2f, 0.05f, 0);
+    scene.main.behaviour.KickTo(salt::Vector2f(5, 5));
+    ActionRequest const& r = scene.main.request;
+    EXPECT_EQ(r.actionID, ActionRequest::walk);
+    EXPECT_NEAR(r.walkRequest.rotation, 7.0, 1e-4) << "0.3 * 45 degrees, capped at 7";
+    EXPECT_NEAR(r.walkRequest.translation.Length(), 0.024f, 1e-5);
+}
+
+// In front of the ball the agent is not at it: no kick, it walks back round the ball.
+TEST(KickToTest, InFrontOfTheBallApproachesInstead)
+{
+    BehaviorScene scene;
+    scene.placeBall(0, 0);
+    scene.placeAgent(0.1f, 0, 0);
+    ASSERT_TRUE(scene.localise());
+    scene.main.behaviour.KickTo(salt::Vector2f(5, 0));
+    scene.twin.behaviour.GoToPoint(salt::Vector2f(-0.4f, -0.4f), 1.4);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+}
+
+TEST(KickToTest, WithoutLocalisationTheApproachFollowsTheSeenBall)
+{
+    BehaviorScene scene;
+    scene.placeBall(1, 0);
+    scene.placeAgent(0, 0, 0);
+    scene.main.behaviour.KickTo(salt::Vector2f(5, 0));
+    // Stand point 0.15 m behind the seen ball on the line from the target: 0.85 m straight ahead.
+    scene.twin.behaviour.GoToRelativePoint(salt::Vector2f(0.85f, 0));
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+}
+
+TEST(GoToBallForShootTest, TargetOnTheBallGivesAFiniteStandPoint)
+{
+    BehaviorScene scene;
+    scene.placeBall(1, 1);
+    scene.placeAgent(-2, 1, 0);
+    scene.main.behaviour.GoToBallForShoot(salt::Vector2f(1, 1));
+    EXPECT_TRUE(finiteWalk(scene.main.request));
+    scene.placeAgent(0.9f, 1, 0);
+    scene.main.behaviour.AdjustmentForKick(salt::Vector2f(1, 1));
+    EXPECT_TRUE(finiteWalk(scene.main.request));
+    scene.main.behaviour.LocalKickTo(scene.toLocal(salt::Vector2f(1, 1)));
+    EXPECT_TRUE(finiteWalk(scene.main.request));
+}
+
+// The ball 0.18 m ahead, with the target `targetAngle` degrees to the left of the agent's heading.
+void placeForLocalKick(BehaviorScene& scene, float targetAngle, salt::Vector2f& target)
+{
+    float const a = salt::gDegToRad(targetAngle);
+    salt::Vector2f const dir(std::cos(a), std::sin(a));
+    salt::Vector2f const ball = dir * 0.18f;
+    scene.placeAgent(0, 0, 0);
+    scene.placeBall(ball.x(), ball.y());
+    target = ball + dir * 5.0f;
+}
+
+struct LocalKickCase
+{
+    char const* name;
+    int mode;
+    float kickAngle;   // deg, as preset in the request
+    float targetAngle; // deg, left of the heading
+    float angleAfter;  // deg, the kick angle left in the request
+    bool kicks;        // within the first five calls
+};
+
+void PrintTo(LocalKickCase const& c, std::ostream* os) { *os << c.name; }
+
+class LocalKickTable : public testing::TestWithParam<LocalKickCase>
+{
+};
+
+// On the stand point: silent phase changes, then the kick in the fourth call, or fine steps while the
+// target is not where the kick angle wants it.
+TEST_P(LocalKickTable, KicksOnlyWhenAligned)
+{
+    LocalKickCase const& c = GetParam();
+    BehaviorScene scene;
+    salt::Vector2f target;
+    placeForLocalKick(scene, c.targetAngle, target);
+    ActionRequest& r = scene.main.request;
+    presetKick(r, c.mode, c.kickAngle);
+    scene.poison();
+    int kickCall = 0;
+    for (int call = 1; call <= 5 && kickCall == 0; ++call)
+    {
+        scene.main.behaviour.LocalKickTo(target);
+        if (r.actionID == ActionRequest::kick)
+        {
+            kickCall = call;
+        }
+    }
+    EXPECT_EQ(r.kickRequest.kickAngle, c.angleAfter);
+    if (c.kicks)
+    {
+        EXPECT_EQ(kickCall, 4);
+        EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::LookAtBall);
+        EXPECT_EQ(r.kickRequest.kickStrength, 1.0f);
+    }
+    else
+    {
+        EXPECT_EQ(kickCall, 0);
+        EXPECT_EQ(r.actionID, ActionRequest::walk);
+        EXPECT_NEAR(std::fabs(r.walkRequest.rotation), 5.0, 1e-4) << "fine steps turn at most 5 degrees";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Alignments, LocalKickTable,
+    testing::Values(LocalKickCase{"AngleTooLargeIsReset", 0, 20.0f, 0.0f, 0.0f, true},
+                    LocalKickCase{"TargetToTheLeftByTheKickAngle", 1, 10.0f, 10.0f, 10.0f, true},
+                    LocalKickCase{"StraightTargetWithKickAngleKeepsAligning", 0, 10.0f, 0.0f, 10.0f, false},
+                    LocalKickCase{"PassIgnoresTheKickAngle", 2, 10.0f, 0.0f, 10.0f, true},
+                    LocalKickCase{"PassWithTargetAsideAligns", 2, 0.0f, 10.0f, 0.0f, false},
+                    LocalKickCase{"NegativeAngleIsReset", 3, -4.0f, 0.0f, 0.0f, true}),
+    [](testing::TestParamInfo<LocalKickCase> const& p) { return std::string(p.param.name); });
+
+TEST(LocalKickToTest, FarAwayWalksToTheStandPoint)
+{
+    BehaviorScene scene;
+    scene.placeAgent(0, 0, 0);
+    scene.placeBall(2, 0);
+    scene.main.behaviour.LocalKickTo(salt::Vector2f(7, 0));
+    scene.twin.behaviour.GoToRelativePoint(salt::Vector2f(1.82f, 0));
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+}
+
+TEST(LocalKickToTest, ATestTwinKeepsItsOwnPhase)
+{
+    BehaviorScene scene;
+    salt::Vector2f target;
+    placeForLocalKick(scene, 0.0f, target);
+    ActionRequest& r = scene.main.request;
+    for (int call = 0; call < 3; ++call)
+    {
+        scene.main.behaviour.LocalKickTo(target);
+    }
+    scene.poison();
+    scene.main.behaviour.LocalKickToForTest(target);
+    EXPECT_TRUE(BehaviorScene::untouched(r)) << "the twin starts in its own first phase";
+    scene.main.behaviour.LocalKickTo(target);
+    EXPECT_EQ(r.actionID, ActionRequest::kick);
+}
+
+// Behind the ball and lined up: the dribble pushes by walking to the destination.
+class DribbleScene : public testing::Test
+{
+protected:
+    void lineUp()
+    {
+        scene.placeBall(0, 0);
+        scene.placeAgent(-0.16f, 0, 0);
+        scene.main.behaviour.DribbleTo(dest); // arrive-and-face: to turning
+        scene.main.behaviour.DribbleTo(dest); // arrived: pushing from now on
+    }
+
+    BehaviorScene scene;
+    salt::Vector2f const dest{5, 0};
+};
+
+TEST_F(DribbleScene, PushesOnceLinedUp)
+{
+    lineUp();
+    scene.main.behaviour.DribbleTo(dest);
+    scene.twin.behaviour.GoToPoint(dest, 1.4);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+}
+
+// The vertical angle is in degrees: seen at 1 m under -60 degrees the ball is 0.5 m away, too far to push.
+TEST_F(DribbleScene, TheSeenDistanceIsTakenOverTheGround)
+{
+    lineUp();
+    scene.wm.getBall().SetBallDistance(1.0);
+    scene.wm.getBall().SetBallPhi(-60.0);
+    scene.poison();
+    scene.main.behaviour.DribbleTo(dest);
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request)) << "stops pushing without a request";
+}
+
+TEST_F(DribbleScene, AnUnseenBallIsPushedOnFromItsLastPosition)
+{
+    lineUp();
+    scene.wm.getBall().SetBallDistance(-1000.0);
+    scene.main.behaviour.DribbleTo(dest);
+    scene.twin.behaviour.GoToPoint(dest, 1.4);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+}
+
+TEST_F(DribbleScene, PassingTheBallEndsThePush)
+{
+    lineUp();
+    scene.placeAgent(0.3f, 0, 0);
+    scene.poison();
+    scene.main.behaviour.DribbleTo(dest);
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
+    scene.main.behaviour.DribbleTo(dest);
+    scene.twin.behaviour.GoToPoint(salt::Vector2f(-0.4f, -0.4f), 1.4);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request)) << "back behind the ball";
+}
+
+// A goalkeeper 3 m out of its goal is ignored: pass mode at the goal centre.
+TEST(KickDecisionTest, KeeperAwayShootsAtTheCentre)
+{
+    BehaviorScene scene;
+    ActionRequest& r = scene.main.request;
+    presetKick(r, 0, 9.0f);
+    scene.placeBall(3, 1);
+    scene.placeAgent(2.8f, 1, 0);
+    scene.addOpponent(1, 6, 0);
+    scene.analyse(1);
+    ASSERT_TRUE(scene.localise());
+    scene.main.behaviour.KickDecision();
+    EXPECT_EQ(r.kickRequest.kickMode, 2);
+    EXPECT_EQ(r.kickRequest.kickAngle, 0.0f);
+    // At the ball: the adjustment faces the goal centre (6 m ahead, 1 m to the right).
+    float const heading = salt::gRadToDeg(std::atan2(-1.0f, 6.0f));
+    EXPECT_NEAR(r.walkRequest.rotation, 0.3 * heading, 1e-3);
+}
+
+struct ShotCase
+{
+    char const* name;
+    float keeperX, keeperY; // field frame
+    float ballY;
+    float targetX, targetY; // the expected shot target
+    float kickAngle;        // deg, the direction of the unshifted target from the field origin
+};
+
+void PrintTo(ShotCase const& c, std::ostream* os) { *os << c.name; }
+
+class ShotChoiceTable : public testing::TestWithParam<ShotCase>
+{
+};
+
+// Localised, keeper in its goal: the shot goes beside the keeper and the kick mode stays as it was.
+TEST_P(ShotChoiceTable, AimsBesideTheKeeper)
+{
+    ShotCase const& c = GetParam();
+    BehaviorScene scene;
+    ActionRequest& r = scene.main.request;
+    presetKick(r, 7, 0.0f);
+    scene.placeBall(3, c.ballY);
+    scene.placeAgent(2.8f, c.ballY, 0);
+    scene.addOpponent(1, c.keeperX, c.keeperY);
+    scene.analyse(1);
+    ASSERT_TRUE(scene.localise());
+    scene.main.behaviour.KickDecision();
+    EXPECT_EQ(r.kickRequest.kickMode, 7);
+    EXPECT_NEAR(r.kickRequest.kickAngle, c.kickAngle, 1e-3);
+    float const heading = salt::gRadToDeg(std::atan2(c.targetY - c.ballY, c.targetX - 3.0f));
+    EXPECT_NEAR(r.walkRequest.rotation, 0.3 * heading, 1e-3);
+}
+
+// Ball (3, y): distance to the goal centre d = |(6, y)|; right post (9, -1.05), left post (9, 1.05).
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ShotChoiceTable,
+    testing::Values(
+        // Keeper slightly left: toward the right post, shifted right by 0.12 d for a ball on the left.
+        ShotCase{"KeeperLeftBallLeft", 8.5f, 0.2f, 1.0f, 8.75f, -0.425f - 0.12f * 6.08276f,
+                 salt::gRadToDeg(std::atan2(-0.425f, 8.75f))},
+        ShotCase{"KeeperLeftBallRight", 8.5f, 0.2f, -1.0f, 8.75f, -0.425f, salt::gRadToDeg(std::atan2(-0.425f, 8.75f))},
+        // Keeper on the right: toward the left post; a ball on the right aims at (9, 1 - 0.18 d).
+        ShotCase{"KeeperRightBallRight", 8.6f, -0.5f, -1.0f, 9.0f, 1.0f - 0.18f * 6.08276f,
+                 salt::gRadToDeg(std::atan2(0.275f, 8.8f))},
+        ShotCase{"KeeperRightBallLeft", 8.6f, -0.5f, 1.0f, 8.8f, 0.275f, salt::gRadToDeg(std::atan2(0.275f, 8.8f))}),
+    [](testing::TestParamInfo<ShotCase> const& p) { return std::string(p.param.name); });
+
+TEST(KickDecisionTest, UnlocalisedWithoutKeeperPassesAtTheSeenGoalCentre)
+{
+    BehaviorScene scene;
+    ActionRequest& r = scene.main.request;
+    presetKick(r, 0, 9.0f);
+    scene.placeBall(3, 0);
+    scene.placeAgent(1, 0, 0);
+    scene.main.behaviour.KickDecision();
+    EXPECT_EQ(r.kickRequest.kickMode, 2);
+    EXPECT_EQ(r.kickRequest.kickAngle, 0.0f);
+    scene.twin.behaviour.GoToRelativePoint(salt::Vector2f(1.82f, 0));
+    EXPECT_TRUE(BehaviorScene::sameWalk(r, scene.twin.request));
+}
+
+TEST(KickDecisionTest, UnlocalisedAimsBetweenKeeperAndTheFartherPost)
+{
+    BehaviorScene scene;
+    ActionRequest& r = scene.main.request;
+    presetKick(r, 7, 0.0f);
+    scene.placeBall(3, -1);
+    scene.placeAgent(1, -1, 0);
+    scene.addOpponent(1, 8.5f, 0.3f);
+    scene.analyse(1);
+    scene.main.behaviour.KickDecision();
+    // Keeper nearer post 1 (G1R, +y): midpoint with post 2 as seen, kick angle from the agent.
+    salt::Vector2f const keeper = scene.toLocal(salt::Vector2f(8.5f, 0.3f));
+    salt::Vector2f const post2 = scene.toLocal(salt::Vector2f(9, -1.05f));
+    salt::Vector2f const mid = (keeper + post2) * 0.5f;
+    EXPECT_NEAR(r.kickRequest.kickAngle, salt::gRadToDeg(std::atan2(mid.y(), mid.x())), 1e-3);
+    EXPECT_EQ(r.kickRequest.kickMode, 7);
+}
+
+// Once allowed, the shot stays allowed until an opponent is within 0.1 m of the ball.
+TEST(IsCanShootTest, HysteresisOverOpponentDistance)
+{
+    BehaviorScene scene;
+    Kestro3DBehaviorControl& b = scene.main.behaviour;
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.2f, 0, 0);
+    Player& opp = scene.addOpponent(4, 2, 0);
+    scene.analyse(1);
+    EXPECT_TRUE(b.IsCanShoot());
+    opp.pos = salt::Vector3f(0.5f, 0, 0);
+    EXPECT_TRUE(b.IsCanShoot()) << "0.5 m does not forbid an allowed shot";
+    opp.pos = salt::Vector3f(0.08f, 0, 0);
+    EXPECT_FALSE(b.IsCanShoot());
+    opp.pos = salt::Vector3f(0.5f, 0, 0);
+    EXPECT_FALSE(b.IsCanShoot()) << "at the ball with an opponent within 1 m it stays forbidden";
+    opp.pos = salt::Vector3f(1.5f, 0, 0);
+    EXPECT_TRUE(b.IsCanShoot());
+}
+
+TEST(IsCanShootTest, NoOpponentAllowsTheShot)
+{
+    BehaviorScene scene;
+    EXPECT_TRUE(scene.main.behaviour.IsCanShoot());
+    EXPECT_TRUE(scene.main.behaviour.IsCanPassout());
+}
+
+TEST(IsCanPassoutTest, NeedsTheBallFacedAndTheOpponentFar)
+{
+    BehaviorScene scene;
+    Kestro3DBehaviorControl& b = scene.main.behaviour;
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.2f, 0, 0);
+    Player& opp = scene.addOpponent(4, 2.9f, 0);
+    scene.analyse(0);
+    EXPECT_FALSE(b.IsCanPassout());
+    opp.pos = salt::Vector3f(3.1f, 0, 0);
+    scene.placeAgent(-0.2f, 0, 40);
+    EXPECT_FALSE(b.IsCanPassout()) << "facing 40 degrees away";
+    scene.placeAgent(-0.2f, 0, 10);
+    EXPECT_TRUE(b.IsCanPassout());
+    opp.pos = salt::Vector3f(0.05f, 0, 0);
+    EXPECT_FALSE(b.IsCanPassout());
+}
+
+// Standing on the cover point facing the ball: two cycles to arrive, then stand.
+TEST(CoverTeammateTest, NearTheGoalKeepsTwoThirdsOfTheWay)
+{
+    BehaviorScene scene;
+    scene.placeBall(-7.5f, 0);
+    scene.placeAgent(-8.5f, 0, 0);
+    scene.poison();
+    scene.main.behaviour.CoverTeammate(3.0f);
+    scene.main.behaviour.CoverTeammate(3.0f);
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::stand) << "the point 1 m from the ball toward the goal";
+}
+
+TEST(CoverTeammateTest, FarFromTheGoalCoversAtTheDistance)
+{
+    BehaviorScene scene;
+    scene.placeBall(0, 0);
+    scene.placeAgent(-4, 3, 0);
+    scene.main.behaviour.CoverTeammate(3.0f);
+    scene.twin.behaviour.GoToPoint(salt::Vector2f(-3, 0), 0.8);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+}
+
+TEST(CoverTeammateTest, OffsetBeyondTheGoalLineStands)
+{
+    BehaviorScene scene;
+    scene.placeBall(-8.9f, 0);
+    scene.placeAgent(0, 0, 0);
+    scene.main.behaviour.CoverTeammate(3.0f, salt::Vector2f(-0.7f, 0));
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::stand);
+    scene.placeBall(0, 0);
+    scene.main.behaviour.CoverTeammate(3.0f, salt::Vector2f(0.35f, 0.35f));
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::walk);
+}
+
+TEST(GoBeHindBallTest, OnlyUnlocalisedWithTheBallInTheOwnAreaWalksRound)
+{
+    BehaviorScene scene;
+    scene.placeAgent(-8, 0.5f, 0);
+    scene.placeBall(-7.8f, 0);
+    scene.poison();
+    EXPECT_FALSE(scene.main.behaviour.GoBeHindBall());
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::walk);
+
+    scene.placeBall(-5, 0);
+    scene.poison();
+    EXPECT_TRUE(scene.main.behaviour.GoBeHindBall());
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
+
+    scene.placeBall(-7.8f, 0);
+    ASSERT_TRUE(scene.localise());
+    EXPECT_TRUE(scene.main.behaviour.GoBeHindBall());
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
+}
+
+TEST(GoAroundBallTest, StepsSidewaysOfTheBallInEitherSense)
+{
+    BehaviorScene scene;
+    scene.placeAgent(0, 0, 0);
+    scene.placeBall(0.5f, 0);
+    scene.main.behaviour.GoAroundBall(true);
+    scene.twin.behaviour.GoToRelativePoint(salt::Vector2f(0.5f, 0.4f));
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+    scene.main.behaviour.GoAroundBall(false);
+    scene.twin.behaviour.GoToRelativePoint(salt::Vector2f(0.5f, -0.4f));
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+}
+
+TEST(FuzzyControlTest, RuleTable)
+{
+    BehaviorScene scene;
+    Kestro3DBehaviorControl& b = scene.main.behaviour;
+    EXPECT_FLOAT_EQ(b.FuzzyControl(1.0f, 30.0f), -22.5f);
+    EXPECT_FLOAT_EQ(b.FuzzyControl(1.0f, 45.0f), -15.0f);
+    EXPECT_FLOAT_EQ(b.FuzzyControl(0.0f, 0.0f), 45.0f);
+    EXPECT_FLOAT_EQ(b.FuzzyControl(0.0f, 1.0f), -45.0f);
+    EXPECT_FLOAT_EQ(b.FuzzyControl(-1.0f, -60.0f), 15.0f);
+    EXPECT_FLOAT_EQ(b.FuzzyControl(10.0f, -30.0f), 7.5f);
+}
+} // namespace

@@ -1,0 +1,204 @@
+#include "BehaviorScene.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "RobotModel/Nao.h"
+#include "Utilities/Logger.h"
+#include "Utilities/XMLParser.h"
+#include "salt/gmath.h"
+
+namespace
+{
+char const* const kConfig = R"(<?xml version="1.0"?>
+<Kestro>
+  <WorldModel>
+    <FieldInfo>
+      <FieldSize><FieldLength>18</FieldLength><FieldWidth>12</FieldWidth></FieldSize>
+      <GoalSize><GoalWidth>2.1</GoalWidth><GoalDepth>0.6</GoalDepth><GoalHeight>0.8</GoalHeight></GoalSize>
+      <PenaltySize><PenaltyLength>1.8</PenaltyLength><PenaltyWidth>3.9</PenaltyWidth></PenaltySize>
+    </FieldInfo>
+  </WorldModel>
+</Kestro>
+)";
+
+WorldModel& setUpWorld()
+{
+    char folder[] = "/tmp/kestro-behav-XXXXXX";
+    if (mkdtemp(folder) == nullptr || chdir(folder) != 0)
+    {
+        std::abort();
+    }
+    if (system("mkdir -p Configs Logs") != 0)
+    {
+        std::abort();
+    }
+    std::ofstream("Configs/configure.xml") << kConfig;
+    StaticModule<XMLParser>::init();
+    StaticModule<Logger>::init();
+    StaticModule<Nao>::init();
+    StaticModule<WorldModel>::init();
+    WorldModel& wm = StaticModule<WorldModel>::getInstance();
+    wm.getSelf().Init();
+    wm.getSelf().setName(kOurTeam);
+    wm.getFieldInfo().teamIndex = TI_LEFT;
+    wm.getFieldInfo().playMode = PM_PlayOn;
+    wm.getFieldInfo().oppTeamName = kOppTeam;
+    return wm;
+}
+} // namespace
+
+BehaviorUnderTest::BehaviorUnderTest()
+    : info(), request(), head(), handler(), behaviour(handler, BehaviorControlInterfaces(info, request, head, ""))
+{
+}
+
+BehaviorScene::BehaviorScene() : wm(setUpWorld()), main(), twin()
+{
+    placeAgent(0.0f, 0.0f, 0.0f);
+    placeBall(1.0f, 0.0f);
+}
+
+void BehaviorScene::placeAgent(float x, float y, float yawDeg, int unum)
+{
+    Self& self = wm.getSelf();
+    self.pos = salt::Vector3f(x, y, 0.0f);
+    self.torsoYaw = yawDeg;
+    self.setUnum(unum);
+    syncLocal();
+}
+
+void BehaviorScene::placeBall(float x, float y)
+{
+    wm.getBall().pos = salt::Vector3f(x, y, 0.0f);
+    syncLocal();
+}
+
+salt::Vector2f BehaviorScene::toLocal(salt::Vector2f field) const
+{
+    Self& self = wm.getSelf();
+    salt::Vector2f const d = field - self.pos.To2D();
+    float const h = salt::gDegToRad(self.torsoYaw);
+    return salt::Vector2f(std::cos(h) * d.x() + std::sin(h) * d.y(), -std::sin(h) * d.x() + std::cos(h) * d.y());
+}
+
+void BehaviorScene::syncLocal()
+{
+    Ball& ball = wm.getBall();
+    salt::Vector2f const b = toLocal(ball.pos.To2D());
+    ball.SetBallLocalPos(salt::Vector3f(b.x(), b.y(), 0.0f));
+    ball.SetBallDistance(b.Length());
+    ball.SetBallPhi(0.0);
+    FieldInfo& field = wm.getFieldInfo();
+    float const half = field.fieldLength / 2.0f;
+    salt::Vector2f const post1 = toLocal(salt::Vector2f(half, field.goalWidth / 2.0f));
+    salt::Vector2f const post2 = toLocal(salt::Vector2f(half, -field.goalWidth / 2.0f));
+    field.oppGoalPost1Local = salt::Vector3f(post1.x(), post1.y(), 0.0f);
+    field.oppGoalPost2Local = salt::Vector3f(post2.x(), post2.y(), 0.0f);
+    field.oppGoalCenterLocal = (field.oppGoalPost1Local + field.oppGoalPost2Local) * 0.5f;
+}
+
+Player& BehaviorScene::addOpponent(int unum, float x, float y)
+{
+    Player& p = wm.getOpp(unum - 1);
+    p.setPos(salt::Vector3f(x, y, 0.0f));
+    p.setName(kOppTeam);
+    salt::Vector2f const local = toLocal(salt::Vector2f(x, y));
+    p.GetHeadLocalPosition() = salt::Vector3f(local.x(), local.y(), 0.5f);
+    return p;
+}
+
+Player& BehaviorScene::addTeammate(int unum, float x, float y)
+{
+    Player& p = wm.getTmm(unum - 1);
+    p.setPos(salt::Vector3f(x, y, 0.0f));
+    p.setName(kOurTeam);
+    return p;
+}
+
+void BehaviorScene::analyse(int role)
+{
+    wm.AnalysePlayerPosition();
+    wm.getSelf().roleinteam = role;
+}
+
+bool BehaviorScene::localise()
+{
+    Self& self = wm.getSelf();
+    salt::Vector3f const pose = self.pos;
+    float const yaw = self.torsoYaw;
+    wm.SetupVisionSenseMap();
+    wm.VisionOn();
+    for (VisionObject flag : {VO_F1L, VO_F1R, VO_F2L})
+    {
+        VisionSense& sense = wm.getVisionSense(flag);
+        salt::Vector2f const local = toLocal(sense.globalPos.To2D());
+        sense.localPos = salt::Vector3f(local.x(), local.y(), sense.globalPos.z() - pose.z());
+        sense.distance = sense.localPos.Length();
+    }
+    wm.UpdateSelf();
+    // Localisation rounds; the scene keeps the pose it was given.
+    self.pos = pose;
+    self.torsoYaw = yaw;
+    syncLocal();
+    return wm.CanLocalize();
+}
+
+void BehaviorScene::poison()
+{
+    for (ActionRequest* r : {&main.request, &twin.request})
+    {
+        r->actionID = ActionRequest::stop;
+        r->walkRequest.translation = salt::Vector2f(9.0f, 9.0f);
+        r->walkRequest.rotation = 99.0;
+    }
+}
+
+bool BehaviorScene::untouched(ActionRequest const& request)
+{
+    return request.actionID == ActionRequest::stop && request.walkRequest.translation == salt::Vector2f(9.0f, 9.0f) &&
+           request.walkRequest.rotation == 99.0;
+}
+
+bool BehaviorScene::sameWalk(ActionRequest const& a, ActionRequest const& b)
+{
+    return a.actionID == b.actionID && std::fabs(a.walkRequest.translation.x() - b.walkRequest.translation.x()) < 1e-6f &&
+           std::fabs(a.walkRequest.translation.y() - b.walkRequest.translation.y()) < 1e-6f &&
+           std::fabs(a.walkRequest.rotation - b.walkRequest.rotation) < 1e-5;
+}
+
+std::ostringstream& BehaviorScene::captureLog()
+{
+    if (mLog == nullptr)
+    {
+        mLog = new std::ostringstream;
+        StaticModule<Logger>::getInstance().add("BehaviorControlLog", new LogStream(mLog, false));
+    }
+    return *mLog;
+}
+
+testing::AssertionResult BehaviorScene::matches(Run const& decision, Run const& expected)
+{
+    std::ostringstream& log = captureLog();
+    log.str("");
+    decision(main.behaviour);
+    std::string const ran = log.str();
+    log.str("");
+    expected(twin.behaviour);
+    std::string const wanted = log.str();
+    // The main run's log stays readable for the caller.
+    log.str(ran);
+    log.seekp(0, std::ios_base::end);
+    if (wanted.empty() || ran.find(wanted) == std::string::npos)
+    {
+        return testing::AssertionFailure() << "ran:\n" << ran << "\nexpected:\n" << wanted;
+    }
+    if (!sameWalk(main.request, twin.request))
+    {
+        return testing::AssertionFailure() << "the requests differ";
+    }
+    return testing::AssertionSuccess();
+}

@@ -1,0 +1,146 @@
+// Centre and guard positions: the point between ball and own goal line each role takes, and the shot block.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "BehaviorScene.h"
+
+namespace
+{
+using K = Kestro3DBehaviorControl;
+using Run = BehaviorScene::Run;
+
+float const kNone = std::nanf("");
+constexpr float kHalf = kFieldLength / 2;
+
+struct DefenceCase
+{
+    char const* name;
+    void (K::*decision)();
+    float ballX, ballY;
+    float agentX, agentY;
+    float oppX, oppY; // no opponent when oppX is NaN
+    Run expected;
+};
+
+void PrintTo(DefenceCase const& c, std::ostream* os) { *os << c.name; }
+
+class DefenceTable : public testing::TestWithParam<DefenceCase>
+{
+};
+
+TEST_P(DefenceTable, TakesThePositionOfTheScene)
+{
+    DefenceCase const& c = GetParam();
+    BehaviorScene scene;
+    scene.placeBall(c.ballX, c.ballY);
+    scene.placeAgent(c.agentX, c.agentY, 0);
+    if (!std::isnan(c.oppX))
+    {
+        scene.addOpponent(4, c.oppX, c.oppY);
+    }
+    scene.analyse(6);
+    EXPECT_TRUE(scene.matches([&c](K& b) { (b.*c.decision)(); }, c.expected));
+}
+
+// The point `d` metres from the ball toward the reference, facing the ball from the reference.
+Run onBallLine(float ballX, float ballY, float refX, float refY, float d)
+{
+    salt::Vector2f const ball(ballX, ballY);
+    salt::Vector2f const ref(refX, refY);
+    salt::Vector2f const p = ball + (ref - ball).Normalized() * d;
+    double const heading = (ball - ref).GetAngleDeg();
+    return [p, heading](K& b) { b.GoToPointAndTurnTo(p, heading); };
+}
+
+Run facing(float x, float y, double heading)
+{
+    return [=](K& b) { b.GoToPointAndTurnTo(salt::Vector2f(x, y), heading); };
+}
+
+Run support(float x, float y)
+{
+    return [=](K& b) { b.GoToPoint(salt::Vector2f(x, y), 1.4); };
+}
+
+Run cover(float d)
+{
+    return [d](K& b) { b.CoverTeammate(d); };
+}
+
+double angle(float x, float y) { return salt::Vector2f(x, y).GetAngleDeg(); }
+
+constexpr float kPw2 = kPenaltyWidth / 2;
+constexpr float kSide = kFieldWidth / 2 - 2; // the guards' reference 2 m inside the touchline
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, DefenceTable,
+    testing::Values(
+        // Guard3 and guard4 split at ball y = 3: a central ball counts as on the right.
+        DefenceCase{"Guard3BallCentreMarksTheRight", &K::Guard3DefDecision, 0, 0, -2, 3, 2, 1,
+                    onBallLine(0, 0, -kHalf, -kSide, 5)},
+        DefenceCase{"Guard3BallAtThreeMarksTheLeft", &K::Guard3DefDecision, 0, 3, -2, 0, 2, 1,
+                    onBallLine(0, 3, -kHalf, kSide, 5)},
+        DefenceCase{"Guard4BallCentreMarksTheLeft", &K::Guard4DefDecision, 0, 0, -2, -3, 2, 1,
+                    onBallLine(0, 0, -kHalf, kSide, 6.3f)},
+        DefenceCase{"Guard4AtThreeMarksTheRight", &K::Guard4DefDecision, 0, 3, -2, -3, 2, 1,
+                    onBallLine(0, 3, -kHalf, -kSide, 6.3f)},
+        DefenceCase{"Guard4AheadOfTheBallSupports", &K::Guard4DefDecision, 0, 0, -0.5f, -3, 2, 1, support(-2, -2)},
+        DefenceCase{"Guard5BelowTwoTakesTheLeftCorner", &K::Guard5DefDecision, 0, 1.9f, -3, 0, 2, 1,
+                    onBallLine(0, 1.9f, -kHalf, kPw2, 8)},
+        DefenceCase{"Guard5AtTwoTakesTheRightCorner", &K::Guard5DefDecision, 0, 2.0f, -3, 0, 2, 1,
+                    onBallLine(0, 2.0f, -kHalf, -kPw2, 8)},
+        DefenceCase{"CenterMeetsAnOpponentThreeMetresOff", &K::CenterDefDecision, 0, 0, 1, 2, 3, 0,
+                    [](K& b) { b.GoToPoint(salt::Vector2f(3, 0), 1.4); }},
+        DefenceCase{"CenterLetsAFartherOneGo", &K::CenterDefDecision, 0, 0, 1, 2, 3.01f, 0, support(-2, 2)},
+        DefenceCase{"CenterBehindTheBall", &K::CenterDefDecision, 0, -1, -2, 2, 3.5f, 0,
+                    onBallLine(0, -1, -kHalf, -kPw2, 4)},
+        // Near the goal: the ball line while its point lies ahead of the player, else the fall-back point.
+        DefenceCase{"Guard2NearGoalPointAhead", &K::Guard2DefDecision, 0, 0, -9.2f, 3, 2, 1,
+                    onBallLine(0, 0, -kHalf, -0.3f, 9)},
+        DefenceCase{"Guard2NearGoalOnTheReferenceLine", &K::Guard2DefDecision, -3, 1, -8.5f, 3, 2, 1,
+                    facing(2.1f - kHalf, 1.65f - 6.9f * (1.3f / 6.0f), angle(6, 1.3f))},
+        // Ball on the goal line: the line to the reference is vertical; the point is taken level with the ball.
+        DefenceCase{"Guard2BallOnTheGoalLine", &K::Guard2DefDecision, -kHalf, 1, -8.5f, 3, 2, 1,
+                    facing(2.1f - kHalf, 1, 90)},
+        DefenceCase{"Guard3NearGoalOnTheCentreRay", &K::Guard3DefDecision, -3, -1, -6, 2, 2, 1,
+                    facing(3.5f - kHalf, (3.5f - kHalf) * (-1 - 2.236068f) / (-3 - 4.472136f),
+                           angle(6, 3))},
+        // Guard1 blocks a shot line that ends in the goal; an opponent level with the ball never shoots.
+        DefenceCase{"Guard1BlocksTheShotLine", &K::Guard1DefDecision, 0, 0, -2, 4, 2, 0.1f,
+                    facing(4 - kHalf, -0.25f, angle(2, 0.1f))},
+        DefenceCase{"Guard1WideShotKeepsTheReferenceLine", &K::Guard1DefDecision, 0, 0, -2, 4, 2, 0.5f,
+                    facing(4 - kHalf, 0.3f * 5 / 9, angle(9, -0.3f))},
+        DefenceCase{"Guard1OpponentLevelWithTheBall", &K::Guard1DefDecision, 0, 0, -2, 4, 0, 1,
+                    facing(4 - kHalf, 0.3f * 5 / 9, angle(9, -0.3f))},
+        DefenceCase{"KeepGuard2BlocksCloserToGoal", &K::KeepGuard2DefDecision, 0, 0, -2, 4, 2, 0.1f,
+                    facing(2.3f - kHalf, -0.335f, angle(2, 0.1f))},
+        DefenceCase{"Guard4WithoutOpponentCovers", &K::Guard4DefDecision, 0, 0, -2, 4, kNone, 0, cover(6)},
+        DefenceCase{"KeepGuard2WithoutOpponentCovers", &K::KeepGuard2DefDecision, 0, 0, -2, 4, kNone, 0, cover(5)},
+        DefenceCase{"CenterWithoutOpponentCovers", &K::CenterDefDecision, 0, 0, -2, 4, kNone, 0, cover(4)},
+        DefenceCase{"CenterOffCovers", &K::CenterOffDecision, 0, 0, -2, 4, 2, 1, cover(3.5f)},
+        DefenceCase{"Guard6Stands", &K::Guard6DefDecision, 0, 0, -2, 4, 2, 1, [](K& b) { b.Stand(); }}),
+    [](testing::TestParamInfo<DefenceCase> const& p) { return std::string(p.param.name); });
+
+// Guards 8 and 9 with the hit-out flag go for the ball, wherever it is.
+TEST(GuardHitoutTest, HitoutPlaysTheForwardsDefence)
+{
+    BehaviorScene scene;
+    scene.placeBall(-7, 1);
+    scene.placeAgent(-4, 3, 0, 8);
+    scene.addOpponent(4, 0, 0);
+    scene.analyse(4);
+    ASSERT_TRUE(scene.wm.getHitout());
+    EXPECT_TRUE(scene.matches([](K& b) { b.Guard1DefDecision(); }, [](K& b) { b.Forward1DefDecision(); }));
+    EXPECT_TRUE(scene.matches([](K& b) { b.KeepGuard2DefDecision(); }, [](K& b) { b.Forward1DefDecision(); }));
+}
+
+TEST(GuardOffTest, OffensiveVariantsOnlyRequestStand)
+{
+    BehaviorScene scene;
+    scene.poison();
+    scene.main.behaviour.Guard3OffDecision();
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::stand);
+    EXPECT_EQ(scene.main.request.walkRequest.translation, salt::Vector2f(9, 9)) << "the step is left as it was";
+}
+} // namespace

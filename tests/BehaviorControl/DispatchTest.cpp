@@ -1,0 +1,323 @@
+// The behaviour's cycle entry: the fall test, the special uniform numbers and which decision each role takes.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "BehaviorScene.h"
+#include "Utilities/StaticModule.h"
+
+namespace
+{
+using Decision = std::function<void(Kestro3DBehaviorControl&)>;
+
+enum class Nearest
+{
+    Teammate,
+    Opponent,
+    Agent
+};
+
+struct DispatchCase
+{
+    char const* name;
+    bool prepare;
+    Nearest nearest;
+    TPlayMode playMode;
+    TeamIndex side;
+    int role;
+    Decision expected; // empty: no decision, nothing written
+    float ballX = 0.0f;
+    float ballY = 0.0f;
+};
+
+void PrintTo(DispatchCase const& c, std::ostream* os) { *os << c.name; }
+
+// Ball near the centre; the agent far from every target, so each run starts the shared phases afresh.
+void buildScene(BehaviorScene& scene, DispatchCase const& c)
+{
+    FieldInfo& field = scene.wm.getFieldInfo();
+    field.playMode = c.playMode;
+    field.teamIndex = c.side;
+    scene.wm.mPrepareFlag = c.prepare;
+    scene.placeBall(c.ballX, c.ballY);
+    switch (c.nearest)
+    {
+    case Nearest::Teammate:
+        scene.placeAgent(-3, 2.5f, 0);
+        scene.addTeammate(2, c.ballX + 0.1f, c.ballY + 0.1f);
+        scene.addOpponent(3, c.ballX + 2.0f, c.ballY + 1.0f);
+        break;
+    case Nearest::Opponent:
+        scene.placeAgent(-3, 2.5f, 0);
+        scene.addTeammate(2, c.ballX + 3.0f, c.ballY + 3.0f);
+        scene.addOpponent(3, c.ballX + 0.2f, c.ballY);
+        break;
+    case Nearest::Agent:
+        scene.placeAgent(c.ballX - 1.5f, c.ballY + 0.5f, 0);
+        scene.addTeammate(2, c.ballX + 3.0f, c.ballY + 3.0f);
+        scene.addOpponent(3, c.ballX + 2.0f, c.ballY + 1.0f);
+        break;
+    }
+    scene.analyse(c.role);
+}
+
+class DispatchTable : public testing::TestWithParam<DispatchCase>
+{
+};
+
+// The dispatch must log and write exactly what the expected decision logs and writes on its own.
+TEST_P(DispatchTable, RunsTheDecisionOfTheRole)
+{
+    DispatchCase const& c = GetParam();
+    BehaviorScene scene;
+    buildScene(scene, c);
+    std::ostringstream& log = scene.captureLog();
+    scene.poison();
+    scene.main.behaviour.Decision();
+    std::string const dispatched = log.str();
+
+    if (!c.expected)
+    {
+        EXPECT_NE(dispatched.find("Unknow Role In Team!"), std::string::npos);
+        EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
+        return;
+    }
+    log.str("");
+    c.expected(scene.twin.behaviour);
+    std::string const direct = log.str();
+    ASSERT_FALSE(direct.empty());
+    EXPECT_NE(dispatched.find(direct), std::string::npos) << "dispatched:\n" << dispatched << "\ndirect:\n" << direct;
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+    EXPECT_EQ(dispatched.find("Unknow Role In Team!"), std::string::npos);
+}
+
+Decision member(void (Kestro3DBehaviorControl::*decision)())
+{
+    return [decision](Kestro3DBehaviorControl& b) { (b.*decision)(); };
+}
+
+Decision goTo(float x, float y)
+{
+    return [x, y](Kestro3DBehaviorControl& b) {
+        salt::Vector2f const self = StaticModule<WorldModel>::getInstance().getSelf().pos.To2D();
+        salt::Vector2f const ball = StaticModule<WorldModel>::getInstance().getBall().pos.To2D();
+        b.GoToPointAndTurnTo(salt::Vector2f(x, y), (ball - self).GetAngleDeg());
+    };
+}
+
+Decision cover(float distance)
+{
+    return [distance](Kestro3DBehaviorControl& b) { b.CoverTeammate(distance); };
+}
+
+Decision coverWith(float distance, float dx, float dy)
+{
+    return [=](Kestro3DBehaviorControl& b) { b.CoverTeammate(distance, salt::Vector2f(dx, dy)); };
+}
+
+Decision kickTo(float x, float y)
+{
+    return [x, y](Kestro3DBehaviorControl& b) { b.KickTo(salt::Vector2f(x, y)); };
+}
+
+using K = Kestro3DBehaviorControl;
+constexpr float kPw = kPenaltyWidth;
+
+INSTANTIATE_TEST_SUITE_P(
+    Offensive, DispatchTable,
+    testing::Values(
+        DispatchCase{"Forward1", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 1, member(&K::Forward1OffDecision)},
+        DispatchCase{"Forward2", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 2, member(&K::Forward2OffDecision)},
+        DispatchCase{"Center", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 3, member(&K::CenterDefDecision)},
+        DispatchCase{"Guard1", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 4, member(&K::Guard1DefDecision)},
+        DispatchCase{"Guard2", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 5, member(&K::KeepGuard2DefDecision)},
+        DispatchCase{"Guard3", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 6, member(&K::Guard3DefDecision)},
+        DispatchCase{"Guard4", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 7, member(&K::Guard4DefDecision)},
+        DispatchCase{"Guard5", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 8, member(&K::Guard5DefDecision)},
+        DispatchCase{"Guard6", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 9, member(&K::Guard6DefDecision)},
+        DispatchCase{"Guard7", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 10, member(&K::Guard7DefDecision)},
+        DispatchCase{"Golie", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 0, Decision()},
+        DispatchCase{"Unknown", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, -1, Decision()},
+        DispatchCase{"CenterAtOurCorner", false, Nearest::Teammate, PM_Corner_Kick_Left, TI_LEFT, 3,
+                     goTo(7, kPw - 1.5f), 6.0f, 4.0f},
+        DispatchCase{"CenterAtOurCornerBallRight", false, Nearest::Teammate, PM_Corner_Kick_Left, TI_LEFT, 3,
+                     goTo(7, 1.5f - kPw), 6.0f, -4.0f},
+        DispatchCase{"CenterAtTheirCorner", false, Nearest::Teammate, PM_Corner_Kick_Left, TI_RIGHT, 3,
+                     member(&K::CenterDefDecision)},
+        DispatchCase{"CornerWithSideUnknownCountsAsOurs", false, Nearest::Teammate, PM_Corner_Kick_Right, TI_NONE, 6,
+                     goTo(7.5f, 0)},
+        DispatchCase{"Guard4AtOurCorner", false, Nearest::Teammate, PM_Corner_Kick_Right, TI_RIGHT, 7,
+                     goTo(7, 1.5f - kPw), 6.0f, 4.0f},
+        DispatchCase{"Guard5AtOurCorner", false, Nearest::Teammate, PM_Corner_Kick_Left, TI_LEFT, 8, goTo(4.5f, 0)}),
+    [](testing::TestParamInfo<DispatchCase> const& p) { return std::string(p.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Defensive, DispatchTable,
+    testing::Values(
+        DispatchCase{"Forward1", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 1, member(&K::Forward1DefDecision)},
+        DispatchCase{"Forward2", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 2, member(&K::Forward2DefDecision)},
+        DispatchCase{"Center", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 3, member(&K::CenterDefDecision)},
+        DispatchCase{"Guard1", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 4, member(&K::Guard1DefDecision)},
+        DispatchCase{"Guard2", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 5, member(&K::KeepGuard2DefDecision)},
+        DispatchCase{"Guard3", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 6, member(&K::Guard3DefDecision)},
+        DispatchCase{"Guard4", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 7, member(&K::Guard4DefDecision)},
+        DispatchCase{"Guard5", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 8, member(&K::Guard5DefDecision)},
+        DispatchCase{"Guard6", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 9, member(&K::Guard6DefDecision)},
+        DispatchCase{"Guard7", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 10, member(&K::Guard7DefDecision)},
+        DispatchCase{"Golie", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 0, Decision()}),
+    [](testing::TestParamInfo<DispatchCase> const& p) { return std::string(p.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Prepare, DispatchTable,
+    testing::Values(
+        DispatchCase{"Forward1", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 1, coverWith(2.3f, 0.35f, 0.35f)},
+        DispatchCase{"Forward2", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 2, cover(3.0f)},
+        DispatchCase{"Center", true, Nearest::Teammate, PM_Corner_Kick_Right, TI_LEFT, 3,
+                     coverWith(3.5f, -0.35f, -0.35f)},
+        DispatchCase{"Guard1", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 4, member(&K::Guard1DefDecision)},
+        DispatchCase{"Guard2TakesThePlainGuard2", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 5,
+                     member(&K::Guard2DefDecision)},
+        DispatchCase{"Guard3", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 6, member(&K::Guard3DefDecision)},
+        DispatchCase{"Guard4", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 7, member(&K::Guard4DefDecision)},
+        DispatchCase{"Guard5", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 8, member(&K::Guard5DefDecision)},
+        DispatchCase{"Guard6HasNoSetPieceCase", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 9, Decision()},
+        DispatchCase{"Guard7HasNoSetPieceCase", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 10, Decision()},
+        DispatchCase{"Forward2AtOurGoalKick", true, Nearest::Opponent, PM_Goal_Kick_Left, TI_LEFT, 2,
+                     member(&K::Forward2OffDecision)},
+        DispatchCase{"CenterAtOurGoalKick", true, Nearest::Opponent, PM_Goal_Kick_Right, TI_RIGHT, 3,
+                     member(&K::CenterDefDecision)},
+        DispatchCase{"Forward2AtTheirGoalKick", true, Nearest::Opponent, PM_Goal_Kick_Right, TI_LEFT, 2,
+                     goTo(7, kPw - 1.5f)},
+        DispatchCase{"CenterAtTheirGoalKick", true, Nearest::Opponent, PM_Goal_Kick_Left, TI_RIGHT, 3,
+                     goTo(7, 1.5f - kPw)}),
+    [](testing::TestParamInfo<DispatchCase> const& p) { return std::string(p.param.name); });
+
+// Forward1's set pieces: the agent is our player nearest to the ball.
+INSTANTIATE_TEST_SUITE_P(
+    Forward1SetPieces, DispatchTable,
+    testing::Values(
+        // The nearest opponent is above the x axis: kick to the touchline on the other side.
+        DispatchCase{"OurGoalKick", false, Nearest::Agent, PM_Goal_Kick_Left, TI_LEFT, 1,
+                     kickTo(0, -kFieldWidth / 2), -6.0f, 0.0f},
+        DispatchCase{"TheirGoalKick", false, Nearest::Agent, PM_Goal_Kick_Left, TI_RIGHT, 1,
+                     member(&K::Forward1OffDecision), -6.0f, 0.0f},
+        DispatchCase{"OurKickInLeft", false, Nearest::Agent, PM_KickIn_Left, TI_LEFT, 1,
+                     kickTo(kFieldLength / 2, -5), 3.0f, -5.5f},
+        DispatchCase{"OurKickInLeftBeyondSixMetres", false, Nearest::Agent, PM_KickIn_Left, TI_LEFT, 1,
+                     member(&K::Forward1OffDecision), 6.5f, -5.5f},
+        // At the right kick-in the opponent's side, not the ball's, picks the target.
+        DispatchCase{"OurKickInRight", false, Nearest::Agent, PM_KickIn_Right, TI_RIGHT, 1,
+                     kickTo(kFieldLength / 2, 5), 3.0f, -0.5f},
+        DispatchCase{"TeammateNearerAtOurGoalKick", false, Nearest::Teammate, PM_Goal_Kick_Left, TI_LEFT, 1,
+                     member(&K::Forward1OffDecision), -6.0f, 0.0f}),
+    [](testing::TestParamInfo<DispatchCase> const& p) { return std::string(p.param.name); });
+
+// The accelerometer filter starts at zero: the first two cycles after start-up ask to get up.
+TEST(ExecuteTest, UprightStartGetsUpTwiceThenPlays)
+{
+    BehaviorScene scene;
+    scene.placeAgent(-3, 2, 0, 11);
+    scene.wm.getSelf().acceleration = salt::Vector3f(0, 0, 9.8f);
+    scene.main.head.headMotionType = HeadMotionRequest::LookLeft;
+    ActionRequest& r = scene.main.request;
+    scene.main.behaviour.execute();
+    EXPECT_EQ(r.actionID, ActionRequest::getup);
+    r.actionID = ActionRequest::stand;
+    scene.main.behaviour.execute();
+    EXPECT_EQ(r.actionID, ActionRequest::getup);
+    scene.main.behaviour.execute();
+    EXPECT_EQ(r.actionID, ActionRequest::walk);
+    EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::LookLeft) << "number 11 leaves the head alone";
+}
+
+TEST(ExecuteTest, AFallShowsAfterSixteenCycles)
+{
+    BehaviorScene scene;
+    scene.placeAgent(-3, 2, 0, 11);
+    Self& self = scene.wm.getSelf();
+    self.acceleration = salt::Vector3f(0, 0, 9.8f);
+    for (int i = 0; i < 200; ++i)
+    {
+        scene.main.behaviour.execute();
+    }
+    self.acceleration = salt::Vector3f(9.8f, 0, 0);
+    int cycles = 0;
+    do
+    {
+        scene.main.request.actionID = ActionRequest::walk;
+        scene.main.behaviour.execute();
+        ++cycles;
+    } while (scene.main.request.actionID != ActionRequest::getup && cycles < 50);
+    EXPECT_EQ(cycles, 16);
+}
+
+// Number 11 walks 3 m in front of the opponent goal facing its own, whatever its role.
+TEST(ExecuteTest, NumberElevenStandsBeforeTheOpponentGoal)
+{
+    BehaviorScene scene;
+    scene.placeAgent(-3, 2, 0, 11);
+    scene.analyse(3);
+    scene.wm.getSelf().acceleration = salt::Vector3f(0, 0, 30.0f);
+    scene.main.behaviour.execute();
+    scene.twin.behaviour.GoToPointAndTurnTo(salt::Vector2f(kFieldLength / 2 - 3, 0), 180.0);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+}
+
+// Number 1 keeps goal whatever its role, looking at the ball; the first cycle only passes the gate.
+TEST(ExecuteTest, NumberOneKeepsGoal)
+{
+    BehaviorScene scene;
+    scene.placeAgent(-8, 0, 0, 1);
+    scene.analyse(2);
+    scene.wm.getSelf().acceleration = salt::Vector3f(0, 0, 30.0f);
+    std::ostringstream& log = scene.captureLog();
+    scene.poison();
+    scene.main.behaviour.execute();
+    EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::LookAtBall);
+    EXPECT_NE(log.str().find("GoalieDecision"), std::string::npos);
+    EXPECT_EQ(log.str().find("OffensiveDecision"), std::string::npos);
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
+}
+
+TEST(ExecuteTest, FieldPlayersLookAutomaticallyAndDecide)
+{
+    BehaviorScene scene;
+    scene.placeAgent(-3, 2, 0, 5);
+    scene.analyse(3);
+    scene.wm.getSelf().acceleration = salt::Vector3f(0, 0, 30.0f);
+    std::ostringstream& log = scene.captureLog();
+    scene.main.head.headMotionType = HeadMotionRequest::LookAtBall;
+    scene.main.behaviour.execute();
+    EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::AutoMode);
+    EXPECT_NE(log.str().find("In OffensiveDecision"), std::string::npos);
+    EXPECT_NE(log.str().find("In CenterDefDecision"), std::string::npos);
+}
+
+// A lying agent asks to get up before anything else, the goalkeeper too.
+TEST(ExecuteTest, TheGoalkeeperGetsUpFirst)
+{
+    BehaviorScene scene;
+    scene.placeAgent(-8, 0, 0, 1);
+    scene.wm.getSelf().acceleration = salt::Vector3f(0, 9.8f, 0.5f);
+    scene.main.head.headMotionType = HeadMotionRequest::LookLeft;
+    scene.main.behaviour.execute();
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::getup);
+    EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::LookLeft);
+}
+
+TEST(DecisionTest, WithoutANearestPlayerNothingIsDecided)
+{
+    BehaviorScene scene;
+    std::ostringstream& log = scene.captureLog();
+    scene.poison();
+    scene.main.behaviour.Decision();
+    EXPECT_NE(log.str().find("nearestplayertoball = NULL"), std::string::npos);
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
+}
+
+TEST(BehaviorFrameTest, GivesNoCommandString)
+{
+    BehaviorScene scene;
+    EXPECT_EQ(scene.main.behaviour.GetActionCommand(), "");
+}
+} // namespace

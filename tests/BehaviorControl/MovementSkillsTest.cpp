@@ -1,0 +1,295 @@
+// The walking skills: the walk request they write for small scenes, arrival, turning and detours.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "BehaviorScene.h"
+
+namespace
+{
+struct WalkCase
+{
+    char const* name;
+    float agentX, agentY, agentYaw; // m, m, deg
+    float destX, destY;             // m, field frame
+    double speed;
+    float expectX, expectY; // translation as written: x forward, y to the right
+    double expectRotation;  // deg
+};
+
+void expectWalk(ActionRequest const& r, float x, float y, double rotation)
+{
+    EXPECT_EQ(r.actionID, ActionRequest::walk);
+    EXPECT_NEAR(r.walkRequest.translation.x(), x, 1e-4);
+    EXPECT_NEAR(r.walkRequest.translation.y(), y, 1e-4);
+    EXPECT_NEAR(r.walkRequest.rotation, rotation, 1e-3);
+}
+
+void PrintTo(WalkCase const& c, std::ostream* os) { *os << c.name; }
+
+class GoToPointTable : public testing::TestWithParam<WalkCase>
+{
+};
+
+// Step proportional to the distance, y negated into the request, clamps, and backwards walking.
+TEST_P(GoToPointTable, WritesTheStepOfTheScene)
+{
+    WalkCase const& c = GetParam();
+    BehaviorScene scene;
+    scene.placeAgent(c.agentX, c.agentY, c.agentYaw);
+    scene.main.behaviour.GoToPoint(salt::Vector2f(c.destX, c.destY), c.speed);
+    expectWalk(scene.main.request, c.expectX, c.expectY, c.expectRotation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, GoToPointTable,
+    testing::Values(WalkCase{"FarAheadIsClamped", 0, 0, 0, 2, 0, 1.4, 0.1f, 0.0f, 0.0},
+                    WalkCase{"NearAheadShrinks", 0, 0, 0, 0.2f, 0, 1.4, 0.2f * 1.4f * 0.8f * 0.9f * 0.2f, 0.0f, 0.0},
+                    WalkCase{"BehindWalksBackwards", 0, 0, 0, -2, 0, 1.4, -0.1f, 0.0f, 0.0},
+                    WalkCase{"SideOnTurnsOnly", 0, 0, 0, 0, 2, 1.4, 0.0f, 0.0f, 6.0},
+                    // Facing +y, the point is 1 m ahead and 0.5 m to the left: right-positive y is negative.
+                    WalkCase{"LeftOfATurnedAgent", 1, 1, 90, 0.5f, 2, 1.4, 0.1f, -0.05f, 6.0},
+                    WalkCase{"RightAndBehindStepsBackTurningLeft", 0, 0, 0, -1, -1, 2.0, -0.1f, 0.05f, 6.0}),
+    [](testing::TestParamInfo<WalkCase> const& p) { return std::string(p.param.name); });
+
+struct RelativeCase
+{
+    char const* name;
+    float targetX, targetY; // m, agent frame
+    float expectX, expectY;
+    double expectRotation;
+};
+
+void PrintTo(RelativeCase const& c, std::ostream* os) { *os << c.name; }
+
+class GoToRelativePointTable : public testing::TestWithParam<RelativeCase>
+{
+};
+
+TEST_P(GoToRelativePointTable, WritesTheStepOfTheTarget)
+{
+    RelativeCase const& c = GetParam();
+    BehaviorScene scene;
+    scene.main.behaviour.GoToRelativePoint(salt::Vector2f(c.targetX, c.targetY));
+    expectWalk(scene.main.request, c.expectX, c.expectY, c.expectRotation);
+}
+
+// 0.3 m at 45 degrees left: x clamped to 0.015, then lifted to the minimum length 0.05.
+constexpr float kLiftedX = 0.020642f;
+constexpr float kLiftedY = -0.045540f;
+// 0.2 m ahead and 0.05 m right: a short step lifted to 0.05 along its own direction.
+constexpr float kSmallX = 0.05f * 0.97014f;
+constexpr float kSmallY = 0.05f * 0.24254f;
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, GoToRelativePointTable,
+    testing::Values(RelativeCase{"WideAngleTurnsAndKeepsMinimumStep", 0.3f * 0.70710678f, 0.3f * 0.70710678f,
+                                 kLiftedX, kLiftedY, 12.0},
+                    RelativeCase{"FarAheadIsClamped", 1, 0, 0.1f, 0.0f, 0.0},
+                    RelativeCase{"ShortStepIsLifted", 0.2f, -0.05f, kSmallX, kSmallY, -6.0},
+                    RelativeCase{"ZeroTargetStaysZero", 0, 0, 0.0f, 0.0f, 0.0}),
+    [](testing::TestParamInfo<RelativeCase> const& p) { return std::string(p.param.name); });
+
+TEST(TurnToTest, OnTheSpotStillStepsAndTurnsTowardTheHeading)
+{
+    BehaviorScene scene;
+    scene.placeAgent(2, 1, 0);
+    scene.main.behaviour.TurnTo(salt::Vector2f(2, 1), 50.0);
+    // d raised to 0.16 along the heading: 0.16 * 0.32 * 0.9 * 1.2; the turn 0.3 * 50 capped at 10.
+    expectWalk(scene.main.request, 0.16f * 0.32f * 0.9f * 1.2f, 0.0f, 10.0);
+
+    scene.main.behaviour.TurnTo(salt::Vector2f(2, 1), -20.0);
+    EXPECT_NEAR(scene.main.request.walkRequest.rotation, -6.0, 1e-4);
+}
+
+TEST(TurnToTest, SidewaysDestinationUsesHalfGain)
+{
+    BehaviorScene scene;
+    scene.placeAgent(0, 0, 0);
+    scene.main.behaviour.TurnTo(salt::Vector2f(0, -1), 0.0);
+    // 1 m to the right: L = (0, -1) * 0.4 * 0.8 * 0.5, y negated and scaled by 1.2, then clamped.
+    expectWalk(scene.main.request, 0.0f, 0.05f, 0.0);
+}
+
+TEST(StandTest, RequestsStandWithAZeroStep)
+{
+    BehaviorScene scene;
+    scene.poison();
+    scene.main.behaviour.Stand();
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::stand);
+    EXPECT_EQ(scene.main.request.walkRequest.translation, salt::Vector2f(0, 0));
+    EXPECT_EQ(scene.main.request.walkRequest.rotation, 0.0);
+}
+
+// From far away: walking, a silent cycle at 0.5 m, turning, a silent arrival, then arrived without writes.
+TEST(GoToPointAndTurnToTest, ApproachesTurnsAndArrives)
+{
+    BehaviorScene scene;
+    Kestro3DBehaviorControl& b = scene.main.behaviour;
+    salt::Vector2f const dest(1, 1);
+
+    scene.placeAgent(-2, 1, 0);
+    scene.poison();
+    EXPECT_FALSE(b.GoToPointAndTurnTo(dest, 90.0));
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::walk);
+    EXPECT_NEAR(scene.main.request.walkRequest.translation.x(), 0.1f, 1e-5);
+
+    scene.placeAgent(0.3f, 1, 0);
+    EXPECT_FALSE(b.GoToPointAndTurnTo(dest, 90.0));
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::walk);
+
+    scene.placeAgent(0.5f, 1, 0);
+    scene.poison();
+    EXPECT_FALSE(b.GoToPointAndTurnTo(dest, 90.0));
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request)) << "the switch to turning writes nothing";
+
+    EXPECT_FALSE(b.GoToPointAndTurnTo(dest, 90.0));
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::walk);
+    EXPECT_NEAR(scene.main.request.walkRequest.rotation, 10.0, 1e-4) << "turns toward the heading";
+
+    scene.placeAgent(1.02f, 1, 80);
+    scene.poison();
+    EXPECT_TRUE(b.GoToPointAndTurnTo(dest, 90.0));
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
+
+    scene.placeAgent(1.05f, 1.05f, 80);
+    EXPECT_TRUE(b.GoToPointAndTurnTo(dest, 90.0)) << "still arrived within 0.1 m";
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
+
+    scene.placeAgent(2.5f, 1, 80);
+    EXPECT_FALSE(b.GoToPointAndTurnTo(dest, 90.0));
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request)) << "leaving the point costs one silent cycle";
+    EXPECT_FALSE(b.GoToPointAndTurnTo(dest, 90.0));
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::walk);
+}
+
+TEST(GoToPointAndTurnToTest, TheArrivalTestNeedsBothPositionAndHeading)
+{
+    BehaviorScene scene;
+    Kestro3DBehaviorControl& b = scene.main.behaviour;
+    scene.placeAgent(1, 1, 0);
+    EXPECT_FALSE(b.GoToPointAndTurnTo(salt::Vector2f(1, 1), 30.0)); // 0 -> 1
+    scene.poison();
+    EXPECT_FALSE(b.GoToPointAndTurnTo(salt::Vector2f(1, 1), 30.0)) << "30 degrees off: keeps turning";
+    EXPECT_NEAR(scene.main.request.walkRequest.rotation, 9.0, 1e-4);
+    scene.placeAgent(1, 1, 15);
+    EXPECT_TRUE(b.GoToPointAndTurnTo(salt::Vector2f(1, 1), 30.0));
+}
+
+// The phase is shared by every caller: a far target after an arrival first resets it without a write.
+TEST(GoToPointAndTurnToTest, AlternatingTargetsShareOnePhase)
+{
+    BehaviorScene scene;
+    Kestro3DBehaviorControl& b = scene.main.behaviour;
+    scene.placeAgent(0, 0, 0);
+    b.GoToPointAndTurnTo(salt::Vector2f(0, 0), 0.0);
+    EXPECT_TRUE(b.GoToPointAndTurnTo(salt::Vector2f(0, 0), 0.0));
+    scene.poison();
+    EXPECT_FALSE(scene.twin.behaviour.GoToPointAndTurnTo(salt::Vector2f(3, 0), 0.0));
+    EXPECT_TRUE(BehaviorScene::untouched(scene.twin.request));
+    EXPECT_FALSE(b.GoToPointAndTurnTo(salt::Vector2f(0, 0), 0.0)) << "the near target starts afresh";
+}
+
+TEST(GoToBallToTargetLineTest, WalksBehindTheBallOnTheAgentsSide)
+{
+    BehaviorScene scene;
+    scene.placeBall(2, 1);
+    scene.placeAgent(0, 3, 0);
+    EXPECT_FALSE(scene.main.behaviour.GoToBallToTargetLine());
+    scene.twin.behaviour.GoToPoint(salt::Vector2f(1.6f, 1.4f), 1.4);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+
+    scene.placeAgent(0, -3, 0);
+    scene.main.behaviour.GoToBallToTargetLine();
+    scene.twin.behaviour.GoToPoint(salt::Vector2f(1.6f, 0.6f), 1.4);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+
+    scene.placeAgent(1.6f, 0.65f, 0);
+    scene.poison();
+    EXPECT_TRUE(scene.main.behaviour.GoToBallToTargetLine());
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
+}
+
+// Counter-clockwise from the lower right corner, as the hulls keep their corners.
+std::vector<salt::Vector3f> square(float cx, float cy, float h)
+{
+    return {salt::Vector3f(cx + h, cy - h, 0), salt::Vector3f(cx + h, cy + h, 0), salt::Vector3f(cx - h, cy + h, 0),
+            salt::Vector3f(cx - h, cy - h, 0)};
+}
+
+TEST(ObstacleAvoidanceTest, FreeWayWalksStraightWithSpeedFactor08)
+{
+    BehaviorScene scene;
+    scene.placeAgent(0, 0, 0);
+    scene.main.behaviour.ObstacleAvoidanceTo(salt::Vector2f(0.5f, 0.5f));
+    scene.twin.behaviour.GoToPoint(salt::Vector2f(0.5f, 0.5f), 0.8);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+}
+
+// Symmetric hull across the way: both sides are equally long, and the right one wins.
+TEST(ObstacleAvoidanceTest, EqualDetoursPassOnTheRight)
+{
+    BehaviorScene scene;
+    scene.placeAgent(0, 0, 0);
+    scene.wm.getSafeConvexHullManager().AddArea(square(2, 0, 0.35f));
+    scene.main.behaviour.ObstacleAvoidanceTo(salt::Vector2f(4, 0));
+    scene.twin.behaviour.GoToPoint(salt::Vector2f(2.35f, -0.35f), 0.8);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+    EXPECT_GT(scene.main.request.walkRequest.translation.y(), 0.0f);
+    EXPECT_LT(scene.main.request.walkRequest.rotation, 0.0);
+}
+
+TEST(ObstacleAvoidanceTest, TheShorterSideWins)
+{
+    BehaviorScene scene;
+    scene.placeAgent(0, 0, 0);
+    scene.wm.getSafeConvexHullManager().AddArea(square(2, -0.2f, 0.35f));
+    scene.main.behaviour.ObstacleAvoidanceTo(salt::Vector2f(4, 0));
+    scene.twin.behaviour.GoToPoint(salt::Vector2f(2.35f, 0.15f), 0.8);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+    EXPECT_GT(scene.main.request.walkRequest.rotation, 0.0) << "passes on the left";
+}
+
+TEST(ObstacleAvoidanceTest, OfTwoCrossedHullsTheNearerIsPassed)
+{
+    BehaviorScene scene;
+    scene.placeAgent(0, 0, 0);
+    scene.wm.getSafeConvexHullManager().AddArea(square(3, 0.2f, 0.35f));
+    scene.wm.getSafeConvexHullManager().AddArea(square(1.5f, -0.2f, 0.35f));
+    scene.main.behaviour.ObstacleAvoidanceTo(salt::Vector2f(5, 0));
+    scene.twin.behaviour.GoToPoint(salt::Vector2f(1.85f, 0.15f), 0.8);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+}
+
+// The safe areas (with their margins) are the ones walked round, not the bare bodies.
+TEST(ObstacleAvoidanceTest, OnlyTheSafeAreasCount)
+{
+    BehaviorScene scene;
+    scene.placeAgent(0, 0, 0);
+    scene.wm.getConvexHullManager().AddArea(square(2, 0, 0.35f));
+    scene.main.behaviour.ObstacleAvoidanceTo(salt::Vector2f(4, 0));
+    expectWalk(scene.main.request, 0.1f, 0.0f, 0.0);
+}
+
+// A zero-length way on a hull's edge line counts as crossing; it must not divide by its length.
+TEST(ObstacleAvoidanceTest, DestinationOnTheAgentWritesAFiniteStep)
+{
+    BehaviorScene scene;
+    scene.placeAgent(2.35f, 0, 0);
+    scene.wm.getSafeConvexHullManager().AddArea(square(2, 0, 0.35f));
+    scene.main.behaviour.ObstacleAvoidanceTo(salt::Vector2f(2.35f, 0));
+    EXPECT_TRUE(std::isfinite(scene.main.request.walkRequest.translation.x()));
+    EXPECT_TRUE(std::isfinite(scene.main.request.walkRequest.translation.y()));
+    EXPECT_TRUE(std::isfinite(scene.main.request.walkRequest.rotation));
+}
+
+TEST(GoToPointAndTurnToTest, FarTargetsAreReachedRoundObstacles)
+{
+    BehaviorScene scene;
+    scene.placeAgent(0, 0, 0);
+    scene.wm.getSafeConvexHullManager().AddArea(square(2, 0, 0.35f));
+    scene.main.behaviour.GoToPointAndTurnTo(salt::Vector2f(4, 0), 0.0);
+    scene.twin.behaviour.GoToPoint(salt::Vector2f(2.35f, -0.35f), 0.8);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+}
+} // namespace

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FakeSimulator.h"
+#include "Net/Net.h"
+
+using kestro::test::FakeSimulator;
+using kestro::test::RefusingPort;
+
+namespace
+{
+class LinkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(mNet.Init());
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(mSim.waitForConnection());
+        // A link that would wait instead of noticing an event fails fast instead of hanging.
+        mNet.SetWaitLimit(2.0);
+    }
+
+    FakeSimulator mSim;
+    Net mNet{"127.0.0.1", mSim.port()};
+};
+
+std::string bytes(std::vector<int> const& values)
+{
+    std::string result;
+    for (int v : values)
+    {
+        result.push_back(static_cast<char>(v));
+    }
+    return result;
+}
+} // namespace
+
+TEST_F(LinkTest, SendsLengthPrefixedFrame)
+{
+    mNet.PutMessage("hello");
+    ASSERT_TRUE(mSim.waitForFrames(1));
+    EXPECT_EQ(mSim.received(), bytes({0, 0, 0, 5, 'h', 'e', 'l', 'l', 'o'}));
+}
+
+TEST_F(LinkTest, EmptyMessageSendsNoBytes)
+{
+    mNet.PutMessage("");
+    mNet.PutMessage("x");
+    ASSERT_TRUE(mSim.waitForFrames(1));
+    EXPECT_EQ(mSim.received(), FakeSimulator::frame("x"));
+}
+
+TEST_F(LinkTest, LongFrameIsSentWhole)
+{
+    std::string const text(200000, 'q');
+    mNet.PutMessage(text);
+    ASSERT_TRUE(mSim.waitForFrames(1));
+    EXPECT_EQ(mSim.frames().at(0), text);
+}
+
+TEST_F(LinkTest, AssemblesFramesArrivingInPieces)
+{
+    struct Case
+    {
+        std::vector<std::size_t> cuts; // piece lengths of the raw frame; the rest follows last
+    };
+    std::string const text = "(time (now 12.34))(GS (t 0.00) (pm BeforeKickOff))";
+    std::string const raw = FakeSimulator::frame(text);
+    for (Case const& c : {Case{{1, 3}}, Case{{2, 2, 5}}, Case{{4, 1, 1}}, Case{{3, 10}}})
+    {
+        std::thread sender([&] {
+            std::size_t at = 0;
+            for (std::size_t length : c.cuts)
+            {
+                mSim.sendRaw(raw.substr(at, length));
+                at += length;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            mSim.sendRaw(raw.substr(at));
+        });
+        std::string msg;
+        EXPECT_TRUE(mNet.GetMessage(msg));
+        sender.join();
+        EXPECT_EQ(msg, text);
+    }
+}
+
+TEST_F(LinkTest, SplitsFramesArrivingTogetherAndEndsTextAtNulByte)
+{
+    mSim.sendRaw(FakeSimulator::frame(std::string("ab\0cd", 5)) + FakeSimulator::frame("next"));
+    std::string msg;
+    ASSERT_TRUE(mNet.GetMessage(msg));
+    EXPECT_EQ(msg, "ab");
+    ASSERT_TRUE(mNet.GetMessage(msg));
+    EXPECT_EQ(msg, "next");
+}
+
+TEST_F(LinkTest, AcceptsFrameOfMaximumLength)
+{
+    std::string const text(Net::kMaxMessageLength, 'a');
+    mSim.sendFrame(text);
+    std::string msg;
+    ASSERT_TRUE(mNet.GetMessage(msg));
+    EXPECT_EQ(msg.size(), 16380u);
+    EXPECT_EQ(msg, text);
+}
+
+TEST_F(LinkTest, FrameLongerThanMaximumAborts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            mSim.sendFrame(std::string(16381, 'a'));
+            std::string msg;
+            mNet.GetMessage(msg);
+        },
+        "message too long; aborting");
+}
+
+TEST_F(LinkTest, ClosedPeerEndsReceiveAtOnceEveryTime)
+{
+    mSim.closeConnection();
+    std::string msg = "unchanged";
+    EXPECT_FALSE(mNet.GetMessage(msg));
+    EXPECT_FALSE(mNet.GetMessage(msg));
+    EXPECT_EQ(msg, "unchanged");
+}
+
+TEST_F(LinkTest, PeerClosingInsideFrameEndsReceive)
+{
+    std::string const raw = FakeSimulator::frame("truncated text");
+    mSim.sendRaw(raw.substr(0, 8));
+    mSim.closeConnection();
+    std::string msg = "unchanged";
+    EXPECT_FALSE(mNet.GetMessage(msg));
+    EXPECT_EQ(msg, "unchanged");
+}
+
+TEST_F(LinkTest, ResetConnectionCountsAsClosed)
+{
+    mSim.resetConnection();
+    std::string msg;
+    EXPECT_FALSE(mNet.GetMessage(msg));
+    EXPECT_FALSE(mNet.GetMessage(msg));
+}
+
+TEST_F(LinkTest, SendToClosedPeerDoesNotEndProcess)
+{
+    mSim.closeConnection();
+    ASSERT_TRUE(mSim.waitForDisconnect());
+    for (int i = 0; i < 5; ++i)
+    {
+        mNet.PutMessage("(syn)");
+    }
+    std::string msg;
+    EXPECT_FALSE(mNet.GetMessage(msg));
+}
+
+TEST_F(LinkTest, SilentPeerEndsWaitWithTimeout)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    mNet.SetWaitLimit(0.05);
+    EXPECT_DEATH(
+        {
+            std::string msg;
+            mNet.GetMessage(msg);
+        },
+        "\\(SelectInput\\) select failed Connection timed out");
+}
+
+TEST_F(LinkTest, DoneClosesAndReports)
+{
+    EXPECT_TRUE(mNet.isValid());
+    testing::internal::CaptureStdout();
+    mNet.Done();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "closed connection to 127.0.0.1:" + std::to_string(mSim.port()) + "\n");
+    EXPECT_FALSE(mNet.isValid());
+    EXPECT_TRUE(mSim.waitForDisconnect());
+}
+
+TEST(LinkOpenTest, RefusedConnectionIsReportedAndFails)
+{
+    RefusingPort refusing;
+    Net net("127.0.0.1", refusing.port());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(net.Init());
+    std::string const out = testing::internal::GetCapturedStdout();
+    std::string const err = testing::internal::GetCapturedStderr();
+    std::string const failure = "connection failed with: 'Connection refused'\n";
+    EXPECT_EQ(out, "connecting to TCP 127.0.0.1:" + std::to_string(refusing.port()) + "\n" + failure);
+    EXPECT_EQ(err, failure);
+    EXPECT_FALSE(net.isValid());
+}
+
+TEST(LinkOpenTest, ConnectsToHostSetBeforeInit)
+{
+    FakeSimulator sim("127.0.0.2");
+    Net net("127.0.0.1", sim.port());
+    net.SetServer("127.0.0.2");
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(net.Init());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "connecting to TCP 127.0.0.2:" + std::to_string(sim.port()) + "\n");
+    EXPECT_TRUE(sim.waitForConnection());
+}
+
+TEST(LinkOpenTest, ResolvesHostName)
+{
+    FakeSimulator sim;
+    Net net("localhost", sim.port());
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(net.Init());
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(sim.waitForConnection());
+}

@@ -1,0 +1,212 @@
+// Test world of the perception tests: own configuration, captured logs, robot model and world model.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <cmath>
+#include <cstdio>
+
+#include "RobotModel/Nao.h"
+#include "TempFolder.h"
+#include "TestConfig.h"
+#include "Utilities/LogStream.h"
+#include "Utilities/Logger.h"
+#include "Utilities/StaticModule.h"
+#include "Utilities/XMLParser.h"
+#include "WorldModel/WorldModel.h"
+
+namespace perception_test
+{
+
+// Field of the test configuration, that of the fixture server: 30 x 20 m, goals 2.1 m wide and 0.8 m high.
+constexpr float FIELD_LENGTH = 30.0f;
+constexpr float FIELD_WIDTH = 20.0f;
+constexpr float GOAL_WIDTH = 2.1f;
+constexpr float GOAL_HEIGHT = 0.8f;
+
+// The messages of one fixture file, one per line.
+inline std::vector<std::string> fixtureMessages(const std::string& file)
+{
+    std::ifstream in(std::string(KESTRO_TEST_DATA) + "/simspark/" + file);
+    EXPECT_TRUE(in.good()) << file;
+    std::vector<std::string> messages;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (!line.empty())
+        {
+            messages.push_back(line);
+        }
+    }
+    return messages;
+}
+
+inline std::vector<std::string> fixtureFiles()
+{
+    return {"single-type0-beforekickoff.txt", "match-labelled-type0.txt", "match-labelled-type4.txt",
+            "match-unlabelled-type1.txt"};
+}
+
+inline std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+    {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Field position of a landmark in the agent's own field frame (own goal at -x).
+inline salt::Vector3f landmarkGlobal(VisionObject id)
+{
+    const float x = FIELD_LENGTH / 2;
+    const float y = FIELD_WIDTH / 2;
+    const float post = GOAL_WIDTH / 2;
+    switch (id)
+    {
+    case VO_F1L:
+        return salt::Vector3f(-x, y, 0);
+    case VO_F1R:
+        return salt::Vector3f(x, y, 0);
+    case VO_F2L:
+        return salt::Vector3f(-x, -y, 0);
+    case VO_F2R:
+        return salt::Vector3f(x, -y, 0);
+    case VO_G1L:
+        return salt::Vector3f(-x, post, GOAL_HEIGHT);
+    case VO_G1R:
+        return salt::Vector3f(x, post, GOAL_HEIGHT);
+    case VO_G2L:
+        return salt::Vector3f(-x, -post, GOAL_HEIGHT);
+    default:
+        return salt::Vector3f(x, -post, GOAL_HEIGHT);
+    }
+}
+
+// The name under which the simulator reports a landmark to a team on the given side.
+inline std::string serverLandmarkName(VisionObject id, bool rightSide)
+{
+    std::string name = VisionObjectName(id);
+    if (rightSide)
+    {
+        name[1] = name[1] == '1' ? '2' : '1';
+        name[2] = name[2] == 'L' ? 'R' : 'L';
+    }
+    return name;
+}
+
+// Polar text "(pol d theta phi)" of a field point, as the camera (head pose in the agent frame) of an
+// agent at pose (agent frame to field frame) sees it.
+inline std::string polarText(const salt::Matrix& pose, const salt::Vector3f& global, const salt::Matrix& camera)
+{
+    const salt::Vector3f local = pose.InvertRotationMatrix().Transform(global);
+    const salt::Vector3f c = camera.InvertRotationMatrix().Transform(local);
+    const double d = c.Length();
+    const double theta = std::atan2(c.y(), c.x()) * 180.0 / M_PI;
+    const double phi = std::atan2(c.z(), std::hypot(c.x(), c.y())) * 180.0 / M_PI;
+    char text[96];
+    std::snprintf(text, sizeof(text), "(pol %.6f %.6f %.6f)", d, theta, phi);
+    return text;
+}
+
+// The head pose of the robot model at the angles it last perceived.
+inline salt::Matrix cameraMatrix() { return StaticModule<Nao>::getInstancePtr()->GetRobotCameraMatrix(2); }
+
+// Agent pose in the field frame: upright torso turned by yaw degrees, optionally pitched forward.
+inline salt::Matrix agentPose(float x, float y, float z, float yawDeg, float pitchDeg = 0)
+{
+    salt::Matrix pose;
+    pose.RotationZ(static_cast<float>(yawDeg * M_PI / 180.0));
+    pose.RotateY(static_cast<float>(pitchDeg * M_PI / 180.0));
+    pose.SetPos(salt::Vector3f(x, y, z));
+    return pose;
+}
+
+// A "See" list of the given landmarks as the agent at pose sees them.
+inline std::string seeLandmarks(const salt::Matrix& pose, const std::vector<VisionObject>& landmarks,
+                                bool rightSide, const std::string& extra = "")
+{
+    std::string text = "(See";
+    for (VisionObject id : landmarks)
+    {
+        text += " (" + serverLandmarkName(id, rightSide) + " " + polarText(pose, landmarkGlobal(id), cameraMatrix()) +
+                ")";
+    }
+    return text + extra + ")";
+}
+
+inline std::string timeText(double seconds)
+{
+    char text[48];
+    std::snprintf(text, sizeof(text), "(time (now %.2f))", seconds);
+    return text;
+}
+
+// Creates the singletons once per test process, in a fresh folder holding its own configuration.
+// "ParserLog" and "ActionLog" carry no time prefix; "MainLog" keeps its clock, so its cycle markers count.
+class PerceptionWorld
+{
+public:
+    explicit PerceptionWorld(int unum = 0)
+        : mFolder(), mParserLog(new std::ostringstream), mActionLog(new std::ostringstream), mMainLog(new std::ostringstream)
+    {
+        mFolder.writeConfig(kestro::test::TestConfig().xml());
+        mFolder.enter();
+        StaticModule<XMLParser>::init();
+        StaticModule<Logger>::init();
+        Logger& logger = StaticModule<Logger>::getInstance();
+        logger.add("ParserLog", new LogStream(mParserLog, false));
+        logger.add("ActionLog", new LogStream(mActionLog, false));
+        logger.add("MainLog", new LogStream(mMainLog, true));
+        StaticModule<Nao>::init();
+        StaticModule<WorldModel>::init();
+        if (unum != 0)
+        {
+            world().getSelf().setUnum(unum);
+        }
+        EXPECT_TRUE(world().getSelf().Init());
+        clearLogs();
+    }
+
+    WorldModel& world() { return StaticModule<WorldModel>::getInstance(); }
+
+    void clearLogs()
+    {
+        mParserLog->str("");
+        mActionLog->str("");
+        mMainLog->str("");
+    }
+
+    std::string parserText() const { return mParserLog->str(); }
+    std::string actionText() const { return mActionLog->str(); }
+    std::vector<std::string> parserLines() const { return splitLines(mParserLog->str()); }
+
+    // Cycle numbers of the markers written into "MainLog" since the last clearing.
+    std::vector<long> mainLogCycles() const
+    {
+        std::vector<long> cycles;
+        const std::string text = mMainLog->str();
+        const std::regex marker("\\[(\\d{6,})\\]\\[cycle interval=");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), marker); it != std::sregex_iterator(); ++it)
+        {
+            cycles.push_back(std::stol((*it)[1]));
+        }
+        return cycles;
+    }
+
+private:
+    kestro::test::TempFolder mFolder;
+    // The logger is never destroyed, so neither are the streams it writes to.
+    std::ostringstream* mParserLog;
+    std::ostringstream* mActionLog;
+    std::ostringstream* mMainLog;
+};
+
+} // namespace perception_test

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PerceptionWorld.h"
+
+using namespace perception_test;
+
+namespace
+{
+
+float timeOf(const std::string& message)
+{
+    const std::string key = "(time (now ";
+    const size_t at = message.find(key);
+    return at == std::string::npos ? -1.0f : std::stof(message.substr(at + key.size()));
+}
+
+bool finite(const salt::Vector3f& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+// A good message after any bad one is read whole and sets the world as usual.
+void expectParsesNormally(PerceptionWorld& w, const std::string& good, const std::string& after)
+{
+    w.clearLogs();
+    w.world().Update(good);
+    const std::string log = w.parserText();
+    ASSERT_NE(log.find("[Parser]successfully parse one message"), std::string::npos) << "after: " << after;
+    ASSERT_EQ(log.find("[Parser Warning]"), std::string::npos) << "after: " << after;
+    ASSERT_FLOAT_EQ(w.world().getMySimTime(), timeOf(good)) << "after: " << after;
+    ASSERT_TRUE(finite(w.world().getSelf().pos)) << "after: " << after;
+}
+
+// The richest message of a fixture: vision and hearing.
+std::string richest(const std::vector<std::string>& messages)
+{
+    for (const std::string& m : messages)
+    {
+        if (m.find("(See ") != std::string::npos && m.find("(hear ") != std::string::npos)
+        {
+            return m;
+        }
+    }
+    return messages.front();
+}
+
+} // namespace
+
+TEST(PerceptionRobustness, FixtureMessagesCutAtEveryPosition)
+{
+    PerceptionWorld w;
+    w.world().getFieldInfo().SetOurTeamName("ProbeA");
+    std::mt19937 random(5);
+    for (const std::string& file : fixtureFiles())
+    {
+        const std::vector<std::string> messages = fixtureMessages(file);
+        ASSERT_FALSE(messages.empty());
+        const std::string rich = richest(messages);
+        for (size_t cut = 0; cut <= rich.size(); ++cut)
+        {
+            w.clearLogs();
+            w.world().Update(rich.substr(0, cut));
+        }
+        // Every message of the file, cut once somewhere, each followed by the next one whole.
+        for (size_t i = 0; i + 1 < messages.size(); ++i)
+        {
+            const size_t cut = random() % messages[i].size();
+            w.clearLogs();
+            w.world().Update(messages[i].substr(0, cut));
+            expectParsesNormally(w, messages[i + 1], messages[i].substr(0, cut));
+        }
+    }
+}
+
+TEST(PerceptionRobustness, GarbledAndRandomMessages)
+{
+    PerceptionWorld w;
+    const std::vector<std::string> messages = fixtureMessages("match-labelled-type0.txt");
+    ASSERT_FALSE(messages.empty());
+    const std::vector<std::string> tokens = {
+        "(", "(", "(", ")", ")", ")", " ",   "time", "now", "GS",   "unum", "team", "left", "right", "t",
+        "pm", "PlayOn", "GYR", "rt", "ACC", "a", "HJ", "n", "hj1", "ax", "FRP", "lf", "rf", "c", "f", "See",
+        "F1L", "G2R", "B", "P", "id", "head", "lfoot", "rlowerarm", "pol", "hear", "self", "L", "1e38", "-1e38",
+        "nan", "inf", "0", "-0.5", "3", "12", "99999999999", "-7", "2.5", "TEAMMATE", "\x01", "\xff", "F", "G"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 1500; ++round)
+    {
+        std::string bad;
+        switch (round % 3)
+        {
+        case 0: // a real message with a few bytes changed
+            bad = messages[random() % messages.size()];
+            for (int k = 0; k < 1 + static_cast<int>(random() % 8); ++k)
+            {
+                bad[random() % bad.size()] = static_cast<char>(random() % 256);
+            }
+            break;
+        case 1: // protocol words in random order
+            for (int k = 0; k < 5 + static_cast<int>(random() % 200); ++k)
+            {
+                bad += tokens[random() % tokens.size()];
+                bad += random() % 2 == 0 ? " " : "";
+            }
+            break;
+        default: // random bytes
+            bad.resize(random() % 600);
+            for (char& byte : bad)
+            {
+                byte = static_cast<char>(random() % 256);
+            }
+            break;
+        }
+        w.clearLogs();
+        w.world().Update(bad);
+        expectParsesNormally(w, messages[round % messages.size()], bad);
+    }
+}

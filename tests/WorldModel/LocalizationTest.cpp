@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../Parser/PerceptionWorld.h"
+#include "salt/gmath.h"
+
+using namespace perception_test;
+
+namespace
+{
+
+struct PoseCase
+{
+    const char* name;
+    std::vector<VisionObject> landmarks; // seen in this cycle
+    bool rightSide;
+    float x, y, yaw, pitch; // m, m, degrees, degrees
+};
+
+void PrintTo(const PoseCase& c, std::ostream* os) { *os << c.name; }
+
+// Upright torso height of the standing Nao.
+constexpr float TORSO_HEIGHT = 0.385f;
+
+const PoseCase POSE_CASES[] = {
+    {"TriangleLeft", {VO_F1L, VO_F1R, VO_F2L}, false, -3.0f, 2.0f, 30.0f, 0},
+    {"TriangleRight", {VO_F1L, VO_F1R, VO_F2L}, true, 4.5f, -6.0f, -120.0f, 0},
+    {"TriangleOfAllFourFlags", {VO_F1L, VO_F1R, VO_F2L, VO_F2R}, false, 0.5f, 0.5f, 179.0f, 0},
+    {"TriangleLeaningForward", {VO_F1L, VO_F1R, VO_F2L}, false, 1.0f, -1.0f, 10.0f, 15.0f},
+    {"LineOwnGoalLeft", {VO_F1L, VO_G1L, VO_G2L}, false, -10.0f, 1.0f, 160.0f, 0},
+    {"LineOpponentGoalRight", {VO_F1R, VO_G1R, VO_G2R}, true, 11.0f, -2.0f, -20.0f, 0},
+    {"LineTwoFlagsAndAPost", {VO_F1R, VO_F2R, VO_G1R, VO_G2R}, false, 8.0f, 3.0f, 5.0f, 0},
+    {"LineLeaningForward", {VO_F2L, VO_G1L, VO_G2L}, true, -12.0f, -3.0f, -170.0f, 10.0f},
+};
+
+class LocalizationPoses : public ::testing::TestWithParam<PoseCase>
+{
+};
+
+TEST_P(LocalizationPoses, ExactSightingsGiveThePoseBack)
+{
+    const PoseCase& c = GetParam();
+    PerceptionWorld w(2);
+    const salt::Matrix truth = agentPose(c.x, c.y, TORSO_HEIGHT, c.yaw, c.pitch);
+    w.world().Update(timeText(5.0) + std::string("(GS (team ") + (c.rightSide ? "right" : "left") + "))" +
+                     seeLandmarks(truth, c.landmarks, c.rightSide));
+
+    ASSERT_TRUE(w.world().CanLocalize());
+    const Self& self = w.world().getSelf();
+    EXPECT_NEAR(self.pos.x(), c.x, 0.01);
+    EXPECT_NEAR(self.pos.y(), c.y, 0.01);
+    EXPECT_NEAR(self.pos.z(), TORSO_HEIGHT, 0.01);
+    EXPECT_NEAR(salt::gNormalizeDeg(self.GetTorsoYawAngle() - c.yaw), 0.0f, 1.0f);
+    EXPECT_NEAR(self.GetTorsoPitchAngle(), c.pitch, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Perception, LocalizationPoses, ::testing::ValuesIn(POSE_CASES),
+                         [](const ::testing::TestParamInfo<PoseCase>& row) { return row.param.name; });
+
+TEST(LocalizationFailure, ACycleWithoutAPoseKeepsThePrevious)
+{
+    PerceptionWorld w(2);
+    const salt::Matrix truth = agentPose(-3.0f, 2.0f, TORSO_HEIGHT, 30.0f);
+    w.world().Update(timeText(5.0) + "(GS (team left))" + seeLandmarks(truth, {VO_F1L, VO_F1R, VO_F2L}, false));
+    ASSERT_TRUE(w.world().CanLocalize());
+    const salt::Vector3f before = w.world().getSelf().pos;
+
+    // Two landmarks are not enough.
+    w.world().Update(timeText(5.02) + seeLandmarks(agentPose(5, 5, TORSO_HEIGHT, 0), {VO_F1L, VO_F1R}, false));
+    EXPECT_FALSE(w.world().CanLocalize());
+    EXPECT_EQ(w.world().getSelf().pos, before);
+    EXPECT_NE(w.actionText().find("***********No Enough Data! Can't Localize!************"), std::string::npos);
+
+    // Distances that no point on the field can have: the line method finds no position.
+    w.world().Update(timeText(5.04) +
+                     "(See (F1R (pol 0.5 10 0)) (G1R (pol 40 20 0)) (G2R (pol 0.3 -20 0)))");
+    EXPECT_FALSE(w.world().CanLocalize());
+    EXPECT_EQ(w.world().getSelf().pos, before);
+
+    // A message without vision keeps the flag of the last vision message.
+    w.world().Update(timeText(5.06));
+    EXPECT_FALSE(w.world().CanLocalize());
+    EXPECT_EQ(w.world().getSelf().pos, before);
+}
+
+TEST(LocalizationChoice, MoreThanThreeLandmarksUseTheThreeLowestIds)
+{
+    PerceptionWorld w(2);
+    const salt::Matrix truth = agentPose(2.0f, 1.0f, TORSO_HEIGHT, 45.0f);
+    // The goal posts carry a wrong distance: using them would move the agent.
+    const std::string wrongPosts = " (G1R (pol 1.0 0 0)) (G2R (pol 1.0 5 0))";
+    w.world().Update(timeText(5.0) + "(GS (team left))" +
+                     seeLandmarks(truth, {VO_F1L, VO_F1R, VO_F2L}, false, wrongPosts));
+    ASSERT_TRUE(w.world().CanLocalize());
+    EXPECT_NEAR(w.world().getSelf().pos.x(), 2.0f, 0.01);
+    EXPECT_NEAR(w.world().getSelf().pos.y(), 1.0f, 0.01);
+    EXPECT_NE(w.actionText().find("LocalizeWithThreeFlagsTriangle"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../Parser/PerceptionWorld.h"
+#include "Utilities/TeamMessage.h"
+
+using namespace perception_test;
+
+namespace
+{
+
+struct Placed
+{
+    int unum;
+    float x, y;
+};
+
+// A layout of the field: the agent, its valid teammates and opponents, and the ball.
+struct Layout
+{
+    int ownUnum;
+    float selfX, selfY;
+    float ballX, ballY;
+    std::vector<Placed> mates;
+    std::vector<Placed> opponents;
+};
+
+void place(PerceptionWorld& w, const Layout& layout)
+{
+    WorldModel& wm = w.world();
+    wm.getSelf().pos = salt::Vector3f(layout.selfX, layout.selfY, 0);
+    wm.getBall().pos = salt::Vector3f(layout.ballX, layout.ballY, 0);
+    for (const Placed& p : layout.mates)
+    {
+        wm.getTmm(p.unum - 1).setPos(salt::Vector3f(p.x, p.y, 0));
+    }
+    for (const Placed& p : layout.opponents)
+    {
+        wm.getOpp(p.unum - 1).setPos(salt::Vector3f(p.x, p.y, 0));
+    }
+}
+
+// Expected players: 0 the agent, n teammate n, -n opponent n, NONE no player.
+constexpr int NONE = 100;
+
+const Player* expectedPlayer(PerceptionWorld& w, int code)
+{
+    if (code == NONE)
+    {
+        return nullptr;
+    }
+    if (code == 0)
+    {
+        return &w.world().getSelf();
+    }
+    return code > 0 ? &w.world().getTmm(code - 1) : &w.world().getOpp(-code - 1);
+}
+
+// A team message of the own (left) side that names the two forwards.
+void hearForwards(PerceptionWorld& w, int forward1, int forward2)
+{
+    WorldModel& wm = w.world();
+    wm.getFieldInfo().teamIndex = TI_LEFT;
+    TeamMessage said;
+    said.target = 10;
+    said.forward1 = forward1;
+    said.forward2 = forward2;
+    HearInfo heard;
+    heard.sender = "others";
+    heard.message = said.encode(TI_LEFT);
+    wm.HearingOn();
+    wm.setHearInfo(heard);
+    wm.UpdateWithHearInfomation();
+    ASSERT_EQ(wm.getOurForward1()->GetUnum(), forward1);
+    ASSERT_EQ(wm.getHearCycles(), 0);
+}
+
+struct NearestCase
+{
+    const char* name;
+    Layout layout;
+    int ourNearest, ourSecond, oppNearest, nearest;
+};
+
+void PrintTo(const NearestCase& c, std::ostream* os) { *os << c.name; }
+
+const NearestCase NEAREST_CASES[] = {
+    {"AgentAlone", {5, 0, 0, 1, 0, {}, {}}, 0, 0, NONE, 0},
+    {"TeammateCloserAndASecond", {5, 0, 0, 1, 0, {{4, 0.9f, 0}, {6, 1.5f, 0}}, {}}, 4, 6, NONE, 4},
+    {"AgentWinsATie", {5, 0, 0, 1, 0, {{4, 2, 0}}, {}}, 0, 0, NONE, 0},
+    {"LowerNumberWinsATie", {5, -1, 0, 1, 0, {{3, 1, 1}, {4, 1, -1}}, {}}, 3, 0, NONE, 3},
+    {"SecondMustBeMoreThanATenthFarther", {5, 0, 0, 1, 0, {{4, 0.5f, 0}, {6, 1, 0.55f}, {7, 1, 0.7f}}, {}}, 4, 7,
+     NONE, 4},
+    {"OwnNumberRecordIsNotATeammate", {5, 0, 0, 1, 0, {{5, 1, 0}}, {}}, 0, 0, NONE, 0},
+    {"OpponentWinsATie", {5, 0, 0, 1, 0, {}, {{2, 2, 0}, {7, 1, 3}}}, 0, 0, -2, -2},
+    {"FartherOpponentIsNotNearest", {5, 0, 0, 1, 0, {{3, 1.2f, 0}}, {{2, 4, 0}}}, 3, 0, -2, 3},
+};
+
+class NearestToBall : public ::testing::TestWithParam<NearestCase>
+{
+};
+
+TEST_P(NearestToBall, PlanarDistancesAndTies)
+{
+    const NearestCase& c = GetParam();
+    PerceptionWorld w(c.layout.ownUnum);
+    place(w, c.layout);
+    w.world().AnalysePlayerPosition();
+    EXPECT_EQ(w.world().getOurTeamNearestToBall(), expectedPlayer(w, c.ourNearest));
+    EXPECT_EQ(w.world().getOurTeamSecondToBall(), expectedPlayer(w, c.ourSecond));
+    EXPECT_EQ(w.world().getOppTeamNearestToBall(), expectedPlayer(w, c.oppNearest));
+    EXPECT_EQ(w.world().getPlayerNearestToBall(), expectedPlayer(w, c.nearest));
+}
+
+INSTANTIATE_TEST_SUITE_P(Perception, NearestToBall, ::testing::ValuesIn(NEAREST_CASES),
+                         [](const ::testing::TestParamInfo<NearestCase>& row) { return row.param.name; });
+
+struct RoleCase
+{
+    const char* name;
+    Layout layout;
+    int heardForward1, heardForward2; // 0: no team message
+    int analysesBefore;               // earlier cycles counting the hearing cycles up
+    int role;
+};
+
+void PrintTo(const RoleCase& c, std::ostream* os) { *os << c.name; }
+
+// Ball at the centre; teammates at 0.5 m are nearer than the agent at 3 m.
+Layout agentFiveWith(std::vector<int> nearer)
+{
+    Layout layout{5, -3, 0, 0, 0, {}, {}};
+    float y = -1.5f;
+    for (int unum : nearer)
+    {
+        layout.mates.push_back({unum, -0.5f, y});
+        y += 0.3f;
+    }
+    return layout;
+}
+
+const RoleCase ROLE_CASES[] = {
+    {"NoneNearerIsForward1", agentFiveWith({}), 0, 0, 0, 1},
+    {"TwoNearerIsCenter", agentFiveWith({2, 3}), 0, 0, 0, 3},
+    {"GoalieGuardsAndLastNeverCount", agentFiveWith({1, 8, 9, 11}), 0, 0, 0, 1},
+    {"SixNearerIsGuard6", agentFiveWith({2, 3, 4, 6, 7, 10}), 0, 0, 0, 9},
+    {"HeardForwardsTwoNearerIsCenter", agentFiveWith({2, 3}), 6, 7, 0, 3},
+    {"HeardForwardsThreeNearerIsGuard3", agentFiveWith({2, 3, 4}), 6, 7, 0, 6},
+    {"HeardForwardsNoneNearerIsCenter", agentFiveWith({}), 6, 7, 0, 3},
+    {"HeardAsForward1", agentFiveWith({2, 3}), 5, 7, 0, 1},
+    {"HeardAsForward2", agentFiveWith({2, 3}), 6, 5, 0, 2},
+    {"GoalieAsForward2OneNearerIsForward2", agentFiveWith({2}), 6, 1, 0, 2},
+    {"GoalieAsForward2AndAgentForward1", agentFiveWith({2}), 5, 1, 0, 1},
+    {"FiveSilentCyclesFallBackToCount", agentFiveWith({}), 6, 7, 5, 1},
+    {"FourSilentCyclesStillHeard", agentFiveWith({}), 6, 7, 4, 3},
+    {"Goalie", {1, -14, 0, 0, 0, {{2, -0.5f, 0}}, {}}, 0, 0, 0, 0},
+    {"Guard1", {8, -10, 0, 0, 0, {{2, -0.5f, 0}}, {}}, 6, 7, 0, 4},
+    {"Guard2", {9, -10, 0, 0, 0, {}, {}}, 0, 0, 0, 5},
+};
+
+class RoleAssignment : public ::testing::TestWithParam<RoleCase>
+{
+};
+
+TEST_P(RoleAssignment, ByBranchAndCount)
+{
+    const RoleCase& c = GetParam();
+    PerceptionWorld w(c.layout.ownUnum);
+    place(w, c.layout);
+    if (c.heardForward1 != 0)
+    {
+        hearForwards(w, c.heardForward1, c.heardForward2);
+    }
+    for (int i = 0; i < c.analysesBefore; ++i)
+    {
+        w.world().AnalysePlayerPosition();
+    }
+    w.world().AnalysePlayerPosition();
+    EXPECT_EQ(w.world().getSelf().roleinteam, c.role);
+}
+
+INSTANTIATE_TEST_SUITE_P(Perception, RoleAssignment, ::testing::ValuesIn(ROLE_CASES),
+                         [](const ::testing::TestParamInfo<RoleCase>& row) { return row.param.name; });
+
+TEST(GoalieForwards, Forward1ApproachesFromBehindForward2CoversTheGoal)
+{
+    PerceptionWorld w(1);
+    // Ball at the centre: forward2's point lies 2 m from it towards the own goal, at (-2, 0).
+    place(w, {1, -14, 0, 0, 0, {{2, -0.5f, 0}, {3, 0.5f, 0}, {9, -0.1f, 0}, {4, -2.1f, 0.1f}, {11, -2, 0}}, {}});
+    w.world().AnalysePlayerPosition();
+    EXPECT_EQ(w.world().getOurForward1(), &w.world().getTmm(1));
+    EXPECT_EQ(w.world().getOurForward2(), &w.world().getTmm(3));
+}
+
+TEST(GoalieForwards, Forward2PointNearTheGoal)
+{
+    struct Case
+    {
+        float ballX;  // on the x axis, the own goal centre at -15
+        float pointX; // where forward2 should stand
+    } cases[] = {{-13.5f, -14.5f}, {-12.0f, -14.0f}, {-15.0f, -15.0f}};
+    // One world per process: the cases run one after another on the same records.
+    PerceptionWorld w(1);
+    for (const Case& c : cases)
+    {
+        place(w, {1, 10, 10, c.ballX, 0, {{4, c.pointX, 0.05f}, {6, c.pointX + 0.3f, 0}, {7, c.pointX - 0.3f, 0}}, {}});
+        w.world().AnalysePlayerPosition();
+        EXPECT_EQ(w.world().getOurForward2(), &w.world().getTmm(3)) << c.ballX;
+    }
+}
+
+TEST(Hitout, OnlyWhenNoTeammateIsClearlyBetterPlaced)
+{
+    struct Case
+    {
+        float mateX; // the agent stands 1 m behind the ball, the teammate on the same line
+        bool hitout;
+    } cases[] = {{-1.05f, true}, {-0.9f, true}, {-0.75f, false}, {-3.0f, true}};
+    PerceptionWorld w(8);
+    for (const Case& c : cases)
+    {
+        place(w, {8, -1, 0, 0, 0, {{1, c.mateX, 0}}, {}});
+        w.world().AnalysePlayerPosition();
+        EXPECT_EQ(w.world().getHitout(), c.hitout) << c.mateX;
+    }
+}
+
+// Feeds one distance between the ball (at -10, 0) and its nearest opponent.
+void feedDistance(PerceptionWorld& w, float distance)
+{
+    place(w, {5, -12, 0, -10, 0, {}, {{3, -10 + distance, 0}}});
+    w.world().AnalysePlayerPosition();
+    w.world().updatedBetweenBallandOpp();
+}
+
+TEST(BallOpponentWindow, TenEntriesAreTooFew)
+{
+    PerceptionWorld w(5);
+    EXPECT_FALSE(w.world().Oppshooting());
+    for (int i = 0; i < 10; ++i)
+    {
+        feedDistance(w, 0.1f);
+    }
+    EXPECT_FALSE(w.world().Oppshooting());
+    EXPECT_FALSE(w.world().Oppreadyforshoot());
+    feedDistance(w, 0.1f);
+    EXPECT_TRUE(w.world().Oppreadyforshoot());
+}
+
+TEST(BallOpponentWindow, KeepsTheLastTwenty)
+{
+    PerceptionWorld w(5);
+    feedDistance(w, 5.0f);
+    for (int i = 0; i < 19; ++i)
+    {
+        feedDistance(w, 0.1f);
+    }
+    EXPECT_FALSE(w.world().Oppreadyforshoot());
+    feedDistance(w, 0.1f);
+    EXPECT_TRUE(w.world().Oppreadyforshoot());
+}
+
+TEST(BallOpponentWindow, ShootingWhenTheDistanceJumpsNearOurGoal)
+{
+    PerceptionWorld w(5);
+    for (int i = 0; i < 15; ++i)
+    {
+        feedDistance(w, 0.2f);
+    }
+    feedDistance(w, 1.0f);
+    EXPECT_TRUE(w.world().Oppshooting());
+    // The agent nearer to the centre than the ball: not a shot it can stop.
+    w.world().getSelf().pos = salt::Vector3f(-9, 0, 0);
+    EXPECT_FALSE(w.world().Oppshooting());
+}
+
+} // namespace

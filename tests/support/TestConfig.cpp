@@ -1,0 +1,203 @@
+#include "TestConfig.h"
+
+#include <memory>
+#include <sstream>
+
+namespace kestro
+{
+namespace test
+{
+
+namespace
+{
+struct Node
+{
+    std::string step;  // name with its optional "[k]"
+    std::string value; // verbatim text of a leaf
+    std::vector<std::unique_ptr<Node>> children;
+
+    Node& child(std::string const& name)
+    {
+        for (auto& existing : children)
+        {
+            if (existing->step == name)
+            {
+                return *existing;
+            }
+        }
+        children.push_back(std::make_unique<Node>());
+        children.back()->step = name;
+        return *children.back();
+    }
+
+    std::string elementName() const
+    {
+        return step.substr(0, step.find('['));
+    }
+
+    void print(std::ostringstream& out, int depth) const
+    {
+        std::string const indent(static_cast<std::size_t>(depth) * 2, ' ');
+        std::string const name = elementName();
+        if (children.empty())
+        {
+            out << indent << "<" << name << ">" << value << "</" << name << ">\n";
+            return;
+        }
+        out << indent << "<" << name << ">\n";
+        for (auto const& c : children)
+        {
+            c->print(out, depth + 1);
+        }
+        out << indent << "</" << name << ">\n";
+    }
+};
+
+std::vector<std::string> steps(std::string const& path)
+{
+    std::vector<std::string> result;
+    std::istringstream in(path);
+    std::string step;
+    while (std::getline(in, step, '/'))
+    {
+        if (!step.empty())
+        {
+            result.push_back(step);
+        }
+    }
+    return result;
+}
+
+bool isWithin(std::string const& path, std::string const& prefix)
+{
+    return path == prefix || (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
+                              path[prefix.size()] == '/');
+}
+} // namespace
+
+TestConfig TestConfig::empty()
+{
+    TestConfig config;
+    config.mEntries.clear();
+    return config;
+}
+
+TestConfig::TestConfig()
+{
+    static char const* const logs[] = {"MainLog",    "ParserLog", "ActionLog", "BehaviorControlLog",
+                                       "TrainerLog", "DebugLog",  "OutputLog"};
+    for (char const* log : logs)
+    {
+        set(std::string("/Kestro/Logger/") + log, "0");
+    }
+    set("/Kestro/Module/BehaviorControl", "0");
+    set("/Kestro/Module/HeadControl", "1");
+    set("/Kestro/Module/WalkingEngine", "1");
+    set("/Kestro/Module/ActionControl", "1");
+    set("/Kestro/Module/GetupEngine", "1");
+    set("/Kestro/Module/KickEngine", "1");
+    set("/Kestro/Module/SpecialAction", "1");
+    set("/Kestro/server/host", "127.0.0.1");
+    set("/Kestro/server/port", "3100");
+    for (int unum = 1; unum <= 11; ++unum)
+    {
+        std::string const player = "/Player" + std::to_string(unum);
+        std::string const x = std::to_string(-1 - unum);
+        set("/Kestro/TeamFormation/TmmStart" + player, unum == 11 ? "-0.1 0 0" : x + " 1 0");
+        set("/Kestro/TeamFormation/OppStart" + player, x + " -1 0");
+    }
+    set("/Kestro/WalkingEngine/Golie/WalkingSlowGain", "0.08");
+    set("/Kestro/WalkingEngine/Golie/Tc", "0.16");
+    set("/Kestro/WalkingEngine/OtherPlayer/WalkingSlowGain", "0.08");
+    set("/Kestro/WalkingEngine/OtherPlayer/Tc", "0.16");
+    std::string const field = "/Kestro/WorldModel/FieldInfo/";
+    set(field + "FieldSize/FieldLength", "30");
+    set(field + "FieldSize/FieldWidth", "20");
+    set(field + "GoalSize/GoalWidth", "2.1");
+    set(field + "GoalSize/GoalDepth", "0.6");
+    set(field + "GoalSize/GoalHeight", "0.8");
+    set(field + "PenaltySize/PenaltyLength", "1.8");
+    set(field + "PenaltySize/PenaltyWidth", "3.9");
+    std::string const plan = "/Kestro/AdvancedAgent/";
+    set(plan + "MatchPlan", "0");
+    set(plan + "TestPlan", "0");
+    set(plan + "PathPlanning/TestPathPlanning", "0");
+    set(plan + "PathPlanning/simCycleMax", "200");
+    set(plan + "PathPlanning/simStep", "0.1");
+    set(plan + "PathPlanning/mySpeedMax", "0.5");
+    set(plan + "PathPlanning/destForce", "1.0");
+    set(plan + "PathPlanning/hasOpp", "1");
+    set(plan + "PathPlanning/massFactor", "1.0");
+    set(plan + "PathPlanning/oppSize", "0.3");
+    set(plan + "PathPlanning/destDistThreshold", "0.1");
+    set(plan + "PathPlanning/oppForceIndex", "-2");
+    set(plan + "PathPlanning/virtualDestAngle", "30");
+    set(plan + "PathPlanning/oppDistFactor", "-0.5");
+    set(plan + "PathPlanning/MyStartPos/x", "-5");
+    set(plan + "PathPlanning/MyStartPos/y", "0");
+    set(plan + "PathPlanning/MyStartVel/x", "0");
+    set(plan + "PathPlanning/MyStartVel/y", "0");
+    set(plan + "PathPlanning/DestPos/x", "5");
+    set(plan + "PathPlanning/DestPos/y", "0");
+    set(plan + "PathPlanning/DestPos/isValid", "1");
+    set(plan + "PathPlanning/BallPos/x", "0");
+    set(plan + "PathPlanning/BallPos/y", "0");
+    set(plan + "PathPlanning/BallPos/isValid", "1");
+    set(plan + "PathPlanning/OppPos[0]/isValid", "1");
+    set(plan + "PathPlanning/OppPos[0]/x", "0");
+    set(plan + "PathPlanning/OppPos[0]/y", "0.2");
+    set(plan + "PathPlanning/OppPos[1]/isValid", "0");
+    set(plan + "PathPlanning/OppPos[1]/x", "2");
+    set(plan + "PathPlanning/OppPos[1]/y", "-1");
+}
+
+TestConfig& TestConfig::set(std::string const& path, std::string const& value)
+{
+    for (Entry& entry : mEntries)
+    {
+        if (entry.path == path)
+        {
+            entry.value = value;
+            return *this;
+        }
+    }
+    mEntries.push_back({path, value});
+    return *this;
+}
+
+TestConfig& TestConfig::erase(std::string const& path)
+{
+    std::vector<Entry> kept;
+    for (Entry& entry : mEntries)
+    {
+        if (!isWithin(entry.path, path))
+        {
+            kept.push_back(std::move(entry));
+        }
+    }
+    mEntries = std::move(kept);
+    return *this;
+}
+
+std::string TestConfig::xml() const
+{
+    Node root;
+    root.step = "Kestro";
+    for (Entry const& entry : mEntries)
+    {
+        std::vector<std::string> const path = steps(entry.path);
+        Node* node = &root;
+        for (std::size_t i = 1; i < path.size(); ++i)
+        {
+            node = &node->child(path[i]);
+        }
+        node->value = entry.value;
+    }
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\"?>\n";
+    root.print(out, 0);
+    return out.str();
+}
+
+} // namespace test
+} // namespace kestro
