@@ -4,6 +4,9 @@
 #include <iostream>
 
 #include "Net/NetManager.h"
+#include "Trainer_Client/action.h"
+#include "Trainer_Client/control.h"
+#include "Trainer_Client/trainer_client.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
@@ -35,8 +38,9 @@ LogStream& mainLog()
 
 BaseAgent::BaseAgent()
     : mActionControlSelector(nullptr), mBehaviorControlSelector(nullptr), mHeadControlSelector(nullptr),
-      mKickOffCount(0), mCycle(0), mSayCount(0), mFirstInterfaceValue(0), mSecondInterfaceValue(0),
-      mInterfaceFlag(true), mConnectionClosed(false)
+      mKickOffCount(0), mCycle(0), mSayCount(0), mTrainerClient(new trainer_client), mTrainerAction(new action),
+      mTrainerControl(new control), mFirstInterfaceValue(0), mSecondInterfaceValue(0), mInterfaceFlag(true),
+      mConnectionClosed(false)
 {
     BehaviorControlInterfaces const behaviorInterfaces(mActionInfo, mActionRequest, mHeadMotionRequest,
                                                        mBehaviorParameter);
@@ -56,6 +60,9 @@ BaseAgent::~BaseAgent()
     delete mActionControlSelector;
     delete mHeadControlSelector;
     delete mBehaviorControlSelector;
+    delete mTrainerControl;
+    delete mTrainerAction;
+    delete mTrainerClient;
 }
 
 void BaseAgent::run()

@@ -13,6 +13,10 @@
 #include "Module/ModuleHandler.h"
 #include "WorldModel/FieldInfo.h"
 
+class action;
+class control;
+class trainer_client;
+
 class BaseAgent
 {
 public:
@@ -76,6 +80,10 @@ private:
     HeadMotionRequest mHeadMotionRequest;
     ActionInfo mActionInfo;
     std::string mBehaviorParameter;
+    // The motion trainer facility; the cycle never drives it.
+    trainer_client* mTrainerClient;
+    action* mTrainerAction;
+    control* mTrainerControl;
     // Referred to by the action control's interfaces; no module reads them.
     unsigned long mFirstInterfaceValue;
     unsigned long mSecondInterfaceValue;

@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "AdvancedAgent/AdvancedAgent.h"
+#include "AdvancedAgent/PathPlanning.h"
 #include "Net/NetManager.h"
 #include "Parser/Parser.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/LogFile.h"
 #include "Utilities/LogNull.h"
 #include "Utilities/Logger.h"
+#include "Utilities/MessageStorage.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
 #include "WorldModel/WorldModel.h"
@@ -166,7 +169,9 @@ void initStaticModules(int argc, char** argv)
 
     StaticModule<Parser>::init();
     StaticModule<Nao>::init();
-    // The planning component and the message storage join here once they are built.
+    StaticModule<AdvancedAgent>::init();
+    StaticModule<PathPlanning>::init();
+    StaticModule<MessageStorage>::init();
 
     logger["MainLog"] << "initStaticModules-->All static modules are initialized." << std::endl;
     logger["MainLog"] << "**************************************************************" << std::endl;

@@ -26,6 +26,17 @@ public:
     static char const* getActionName(ActionID id);
     char const* getActionName() const;
 
+    // The following live in the action-request module, not in the agent.
+    // The name of the part that belongs to actionID; "" when the action has no such part.
+    char const* getSpecialActionName() const;
+    char const* getWalkTypeName() const;
+    char const* getKickTypeName() const;
+    // Bytes that printOut may write, terminating zero included: enough for the longest names and two
+    // numbers of any float value.
+    static constexpr int printOutSize = 256;
+    // One-line text form; buf must hold printOutSize bytes.
+    void printOut(char* buf) const;
+
     std::uint64_t frameNumber; // carried along, read by nothing
     ActionID actionID;
     // Only the part that belongs to actionID has a meaning; the others keep their last values.

@@ -1,5 +1,7 @@
 #include "Action/GetupEngineSelector.h"
 
+#include "Action/Kestro3DGetupEngine.h"
+#include "Action/NaoGetupEngine.h"
 #include "Module/ModuleHandler.h"
 
 GetupEngineSelector::GetupEngineSelector(ModuleHandler& handler,
@@ -14,6 +16,10 @@ Module* GetupEngineSelector::createSolution(SolutionRequest::ModuleSolutionID id
     // Each get-up engine that exists gets one case here.
     switch (id)
     {
+    case 0:
+        return new Kestro3DGetupEngine(interfaces);
+    case 1:
+        return new NaoGetupEngine(interfaces);
     default:
         return nullptr;
     }

@@ -1,5 +1,4 @@
-// Joint velocity rules shared by the action control and its engines, and the number form of the joint
-// command.
+// Joint velocity rules shared by the action control and its engines, and the joint command text.
 #pragma once
 
 #include <string>

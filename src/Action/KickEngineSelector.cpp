@@ -1,5 +1,7 @@
 #include "Action/KickEngineSelector.h"
 
+#include "Action/NaoDynamicKickEngine.h"
+#include "Action/NaoKickEngine.h"
 #include "Module/ModuleHandler.h"
 
 KickEngineSelector::KickEngineSelector(ModuleHandler& handler, KickEngineInterfaces const& engineInterfaces)
@@ -13,6 +15,10 @@ Module* KickEngineSelector::createSolution(SolutionRequest::ModuleSolutionID id)
     // Each kick engine that exists gets one case here.
     switch (id)
     {
+    case 1:
+        return new NaoKickEngine(interfaces);
+    case 2:
+        return new NaoDynamicKickEngine(interfaces);
     default:
         return nullptr;
     }

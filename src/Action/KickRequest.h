@@ -12,6 +12,9 @@ public:
 
     KickRequest() : kickType(kickright), kickAngle(0.0f), kickStrength(0.0f), kickMode(0), kickSpeed(0) {}
 
+    // Lives in the action-request module, not in the agent.
+    static char const* getKickTypeName(KickType type);
+
     KickType kickType;
     float kickAngle;    // deg, kick direction relative to the agent
     float kickStrength; // written by the kick skills and the own kick-off, read by no engine

@@ -1,5 +1,4 @@
-// References and joint buffers that every kick, get-up and special-action engine receives from the action
-// control.
+// The shared request, report and joint buffers that the kick, get-up and special-action engines receive.
 #pragma once
 
 #include <boost/shared_array.hpp>

@@ -1,5 +1,4 @@
-// Action control of the Nao: runs one motion engine per cycle by its action state and builds the joint
-// command.
+// Action control of the Nao: one motion engine per cycle by the action state, then the joint command.
 #pragma once
 
 #include <string>
@@ -8,7 +7,6 @@
 
 #include "Action/ActionControl.h"
 #include "Action/ActionRequest.h"
-#include "Action/SpecialActionRequest.h"
 #include "Action/WalkRequest.h"
 
 class GetupEngineSelector;
@@ -59,10 +57,9 @@ class NaoActionControl : public ActionControl
     GetupEngineSelector* getupEngineSelector;
     KickEngineSelector* kickEngineSelector;
     ModuleHandler& moduleHandler;
-    bool interruptible;        // false while the engine that ran last reported itself busy
-    double walkEngineArgument; // second argument of the walking engine, which ignores it
-    WalkRequest walkRequest;   // the last walk request received
-    SpecialActionRequest specialActionRequest;
+    bool interruptible;                         // false while the engine that ran last reported itself busy
+    double walkEngineArgument;                  // second argument of the walking engine, which ignores it
+    WalkRequest walkRequest;                    // the last walk request received
     int actionControlState;                     // a State
     boost::shared_array<float> jointAngles;     // rad, by link id
     boost::shared_array<float> jointVelocities; // rad/s, by link id

@@ -1,5 +1,4 @@
-// Walking engine of the Nao: smooths the walk request, plays the step trajectory through leg inverse
-// kinematics.
+// Walking engine of the Nao: smooths the request and walks the step trajectory through leg kinematics.
 #pragma once
 
 #include "Action/WalkRequest.h"
@@ -71,12 +70,12 @@ class NaoWalkingEngine : public WalkingEngine
     int phaseCycles;        // cycles counted for the current phase
     int phaseStartCycle;    // CurrentCycle when the phase began
     bool firstStepFlag;
-    int stepCount; // steps begun since Init; its parity chooses the support foot
-    salt::Matrix hipPose;
-    salt::Matrix supportFootPose;
-    salt::Matrix swingFootPose;
-    float velocityTime;    // s, divisor of the leg velocity rule
-    float WalkingSlowGain; // s, configured divisor while walking
+    int stepCount;                // steps begun since Init; its parity chooses the support foot
+    salt::Matrix hipPose;         // m, walking frame (x right, y forward, z up)
+    salt::Matrix supportFootPose; // m, walking frame, sole
+    salt::Matrix swingFootPose;   // m, walking frame, sole
+    float velocityTime;           // s, divisor of the leg velocity rule
+    float WalkingSlowGain;        // s, configured divisor while walking
     bool needInit;
     WalkRequest smoothedRequest; // the request actually walked
     salt::Vector3f walkDs;       // m, robot frame (x right, y forward)

@@ -1,5 +1,4 @@
-// What the special-action engine receives from the action control: the shared request, report and joint
-// buffers.
+// The shared request, report and joint buffers that the special-action engine receives.
 #pragma once
 
 #include "Action/MotionEngineInterfaces.h"

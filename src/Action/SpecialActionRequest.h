@@ -18,5 +18,10 @@ public:
 
     SpecialActionRequest() : specialActionID(kickWithLeft) {}
 
+    // Names of the special actions; these two live in the action-request module, not in the agent.
+    static char const* getSpecialActionIDName(SpecialActionID id);
+    // Exact, case-sensitive match; numOfSpecialAction when no name matches.
+    static SpecialActionID getSpecialActionIDFromName(char const* name);
+
     SpecialActionID specialActionID;
 };

@@ -20,6 +20,9 @@ public:
     WalkRequest(WalkRequest const& other) = default;
     WalkRequest& operator=(WalkRequest const& other) = default;
 
+    // Lives in the action-request module, not in the agent.
+    static char const* getWalkTypeName(WalkType type);
+
     WalkType walkType;
     salt::Vector2f translation; // m per step; x forward, y sideways with right positive (not the robot frame)
     double rotation;            // deg

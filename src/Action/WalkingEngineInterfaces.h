@@ -1,5 +1,4 @@
-// What the walking engine receives from the action control: the previous action, the report and the joint
-// buffers.
+// The previous action, the report and the joint buffers that the walking engine receives.
 #pragma once
 
 #include <boost/shared_array.hpp>

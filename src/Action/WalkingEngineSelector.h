@@ -1,5 +1,4 @@
-// Creates the configured walking engine; the action control runs it through this selector as its walking
-// engine.
+// Creates the configured walking engine; the action control runs it through this selector.
 #pragma once
 
 #include "Action/WalkingEngine.h"

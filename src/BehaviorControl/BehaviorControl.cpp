@@ -1,6 +1,7 @@
 #include "BehaviorControl/BehaviorControl.h"
 
-BehaviorControl::BehaviorControl(BehaviorControlInterfaces const& interfaces) : Module(), mInterfaces(interfaces)
+BehaviorControl::BehaviorControl(BehaviorControlInterfaces const& interfaces)
+    : Module(), mInterfaces(interfaces)
 {
 }
 

@@ -6,11 +6,11 @@
 
 class BehaviorControl : public Module
 {
-public:
+  public:
     explicit BehaviorControl(BehaviorControlInterfaces const& interfaces);
     ~BehaviorControl() override;
 
-protected:
+  protected:
     // The records are shared with the agent; the copy holds references to them.
     BehaviorControlInterfaces mInterfaces;
 };

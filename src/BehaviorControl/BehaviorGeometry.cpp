@@ -20,7 +20,10 @@ double boundedDenominator(double value)
 }
 } // namespace
 
-float clamp(float value, float low, float high) { return salt::gMax(low, salt::gMin(high, value)); }
+float clamp(float value, float low, float high)
+{
+    return salt::gMax(low, salt::gMin(high, value));
+}
 
 salt::Vector2f unitByAngle(salt::Vector2f const& v)
 {

@@ -21,9 +21,15 @@ constexpr int kKickCheck = 2;
 constexpr int kKickShoot = 3;
 
 // Kick modes whose kick angle the alignment serves (right, left and quick pass).
-bool alignsToKickAngle(int kickMode) { return kickMode == 0 || kickMode == 1 || kickMode == 3; }
+bool alignsToKickAngle(int kickMode)
+{
+    return kickMode == 0 || kickMode == 1 || kickMode == 3;
+}
 
-float directionDeg(salt::Vector2f const& v) { return salt::gRadToDeg(salt::gArcTan2(v.y(), v.x())); }
+float directionDeg(salt::Vector2f const& v)
+{
+    return salt::gRadToDeg(salt::gArcTan2(v.y(), v.x()));
+}
 } // namespace
 
 void Kestro3DBehaviorControl::requestKick()
@@ -99,7 +105,8 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
     salt::Vector2f const position = selfPos();
     salt::Vector2f const kickPoint = ball + unitByAngle(ball - target) * 0.145f;
     float const kickHeading = (ball - target).GetAngleDeg() - 180.0f;
-    float const bearing = salt::gDegToRad(salt::gNormalizeDeg((kickPoint - position).GetAngleDeg() - torsoYaw()));
+    float const bearing =
+        salt::gDegToRad(salt::gNormalizeDeg((kickPoint - position).GetAngleDeg() - torsoYaw()));
 
     // A constant small step toward the kick point.
     salt::Vector2f translation(0.3f * 0.08f * salt::gCos(bearing), 0.3f * 0.08f * salt::gSin(bearing));
@@ -414,7 +421,8 @@ bool Kestro3DBehaviorControl::GoBeHindBall()
     salt::Vector2f const position = selfPos();
     salt::Vector2f const toBall = ball - position;
     log() << "***********************In GoBeHindBall*********************" << std::endl;
-    log() << "agent: " << position << "\ttoball: " << toBall << "\tangle: " << toBall.GetAngleDeg() << std::endl;
+    log() << "agent: " << position << "\ttoball: " << toBall << "\tangle: " << toBall.GetAngleDeg()
+          << std::endl;
     bool const ballInOwnArea = ball.x() < field.penaltyLength - field.fieldLength / 2.0f &&
                                salt::gAbs(ball.y()) <= field.penaltyWidth / 2.0f;
     if (!wm.CanLocalize() && ballInOwnArea)
@@ -527,7 +535,9 @@ float Kestro3DBehaviorControl::FuzzyControl(float distance, float angle)
     return turn;
 }
 
-void Kestro3DBehaviorControl::ManToManDef(Player&, float) {}
+void Kestro3DBehaviorControl::ManToManDef(Player&, float)
+{
+}
 
 void Kestro3DBehaviorControl::ClearanceKick()
 {

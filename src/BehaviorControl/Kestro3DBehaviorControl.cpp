@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "Action/ActionRequest.h"
+#include "BehaviorControl/DebuggerStateMessage.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Utilities/Logger.h"
 #include "WorldModel/WorldModel.h"
@@ -14,28 +15,58 @@ constexpr float kFallenFilteredAccZ = 2.0f; // m/s^2
 constexpr float kAccFilterKeep = 0.9f;
 } // namespace
 
-Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler, BehaviorControlInterfaces const& interfaces)
+Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler,
+                                                 BehaviorControlInterfaces const& interfaces)
     : BehaviorControl(interfaces), mModuleHandler(handler), wayPoints(), defenceState(2), golieState(goAround)
 {
 }
 
 Kestro3DBehaviorControl::~Kestro3DBehaviorControl() = default;
 
-std::string Kestro3DBehaviorControl::GetActionCommand() { return ""; }
+std::string Kestro3DBehaviorControl::GetActionCommand()
+{
+    return "";
+}
 
-WorldModel& Kestro3DBehaviorControl::world() { return StaticModule<WorldModel>::getInstance(); }
+void Kestro3DBehaviorControl::sendMsg2GuiDebugger()
+{
+    DebuggerStateMessage::sendReferenceForm(mInterfaces.actionRequest.walkRequest, wayPoints);
+}
 
-LogStream& Kestro3DBehaviorControl::log() { return StaticModule<Logger>::getInstance()["BehaviorControlLog"]; }
+WorldModel& Kestro3DBehaviorControl::world()
+{
+    return StaticModule<WorldModel>::getInstance();
+}
 
-salt::Vector2f Kestro3DBehaviorControl::selfPos() const { return world().getSelf().pos.To2D(); }
+LogStream& Kestro3DBehaviorControl::log()
+{
+    return StaticModule<Logger>::getInstance()["BehaviorControlLog"];
+}
 
-salt::Vector2f Kestro3DBehaviorControl::ballPos() const { return world().getBall().pos.To2D(); }
+salt::Vector2f Kestro3DBehaviorControl::selfPos() const
+{
+    return world().getSelf().pos.To2D();
+}
 
-salt::Vector2f Kestro3DBehaviorControl::ballLocal() const { return world().getBall().GetBallLocalPos().To2D(); }
+salt::Vector2f Kestro3DBehaviorControl::ballPos() const
+{
+    return world().getBall().pos.To2D();
+}
 
-float Kestro3DBehaviorControl::torsoYaw() const { return world().getSelf().GetTorsoYawAngle(); }
+salt::Vector2f Kestro3DBehaviorControl::ballLocal() const
+{
+    return world().getBall().GetBallLocalPos().To2D();
+}
 
-double Kestro3DBehaviorControl::headingToBall() const { return (ballPos() - selfPos()).GetAngleDeg(); }
+float Kestro3DBehaviorControl::torsoYaw() const
+{
+    return world().getSelf().GetTorsoYawAngle();
+}
+
+double Kestro3DBehaviorControl::headingToBall() const
+{
+    return (ballPos() - selfPos()).GetAngleDeg();
+}
 
 bool Kestro3DBehaviorControl::isTeammate(Player const& player) const
 {
@@ -195,7 +226,8 @@ void Kestro3DBehaviorControl::OffensiveDecision()
         salt::Vector2f const ball = ballPos();
         if (field.playMode == PM_Goal_Kick_Left || field.playMode == PM_Goal_Kick_Right)
         {
-            salt::Vector2f const target(0.0f, oppY > 0.0f ? -field.fieldWidth / 2.0f : field.fieldWidth / 2.0f);
+            salt::Vector2f const target(0.0f,
+                                        oppY > 0.0f ? -field.fieldWidth / 2.0f : field.fieldWidth / 2.0f);
             if (isOurGoalKick() && weAreNearest)
             {
                 KickTo(target);

@@ -16,7 +16,7 @@ class WorldModel;
 // and are never reset, as there is one behaviour object per process.
 class Kestro3DBehaviorControl : public BehaviorControl
 {
-public:
+  public:
     enum GolieState
     {
         divingSave = 0,
@@ -105,7 +105,7 @@ public:
     void ManToManDef(Player& player, float value);
     void ClearanceKick();
 
-private:
+  private:
     // One row of the centre and guard positioning family.
     struct BallLinePlan
     {
@@ -146,10 +146,10 @@ private:
     static LogStream& log();
     static WorldModel& world();
 
-    salt::Vector2f selfPos() const;  // m, field frame
-    salt::Vector2f ballPos() const;  // m, field frame
+    salt::Vector2f selfPos() const;   // m, field frame
+    salt::Vector2f ballPos() const;   // m, field frame
     salt::Vector2f ballLocal() const; // m, agent frame (x forward, y left)
-    float torsoYaw() const;          // deg, field frame
+    float torsoYaw() const;           // deg, field frame
 
     // The role switches use it for "facing the ball".
     double headingToBall() const;
@@ -166,8 +166,8 @@ private:
     void coverPoint(float distance, salt::Vector2f& point, double& heading);
     void logMissingOpponent(Player const* ourNearest, char const* otherLabel, Player const* other);
 
-    void followWayPoint(CommittedWayPoint& wayPoint, salt::Vector2f fresh, float commitDistance, float ballAngle,
-                        float nearestDistance, float headingError, WayPointTags const& tags);
+    void followWayPoint(CommittedWayPoint& wayPoint, salt::Vector2f fresh, float commitDistance,
+                        float ballAngle, float nearestDistance, float headingError, WayPointTags const& tags);
     void forward2Decision(bool offensive);
     void positionOnBallLine(char const* entry, float coverDistance, BallLinePlan const& plan);
     // Logs the entry and requests stand, leaving the walk request as it was.

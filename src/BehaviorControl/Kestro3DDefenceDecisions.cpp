@@ -11,7 +11,8 @@
 using BehaviorGeometry::linePointAtX;
 using BehaviorGeometry::unitByAngle;
 
-void Kestro3DBehaviorControl::positionOnBallLine(char const* entry, float coverDistance, BallLinePlan const& plan)
+void Kestro3DBehaviorControl::positionOnBallLine(char const* entry, float coverDistance,
+                                                 BallLinePlan const& plan)
 {
     WorldModel& wm = world();
     if (entry != nullptr)
@@ -38,7 +39,8 @@ void Kestro3DBehaviorControl::positionOnBallLine(char const* entry, float coverD
         }
         else
         {
-            salt::Vector2f const lineStart = plan.nearPointOnBallLine ? plan.reference : salt::Vector2f(0.0f, 0.0f);
+            salt::Vector2f const lineStart =
+                plan.nearPointOnBallLine ? plan.reference : salt::Vector2f(0.0f, 0.0f);
             salt::Vector2f const lineEnd = plan.nearPointOnBallLine ? ball : onBallLine;
             GoToPointAndTurnTo(linePointAtX(lineStart, lineEnd, plan.nearX), heading);
         }
@@ -73,14 +75,16 @@ void Kestro3DBehaviorControl::CenterDefDecision()
         }
     }
     float const refY = ball.y() < 0.0f ? -field.penaltyWidth / 2.0f : field.penaltyWidth / 2.0f;
-    BallLinePlan const plan = {salt::Vector2f(-half, refY), 4.0f, 5.0f - half, true, 1.0f, false, 4.5f - half};
+    BallLinePlan const plan = {
+        salt::Vector2f(-half, refY), 4.0f, 5.0f - half, true, 1.0f, false, 4.5f - half};
     positionOnBallLine(nullptr, 4.0f, plan);
 }
 
 void Kestro3DBehaviorControl::Guard2DefDecision()
 {
     float const half = world().getFieldInfo().fieldLength / 2.0f;
-    BallLinePlan const plan = {salt::Vector2f(-half, -0.3f), 9.0f, 2.5f - half, false, 0.0f, true, 2.1f - half};
+    BallLinePlan const plan = {
+        salt::Vector2f(-half, -0.3f), 9.0f, 2.5f - half, false, 0.0f, true, 2.1f - half};
     positionOnBallLine("In Guard2DefDecision", 5.0f, plan);
 }
 
@@ -88,8 +92,10 @@ void Kestro3DBehaviorControl::Guard3DefDecision()
 {
     FieldInfo const& field = world().getFieldInfo();
     float const half = field.fieldLength / 2.0f;
-    float const refY = ballPos().y() >= 3.0f ? field.fieldWidth / 2.0f - 2.0f : 2.0f - field.fieldWidth / 2.0f;
-    BallLinePlan const plan = {salt::Vector2f(-half, refY), 5.0f, 4.0f - half, false, 0.0f, false, 3.5f - half};
+    float const refY =
+        ballPos().y() >= 3.0f ? field.fieldWidth / 2.0f - 2.0f : 2.0f - field.fieldWidth / 2.0f;
+    BallLinePlan const plan = {
+        salt::Vector2f(-half, refY), 5.0f, 4.0f - half, false, 0.0f, false, 3.5f - half};
     positionOnBallLine(nullptr, 4.0f, plan);
 }
 
@@ -97,8 +103,10 @@ void Kestro3DBehaviorControl::Guard4DefDecision()
 {
     FieldInfo const& field = world().getFieldInfo();
     float const half = field.fieldLength / 2.0f;
-    float const refY = ballPos().y() >= 3.0f ? 2.0f - field.fieldWidth / 2.0f : field.fieldWidth / 2.0f - 2.0f;
-    BallLinePlan const plan = {salt::Vector2f(-half, refY), 6.3f, 3.5f - half, true, 0.7f, false, 3.0f - half};
+    float const refY =
+        ballPos().y() >= 3.0f ? 2.0f - field.fieldWidth / 2.0f : field.fieldWidth / 2.0f - 2.0f;
+    BallLinePlan const plan = {
+        salt::Vector2f(-half, refY), 6.3f, 3.5f - half, true, 0.7f, false, 3.0f - half};
     positionOnBallLine(nullptr, 6.0f, plan);
 }
 
@@ -107,11 +115,13 @@ void Kestro3DBehaviorControl::Guard5DefDecision()
     FieldInfo const& field = world().getFieldInfo();
     float const half = field.fieldLength / 2.0f;
     float const refY = ballPos().y() >= 2.0f ? -field.penaltyWidth / 2.0f : field.penaltyWidth / 2.0f;
-    BallLinePlan const plan = {salt::Vector2f(-half, refY), 8.0f, 1.5f - half, true, 0.7f, false, 1.0f - half};
+    BallLinePlan const plan = {
+        salt::Vector2f(-half, refY), 8.0f, 1.5f - half, true, 0.7f, false, 1.0f - half};
     positionOnBallLine(nullptr, 6.0f, plan);
 }
 
-void Kestro3DBehaviorControl::blockShotLine(char const* entry, float coverDistance, float referenceY, float blockX)
+void Kestro3DBehaviorControl::blockShotLine(char const* entry, float coverDistance, float referenceY,
+                                            float blockX)
 {
     WorldModel& wm = world();
     log() << entry << std::endl;
@@ -154,9 +164,15 @@ void Kestro3DBehaviorControl::KeepGuard2DefDecision()
     blockShotLine("In Guard2DefDecision", 5.0f, -0.3f, 2.3f - half);
 }
 
-void Kestro3DBehaviorControl::Guard6DefDecision() { Stand(); }
+void Kestro3DBehaviorControl::Guard6DefDecision()
+{
+    Stand();
+}
 
-void Kestro3DBehaviorControl::Guard7DefDecision() { Stand(); }
+void Kestro3DBehaviorControl::Guard7DefDecision()
+{
+    Stand();
+}
 
 void Kestro3DBehaviorControl::CenterOffDecision()
 {
@@ -170,16 +186,37 @@ void Kestro3DBehaviorControl::standAfter(char const* entry)
     mInterfaces.actionRequest.actionID = ActionRequest::stand;
 }
 
-void Kestro3DBehaviorControl::Guard1OffDecision() { standAfter("In Guard1OffDecision"); }
+void Kestro3DBehaviorControl::Guard1OffDecision()
+{
+    standAfter("In Guard1OffDecision");
+}
 
-void Kestro3DBehaviorControl::Guard2OffDecision() { standAfter("In Guard2OffDecision"); }
+void Kestro3DBehaviorControl::Guard2OffDecision()
+{
+    standAfter("In Guard2OffDecision");
+}
 
-void Kestro3DBehaviorControl::Guard3OffDecision() { standAfter("In Guard3OffDecision"); }
+void Kestro3DBehaviorControl::Guard3OffDecision()
+{
+    standAfter("In Guard3OffDecision");
+}
 
-void Kestro3DBehaviorControl::Guard4OffDecision() { standAfter("In Guard4OffDecision"); }
+void Kestro3DBehaviorControl::Guard4OffDecision()
+{
+    standAfter("In Guard4OffDecision");
+}
 
-void Kestro3DBehaviorControl::Guard5OffDecision() { standAfter("In Guard5OffDecision"); }
+void Kestro3DBehaviorControl::Guard5OffDecision()
+{
+    standAfter("In Guard5OffDecision");
+}
 
-void Kestro3DBehaviorControl::Guard6OffDecision() { Stand(); }
+void Kestro3DBehaviorControl::Guard6OffDecision()
+{
+    Stand();
+}
 
-void Kestro3DBehaviorControl::Guard7OffDecision() { Stand(); }
+void Kestro3DBehaviorControl::Guard7OffDecision()
+{
+    Stand();
+}

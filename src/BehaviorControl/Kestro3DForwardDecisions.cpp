@@ -21,9 +21,9 @@ salt::Vector2f goalLinePoint(salt::Vector2f const& ball, float goalX, float angl
 }
 } // namespace
 
-void Kestro3DBehaviorControl::followWayPoint(CommittedWayPoint& wayPoint, salt::Vector2f fresh, float commitDistance,
-                                             float ballAngle, float nearestDistance, float headingError,
-                                             WayPointTags const& tags)
+void Kestro3DBehaviorControl::followWayPoint(CommittedWayPoint& wayPoint, salt::Vector2f fresh,
+                                             float commitDistance, float ballAngle, float nearestDistance,
+                                             float headingError, WayPointTags const& tags)
 {
     char const* tag = nullptr;
     if (wayPoint.committed)
@@ -134,8 +134,10 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
     float const nearestDistance = (nearest.pos.To2D() - ball).Length();
     float const headingError = salt::gAbs(salt::gNormalizeDeg(approach.GetAngleDeg() - torsoYaw()));
     salt::Vector2f const straight = ball + approach.Normalized() * 20.0f;
-    auto const logLane = [&]() {
-        log() << "distballtoopp: " << (opp->pos.To2D() - ball).Length() << "\tdistballtoself:" << nearestDistance
+    auto const logLane = [&]()
+    {
+        log() << "distballtoopp: " << (opp->pos.To2D() - ball).Length()
+              << "\tdistballtoself:" << nearestDistance
               << "   diffangle:" << salt::gNormalizeDeg(ballAngle - (opp->pos.To2D() - ball).GetAngleDeg())
               << "\tagenttoball_angle:" << ballAngle << std::endl;
     };
@@ -198,9 +200,15 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
     }
 }
 
-void Kestro3DBehaviorControl::Forward2OffDecision() { forward2Decision(true); }
+void Kestro3DBehaviorControl::Forward2OffDecision()
+{
+    forward2Decision(true);
+}
 
-void Kestro3DBehaviorControl::Forward2DefDecision() { forward2Decision(false); }
+void Kestro3DBehaviorControl::Forward2DefDecision()
+{
+    forward2Decision(false);
+}
 
 void Kestro3DBehaviorControl::forward2Decision(bool offensive)
 {

@@ -12,7 +12,10 @@ using BehaviorGeometry::linePointAtX;
 
 namespace
 {
-LogStream& actionLog() { return StaticModule<Logger>::getInstance()["ActionLog"]; }
+LogStream& actionLog()
+{
+    return StaticModule<Logger>::getInstance()["ActionLog"];
+}
 
 constexpr float kGoalLineOffset = 0.6f;   // m in front of the own goal line: standing and blocking
 constexpr float kBehindLineOffset = 0.4f; // m: the ball at or behind the keeper's line
@@ -104,7 +107,8 @@ void Kestro3DBehaviorControl::newgoliestatejudge()
         }
         return;
     }
-    bool const ballInArea = ball.x() <= field.penaltyLength - half && salt::gAbs(ball.y()) <= field.penaltyWidth / 2.0f;
+    bool const ballInArea =
+        ball.x() <= field.penaltyLength - half && salt::gAbs(ball.y()) <= field.penaltyWidth / 2.0f;
     if (ballInArea && nearest != nullptr && !fieldPlayerNearest)
     {
         flaggolie = true;

@@ -24,11 +24,11 @@ constexpr int kApproach = 0;
 constexpr int kTurn = 1;
 constexpr int kArrived = 2;
 
-constexpr float kArriveRadius = 0.5f;   // m: closer than this, turning takes over from walking
+constexpr float kArriveRadius = 0.5f;    // m: closer than this, turning takes over from walking
 constexpr float kPlainWalkRadius = 0.8f; // m: within this no detour is planned
-constexpr float kStopRadius = 0.035f;   // m
-constexpr float kStopAngle = 20.0f;     // deg
-constexpr float kLeaveRadius = 0.1f;    // m: an arrived agent pushed farther away starts again
+constexpr float kStopRadius = 0.035f;    // m
+constexpr float kStopAngle = 20.0f;      // deg
+constexpr float kLeaveRadius = 0.1f;     // m: an arrived agent pushed farther away starts again
 
 constexpr float kNoBound = 9999.9f;
 
@@ -60,7 +60,8 @@ Kestro3DBehaviorControl::Bearing Kestro3DBehaviorControl::bearingTo(salt::Vector
     float const cap = b.distance < kNearDistance ? kNearCap : 1.0f;
     b.gain = clamp((90.0f - salt::gAbs(b.folded)) / 90.0f, 0.0f, cap);
 
-    log() << "destinationToAgent: " << toDestination << "\tdistanceToDestination: " << b.distance << std::endl;
+    log() << "destinationToAgent: " << toDestination << "\tdistanceToDestination: " << b.distance
+          << std::endl;
     log() << "agentWorldPos: " << position << "\tdest: " << destination << std::endl;
     log() << "destination: " << b.local << std::endl;
     return b;
@@ -247,7 +248,8 @@ bool Kestro3DBehaviorControl::GoToBallToTargetLine()
 
 void Kestro3DBehaviorControl::ObstacleAvoidanceTo(salt::Vector2f destination)
 {
-    StaticModule<Logger>::getInstance()["DebugLog"] << "Kestro3DBehaviorControl::ObstacleAvoidanceTo" << std::endl;
+    StaticModule<Logger>::getInstance()["DebugLog"] << "Kestro3DBehaviorControl::ObstacleAvoidanceTo"
+                                                    << std::endl;
     salt::Vector2f const start = selfPos();
     salt::Vector3f const s(start.x(), start.y(), 0.0f);
     salt::Vector3f const t(destination.x(), destination.y(), 0.0f);
@@ -313,10 +315,18 @@ void Kestro3DBehaviorControl::Debug(double x, double y, double rotation)
     writeWalk(salt::Vector2f(static_cast<float>(x), static_cast<float>(y)), rotation);
 }
 
-void Kestro3DBehaviorControl::MoveToDest(salt::Vector2f, double) {}
+void Kestro3DBehaviorControl::MoveToDest(salt::Vector2f, double)
+{
+}
 
-void Kestro3DBehaviorControl::TurnBeforeMoveToDest(salt::Vector2f, double) {}
+void Kestro3DBehaviorControl::TurnBeforeMoveToDest(salt::Vector2f, double)
+{
+}
 
-void Kestro3DBehaviorControl::TurnAndMoveToDest(salt::Vector2f, double) {}
+void Kestro3DBehaviorControl::TurnAndMoveToDest(salt::Vector2f, double)
+{
+}
 
-void Kestro3DBehaviorControl::FineTune(salt::Vector2f, double) {}
+void Kestro3DBehaviorControl::FineTune(salt::Vector2f, double)
+{
+}

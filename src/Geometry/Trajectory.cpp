@@ -292,51 +292,41 @@ void Trajectory::OutputPoses(bool left)
     swingFootOut(2, 3) -= lan;
 }
 
-void Trajectory::HandOut(salt::Matrix& hipPose, salt::Matrix& foot1, salt::Matrix& foot2, float turnDeg) const
+bool Trajectory::HandOutPoses(float t, float from, float to, char const* error,
+                              void (Trajectory::*build)(float), float turnDeg, bool left,
+                              salt::Matrix& hipPose, salt::Matrix& foot1, salt::Matrix& foot2)
 {
+    if (t < from - kTolerance || t > to + kTolerance)
+    {
+        std::cerr << error;
+        return false;
+    }
+    (this->*build)(t);
+    OutputPoses(left);
     hipPose = hipOut;
     foot1 = supportFootOut;
     foot1.RotateZ(salt::gDegToRad(turnDeg));
     foot2 = swingFootOut;
+    return true;
 }
 
 bool Trajectory::GetTrajectoryMatrix(float t, salt::Matrix& hipPose, salt::Matrix& foot1, salt::Matrix& foot2,
                                      bool left)
 {
-    if (!InStepRange(t, "Trajectory getTrajectoryMatrix error\n"))
-    {
-        return false;
-    }
-    NormalStepPoses(t);
-    OutputPoses(left);
-    HandOut(hipPose, foot1, foot2, turn);
-    return true;
+    return HandOutPoses(t, k * Tc, (k + 2) * Tc, "Trajectory getTrajectoryMatrix error\n",
+                        &Trajectory::NormalStepPoses, turn, left, hipPose, foot1, foot2);
 }
 
 bool Trajectory::GetStartTrajectoryMatrix(float t, salt::Matrix& hipPose, salt::Matrix& foot1,
                                           salt::Matrix& foot2, bool left)
 {
-    if (t < -kTolerance || t > Ts + kTolerance)
-    {
-        std::cerr << "Trajectory getStartTrajectoryMatrix error\n";
-        return false;
-    }
-    StartStepPoses(t);
-    OutputPoses(left);
-    HandOut(hipPose, foot1, foot2, 0.0f);
-    return true;
+    return HandOutPoses(t, 0.0f, Ts, "Trajectory getStartTrajectoryMatrix error\n",
+                        &Trajectory::StartStepPoses, 0.0f, left, hipPose, foot1, foot2);
 }
 
 bool Trajectory::GetEndTrajectoryMatrix(float t, salt::Matrix& hipPose, salt::Matrix& foot1,
                                         salt::Matrix& foot2, bool left)
 {
-    if (t < -kTolerance || t > Te + kTolerance)
-    {
-        std::cerr << "Trajectory getEndTrajectoryMatrix error\n";
-        return false;
-    }
-    EndStepPoses(t);
-    OutputPoses(left);
-    HandOut(hipPose, foot1, foot2, 0.0f);
-    return true;
+    return HandOutPoses(t, 0.0f, Te, "Trajectory getEndTrajectoryMatrix error\n", &Trajectory::EndStepPoses,
+                        0.0f, left, hipPose, foot1, foot2);
 }

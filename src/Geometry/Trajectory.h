@@ -1,5 +1,4 @@
-// Walking pattern generator: hip and foot poses of a biped step from cubic splines and a closed-form hip
-// curve.
+// Walking pattern generator: hip and foot poses of a biped step from splines and a closed-form hip curve.
 #pragma once
 
 #include "Geometry/Spline.h"
@@ -69,7 +68,10 @@ class Trajectory
     void StartStepPoses(float t);
     void EndStepPoses(float t);
     void OutputPoses(bool left);
-    void HandOut(salt::Matrix& hipPose, salt::Matrix& foot1, salt::Matrix& foot2, float turnDeg) const;
+    // Builds the poses of time t (refused outside from..to) and hands them out, the first foot turned.
+    bool HandOutPoses(float t, float from, float to, char const* error, void (Trajectory::*build)(float),
+                      float turnDeg, bool left, salt::Matrix& hipPose, salt::Matrix& foot1,
+                      salt::Matrix& foot2);
 
     bool modelInited;
     salt::Vector3f step; // m, walking frame (x right, y forward); z unused
@@ -101,10 +103,10 @@ class Trajectory
     float hipOffset;     // m, torso reference above the hip
     float halfHipWidth;  // m, sideways offset of each foot from the step line
     Spline splines[SPLINE_COUNT];
-    salt::Matrix supportFoot; // walking frame, on the step line
-    salt::Matrix swingFoot;   // walking frame, on the step line
-    salt::Matrix hip;         // walking frame, on the step line
-    salt::Matrix supportFootOut;
-    salt::Matrix swingFootOut;
-    salt::Matrix hipOut;
+    salt::Matrix supportFoot;    // walking frame, on the step line
+    salt::Matrix swingFoot;      // walking frame, on the step line
+    salt::Matrix hip;            // walking frame, on the step line
+    salt::Matrix supportFootOut; // walking frame, beside the step line at sole height
+    salt::Matrix swingFootOut;   // walking frame, beside the step line at sole height
+    salt::Matrix hipOut;         // walking frame, torso reference, pitched
 };

@@ -6,7 +6,7 @@
 
 class HeadControl : public Module, public HeadControlInterfaces
 {
-public:
+  public:
     explicit HeadControl(HeadControlInterfaces const& interfaces);
     ~HeadControl() override;
 };

@@ -5,7 +5,7 @@
 
 class HeadPathPlanner
 {
-public:
+  public:
     // Room for the start point and 19 targets.
     static constexpr int maxNumberOfPoints = 20;
     static constexpr long frameDuration = 20; // ms
@@ -30,11 +30,11 @@ public:
     float pitchSpeed; // degrees per ms, fastest allowed pitch motion
     float yawSpeed;   // degrees per ms, fastest allowed yaw motion
 
-private:
-    long currentPoint;   // index of the point at which the current leg starts
-    long currentFrame;   // frames played of the current path
-    long numberOfFrames; // frames of the whole path
-    long numberOfPoints; // targets after the start point
+  private:
+    long currentPoint;                        // index of the point at which the current leg starts
+    long currentFrame;                        // frames played of the current path
+    long numberOfFrames;                      // frames of the whole path
+    long numberOfPoints;                      // targets after the start point
     salt::Vector3f points[maxNumberOfPoints]; // degrees, (unused, pitch, yaw); point 0 is the start
     float pointFrames[maxNumberOfPoints];     // frame at which each point is reached
 };

@@ -12,11 +12,11 @@
 
 namespace
 {
-constexpr int headPitchJoint = 2; // link id of the head pitch joint
-constexpr int neckYawJoint = 3;   // link id of the neck yaw joint
-constexpr int keepSeeingLimit = 200;   // cycles of tracking before looking around for landmarks
-constexpr int lostBallLimit = 20;      // cycles without the ball before searching again
-constexpr float ownHalfMargin = 0.3f;  // m, how far past the ball the agent must be to look back home
+constexpr int headPitchJoint = 2;     // link id of the head pitch joint
+constexpr int neckYawJoint = 3;       // link id of the neck yaw joint
+constexpr int keepSeeingLimit = 200;  // cycles of tracking before looking around for landmarks
+constexpr int lostBallLimit = 20;     // cycles without the ball before searching again
+constexpr float ownHalfMargin = 0.3f; // m, how far past the ball the agent must be to look back home
 constexpr int forward1Role = 1;
 
 WorldModel& world()

@@ -13,7 +13,7 @@ class ModuleHandler;
 
 class NaoHeadControl : public HeadControl
 {
-public:
+  public:
     // States of AutoMode.
     enum AutoModeState
     {
@@ -37,7 +37,7 @@ public:
     bool headYawIsLeft() const;
     int getAutoModeState() const;
 
-private:
+  private:
     void IntelligenceMode();
     void AutoMode();
     void LookForward();
@@ -72,8 +72,8 @@ private:
     salt::Vector3f headDown; // scans start and end here
     salt::Vector3f headStraight;
 
-    float headPitchSpeed; // degrees per ms
-    float headYawSpeed;   // degrees per ms
+    float headPitchSpeed;    // degrees per ms
+    float headYawSpeed;      // degrees per ms
     Range<float> yawRange;   // degrees
     Range<float> pitchRange; // degrees
     int autoModeState;

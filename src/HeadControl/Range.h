@@ -3,7 +3,7 @@
 
 template <typename T> class Range
 {
-public:
+  public:
     Range() : min(T()), max(T()) {}
     Range(T lower, T upper) : min(lower), max(upper) {}
 

@@ -1,6 +1,8 @@
 #include "Module/BehaviorControlSelector.h"
 
 #include "BehaviorControl/Kestro3DBehaviorControl.h"
+#include "BehaviorControl/NaoBehaviorControl.h"
+#include "BehaviorControl/WalkPathPlanningControl.h"
 #include "Module/ModuleHandler.h"
 
 BehaviorControlSelector::BehaviorControlSelector(ModuleHandler& handler, BehaviorControlInterfaces const& interfaces)
@@ -16,6 +18,10 @@ Module* BehaviorControlSelector::createSolution(SolutionRequest::ModuleSolutionI
     {
     case 0:
         return new Kestro3DBehaviorControl(mModuleHandler, mInterfaces);
+    case 1:
+        return new NaoBehaviorControl(mModuleHandler, mInterfaces);
+    case 2:
+        return new WalkPathPlanningControl(mModuleHandler, mInterfaces);
     default:
         return nullptr;
     }

@@ -18,7 +18,8 @@ namespace
 char gReceiveBuffer[4 + Net::kMaxMessageLength];
 } // namespace
 
-Net::Net(std::string host, int port) : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0)
+Net::Net(std::string host, int port)
+    : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0)
 {
 }
 
@@ -89,8 +90,8 @@ bool Net::isValid() const
 bool Net::SelectInput()
 {
     using Clock = std::chrono::steady_clock;
-    auto const deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(mWaitLimit));
+    auto const deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(mWaitLimit));
     int const fd = mSocket.getFD();
     while (true)
     {

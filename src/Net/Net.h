@@ -7,7 +7,7 @@
 
 class Net
 {
-public:
+  public:
     static constexpr unsigned int kMaxMessageLength = 16380; // bytes of text in one frame
 
     Net(std::string host, int port);
@@ -34,7 +34,7 @@ public:
     // How long SelectInput waits before it gives up.
     void SetWaitLimit(double seconds);
 
-private:
+  private:
     bool receiveExactly(char* into, unsigned int count);
     void failInit(std::string const& line);
 

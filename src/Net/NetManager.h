@@ -8,7 +8,7 @@
 
 class NetManager
 {
-public:
+  public:
     NetManager();
     ~NetManager();
 
@@ -20,6 +20,6 @@ public:
     // An unregistered name is a programming error and stops the process with an assertion.
     Net& selectNetwork(std::string name);
 
-private:
+  private:
     std::map<std::string, Net*> mNetworks;
 };

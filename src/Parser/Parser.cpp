@@ -1,11 +1,9 @@
 #include "Parser/Parser.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
@@ -18,9 +16,18 @@
 namespace
 {
 
-LogStream& parserLog() { return StaticModule<Logger>::getInstance()["ParserLog"]; }
-LogStream& mainLog() { return StaticModule<Logger>::getInstance()["MainLog"]; }
-WorldModel& world() { return StaticModule<WorldModel>::getInstance(); }
+LogStream& parserLog()
+{
+    return StaticModule<Logger>::getInstance()["ParserLog"];
+}
+LogStream& mainLog()
+{
+    return StaticModule<Logger>::getInstance()["MainLog"];
+}
+WorldModel& world()
+{
+    return StaticModule<WorldModel>::getInstance();
+}
 
 // Text of the first element of a list when that element is an atom; null otherwise.
 const char* headOf(elt const* e)
@@ -73,20 +80,37 @@ elt const* loggedValue(elt const* item)
     return v;
 }
 
-// The three values of an item such as (rt X Y Z), each logged; false (with the warning) when one is
-// missing, in which case nothing is logged or stored.
-bool readThreeValues(elt const* item, float (&out)[3])
+// The three values of an item such as (rt X Y Z) or (pol D T P); false (with the warning) when one is
+// missing, in which case nothing is read.
+bool threeValues(elt const* item, elt const* (&atoms)[3], float (&out)[3])
 {
-    elt const* v[3] = {valueOf(item, 0), valueOf(item, 1), valueOf(item, 2)};
-    if (v[0] == nullptr || v[1] == nullptr || v[2] == nullptr)
+    for (int i = 0; i < 3; ++i)
     {
-        warnMissing(item);
-        return false;
+        atoms[i] = valueOf(item, i);
+        if (atoms[i] == nullptr)
+        {
+            warnMissing(item);
+            return false;
+        }
     }
     for (int i = 0; i < 3; ++i)
     {
-        parserLog() << v[i]->val << std::endl;
-        Parser::parseValue(v[i], out[i]);
+        Parser::parseValue(atoms[i], out[i]);
+    }
+    return true;
+}
+
+// Sensor values, each logged on a line of its own.
+bool readThreeValues(elt const* item, float (&out)[3])
+{
+    elt const* atoms[3];
+    if (!threeValues(item, atoms, out))
+    {
+        return false;
+    }
+    for (elt const* atom : atoms)
+    {
+        parserLog() << atom->val << std::endl;
     }
     return true;
 }
@@ -123,18 +147,13 @@ bool parseTorsoSensor(elt const* items, char valueHead, VectorSetter set)
     return true;
 }
 
-// (pol D T P): the three values, logged on one line; false (with the warning) when one is missing.
+// (pol D T P): the three values, logged on one line.
 bool readPolar(elt const* polItem, float (&values)[3])
 {
-    elt const* v[3] = {valueOf(polItem, 0), valueOf(polItem, 1), valueOf(polItem, 2)};
-    if (v[0] == nullptr || v[1] == nullptr || v[2] == nullptr)
+    elt const* atoms[3];
+    if (!threeValues(polItem, atoms, values))
     {
-        warnMissing(polItem);
         return false;
-    }
-    for (int i = 0; i < 3; ++i)
-    {
-        Parser::parseValue(v[i], values[i]);
     }
     parserLog() << values[0] << " " << values[1] << " " << values[2] << std::endl;
     return true;
@@ -194,7 +213,10 @@ Parser::Parser() : mOppTeamNameKnown(false), mContinuation(nullptr), mSexp(nullp
     set_parser_buffer_params(10, 512);
 }
 
-Parser::~Parser() { release(); }
+Parser::~Parser()
+{
+    release();
+}
 
 void Parser::release()
 {
@@ -365,7 +387,10 @@ bool Parser::parseGameState(elt const* items)
     return true;
 }
 
-bool Parser::parseGyro(elt const* items) { return parseTorsoSensor(items, 'r', &Self::setGyroAngularVel); }
+bool Parser::parseGyro(elt const* items)
+{
+    return parseTorsoSensor(items, 'r', &Self::setGyroAngularVel);
+}
 
 bool Parser::parseAccelerometer(elt const* items)
 {
@@ -656,8 +681,8 @@ bool Parser::parseHear(elt const* values)
         parseValue(fields[1], heard.direction);
     }
     heard.message = fields[2]->val;
-    parserLog() << "Hear: " << heard.time << " " << heard.sender << " " << heard.direction << " " << heard.message
-                << std::endl;
+    parserLog() << "Hear: " << heard.time << " " << heard.sender << " " << heard.direction << " "
+                << heard.message << std::endl;
     WorldModel& wm = world();
     wm.HearingOn();
     wm.setHearInfo(heard);

@@ -7,7 +7,7 @@
 
 class Parser
 {
-public:
+  public:
     Parser();
     ~Parser();
 
@@ -39,7 +39,7 @@ public:
     static bool parseValue(elt const* element, int& value);
     static bool parseValue(elt const* element, float& value);
 
-private:
+  private:
     void release();
 
     bool mOppTeamNameKnown; // the opponent team name is in FieldInfo; stays true once set

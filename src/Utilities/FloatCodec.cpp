@@ -10,7 +10,7 @@ constexpr unsigned sixBits = 63u;
 constexpr unsigned backslash = 92u;
 constexpr unsigned fullStop = 46u;
 constexpr float smallestSent = 1.0f / 32768.0f; // 2^-15
-constexpr float largestSent = 65535.99609375f; // the largest float below 2^16
+constexpr float largestSent = 65535.99609375f;  // the largest float below 2^16
 
 // The exponent travels in five bits: outside these magnitudes it would wrap into a wrong value.
 float representable(float value)
@@ -58,7 +58,8 @@ unsigned long float2ul(float value)
     c3 |= sign << 5;
 
     return static_cast<unsigned long>(printable(c0)) | (static_cast<unsigned long>(printable(c1)) << 8) |
-           (static_cast<unsigned long>(printable(c2)) << 16) | (static_cast<unsigned long>(printable(c3)) << 24);
+           (static_cast<unsigned long>(printable(c2)) << 16) |
+           (static_cast<unsigned long>(printable(c3)) << 24);
 }
 
 float ul2float(unsigned long packed)

@@ -7,7 +7,7 @@
 
 class LogFile : public LogStream
 {
-public:
+  public:
     // Creates the file's folder when it is missing; a file that still cannot be opened is reported
     // on standard error and its output is dropped.
     LogFile(std::string const& path, bool infoOn);
@@ -15,7 +15,7 @@ public:
 
     std::string const& getPath() const;
 
-private:
+  private:
     static std::ostream* openFile(std::string const& path);
 
     std::string mPath;

@@ -5,7 +5,7 @@
 
 class LogNull : public LogStream
 {
-public:
+  public:
     LogNull();
     ~LogNull() override;
 };

@@ -5,7 +5,7 @@
 
 class LogStdErr : public LogStream
 {
-public:
+  public:
     LogStdErr();
     ~LogStdErr() override;
 };

@@ -5,7 +5,7 @@
 
 class LogStdOut : public LogStream
 {
-public:
+  public:
     LogStdOut();
     ~LogStdOut() override;
 };

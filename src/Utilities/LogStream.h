@@ -14,7 +14,7 @@
 
 class LogStream
 {
-public:
+  public:
     // Announces "infoOn: " with the flag on standard output; with infoOn the log gets a clock, and an
     // existing output switches to fixed notation with 3 decimals and receives the banner.
     LogStream(std::ostream* out, bool infoOn);
@@ -50,10 +50,10 @@ public:
     void newCycle();
     bool isOutValid() const;
 
-protected:
+  protected:
     std::ostream* mOut; // null for a silent log
 
-private:
+  private:
     void writeLinePrefix();
     void writeBanner();
 

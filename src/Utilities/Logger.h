@@ -10,7 +10,7 @@
 
 class Logger
 {
-public:
+  public:
     Logger();
     virtual ~Logger();
 
@@ -18,10 +18,10 @@ public:
     void add(std::string const& name, LogStream* stream);
     LogStream& operator[](std::string const& name) const;
 
-private:
+  private:
     class LogStreams
     {
-    public:
+      public:
         LogStreams();
         ~LogStreams();
 

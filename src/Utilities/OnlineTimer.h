@@ -9,7 +9,7 @@
 
 class OnlineTimer : public Timer
 {
-public:
+  public:
     OnlineTimer();
 
     long now() const override;
@@ -22,7 +22,7 @@ public:
     // The elapsed time from since to until, in the log's time text form.
     static std::string formatElapsed(timeval const& since, timeval const& until);
 
-private:
+  private:
     static timeval current();
 
     timeval mCycleStart;   // wall clock at the cycle start

@@ -5,7 +5,7 @@
 
 class Str
 {
-public:
+  public:
     explicit Str(std::string text);
 
     // False only for the texts "False" and "0"; every other text, the empty one included, is true.
@@ -15,6 +15,6 @@ public:
     float asFloat() const;
     std::string asString() const;
 
-private:
+  private:
     std::string mText;
 };

@@ -8,7 +8,7 @@
 
 class TeamMessage
 {
-public:
+  public:
     static constexpr std::size_t fullLength = 20;
     // Steps after which the schedule of reported teammates starts again.
     static constexpr int scheduleLength = 20;

@@ -6,11 +6,11 @@
 
 class Timer
 {
-public:
+  public:
     Timer();
     virtual ~Timer();
 
-    virtual long now() const = 0;            // ms since the cycle start
+    virtual long now() const = 0; // ms since the cycle start
     virtual std::string now_string() const = 0;
     virtual std::string cycleInterval() = 0; // time since the last call, which restarts that interval
     virtual long getCycle() const;
@@ -18,7 +18,7 @@ public:
     virtual std::string getDate() = 0;
     virtual void resetCycle() = 0;
 
-protected:
+  protected:
     long mCycle;
     std::time_t mCreationTime; // s since the epoch
     // Kept by value: the buffer behind localtime() is overwritten by its next call.

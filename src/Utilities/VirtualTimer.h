@@ -5,7 +5,7 @@
 
 class VirtualTimer : public Timer
 {
-public:
+  public:
     VirtualTimer();
 
     long now() const override;
@@ -13,6 +13,6 @@ public:
     using Timer::resetCycle;
     void setCurMS(long ms);
 
-private:
+  private:
     long mCurMS; // ms since the cycle start
 };

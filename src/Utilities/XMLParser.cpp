@@ -164,8 +164,8 @@ Str* XMLParser::getXMLPropVal(char const* xpath, char const* prop, int index)
     }
     if (mValues.empty())
     {
-        exitForMissingValue(std::string("XMLParser::getXMLPropVal-->returns an invalid value. Xpath = ") + xpath +
-                            " prop = " + prop + " Exiting...");
+        exitForMissingValue(std::string("XMLParser::getXMLPropVal-->returns an invalid value. Xpath = ") +
+                            xpath + " prop = " + prop + " Exiting...");
     }
     return &mValues.front();
 }

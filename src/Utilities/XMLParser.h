@@ -11,7 +11,7 @@
 
 class XMLParser
 {
-public:
+  public:
     XMLParser();
     ~XMLParser();
 
@@ -30,7 +30,7 @@ public:
     xmlXPathObjectPtr get_nodeset(unsigned char const* xpath);
     static xmlChar const* convertCharToXmlChar(char const* text);
 
-private:
+  private:
     void releaseResult();
     [[noreturn]] static void exitForMissingValue(std::string const& message);
 

@@ -5,7 +5,7 @@
 
 class HearInfo
 {
-public:
+  public:
     // Direction given for the agent's own message, which has none.
     static constexpr float OWN_MESSAGE_DIRECTION = -1000.0f;
 

@@ -40,7 +40,8 @@ void WorldModel::setHearInfo(HearInfo& info)
     }
     mHearInfo = info;
     mHeardTeamMessage = true;
-    actionLog() << "WorldModel::HearInfo-->time: " << info.time << "   SimTime: " << getMySimTime() << std::endl;
+    actionLog() << "WorldModel::HearInfo-->time: " << info.time << "   SimTime: " << getMySimTime()
+                << std::endl;
     actionLog() << "WorldModel::HearInfo-->sender " << info.sender << ':' << info.message << std::endl;
 }
 
@@ -80,7 +81,8 @@ void WorldModel::UpdateWithHearInfomation()
 
     mSelf->heardPos = heard.targetPos;
     const salt::Vector3f ballLocal = mBall->GetBallLocalPos();
-    actionLog() << "Hearing: " << "selfpos: " << heard.targetPos << "ballpos: " << mBall->heardPos
+    actionLog() << "Hearing: "
+                << "selfpos: " << heard.targetPos << "ballpos: " << mBall->heardPos
                 << "balllocal: " << ballLocal << "yawangle: " << mSelf->torsoYaw << std::endl;
     // The ball's direction in the field frame minus its direction in the agent frame is the heading.
     const float toBall = (heard.ballPos - heard.targetPos).To2D().GetAngleDeg();

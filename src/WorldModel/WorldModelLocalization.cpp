@@ -10,7 +10,10 @@
 namespace
 {
 
-LogStream& actionLog() { return StaticModule<Logger>::getInstance()["ActionLog"]; }
+LogStream& actionLog()
+{
+    return StaticModule<Logger>::getInstance()["ActionLog"];
+}
 
 constexpr int LANDMARKS_NEEDED = 3;
 
@@ -30,9 +33,15 @@ Landmark landmarkOf(const VisionSense& seen)
     return Landmark{seen.localPos.Length(), static_cast<float>(seen.theta), seen.localPos, seen.globalPos};
 }
 
-double squared(float v) { return static_cast<double>(v) * static_cast<double>(v); }
+double squared(float v)
+{
+    return static_cast<double>(v) * static_cast<double>(v);
+}
 
-int signOf(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+int signOf(float v)
+{
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
 
 void logRecords(const char* title, const Landmark (&s)[LANDMARKS_NEEDED])
 {
@@ -84,8 +93,8 @@ bool WorldModel::Localize()
         {
             continue;
         }
-        log << "flag[" << count << "]" << "=" << id << ": " << seen.globalPos << "\t" << seen.localPos
-            << std::endl;
+        log << "flag[" << count << "]"
+            << "=" << id << ": " << seen.globalPos << "\t" << seen.localPos << std::endl;
         taken[count++] = static_cast<VisionObject>(id);
     }
     if (count < LANDMARKS_NEEDED)
@@ -162,10 +171,9 @@ bool WorldModel::LocalizeWithThreeFlagsTriangle(VisionObject a, VisionObject b, 
 
     salt::Vector3f position;
     position.x() = (G1.x() + G3.x()) / 2 + a2 / b2;
-    position.y() = (G1.y() + G2.y()) / 2 +
-                   static_cast<float>(a1 + squared(G1.x()) - squared(G2.x()) -
-                                      2.0 * position.x() * (G2.x() - G1.x())) /
-                       b1;
+    position.y() = (G1.y() + G2.y()) / 2 + static_cast<float>(a1 + squared(G1.x()) - squared(G2.x()) -
+                                                              2.0 * position.x() * (G2.x() - G1.x())) /
+                                               b1;
     salt::Vector3f rows[3];
     rows[0] = (s[0].local - s[2].local) / (G1.x() - G3.x());
     rows[1] = (s[0].local - s[1].local) / (G1.y() - G2.y());
@@ -200,9 +208,9 @@ bool WorldModel::LocalizeWithThreeFlagsLine(VisionObject a, VisionObject b, Visi
     position.y() = (G1.y() + G2.y()) / 2 + a1 / b1;
     log << "pos[1]: " << position.y() << std::endl;
 
-    const float a2 = static_cast<float>(squared(s[1].distance) - squared(s[2].distance) -
-                                        squared(position.y() - G2.y()) + squared(position.y() - G3.y()) +
-                                        squared(G3.z()) - squared(G2.z()));
+    const float a2 =
+        static_cast<float>(squared(s[1].distance) - squared(s[2].distance) - squared(position.y() - G2.y()) +
+                           squared(position.y() - G3.y()) + squared(G3.z()) - squared(G2.z()));
     const float b2 = 2 * G3.z() - 2 * G2.z();
     log << "a2: " << a2 << "b2: " << b2 << std::endl;
     if (std::fabs(b2) <= 1e-5f)

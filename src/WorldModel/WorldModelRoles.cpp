@@ -9,7 +9,10 @@
 namespace
 {
 
-LogStream& actionLog() { return StaticModule<Logger>::getInstance()["ActionLog"]; }
+LogStream& actionLog()
+{
+    return StaticModule<Logger>::getInstance()["ActionLog"];
+}
 
 // Distances kept for the shooting judgements, and how many they need.
 constexpr size_t BALL_OPP_WINDOW = 20;
@@ -38,18 +41,30 @@ void assignRole(Self& self, int role)
 }
 
 // The goalie, both guards and the player who is last in the row never count as rivals for the ball.
-bool ignoredForCount(int unum) { return unum == 1 || unum == 8 || unum == 9 || unum == 11; }
+bool ignoredForCount(int unum)
+{
+    return unum == 1 || unum == 8 || unum == 9 || unum == 11;
+}
 
-bool excludedFromForwards(int unum) { return unum == 8 || unum == 9 || unum == 11; }
+bool excludedFromForwards(int unum)
+{
+    return unum == 8 || unum == 9 || unum == 11;
+}
 
 void logPointer(const char* title, const Player* player)
 {
     actionLog() << title << static_cast<const void*>(player) << "\t" << player->GetUnum() << std::endl;
 }
 
-float planarDistance(const salt::Vector3f& a, const salt::Vector3f& b) { return (a - b).To2D().Length(); }
+float planarDistance(const salt::Vector3f& a, const salt::Vector3f& b)
+{
+    return (a - b).To2D().Length();
+}
 
-std::string candidateTitle(const Player& mate) { return "forward1--player:" + std::to_string(mate.GetUnum()); }
+std::string candidateTitle(const Player& mate)
+{
+    return "forward1--player:" + std::to_string(mate.GetUnum());
+}
 
 } // namespace
 
@@ -307,7 +322,8 @@ bool WorldModel::Oppshooting()
     const float ballX = mBall->pos.x();
     if (ballX < -7.5f && change > 0.28 && std::fabs(ballX) < std::fabs(mSelf->pos.x()))
     {
-        std::cerr << "!!!!!!!!!!!!!!!!!!!!!oppshooting!!!!!!!!!!!!!!!!!!!!!!" << std::endl << change << std::endl;
+        std::cerr << "!!!!!!!!!!!!!!!!!!!!!oppshooting!!!!!!!!!!!!!!!!!!!!!!" << std::endl
+                  << change << std::endl;
         return true;
     }
     actionLog() << "!!!!!!!!!!!!!!!!!!!!!!!!!!oppNOTshooting!!!!!!!!!!!!!!!!!!!!" << std::endl;

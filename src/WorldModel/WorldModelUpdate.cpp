@@ -11,7 +11,10 @@
 namespace
 {
 
-LogStream& actionLog() { return StaticModule<Logger>::getInstance()["ActionLog"]; }
+LogStream& actionLog()
+{
+    return StaticModule<Logger>::getInstance()["ActionLog"];
+}
 
 const char* const UNNAMED_TEAM = "<unnamed>";
 const char* const LIMB_WORDS[LIMB_COUNT] = {"Head", "LeftArm", "RightArm", "LeftFoot", "RightFoot"};
@@ -246,7 +249,8 @@ void WorldModel::UpdatePlayers()
             Player& player = mate ? *mTmm[n] : *mOpp[n];
             nameIfUnnamed(player, mate ? mFieldInfo->ourTeamName : mFieldInfo->oppTeamName);
             storeLimb(player, k, seen.localPos, global);
-            log << "WorldModel::UpdatePlayers-->" << (mate ? "mTmm[" : "mOpp[") << n << "] pos = " << player.pos;
+            log << "WorldModel::UpdatePlayers-->" << (mate ? "mTmm[" : "mOpp[") << n
+                << "] pos = " << player.pos;
         }
         log << " " << LIMB_WORDS[k] << "(Local) = " << seen.localPos << " " << LIMB_WORDS[k]
             << "(Globle) = " << global << std::endl;

@@ -1,5 +1,4 @@
-// Test fixture of the motion suites: a fresh folder with its own configuration, the logger with "ActionLog"
-// captured, the world model and the Nao model set up.
+// Fixture of the motion suites: own folder and configuration, "ActionLog" captured, world model and Nao set up.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -50,7 +50,8 @@ std::string configFor(int port, std::string const& host = "127.0.0.1")
 
 // Runs the program against a fake simulator on the address, which ends the link once the agent
 // has announced itself.
-ProgramResult playBriefly(TempFolder const& folder, FakeSimulator& simulator, std::vector<std::string> const& args)
+ProgramResult playBriefly(TempFolder const& folder, FakeSimulator& simulator,
+                          std::vector<std::string> const& args)
 {
     simulator.closeAfterFrames(1);
     return runAgent(folder, args);
@@ -149,7 +150,8 @@ TEST(CommandLineTest, WithoutOptionsUsesConfiguredEndpointAndPlainLogNames)
     ProgramResult const result = playBriefly(folder, simulator, {});
     ASSERT_TRUE(result.exited) << result.err;
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(contains(result.out, "connecting to TCP 127.0.0.1:" + std::to_string(simulator.port()) + "\n"));
+    EXPECT_TRUE(
+        contains(result.out, "connecting to TCP 127.0.0.1:" + std::to_string(simulator.port()) + "\n"));
     EXPECT_TRUE(folder.exists("Logs/MainLog.log"));
     EXPECT_FALSE(folder.exists("Logs/ActionLog.log"));
     EXPECT_FALSE(contains(result.out, "uninum = "));
@@ -207,7 +209,8 @@ TEST(CommandLineTest, MissingConfigurationEndsWithStatusOne)
     ASSERT_TRUE(result.exited) << result.err;
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(contains(result.out, "xmlParser::readXMLFile-->Document not parsed successfully\n"));
-    EXPECT_TRUE(endsWith(result.out, "XMLParser::getXMLVal-->returns an invalid value. Xpath = /Kestro/server/host "
-                                     "Exiting...\n"))
+    EXPECT_TRUE(endsWith(result.out,
+                         "XMLParser::getXMLVal-->returns an invalid value. Xpath = /Kestro/server/host "
+                         "Exiting...\n"))
         << result.out;
 }

@@ -25,11 +25,8 @@ namespace
 {
 class StartupTest : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        mFolder.enter();
-    }
+  protected:
+    void SetUp() override { mFolder.enter(); }
 
     void configure(TestConfig const& config)
     {
@@ -55,18 +52,19 @@ TEST_F(StartupTest, OpensSevenLogsAsConfigured)
     openLogs("7");
     std::string const announced = testing::internal::GetCapturedStdout();
     // The registry's own silent log first, then the seven in order; only the enabled OutputLog has no stamps.
-    EXPECT_EQ(announced, "infoOn: 1\ninfoOn: 1\ninfoOn: 1\ninfoOn: 1\ninfoOn: 1\ninfoOn: 1\ninfoOn: 1\ninfoOn: 0\n");
+    EXPECT_EQ(announced,
+              "infoOn: 1\ninfoOn: 1\ninfoOn: 1\ninfoOn: 1\ninfoOn: 1\ninfoOn: 1\ninfoOn: 1\ninfoOn: 0\n");
 
     struct Expectation
     {
         char const* file;
         bool exists;
     };
-    for (Expectation const& e : {Expectation{"Logs/MainLog7.log", true}, Expectation{"Logs/Debug7.log", true},
-                                 Expectation{"Logs/OutputLog7.log", true}, Expectation{"Logs/ActionLog7.log", false},
-                                 Expectation{"Logs/ParserLog7.log", false}, Expectation{"Logs/DebugLog7.log", false},
-                                 Expectation{"Logs/BehaviorControlLog7.log", false},
-                                 Expectation{"Logs/TrainerLog7.log", false}})
+    for (Expectation const& e :
+         {Expectation{"Logs/MainLog7.log", true}, Expectation{"Logs/Debug7.log", true},
+          Expectation{"Logs/OutputLog7.log", true}, Expectation{"Logs/ActionLog7.log", false},
+          Expectation{"Logs/ParserLog7.log", false}, Expectation{"Logs/DebugLog7.log", false},
+          Expectation{"Logs/BehaviorControlLog7.log", false}, Expectation{"Logs/TrainerLog7.log", false}})
     {
         EXPECT_EQ(mFolder.exists(e.file), e.exists) << e.file;
     }
@@ -95,7 +93,8 @@ TEST_F(StartupTest, LogsAllOffCreateNoFiles)
 
 TEST_F(StartupTest, MainLogRecordsCompletedStartUp)
 {
-    mFolder.writeConfig(TestConfig().set("/Kestro/Logger/MainLog", "1").set("/Kestro/Logger/ParserLog", "1").xml());
+    mFolder.writeConfig(
+        TestConfig().set("/Kestro/Logger/MainLog", "1").set("/Kestro/Logger/ParserLog", "1").xml());
     std::vector<std::string> args = {"kestro3d", "--debug", "-u=4"};
     std::vector<char*> argv;
     for (std::string& arg : args)
@@ -153,12 +152,14 @@ TEST(InterruptTest, SigintDuringWaitLetsWaitGoOn)
     link.SetWaitLimit(5.0);
 
     pthread_t const waiting = pthread_self();
-    std::thread later([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        pthread_kill(waiting, SIGINT);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        simulator.sendFrame("(time (now 0.02))");
-    });
+    std::thread later(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            pthread_kill(waiting, SIGINT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            simulator.sendFrame("(time (now 0.02))");
+        });
     std::string msg;
     bool const received = link.GetMessage(msg);
     later.join();

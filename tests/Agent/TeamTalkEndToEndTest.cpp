@@ -29,8 +29,8 @@ constexpr std::size_t kPlayerOneMessages = 60;
 void writeConfig(TempFolder const& folder, FakeSimulator const& simulator)
 {
     TestConfig config;
-    for (char const* module : {"BehaviorControl", "HeadControl", "WalkingEngine", "ActionControl", "GetupEngine",
-                               "KickEngine", "SpecialAction"})
+    for (char const* module : {"BehaviorControl", "HeadControl", "WalkingEngine", "ActionControl",
+                               "GetupEngine", "KickEngine", "SpecialAction"})
     {
         config.set(std::string("/Kestro/Module/") + module, "-1");
     }
@@ -144,10 +144,11 @@ TEST(TeamTalkEndToEnd, PlayerOneReportsByScheduleAndPlayerThreeHearsItself)
     FakeSimulator listenerSimulator;
     TempFolder listenerFolder;
     writeConfig(listenerFolder, listenerSimulator);
-    std::vector<std::string> toListener(
-        kInitSteps, "(time (now 1.00))(GS (unum 3) (team left) (t 0.00) (pm PlayOn))");
+    std::vector<std::string> toListener(kInitSteps,
+                                        "(time (now 1.00))(GS (unum 3) (team left) (t 0.00) (pm PlayOn))");
     toListener.push_back("(time (now 1.02))(GS (t 0.02) (pm PlayOn))(See (B (pol 2.00 10.00 -20.00)))"
-                         "(hear 1.02 -30.00 " + *aboutThree + ")");
+                         "(hear 1.02 -30.00 " +
+                         *aboutThree + ")");
     toListener.push_back("(time (now 1.04))(GS (t 0.04) (pm PlayOn))");
     listenerSimulator.sendOnConnect(toListener);
     AgentProcess listener(listenerFolder, {"-t=ProbeA", "-u=3"});

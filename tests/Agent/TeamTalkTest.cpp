@@ -20,7 +20,7 @@ const salt::Vector3f kBallPos(2.5f, -1.25f, 0.0f); // m, field frame
 // Player 1 with every module disabled, so that a cycle's command holds only what team talk adds.
 class TeamTalk : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         TestConfig config;
@@ -35,9 +35,10 @@ protected:
         char* argv[] = {program, nullptr};
         initStaticModules(1, argv);
         world().getSelf().setUnum(1);
+        ASSERT_TRUE(world().getSelf().Init());
         mAgent = new BaseAgent;
         // A vision of the ball alone: seen, but the agent cannot place anything itself.
-        mAgent->Think("(time (now 1.00))(GS (t 0.00) (pm GameOver))(See (B (pol 2.00 0.00 -20.00)))");
+        world().Update("(time (now 1.00))(GS (t 0.00) (pm GameOver))(See (B (pol 2.00 0.00 -20.00)))");
         world().getFieldInfo().teamIndex = TI_LEFT;
         world().getBall().pos = kBallPos;
         for (int unum = 2; unum <= 11; ++unum)
@@ -48,15 +49,9 @@ protected:
         }
     }
 
-    void TearDown() override
-    {
-        delete mAgent;
-    }
+    void TearDown() override { delete mAgent; }
 
-    static WorldModel& world()
-    {
-        return StaticModule<WorldModel>::getInstance();
-    }
+    static WorldModel& world() { return StaticModule<WorldModel>::getInstance(); }
 
     // The command that one cycle's team talk leaves.
     std::string talk()
@@ -125,7 +120,7 @@ TEST_F(TeamTalk, NothingToReportSaysNothingButTheScheduleAdvances)
     EXPECT_EQ(messageOf(talk())[1], '3');
 
     // A cycle whose vision misses the ball.
-    mAgent->Think("(time (now 1.02))(GS (t 0.02) (pm GameOver))(See (F1L (pol 20.00 50.00 -5.00)))");
+    world().Update("(time (now 1.02))(GS (t 0.02) (pm GameOver))(See (F1L (pol 20.00 50.00 -5.00)))");
     ASSERT_FALSE(world().SeeBall());
     EXPECT_EQ(talk(), "");
     world().getTmm(3).setIsValid(true);

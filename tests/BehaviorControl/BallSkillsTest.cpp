@@ -115,7 +115,10 @@ struct LocalKickCase
     bool kicks;        // within the first five calls
 };
 
-void PrintTo(LocalKickCase const& c, std::ostream* os) { *os << c.name; }
+void PrintTo(LocalKickCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LocalKickTable : public testing::TestWithParam<LocalKickCase>
 {
@@ -196,7 +199,7 @@ TEST(LocalKickToTest, ATestTwinKeepsItsOwnPhase)
 // Behind the ball and lined up: the dribble pushes by walking to the destination.
 class DribbleScene : public testing::Test
 {
-protected:
+  protected:
     void lineUp()
     {
         scene.placeBall(0, 0);
@@ -277,7 +280,10 @@ struct ShotCase
     float kickAngle;        // deg, the direction of the unshifted target from the field origin
 };
 
-void PrintTo(ShotCase const& c, std::ostream* os) { *os << c.name; }
+void PrintTo(ShotCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ShotChoiceTable : public testing::TestWithParam<ShotCase>
 {
@@ -309,11 +315,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Keeper slightly left: toward the right post, shifted right by 0.12 d for a ball on the left.
         ShotCase{"KeeperLeftBallLeft", 8.5f, 0.2f, 1.0f, 8.75f, -0.425f - 0.12f * 6.08276f,
                  salt::gRadToDeg(std::atan2(-0.425f, 8.75f))},
-        ShotCase{"KeeperLeftBallRight", 8.5f, 0.2f, -1.0f, 8.75f, -0.425f, salt::gRadToDeg(std::atan2(-0.425f, 8.75f))},
+        ShotCase{"KeeperLeftBallRight", 8.5f, 0.2f, -1.0f, 8.75f, -0.425f,
+                 salt::gRadToDeg(std::atan2(-0.425f, 8.75f))},
         // Keeper on the right: toward the left post; a ball on the right aims at (9, 1 - 0.18 d).
         ShotCase{"KeeperRightBallRight", 8.6f, -0.5f, -1.0f, 9.0f, 1.0f - 0.18f * 6.08276f,
                  salt::gRadToDeg(std::atan2(0.275f, 8.8f))},
-        ShotCase{"KeeperRightBallLeft", 8.6f, -0.5f, 1.0f, 8.8f, 0.275f, salt::gRadToDeg(std::atan2(0.275f, 8.8f))}),
+        ShotCase{"KeeperRightBallLeft", 8.6f, -0.5f, 1.0f, 8.8f, 0.275f,
+                 salt::gRadToDeg(std::atan2(0.275f, 8.8f))}),
     [](testing::TestParamInfo<ShotCase> const& p) { return std::string(p.param.name); });
 
 TEST(KickDecisionTest, UnlocalisedWithoutKeeperPassesAtTheSeenGoalCentre)
@@ -402,7 +410,8 @@ TEST(CoverTeammateTest, NearTheGoalKeepsTwoThirdsOfTheWay)
     scene.poison();
     scene.main.behaviour.CoverTeammate(3.0f);
     scene.main.behaviour.CoverTeammate(3.0f);
-    EXPECT_EQ(scene.main.request.actionID, ActionRequest::stand) << "the point 1 m from the ball toward the goal";
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::stand)
+        << "the point 1 m from the ball toward the goal";
 }
 
 TEST(CoverTeammateTest, FarFromTheGoalCoversAtTheDistance)

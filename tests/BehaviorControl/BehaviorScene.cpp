@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
@@ -13,6 +15,95 @@
 
 namespace
 {
+// A log text as a sequence of words and numbers, so that logs can be compared up to rounding.
+struct Token
+{
+    bool number;
+    double value;
+    std::string text;
+};
+
+std::vector<Token> tokenise(std::string const& text)
+{
+    std::vector<Token> tokens;
+    std::size_t i = 0;
+    while (i < text.size())
+    {
+        char const* start = text.c_str() + i;
+        char* end = nullptr;
+        bool const numberStart = std::isdigit(static_cast<unsigned char>(text[i])) ||
+                                 ((text[i] == '-' || text[i] == '.') && i + 1 < text.size() &&
+                                  std::isdigit(static_cast<unsigned char>(text[i + 1])));
+        double const value = numberStart ? std::strtod(start, &end) : 0.0;
+        if (numberStart && end != start)
+        {
+            tokens.push_back({true, value, ""});
+            i += static_cast<std::size_t>(end - start);
+        }
+        else
+        {
+            if (tokens.empty() || tokens.back().number)
+            {
+                tokens.push_back({false, 0.0, ""});
+            }
+            tokens.back().text += text[i];
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+bool endsWith(std::string const& text, std::string const& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Within the part, the first word may be the end of a longer one and the last word its start.
+bool sameToken(Token const& whole, Token const& part, bool first, bool last)
+{
+    if (whole.number != part.number)
+    {
+        return false;
+    }
+    if (whole.number)
+    {
+        return std::fabs(whole.value - part.value) <= 1e-4 * (1.0 + std::fabs(part.value));
+    }
+    if (first)
+    {
+        return endsWith(whole.text, part.text);
+    }
+    if (last)
+    {
+        return whole.text.compare(0, part.text.size(), part.text) == 0;
+    }
+    return whole.text == part.text;
+}
+
+// Whether `part` occurs in `whole`, numbers compared up to rounding.
+bool containsLoosely(std::string const& whole, std::string const& part)
+{
+    std::vector<Token> const w = tokenise(whole);
+    std::vector<Token> const p = tokenise(part);
+    if (p.empty() || p.size() > w.size())
+    {
+        return false;
+    }
+    for (std::size_t start = 0; start + p.size() <= w.size(); ++start)
+    {
+        std::size_t k = 0;
+        while (k < p.size() && sameToken(w[start + k], p[k], k == 0, k + 1 == p.size()))
+        {
+            ++k;
+        }
+        if (k == p.size())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 char const* const kConfig = R"(<?xml version="1.0"?>
 <Kestro>
   <WorldModel>
@@ -52,7 +143,8 @@ WorldModel& setUpWorld()
 } // namespace
 
 BehaviorUnderTest::BehaviorUnderTest()
-    : info(), request(), head(), handler(), behaviour(handler, BehaviorControlInterfaces(info, request, head, ""))
+    : info(), request(), head(), handler(),
+      behaviour(handler, BehaviorControlInterfaces(info, request, head, ""))
 {
 }
 
@@ -82,7 +174,8 @@ salt::Vector2f BehaviorScene::toLocal(salt::Vector2f field) const
     Self& self = wm.getSelf();
     salt::Vector2f const d = field - self.pos.To2D();
     float const h = salt::gDegToRad(self.torsoYaw);
-    return salt::Vector2f(std::cos(h) * d.x() + std::sin(h) * d.y(), -std::sin(h) * d.x() + std::cos(h) * d.y());
+    return salt::Vector2f(std::cos(h) * d.x() + std::sin(h) * d.y(),
+                          -std::sin(h) * d.x() + std::cos(h) * d.y());
 }
 
 void BehaviorScene::syncLocal()
@@ -159,13 +252,15 @@ void BehaviorScene::poison()
 
 bool BehaviorScene::untouched(ActionRequest const& request)
 {
-    return request.actionID == ActionRequest::stop && request.walkRequest.translation == salt::Vector2f(9.0f, 9.0f) &&
+    return request.actionID == ActionRequest::stop &&
+           request.walkRequest.translation == salt::Vector2f(9.0f, 9.0f) &&
            request.walkRequest.rotation == 99.0;
 }
 
 bool BehaviorScene::sameWalk(ActionRequest const& a, ActionRequest const& b)
 {
-    return a.actionID == b.actionID && std::fabs(a.walkRequest.translation.x() - b.walkRequest.translation.x()) < 1e-6f &&
+    return a.actionID == b.actionID &&
+           std::fabs(a.walkRequest.translation.x() - b.walkRequest.translation.x()) < 1e-6f &&
            std::fabs(a.walkRequest.translation.y() - b.walkRequest.translation.y()) < 1e-6f &&
            std::fabs(a.walkRequest.rotation - b.walkRequest.rotation) < 1e-5;
 }
@@ -192,7 +287,7 @@ testing::AssertionResult BehaviorScene::matches(Run const& decision, Run const& 
     // The main run's log stays readable for the caller.
     log.str(ran);
     log.seekp(0, std::ios_base::end);
-    if (wanted.empty() || ran.find(wanted) == std::string::npos)
+    if (wanted.empty() || !containsLoosely(ran, wanted))
     {
         return testing::AssertionFailure() << "ran:\n" << ran << "\nexpected:\n" << wanted;
     }

@@ -1,4 +1,5 @@
-// Test scene for the match behaviour: a world model set up by hand and two behaviours with their own requests.
+// Test scene for the match behaviour: a world model set up by hand and two behaviours with their own
+// requests.
 #pragma once
 
 #include <functional>
@@ -38,7 +39,7 @@ struct BehaviorUnderTest
 // Builds the process-wide singletons once (one scene per test process) in a fresh working folder.
 class BehaviorScene
 {
-public:
+  public:
     BehaviorScene();
 
     WorldModel& wm;
@@ -63,9 +64,9 @@ public:
     static bool sameWalk(ActionRequest const& a, ActionRequest const& b);
 
     using Run = std::function<void(Kestro3DBehaviorControl&)>;
-    // Runs `decision` on the main behaviour and `expected` on the twin: both must write the same walk, and the
-    // twin's log lines must appear in the main one. The agent should stand far from every target, so that the
-    // shared phases stay where they are. Afterwards the log holds the main run's lines.
+    // Runs `decision` on the main behaviour and `expected` on the twin: both must write the same walk, and
+    // the twin's log lines must appear in the main one. The agent should stand far from every target, so that
+    // the shared phases stay where they are. Afterwards the log holds the main run's lines.
     testing::AssertionResult matches(Run const& decision, Run const& expected);
 
     // Captures the behaviour log from here on.
@@ -73,7 +74,7 @@ public:
 
     salt::Vector2f toLocal(salt::Vector2f field) const;
 
-private:
+  private:
     void syncLocal();
 
     std::ostringstream* mLog = nullptr;

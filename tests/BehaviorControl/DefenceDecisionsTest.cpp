@@ -23,7 +23,10 @@ struct DefenceCase
     Run expected;
 };
 
-void PrintTo(DefenceCase const& c, std::ostream* os) { *os << c.name; }
+void PrintTo(DefenceCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DefenceTable : public testing::TestWithParam<DefenceCase>
 {
@@ -68,7 +71,10 @@ Run cover(float d)
     return [d](K& b) { b.CoverTeammate(d); };
 }
 
-double angle(float x, float y) { return salt::Vector2f(x, y).GetAngleDeg(); }
+double angle(float x, float y)
+{
+    return salt::Vector2f(x, y).GetAngleDeg();
+}
 
 constexpr float kPw2 = kPenaltyWidth / 2;
 constexpr float kSide = kFieldWidth / 2 - 2; // the guards' reference 2 m inside the touchline
@@ -85,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                     onBallLine(0, 0, -kHalf, kSide, 6.3f)},
         DefenceCase{"Guard4AtThreeMarksTheRight", &K::Guard4DefDecision, 0, 3, -2, -3, 2, 1,
                     onBallLine(0, 3, -kHalf, -kSide, 6.3f)},
-        DefenceCase{"Guard4AheadOfTheBallSupports", &K::Guard4DefDecision, 0, 0, -0.5f, -3, 2, 1, support(-2, -2)},
+        DefenceCase{"Guard4AheadOfTheBallSupports", &K::Guard4DefDecision, 0, 0, -0.5f, -3, 2, 1,
+                    support(-2, -2)},
         DefenceCase{"Guard5BelowTwoTakesTheLeftCorner", &K::Guard5DefDecision, 0, 1.9f, -3, 0, 2, 1,
                     onBallLine(0, 1.9f, -kHalf, kPw2, 8)},
         DefenceCase{"Guard5AtTwoTakesTheRightCorner", &K::Guard5DefDecision, 0, 2.0f, -3, 0, 2, 1,
@@ -100,12 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
                     onBallLine(0, 0, -kHalf, -0.3f, 9)},
         DefenceCase{"Guard2NearGoalOnTheReferenceLine", &K::Guard2DefDecision, -3, 1, -8.5f, 3, 2, 1,
                     facing(2.1f - kHalf, 1.65f - 6.9f * (1.3f / 6.0f), angle(6, 1.3f))},
-        // Ball on the goal line: the line to the reference is vertical; the point is taken level with the ball.
+        // Ball on the goal line: the line to the reference is vertical; the point is taken level with the
+        // ball.
         DefenceCase{"Guard2BallOnTheGoalLine", &K::Guard2DefDecision, -kHalf, 1, -8.5f, 3, 2, 1,
                     facing(2.1f - kHalf, 1, 90)},
         DefenceCase{"Guard3NearGoalOnTheCentreRay", &K::Guard3DefDecision, -3, -1, -6, 2, 2, 1,
-                    facing(3.5f - kHalf, (3.5f - kHalf) * (-1 - 2.236068f) / (-3 - 4.472136f),
-                           angle(6, 3))},
+                    facing(3.5f - kHalf, (3.5f - kHalf) * (-1 - 2.236068f) / (-3 - 4.472136f), angle(6, 3))},
         // Guard1 blocks a shot line that ends in the goal; an opponent level with the ball never shoots.
         DefenceCase{"Guard1BlocksTheShotLine", &K::Guard1DefDecision, 0, 0, -2, 4, 2, 0.1f,
                     facing(4 - kHalf, -0.25f, angle(2, 0.1f))},
@@ -116,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         DefenceCase{"KeepGuard2BlocksCloserToGoal", &K::KeepGuard2DefDecision, 0, 0, -2, 4, 2, 0.1f,
                     facing(2.3f - kHalf, -0.335f, angle(2, 0.1f))},
         DefenceCase{"Guard4WithoutOpponentCovers", &K::Guard4DefDecision, 0, 0, -2, 4, kNone, 0, cover(6)},
-        DefenceCase{"KeepGuard2WithoutOpponentCovers", &K::KeepGuard2DefDecision, 0, 0, -2, 4, kNone, 0, cover(5)},
+        DefenceCase{"KeepGuard2WithoutOpponentCovers", &K::KeepGuard2DefDecision, 0, 0, -2, 4, kNone, 0,
+                    cover(5)},
         DefenceCase{"CenterWithoutOpponentCovers", &K::CenterDefDecision, 0, 0, -2, 4, kNone, 0, cover(4)},
         DefenceCase{"CenterOffCovers", &K::CenterOffDecision, 0, 0, -2, 4, 2, 1, cover(3.5f)},
         DefenceCase{"Guard6Stands", &K::Guard6DefDecision, 0, 0, -2, 4, 2, 1, [](K& b) { b.Stand(); }}),
@@ -132,7 +140,8 @@ TEST(GuardHitoutTest, HitoutPlaysTheForwardsDefence)
     scene.analyse(4);
     ASSERT_TRUE(scene.wm.getHitout());
     EXPECT_TRUE(scene.matches([](K& b) { b.Guard1DefDecision(); }, [](K& b) { b.Forward1DefDecision(); }));
-    EXPECT_TRUE(scene.matches([](K& b) { b.KeepGuard2DefDecision(); }, [](K& b) { b.Forward1DefDecision(); }));
+    EXPECT_TRUE(
+        scene.matches([](K& b) { b.KeepGuard2DefDecision(); }, [](K& b) { b.Forward1DefDecision(); }));
 }
 
 TEST(GuardOffTest, OffensiveVariantsOnlyRequestStand)
@@ -141,6 +150,7 @@ TEST(GuardOffTest, OffensiveVariantsOnlyRequestStand)
     scene.poison();
     scene.main.behaviour.Guard3OffDecision();
     EXPECT_EQ(scene.main.request.actionID, ActionRequest::stand);
-    EXPECT_EQ(scene.main.request.walkRequest.translation, salt::Vector2f(9, 9)) << "the step is left as it was";
+    EXPECT_EQ(scene.main.request.walkRequest.translation, salt::Vector2f(9, 9))
+        << "the step is left as it was";
 }
 } // namespace

@@ -30,7 +30,10 @@ struct DispatchCase
     float ballY = 0.0f;
 };
 
-void PrintTo(DispatchCase const& c, std::ostream* os) { *os << c.name; }
+void PrintTo(DispatchCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Ball near the centre; the agent far from every target, so each run starts the shared phases afresh.
 void buildScene(BehaviorScene& scene, DispatchCase const& c)
@@ -86,7 +89,9 @@ TEST_P(DispatchTable, RunsTheDecisionOfTheRole)
     c.expected(scene.twin.behaviour);
     std::string const direct = log.str();
     ASSERT_FALSE(direct.empty());
-    EXPECT_NE(dispatched.find(direct), std::string::npos) << "dispatched:\n" << dispatched << "\ndirect:\n" << direct;
+    EXPECT_NE(dispatched.find(direct), std::string::npos) << "dispatched:\n"
+                                                          << dispatched << "\ndirect:\n"
+                                                          << direct;
     EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
     EXPECT_EQ(dispatched.find("Unknow Role In Team!"), std::string::npos);
 }
@@ -98,7 +103,8 @@ Decision member(void (Kestro3DBehaviorControl::*decision)())
 
 Decision goTo(float x, float y)
 {
-    return [x, y](Kestro3DBehaviorControl& b) {
+    return [x, y](Kestro3DBehaviorControl& b)
+    {
         salt::Vector2f const self = StaticModule<WorldModel>::getInstance().getSelf().pos.To2D();
         salt::Vector2f const ball = StaticModule<WorldModel>::getInstance().getBall().pos.To2D();
         b.GoToPointAndTurnTo(salt::Vector2f(x, y), (ball - self).GetAngleDeg());
@@ -125,71 +131,98 @@ constexpr float kPw = kPenaltyWidth;
 
 INSTANTIATE_TEST_SUITE_P(
     Offensive, DispatchTable,
-    testing::Values(
-        DispatchCase{"Forward1", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 1, member(&K::Forward1OffDecision)},
-        DispatchCase{"Forward2", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 2, member(&K::Forward2OffDecision)},
-        DispatchCase{"Center", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 3, member(&K::CenterDefDecision)},
-        DispatchCase{"Guard1", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 4, member(&K::Guard1DefDecision)},
-        DispatchCase{"Guard2", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 5, member(&K::KeepGuard2DefDecision)},
-        DispatchCase{"Guard3", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 6, member(&K::Guard3DefDecision)},
-        DispatchCase{"Guard4", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 7, member(&K::Guard4DefDecision)},
-        DispatchCase{"Guard5", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 8, member(&K::Guard5DefDecision)},
-        DispatchCase{"Guard6", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 9, member(&K::Guard6DefDecision)},
-        DispatchCase{"Guard7", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 10, member(&K::Guard7DefDecision)},
-        DispatchCase{"Golie", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 0, Decision()},
-        DispatchCase{"Unknown", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, -1, Decision()},
-        DispatchCase{"CenterAtOurCorner", false, Nearest::Teammate, PM_Corner_Kick_Left, TI_LEFT, 3,
-                     goTo(7, kPw - 1.5f), 6.0f, 4.0f},
-        DispatchCase{"CenterAtOurCornerBallRight", false, Nearest::Teammate, PM_Corner_Kick_Left, TI_LEFT, 3,
-                     goTo(7, 1.5f - kPw), 6.0f, -4.0f},
-        DispatchCase{"CenterAtTheirCorner", false, Nearest::Teammate, PM_Corner_Kick_Left, TI_RIGHT, 3,
-                     member(&K::CenterDefDecision)},
-        DispatchCase{"CornerWithSideUnknownCountsAsOurs", false, Nearest::Teammate, PM_Corner_Kick_Right, TI_NONE, 6,
-                     goTo(7.5f, 0)},
-        DispatchCase{"Guard4AtOurCorner", false, Nearest::Teammate, PM_Corner_Kick_Right, TI_RIGHT, 7,
-                     goTo(7, 1.5f - kPw), 6.0f, 4.0f},
-        DispatchCase{"Guard5AtOurCorner", false, Nearest::Teammate, PM_Corner_Kick_Left, TI_LEFT, 8, goTo(4.5f, 0)}),
+    testing::Values(DispatchCase{"Forward1", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 1,
+                                 member(&K::Forward1OffDecision)},
+                    DispatchCase{"Forward2", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 2,
+                                 member(&K::Forward2OffDecision)},
+                    DispatchCase{"Center", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 3,
+                                 member(&K::CenterDefDecision)},
+                    DispatchCase{"Guard1", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 4,
+                                 member(&K::Guard1DefDecision)},
+                    DispatchCase{"Guard2", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 5,
+                                 member(&K::KeepGuard2DefDecision)},
+                    DispatchCase{"Guard3", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 6,
+                                 member(&K::Guard3DefDecision)},
+                    DispatchCase{"Guard4", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 7,
+                                 member(&K::Guard4DefDecision)},
+                    DispatchCase{"Guard5", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 8,
+                                 member(&K::Guard5DefDecision)},
+                    DispatchCase{"Guard6", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 9,
+                                 member(&K::Guard6DefDecision)},
+                    DispatchCase{"Guard7", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 10,
+                                 member(&K::Guard7DefDecision)},
+                    DispatchCase{"Golie", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 0, Decision()},
+                    DispatchCase{"Unknown", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, -1, Decision()},
+                    DispatchCase{"CenterAtOurCorner", false, Nearest::Teammate, PM_Corner_Kick_Left, TI_LEFT,
+                                 3, goTo(7, kPw - 1.5f), 6.0f, 4.0f},
+                    DispatchCase{"CenterAtOurCornerBallRight", false, Nearest::Teammate, PM_Corner_Kick_Left,
+                                 TI_LEFT, 3, goTo(7, 1.5f - kPw), 6.0f, -4.0f},
+                    DispatchCase{"CenterAtTheirCorner", false, Nearest::Teammate, PM_Corner_Kick_Left,
+                                 TI_RIGHT, 3, member(&K::CenterDefDecision)},
+                    DispatchCase{"CornerWithSideUnknownCountsAsOurs", false, Nearest::Teammate,
+                                 PM_Corner_Kick_Right, TI_NONE, 6, goTo(7.5f, 0)},
+                    DispatchCase{"Guard4AtOurCorner", false, Nearest::Teammate, PM_Corner_Kick_Right,
+                                 TI_RIGHT, 7, goTo(7, 1.5f - kPw), 6.0f, 4.0f},
+                    DispatchCase{"Guard5AtOurCorner", false, Nearest::Teammate, PM_Corner_Kick_Left, TI_LEFT,
+                                 8, goTo(4.5f, 0)}),
     [](testing::TestParamInfo<DispatchCase> const& p) { return std::string(p.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Defensive, DispatchTable,
-    testing::Values(
-        DispatchCase{"Forward1", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 1, member(&K::Forward1DefDecision)},
-        DispatchCase{"Forward2", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 2, member(&K::Forward2DefDecision)},
-        DispatchCase{"Center", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 3, member(&K::CenterDefDecision)},
-        DispatchCase{"Guard1", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 4, member(&K::Guard1DefDecision)},
-        DispatchCase{"Guard2", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 5, member(&K::KeepGuard2DefDecision)},
-        DispatchCase{"Guard3", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 6, member(&K::Guard3DefDecision)},
-        DispatchCase{"Guard4", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 7, member(&K::Guard4DefDecision)},
-        DispatchCase{"Guard5", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 8, member(&K::Guard5DefDecision)},
-        DispatchCase{"Guard6", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 9, member(&K::Guard6DefDecision)},
-        DispatchCase{"Guard7", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 10, member(&K::Guard7DefDecision)},
-        DispatchCase{"Golie", false, Nearest::Opponent, PM_PlayOn, TI_LEFT, 0, Decision()}),
-    [](testing::TestParamInfo<DispatchCase> const& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Defensive, DispatchTable,
+                         testing::Values(DispatchCase{"Forward1", false, Nearest::Opponent, PM_PlayOn,
+                                                      TI_LEFT, 1, member(&K::Forward1DefDecision)},
+                                         DispatchCase{"Forward2", false, Nearest::Opponent, PM_PlayOn,
+                                                      TI_LEFT, 2, member(&K::Forward2DefDecision)},
+                                         DispatchCase{"Center", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
+                                                      3, member(&K::CenterDefDecision)},
+                                         DispatchCase{"Guard1", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
+                                                      4, member(&K::Guard1DefDecision)},
+                                         DispatchCase{"Guard2", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
+                                                      5, member(&K::KeepGuard2DefDecision)},
+                                         DispatchCase{"Guard3", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
+                                                      6, member(&K::Guard3DefDecision)},
+                                         DispatchCase{"Guard4", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
+                                                      7, member(&K::Guard4DefDecision)},
+                                         DispatchCase{"Guard5", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
+                                                      8, member(&K::Guard5DefDecision)},
+                                         DispatchCase{"Guard6", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
+                                                      9, member(&K::Guard6DefDecision)},
+                                         DispatchCase{"Guard7", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
+                                                      10, member(&K::Guard7DefDecision)},
+                                         DispatchCase{"Golie", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
+                                                      0, Decision()}),
+                         [](testing::TestParamInfo<DispatchCase> const& p)
+                         { return std::string(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Prepare, DispatchTable,
-    testing::Values(
-        DispatchCase{"Forward1", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 1, coverWith(2.3f, 0.35f, 0.35f)},
-        DispatchCase{"Forward2", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 2, cover(3.0f)},
-        DispatchCase{"Center", true, Nearest::Teammate, PM_Corner_Kick_Right, TI_LEFT, 3,
-                     coverWith(3.5f, -0.35f, -0.35f)},
-        DispatchCase{"Guard1", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 4, member(&K::Guard1DefDecision)},
-        DispatchCase{"Guard2TakesThePlainGuard2", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 5,
-                     member(&K::Guard2DefDecision)},
-        DispatchCase{"Guard3", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 6, member(&K::Guard3DefDecision)},
-        DispatchCase{"Guard4", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 7, member(&K::Guard4DefDecision)},
-        DispatchCase{"Guard5", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 8, member(&K::Guard5DefDecision)},
-        DispatchCase{"Guard6HasNoSetPieceCase", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 9, Decision()},
-        DispatchCase{"Guard7HasNoSetPieceCase", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 10, Decision()},
-        DispatchCase{"Forward2AtOurGoalKick", true, Nearest::Opponent, PM_Goal_Kick_Left, TI_LEFT, 2,
-                     member(&K::Forward2OffDecision)},
-        DispatchCase{"CenterAtOurGoalKick", true, Nearest::Opponent, PM_Goal_Kick_Right, TI_RIGHT, 3,
-                     member(&K::CenterDefDecision)},
-        DispatchCase{"Forward2AtTheirGoalKick", true, Nearest::Opponent, PM_Goal_Kick_Right, TI_LEFT, 2,
-                     goTo(7, kPw - 1.5f)},
-        DispatchCase{"CenterAtTheirGoalKick", true, Nearest::Opponent, PM_Goal_Kick_Left, TI_RIGHT, 3,
-                     goTo(7, 1.5f - kPw)}),
+    testing::Values(DispatchCase{"Forward1", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 1,
+                                 coverWith(2.3f, 0.35f, 0.35f)},
+                    DispatchCase{"Forward2", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 2,
+                                 cover(3.0f)},
+                    DispatchCase{"Center", true, Nearest::Teammate, PM_Corner_Kick_Right, TI_LEFT, 3,
+                                 coverWith(3.5f, -0.35f, -0.35f)},
+                    DispatchCase{"Guard1", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 4,
+                                 member(&K::Guard1DefDecision)},
+                    DispatchCase{"Guard2TakesThePlainGuard2", true, Nearest::Opponent, PM_KickIn_Right,
+                                 TI_LEFT, 5, member(&K::Guard2DefDecision)},
+                    DispatchCase{"Guard3", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 6,
+                                 member(&K::Guard3DefDecision)},
+                    DispatchCase{"Guard4", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 7,
+                                 member(&K::Guard4DefDecision)},
+                    DispatchCase{"Guard5", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 8,
+                                 member(&K::Guard5DefDecision)},
+                    DispatchCase{"Guard6HasNoSetPieceCase", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT,
+                                 9, Decision()},
+                    DispatchCase{"Guard7HasNoSetPieceCase", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT,
+                                 10, Decision()},
+                    DispatchCase{"Forward2AtOurGoalKick", true, Nearest::Opponent, PM_Goal_Kick_Left, TI_LEFT,
+                                 2, member(&K::Forward2OffDecision)},
+                    DispatchCase{"CenterAtOurGoalKick", true, Nearest::Opponent, PM_Goal_Kick_Right, TI_RIGHT,
+                                 3, member(&K::CenterDefDecision)},
+                    DispatchCase{"Forward2AtTheirGoalKick", true, Nearest::Opponent, PM_Goal_Kick_Right,
+                                 TI_LEFT, 2, goTo(7, kPw - 1.5f)},
+                    DispatchCase{"CenterAtTheirGoalKick", true, Nearest::Opponent, PM_Goal_Kick_Left,
+                                 TI_RIGHT, 3, goTo(7, 1.5f - kPw)}),
     [](testing::TestParamInfo<DispatchCase> const& p) { return std::string(p.param.name); });
 
 // Forward1's set pieces: the agent is our player nearest to the ball.
@@ -227,7 +260,8 @@ TEST(ExecuteTest, UprightStartGetsUpTwiceThenPlays)
     EXPECT_EQ(r.actionID, ActionRequest::getup);
     scene.main.behaviour.execute();
     EXPECT_EQ(r.actionID, ActionRequest::walk);
-    EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::LookLeft) << "number 11 leaves the head alone";
+    EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::LookLeft)
+        << "number 11 leaves the head alone";
 }
 
 TEST(ExecuteTest, AFallShowsAfterSixteenCycles)

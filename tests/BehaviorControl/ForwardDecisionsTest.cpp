@@ -90,8 +90,8 @@ TEST(Forward1OffTest, OurGoalkeeperOnTheBallIsGivenRoom)
     scene.addOpponent(4, -5, -2);
     scene.analyse(1);
     double const heading = (salt::Vector2f(-7, 1) - salt::Vector2f(-3, 3)).GetAngleDeg();
-    EXPECT_TRUE(scene.matches(run(&K::Forward1OffDecision),
-                              [heading](K& b) { b.GoToPointAndTurnTo(salt::Vector2f(-7.5f, 0.2f), heading); }));
+    EXPECT_TRUE(scene.matches(run(&K::Forward1OffDecision), [heading](K& b)
+                              { b.GoToPointAndTurnTo(salt::Vector2f(-7.5f, 0.2f), heading); }));
 }
 
 TEST(Forward1OffTest, GuardOnTheBallHandsOverToForward2)
@@ -138,7 +138,8 @@ TEST(Forward1OffTest, WayPointIsCommittedFrozenAndDropped)
     std::ostringstream& log = scene.captureLog();
     Player& mate = scene.addTeammate(2, 0, 0);
     scene.addOpponent(4, 3, -3);
-    auto place = [&](salt::Vector2f ball, float approach, float mateDistance) {
+    auto place = [&](salt::Vector2f ball, float approach, float mateDistance)
+    {
         scene.placeBall(ball.x(), ball.y());
         salt::Vector2f const agent = ball - polar(3.0f, approach);
         scene.placeAgent(agent.x(), agent.y(), approach);
@@ -245,7 +246,10 @@ struct Forward2Case
     BehaviorScene::Run expected;
 };
 
-void PrintTo(Forward2Case const& c, std::ostream* os) { *os << c.name; }
+void PrintTo(Forward2Case const& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Forward2Table : public testing::TestWithParam<Forward2Case>
 {
@@ -272,7 +276,8 @@ TEST_P(Forward2Table, WritesTheRequestOfTheScene)
     }
     scene.analyse(2);
     ASSERT_EQ(scene.wm.getOurTeamNearestToBall()->GetUnum(), c.mateUnum);
-    EXPECT_TRUE(scene.matches(run(c.offensive ? &K::Forward2OffDecision : &K::Forward2DefDecision), c.expected));
+    EXPECT_TRUE(
+        scene.matches(run(c.offensive ? &K::Forward2OffDecision : &K::Forward2DefDecision), c.expected));
 }
 
 BehaviorScene::Run cover(float d)
@@ -300,9 +305,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Forward2Case{"NoOpponentCovers", true, -3, 3, kNone, 0, 2, false, 0.2f, cover(1.5f)},
         Forward2Case{"LyingMateAtTheBallIsCovered", true, -3, 3, 2, 0.5f, 2, true, 0.3f, cover(1.5f)},
-        Forward2Case{"LyingMateAwayFromTheBall", true, -3, 3, 2, 0.5f, 2, true, 0.6f, run(&K::Forward1DefDecision)},
+        Forward2Case{"LyingMateAwayFromTheBall", true, -3, 3, 2, 0.5f, 2, true, 0.6f,
+                     run(&K::Forward1DefDecision)},
         Forward2Case{"GoalkeeperOnTheBall", true, -3, 3, 2, 0.5f, 1, false, 0.2f, run(&K::CenterDefDecision)},
-        Forward2Case{"AheadOfTheBallMeetsTheOpponent", true, 1, 3, 2, 0.5f, 2, false, 0.2f, goTo(2, 0.5f, 1.4)},
+        Forward2Case{"AheadOfTheBallMeetsTheOpponent", true, 1, 3, 2, 0.5f, 2, false, 0.2f,
+                     goTo(2, 0.5f, 1.4)},
         Forward2Case{"OpponentTooFarToMeet", true, 1, 3, 3.2f, 0, 2, false, 0.2f, goTo(-1.5f, 1, 1.4)},
         Forward2Case{"BehindTheBallTakesTheLineFromTheOpponent", true, -3, 3, 2, 0.5f, 2, false, 0.2f,
                      goToFacing(kBehind.x(), kBehind.y(), kFacingOpp)},

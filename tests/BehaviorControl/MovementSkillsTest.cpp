@@ -25,7 +25,10 @@ void expectWalk(ActionRequest const& r, float x, float y, double rotation)
     EXPECT_NEAR(r.walkRequest.rotation, rotation, 1e-3);
 }
 
-void PrintTo(WalkCase const& c, std::ostream* os) { *os << c.name; }
+void PrintTo(WalkCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GoToPointTable : public testing::TestWithParam<WalkCase>
 {
@@ -44,7 +47,8 @@ TEST_P(GoToPointTable, WritesTheStepOfTheScene)
 INSTANTIATE_TEST_SUITE_P(
     Scenes, GoToPointTable,
     testing::Values(WalkCase{"FarAheadIsClamped", 0, 0, 0, 2, 0, 1.4, 0.1f, 0.0f, 0.0},
-                    WalkCase{"NearAheadShrinks", 0, 0, 0, 0.2f, 0, 1.4, 0.2f * 1.4f * 0.8f * 0.9f * 0.2f, 0.0f, 0.0},
+                    WalkCase{"NearAheadShrinks", 0, 0, 0, 0.2f, 0, 1.4, 0.2f * 1.4f * 0.8f * 0.9f * 0.2f,
+                             0.0f, 0.0},
                     WalkCase{"BehindWalksBackwards", 0, 0, 0, -2, 0, 1.4, -0.1f, 0.0f, 0.0},
                     WalkCase{"SideOnTurnsOnly", 0, 0, 0, 0, 2, 1.4, 0.0f, 0.0f, 6.0},
                     // Facing +y, the point is 1 m ahead and 0.5 m to the left: right-positive y is negative.
@@ -60,7 +64,10 @@ struct RelativeCase
     double expectRotation;
 };
 
-void PrintTo(RelativeCase const& c, std::ostream* os) { *os << c.name; }
+void PrintTo(RelativeCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GoToRelativePointTable : public testing::TestWithParam<RelativeCase>
 {
@@ -81,14 +88,15 @@ constexpr float kLiftedY = -0.045540f;
 constexpr float kSmallX = 0.05f * 0.97014f;
 constexpr float kSmallY = 0.05f * 0.24254f;
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, GoToRelativePointTable,
-    testing::Values(RelativeCase{"WideAngleTurnsAndKeepsMinimumStep", 0.3f * 0.70710678f, 0.3f * 0.70710678f,
-                                 kLiftedX, kLiftedY, 12.0},
-                    RelativeCase{"FarAheadIsClamped", 1, 0, 0.1f, 0.0f, 0.0},
-                    RelativeCase{"ShortStepIsLifted", 0.2f, -0.05f, kSmallX, kSmallY, -6.0},
-                    RelativeCase{"ZeroTargetStaysZero", 0, 0, 0.0f, 0.0f, 0.0}),
-    [](testing::TestParamInfo<RelativeCase> const& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, GoToRelativePointTable,
+                         testing::Values(RelativeCase{"WideAngleTurnsAndKeepsMinimumStep", 0.3f * 0.70710678f,
+                                                      0.3f * 0.70710678f, kLiftedX, kLiftedY, 12.0},
+                                         RelativeCase{"FarAheadIsClamped", 1, 0, 0.1f, 0.0f, 0.0},
+                                         RelativeCase{"ShortStepIsLifted", 0.2f, -0.05f, kSmallX, kSmallY,
+                                                      -6.0},
+                                         RelativeCase{"ZeroTargetStaysZero", 0, 0, 0.0f, 0.0f, 0.0}),
+                         [](testing::TestParamInfo<RelativeCase> const& p)
+                         { return std::string(p.param.name); });
 
 TEST(TurnToTest, OnTheSpotStillStepsAndTurnsTowardTheHeading)
 {
@@ -213,8 +221,8 @@ TEST(GoToBallToTargetLineTest, WalksBehindTheBallOnTheAgentsSide)
 // Counter-clockwise from the lower right corner, as the hulls keep their corners.
 std::vector<salt::Vector3f> square(float cx, float cy, float h)
 {
-    return {salt::Vector3f(cx + h, cy - h, 0), salt::Vector3f(cx + h, cy + h, 0), salt::Vector3f(cx - h, cy + h, 0),
-            salt::Vector3f(cx - h, cy - h, 0)};
+    return {salt::Vector3f(cx + h, cy - h, 0), salt::Vector3f(cx + h, cy + h, 0),
+            salt::Vector3f(cx - h, cy + h, 0), salt::Vector3f(cx - h, cy - h, 0)};
 }
 
 TEST(ObstacleAvoidanceTest, FreeWayWalksStraightWithSpeedFactor08)

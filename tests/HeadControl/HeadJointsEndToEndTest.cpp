@@ -59,7 +59,8 @@ TEST(HeadJointsEndToEnd, InPlayOnTheHeadJointsFollowTheScanWithoutABall)
     {
         SCOPED_TRACE("play step " + std::to_string(step));
         const std::string& command = frames[kInitSteps + step];
-        const auto expected = [](float targetDeg) {
+        const auto expected = [](float targetDeg)
+        {
             const float capped = targetDeg < -40.0f ? -40.0f : targetDeg;
             return capped * 3.14159265f / 180.0f * 10.0f;
         };

@@ -46,7 +46,7 @@ struct Head
 
 class NaoHeadControlTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         mFolder.writeConfig(TestConfig().xml());
@@ -62,10 +62,7 @@ protected:
             mHandler, HeadControlInterfaces(mActionRequest, mActionInfo, mMode, false, mRequest));
     }
 
-    static WorldModel& wm()
-    {
-        return StaticModule<WorldModel>::getInstance();
-    }
+    static WorldModel& wm() { return StaticModule<WorldModel>::getInstance(); }
 
     // One perception with the given neck and head pitch angles (degrees), then one head-control cycle.
     Head cycle(int type, std::string const& see, float neck = 0.0f, float headPitch = 0.0f)
@@ -240,7 +237,8 @@ struct LookAroundCase
     float pitchAfterSwitch; // degrees: at the ball, or up at the start of the look-away path
 };
 
-class NaoHeadControlLookAroundTest : public NaoHeadControlTest, public ::testing::WithParamInterface<LookAroundCase>
+class NaoHeadControlLookAroundTest : public NaoHeadControlTest,
+                                     public ::testing::WithParamInterface<LookAroundCase>
 {
 };
 
@@ -273,9 +271,8 @@ TEST_P(NaoHeadControlLookAroundTest, AfterTwoHundredCyclesOfBallOnlyForwardOneKe
 
 INSTANTIATE_TEST_SUITE_P(Roles, NaoHeadControlLookAroundTest,
                          ::testing::Values(LookAroundCase{1, -10.0f}, LookAroundCase{3, 45.0f}),
-                         [](::testing::TestParamInfo<LookAroundCase> const& param) {
-                             return "role" + std::to_string(param.param.role);
-                         });
+                         [](::testing::TestParamInfo<LookAroundCase> const& param)
+                         { return "role" + std::to_string(param.param.role); });
 
 TEST_F(NaoHeadControlTest, GoalModesScanUntilPostsAndBallAreSeenThenAimBetweenThem)
 {
@@ -310,9 +307,9 @@ TEST_F(NaoHeadControlTest, IntelligenceModeLooksHomeOnlyWellPastTheBall)
                             " (B (pol 2.00 0.00 -20.00)))";
     const struct
     {
-        float selfX;  // m, field frame
-        float ballX;  // m, field frame
-        float yaw;    // degrees
+        float selfX; // m, field frame
+        float ballX; // m, field frame
+        float yaw;   // degrees
     } cases[] = {{1.0f, 0.5f, 25.0f}, {0.8f, 0.5f, -25.0f}, {-3.0f, 0.0f, -25.0f}};
     for (auto const& c : cases)
     {

@@ -16,7 +16,7 @@ namespace
 {
 class NetManagerTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         mFolder.enter();

@@ -15,7 +15,7 @@ namespace
 {
 class LinkTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         testing::internal::CaptureStdout();
@@ -74,16 +74,18 @@ TEST_F(LinkTest, AssemblesFramesArrivingInPieces)
     std::string const raw = FakeSimulator::frame(text);
     for (Case const& c : {Case{{1, 3}}, Case{{2, 2, 5}}, Case{{4, 1, 1}}, Case{{3, 10}}})
     {
-        std::thread sender([&] {
-            std::size_t at = 0;
-            for (std::size_t length : c.cuts)
+        std::thread sender(
+            [&]
             {
-                mSim.sendRaw(raw.substr(at, length));
-                at += length;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            mSim.sendRaw(raw.substr(at));
-        });
+                std::size_t at = 0;
+                for (std::size_t length : c.cuts)
+                {
+                    mSim.sendRaw(raw.substr(at, length));
+                    at += length;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                mSim.sendRaw(raw.substr(at));
+            });
         std::string msg;
         EXPECT_TRUE(mNet.GetMessage(msg));
         sender.join();

@@ -104,7 +104,8 @@ inline std::string serverLandmarkName(VisionObject id, bool rightSide)
 
 // Polar text "(pol d theta phi)" of a field point, as the camera (head pose in the agent frame) of an
 // agent at pose (agent frame to field frame) sees it.
-inline std::string polarText(const salt::Matrix& pose, const salt::Vector3f& global, const salt::Matrix& camera)
+inline std::string polarText(const salt::Matrix& pose, const salt::Vector3f& global,
+                             const salt::Matrix& camera)
 {
     const salt::Vector3f local = pose.InvertRotationMatrix().Transform(global);
     const salt::Vector3f c = camera.InvertRotationMatrix().Transform(local);
@@ -117,7 +118,10 @@ inline std::string polarText(const salt::Matrix& pose, const salt::Vector3f& glo
 }
 
 // The head pose of the robot model at the angles it last perceived.
-inline salt::Matrix cameraMatrix() { return StaticModule<Nao>::getInstancePtr()->GetRobotCameraMatrix(2); }
+inline salt::Matrix cameraMatrix()
+{
+    return StaticModule<Nao>::getInstancePtr()->GetRobotCameraMatrix(2);
+}
 
 // Agent pose in the field frame: upright torso turned by yaw degrees, optionally pitched forward.
 inline salt::Matrix agentPose(float x, float y, float z, float yawDeg, float pitchDeg = 0)
@@ -136,8 +140,8 @@ inline std::string seeLandmarks(const salt::Matrix& pose, const std::vector<Visi
     std::string text = "(See";
     for (VisionObject id : landmarks)
     {
-        text += " (" + serverLandmarkName(id, rightSide) + " " + polarText(pose, landmarkGlobal(id), cameraMatrix()) +
-                ")";
+        text += " (" + serverLandmarkName(id, rightSide) + " " +
+                polarText(pose, landmarkGlobal(id), cameraMatrix()) + ")";
     }
     return text + extra + ")";
 }
@@ -153,18 +157,27 @@ inline std::string timeText(double seconds)
 // "ParserLog" and "ActionLog" carry no time prefix; "MainLog" keeps its clock, so its cycle markers count.
 class PerceptionWorld
 {
-public:
-    explicit PerceptionWorld(int unum = 0)
-        : mFolder(), mParserLog(new std::ostringstream), mActionLog(new std::ostringstream), mMainLog(new std::ostringstream)
+  public:
+    // Logs left out stay silent, as in a match: much faster for long replays.
+    enum Captured
+    {
+        ALL_LOGS,
+        PARSER_LOG_ONLY,
+        NO_LOGS
+    };
+
+    explicit PerceptionWorld(int unum = 0, Captured captured = ALL_LOGS)
+        : mFolder(), mParserLog(captured != NO_LOGS ? new std::ostringstream : nullptr),
+          mActionLog(captured == ALL_LOGS ? new std::ostringstream : nullptr),
+          mMainLog(captured == ALL_LOGS ? new std::ostringstream : nullptr)
     {
         mFolder.writeConfig(kestro::test::TestConfig().xml());
         mFolder.enter();
         StaticModule<XMLParser>::init();
         StaticModule<Logger>::init();
-        Logger& logger = StaticModule<Logger>::getInstance();
-        logger.add("ParserLog", new LogStream(mParserLog, false));
-        logger.add("ActionLog", new LogStream(mActionLog, false));
-        logger.add("MainLog", new LogStream(mMainLog, true));
+        addLog("ParserLog", mParserLog, false);
+        addLog("ActionLog", mActionLog, false);
+        addLog("MainLog", mMainLog, true);
         StaticModule<Nao>::init();
         StaticModule<WorldModel>::init();
         if (unum != 0)
@@ -179,33 +192,51 @@ public:
 
     void clearLogs()
     {
-        mParserLog->str("");
-        mActionLog->str("");
-        mMainLog->str("");
+        for (std::ostringstream* log : {mParserLog, mActionLog, mMainLog})
+        {
+            if (log != nullptr)
+            {
+                log->str("");
+            }
+        }
     }
 
-    std::string parserText() const { return mParserLog->str(); }
-    std::string actionText() const { return mActionLog->str(); }
-    std::vector<std::string> parserLines() const { return splitLines(mParserLog->str()); }
+    std::string parserText() const { return textOf(mParserLog); }
+    std::string actionText() const { return textOf(mActionLog); }
+    std::vector<std::string> parserLines() const { return splitLines(parserText()); }
 
     // Cycle numbers of the markers written into "MainLog" since the last clearing.
     std::vector<long> mainLogCycles() const
     {
         std::vector<long> cycles;
-        const std::string text = mMainLog->str();
+        const std::string text = textOf(mMainLog);
         const std::regex marker("\\[(\\d{6,})\\]\\[cycle interval=");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), marker); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), marker); it != std::sregex_iterator();
+             ++it)
         {
             cycles.push_back(std::stol((*it)[1]));
         }
         return cycles;
     }
 
-private:
+  private:
+    static void addLog(const char* name, std::ostringstream* out, bool timeStamps)
+    {
+        if (out != nullptr)
+        {
+            StaticModule<Logger>::getInstance().add(name, new LogStream(out, timeStamps));
+        }
+    }
+
+    static std::string textOf(const std::ostringstream* log)
+    {
+        return log != nullptr ? log->str() : std::string();
+    }
+
     kestro::test::TempFolder mFolder;
     // The logger is never destroyed, so neither are the streams it writes to.
     std::ostringstream* mParserLog;
-    std::ostringstream* mActionLog;
+    std::ostringstream* mActionLog; // each null while its log stays silent
     std::ostringstream* mMainLog;
 };
 

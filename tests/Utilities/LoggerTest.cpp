@@ -42,17 +42,11 @@ std::string afterPrefix(std::string const& line)
 
 class LogFileTest : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        mFolder.enter();
-    }
+  protected:
+    void SetUp() override { mFolder.enter(); }
 
     // Everything the log wrote, once its buffer is flushed.
-    std::string contents(std::string const& relative)
-    {
-        return mFolder.read(relative);
-    }
+    std::string contents(std::string const& relative) { return mFolder.read(relative); }
 
     // The lines after the three banner lines.
     std::vector<std::string> body(std::string const& relative)
@@ -106,7 +100,8 @@ TEST_F(LogFileTest, PrefixFollowsOnlyStdEndl)
 TEST_F(LogFileTest, TimeStampedLogWritesFixedThreeDecimals)
 {
     LogFile log("./Logs/ActionLog.log", true);
-    log << 1.5f << " " << 2.0 << " " << -0.00049 << " " << 12 << " " << true << " " << Phase::Kick << std::endl;
+    log << 1.5f << " " << 2.0 << " " << -0.00049 << " " << 12 << " " << true << " " << Phase::Kick
+        << std::endl;
     EXPECT_EQ(afterPrefix(body("Logs/ActionLog.log").at(0)), "1.500 2.000 -0.000 12 1 7");
 }
 
@@ -143,7 +138,8 @@ TEST_F(LogFileTest, CycleMarkerStandsOnItsOwnLine)
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(afterPrefix(got[0]), "before");
     EXPECT_EQ(got[1], "");
-    EXPECT_TRUE(std::regex_match(got[2], std::regex("\\[000012\\]\\[cycle interval= \\d+:\\d{3}:\\d{3}\\]"))) << got[2];
+    EXPECT_TRUE(std::regex_match(got[2], std::regex("\\[000012\\]\\[cycle interval= \\d+:\\d{3}:\\d{3}\\]")))
+        << got[2];
     EXPECT_EQ(afterPrefix(got[3]), "after");
 }
 
@@ -254,7 +250,7 @@ TEST(OnlineTimerTest, TimeTextReadsSecondsMillisecondsMicroseconds)
         char const* text;
     };
     Case const cases[] = {
-        {{0, 0}, {2, 30500}, "2:030:500"},   {{5, 0}, {5, 0}, "0:000:000"},
+        {{0, 0}, {2, 30500}, "2:030:500"},    {{5, 0}, {5, 0}, "0:000:000"},
         {{10, 0}, {10, 999999}, "0:999:999"}, {{1, 900000}, {3, 100000}, "1:200:000"},
         {{0, 0}, {125, 7}, "125:000:007"},
     };

@@ -79,7 +79,8 @@ TEST(TeamMessageTest, DecodeReadsWhatEncodeWrote)
 TEST(TeamMessageTest, DecodeRejectsMalformedMessagesAndKeepsTheRecord)
 {
     const std::string good = validMessage();
-    auto withCharacter = [&good](std::size_t index, char c) {
+    auto withCharacter = [&good](std::size_t index, char c)
+    {
         std::string text = good;
         text[index] = c;
         return text;

@@ -16,11 +16,8 @@ namespace
 {
 class XMLParserTest : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        mFolder.enter();
-    }
+  protected:
+    void SetUp() override { mFolder.enter(); }
 
     // Writes the configuration and parses it as the agent does at start-up.
     XMLParser& parse(std::string const& xml)
@@ -62,7 +59,8 @@ std::string literal(std::string const& text)
 
 TEST_F(XMLParserTest, ReadsValuesByPath)
 {
-    XMLParser& parser = parse(TestConfig().set("/Kestro/server/host", "10.1.2.3").set("/Kestro/server/port", "3200").xml());
+    XMLParser& parser =
+        parse(TestConfig().set("/Kestro/server/host", "10.1.2.3").set("/Kestro/server/port", "3200").xml());
     EXPECT_EQ(mParseOutput, "");
     EXPECT_EQ(parser.getXMLValue("/Kestro/server/host")->asString(), "10.1.2.3");
     EXPECT_EQ(parser.getXMLValue("/Kestro/server/port")->asInt(), 3200);
@@ -158,8 +156,9 @@ TEST_F(XMLParserTest, MissingOrMalformedFileIsReportedAndLookupsEndProcess)
 
     parse("<?xml version=\"1.0\"?>\n<Kestro><server><host>1</host></server>\n");
     EXPECT_EQ(mParseOutput, notParsed);
-    EXPECT_EXIT(lookupWithOutputOnStderr(*mParser, "/Kestro/server/host", 0), ::testing::ExitedWithCode(1),
-                literal("XMLParser::getXMLVal-->returns an invalid value. Xpath = /Kestro/server/host Exiting..."));
+    EXPECT_EXIT(
+        lookupWithOutputOnStderr(*mParser, "/Kestro/server/host", 0), ::testing::ExitedWithCode(1),
+        literal("XMLParser::getXMLVal-->returns an invalid value. Xpath = /Kestro/server/host Exiting..."));
 }
 
 TEST_F(XMLParserTest, ReadsAttributes)

@@ -21,7 +21,10 @@ struct FixtureCase
     int unum;         // the uniform number its game state gives
 };
 
-void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FixtureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const FixtureCase FIXTURES[] = {
     {"SinglePlayerBeforeKickOff", "single-type0-beforekickoff.txt", "Probe", 1},
@@ -39,7 +42,10 @@ std::vector<std::smatch> allMatches(const std::string& text, const std::regex& p
 const std::string NUMBER = "(-?[0-9.]+)";
 const std::string THREE = NUMBER + " " + NUMBER + " " + NUMBER;
 
-float number(const std::ssub_match& m) { return std::stof(m.str()); }
+float number(const std::ssub_match& m)
+{
+    return std::stof(m.str());
+}
 
 void expectVector(const salt::Vector3f& v, const std::smatch& m, int first, const std::string& what)
 {
@@ -53,7 +59,8 @@ void expectVisionOf(PerceptionWorld& w, const std::string& message)
 {
     WorldModel& wm = w.world();
     std::map<std::string, std::smatch> seen;
-    for (const std::smatch& m : allMatches(message, std::regex("\\(([FG][12][LR]|B) \\(pol " + THREE + "\\)\\)")))
+    for (const std::smatch& m :
+         allMatches(message, std::regex("\\(([FG][12][LR]|B) \\(pol " + THREE + "\\)\\)")))
     {
         seen[m[1].str()] = m;
     }
@@ -115,7 +122,8 @@ void expectBodyOf(PerceptionWorld& w, const std::string& message)
 
     Nao* nao = StaticModule<Nao>::getInstancePtr();
     int joints = 0;
-    for (const std::smatch& hj : allMatches(message, std::regex("\\(HJ \\(n ([a-z0-9]+)\\) \\(ax " + NUMBER + "\\)\\)")))
+    for (const std::smatch& hj :
+         allMatches(message, std::regex("\\(HJ \\(n ([a-z0-9]+)\\) \\(ax " + NUMBER + "\\)\\)")))
     {
         const int id = nao->checkJointIDMap(hj[1].str());
         if (id == 0)
@@ -154,7 +162,8 @@ TEST_P(FixtureReplay, EveryMessageParsesAndTheWorldHoldsTheLast)
         w.clearLogs();
         w.world().Update(messages[i]);
         const std::string log = w.parserText();
-        EXPECT_EQ(log.find("[Parser Warning]"), std::string::npos) << c.file << " message " << i << "\n" << log;
+        EXPECT_EQ(log.find("[Parser Warning]"), std::string::npos) << c.file << " message " << i << "\n"
+                                                                   << log;
         EXPECT_NE(log.find("[Parser]successfully parse one message"), std::string::npos) << i;
         localised += w.world().CanLocalize() && messages[i].find("(See ") != std::string::npos;
         if (i == lastVision)

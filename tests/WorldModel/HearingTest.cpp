@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "RobotModel/Nao.h"
 #include "TempFolder.h"
 #include "TestConfig.h"
-#include "RobotModel/Nao.h"
 #include "Utilities/LogStream.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
@@ -239,7 +239,7 @@ namespace
 // teammates' talk there is random text.
 class HearingInUpdateTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         mFolder.writeConfig(TestConfig().xml());
@@ -258,10 +258,7 @@ protected:
         ASSERT_GT(mMessages.size(), 300u);
     }
 
-    static WorldModel& wm()
-    {
-        return StaticModule<WorldModel>::getInstance();
-    }
+    static WorldModel& wm() { return StaticModule<WorldModel>::getInstance(); }
 
     // Feeds the messages up to the first one after a localised vision that carries no vision itself.
     std::size_t feedUntilLocalised()

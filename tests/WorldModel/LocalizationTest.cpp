@@ -19,7 +19,10 @@ struct PoseCase
     float x, y, yaw, pitch; // m, m, degrees, degrees
 };
 
-void PrintTo(const PoseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PoseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Upright torso height of the standing Nao.
 constexpr float TORSO_HEIGHT = 0.385f;
@@ -63,19 +66,21 @@ TEST(LocalizationFailure, ACycleWithoutAPoseKeepsThePrevious)
 {
     PerceptionWorld w(2);
     const salt::Matrix truth = agentPose(-3.0f, 2.0f, TORSO_HEIGHT, 30.0f);
-    w.world().Update(timeText(5.0) + "(GS (team left))" + seeLandmarks(truth, {VO_F1L, VO_F1R, VO_F2L}, false));
+    w.world().Update(timeText(5.0) + "(GS (team left))" +
+                     seeLandmarks(truth, {VO_F1L, VO_F1R, VO_F2L}, false));
     ASSERT_TRUE(w.world().CanLocalize());
     const salt::Vector3f before = w.world().getSelf().pos;
 
     // Two landmarks are not enough.
-    w.world().Update(timeText(5.02) + seeLandmarks(agentPose(5, 5, TORSO_HEIGHT, 0), {VO_F1L, VO_F1R}, false));
+    w.world().Update(timeText(5.02) +
+                     seeLandmarks(agentPose(5, 5, TORSO_HEIGHT, 0), {VO_F1L, VO_F1R}, false));
     EXPECT_FALSE(w.world().CanLocalize());
     EXPECT_EQ(w.world().getSelf().pos, before);
-    EXPECT_NE(w.actionText().find("***********No Enough Data! Can't Localize!************"), std::string::npos);
+    EXPECT_NE(w.actionText().find("***********No Enough Data! Can't Localize!************"),
+              std::string::npos);
 
     // Distances that no point on the field can have: the line method finds no position.
-    w.world().Update(timeText(5.04) +
-                     "(See (F1R (pol 0.5 10 0)) (G1R (pol 40 20 0)) (G2R (pol 0.3 -20 0)))");
+    w.world().Update(timeText(5.04) + "(See (F1R (pol 0.5 10 0)) (G1R (pol 40 20 0)) (G2R (pol 0.3 -20 0)))");
     EXPECT_FALSE(w.world().CanLocalize());
     EXPECT_EQ(w.world().getSelf().pos, before);
 

@@ -84,15 +84,22 @@ struct NearestCase
     int ourNearest, ourSecond, oppNearest, nearest;
 };
 
-void PrintTo(const NearestCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NearestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const NearestCase NEAREST_CASES[] = {
     {"AgentAlone", {5, 0, 0, 1, 0, {}, {}}, 0, 0, NONE, 0},
     {"TeammateCloserAndASecond", {5, 0, 0, 1, 0, {{4, 0.9f, 0}, {6, 1.5f, 0}}, {}}, 4, 6, NONE, 4},
     {"AgentWinsATie", {5, 0, 0, 1, 0, {{4, 2, 0}}, {}}, 0, 0, NONE, 0},
     {"LowerNumberWinsATie", {5, -1, 0, 1, 0, {{3, 1, 1}, {4, 1, -1}}, {}}, 3, 0, NONE, 3},
-    {"SecondMustBeMoreThanATenthFarther", {5, 0, 0, 1, 0, {{4, 0.5f, 0}, {6, 1, 0.55f}, {7, 1, 0.7f}}, {}}, 4, 7,
-     NONE, 4},
+    {"SecondMustBeMoreThanATenthFarther",
+     {5, 0, 0, 1, 0, {{4, 0.5f, 0}, {6, 1, 0.55f}, {7, 1, 0.7f}}, {}},
+     4,
+     7,
+     NONE,
+     4},
     {"OwnNumberRecordIsNotATeammate", {5, 0, 0, 1, 0, {{5, 1, 0}}, {}}, 0, 0, NONE, 0},
     {"OpponentWinsATie", {5, 0, 0, 1, 0, {}, {{2, 2, 0}, {7, 1, 3}}}, 0, 0, -2, -2},
     {"FartherOpponentIsNotNearest", {5, 0, 0, 1, 0, {{3, 1.2f, 0}}, {{2, 4, 0}}}, 3, 0, -2, 3},
@@ -126,7 +133,10 @@ struct RoleCase
     int role;
 };
 
-void PrintTo(const RoleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RoleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Ball at the centre; teammates at 0.5 m are nearer than the agent at 3 m.
 Layout agentFiveWith(std::vector<int> nearer)
@@ -188,7 +198,8 @@ TEST(GoalieForwards, Forward1ApproachesFromBehindForward2CoversTheGoal)
 {
     PerceptionWorld w(1);
     // Ball at the centre: forward2's point lies 2 m from it towards the own goal, at (-2, 0).
-    place(w, {1, -14, 0, 0, 0, {{2, -0.5f, 0}, {3, 0.5f, 0}, {9, -0.1f, 0}, {4, -2.1f, 0.1f}, {11, -2, 0}}, {}});
+    place(w,
+          {1, -14, 0, 0, 0, {{2, -0.5f, 0}, {3, 0.5f, 0}, {9, -0.1f, 0}, {4, -2.1f, 0.1f}, {11, -2, 0}}, {}});
     w.world().AnalysePlayerPosition();
     EXPECT_EQ(w.world().getOurForward1(), &w.world().getTmm(1));
     EXPECT_EQ(w.world().getOurForward2(), &w.world().getTmm(3));
@@ -205,7 +216,13 @@ TEST(GoalieForwards, Forward2PointNearTheGoal)
     PerceptionWorld w(1);
     for (const Case& c : cases)
     {
-        place(w, {1, 10, 10, c.ballX, 0, {{4, c.pointX, 0.05f}, {6, c.pointX + 0.3f, 0}, {7, c.pointX - 0.3f, 0}}, {}});
+        place(w, {1,
+                  10,
+                  10,
+                  c.ballX,
+                  0,
+                  {{4, c.pointX, 0.05f}, {6, c.pointX + 0.3f, 0}, {7, c.pointX - 0.3f, 0}},
+                  {}});
         w.world().AnalysePlayerPosition();
         EXPECT_EQ(w.world().getOurForward2(), &w.world().getTmm(3)) << c.ballX;
     }

@@ -43,7 +43,10 @@ std::string unlocalisedVision(double time, const std::string& extra = "")
     return timeText(time) + seeLandmarks(standingPose(), {VO_F1L, VO_F1R}, false, extra);
 }
 
-std::string ballText(const salt::Vector3f& ball) { return " (B " + polarText(standingPose(), ball, cameraMatrix()) + ")"; }
+std::string ballText(const salt::Vector3f& ball)
+{
+    return " (B " + polarText(standingPose(), ball, cameraMatrix()) + ")";
+}
 
 void expectNear(const salt::Vector3f& v, const salt::Vector3f& expected, float tolerance)
 {
@@ -99,8 +102,10 @@ TEST(WorldUpdate, PlayersAreUpdatedOnlyWhileLocalised)
 TEST(WorldUpdate, HullsAreMergedOnlyInVisionCycles)
 {
     PerceptionWorld w;
-    w.world().Update(GAME_STATE + localisedVision(3.0, " " + playerText("Other", 4, {{"head", {1, 3, 0.5f}}})));
-    const std::vector<std::vector<salt::Vector3f>> merged = w.world().getSafeConvexHullManager().GetConvexHull();
+    w.world().Update(GAME_STATE +
+                     localisedVision(3.0, " " + playerText("Other", 4, {{"head", {1, 3, 0.5f}}})));
+    const std::vector<std::vector<salt::Vector3f>> merged =
+        w.world().getSafeConvexHullManager().GetConvexHull();
     ASSERT_FALSE(merged.empty());
     EXPECT_FALSE(w.world().getConvexHullManager().GetConvexHull().empty());
     EXPECT_NE(w.actionText().find("ConvexHull No.0"), std::string::npos);
@@ -183,8 +188,9 @@ TEST(WorldUpdate, OwnBodyPointsGoToTheAgentsRecord)
     PerceptionWorld w(3);
     const salt::Vector3f foot(-1.9f, 1.1f, 0.02f);
     const salt::Vector3f head(-2.0f, 1.0f, 0.55f);
-    w.world().Update(GAME_STATE + localisedVision(3.0, " " + playerText("Kestro3D", 3, {{"lfoot", foot}, {"head", head}}) +
-                                                           " " + playerText("Kestro3D", 5, {{"head", {0, 0, 0.5f}}})));
+    w.world().Update(GAME_STATE +
+                     localisedVision(3.0, " " + playerText("Kestro3D", 3, {{"lfoot", foot}, {"head", head}}) +
+                                              " " + playerText("Kestro3D", 5, {{"head", {0, 0, 0.5f}}})));
     ASSERT_TRUE(w.world().CanLocalize());
     Self& self = w.world().getSelf();
     expectNear(self.GetLeftFootGloblePosition(), foot, 0.01f);

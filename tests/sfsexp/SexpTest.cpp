@@ -88,7 +88,8 @@ TEST(SexpStructure, TextsGiveTheirTopLevelExpressions)
         {" ( a   (b) ( ) ) atom (x)", {"(a (b) ())", "atom", "(x)"}},
         {"()", {"()"}},
         {"((a b) c)", {"((a b) c)"}},
-        {"(hear ProbeA 0.00 -45.61 a0010:reWjzRU0x5PKEk)", {"(hear ProbeA 0.00 -45.61 a0010:reWjzRU0x5PKEk)"}},
+        {"(hear ProbeA 0.00 -45.61 a0010:reWjzRU0x5PKEk)",
+         {"(hear ProbeA 0.00 -45.61 a0010:reWjzRU0x5PKEk)"}},
         {"(a\"b c)", {"(a\"b c)"}},
     };
     for (const auto& c : cases)
@@ -105,12 +106,9 @@ TEST(SexpTruncation, UnbalancedOrCutTextEndsTheMessage)
         const char* text;
         std::vector<std::string> expected;
     } cases[] = {
-        {"(a (b 1)", {}},
-        {"(time (now 1))(GS (t 0", {"(time (now 1))"}},
-        {"(", {}},
-        {"(a)) (b)", {"(a)"}},
-        {")(a)", {}},
-        {"(a) (", {"(a)"}},
+        {"(a (b 1)", {}}, {"(time (now 1))(GS (t 0", {"(time (now 1))"}},
+        {"(", {}},        {"(a)) (b)", {"(a)"}},
+        {")(a)", {}},     {"(a) (", {"(a)"}},
     };
     for (const auto& c : cases)
     {

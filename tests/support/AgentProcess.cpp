@@ -33,10 +33,10 @@ std::string AgentProcess::programPath()
 }
 
 AgentProcess::AgentProcess(TempFolder const& folder, std::vector<std::string> const& arguments,
-                           std::string const& programName)
+                           std::string const& programName, std::string const& programFile)
     : mPid(-1), mFinished(false)
 {
-    std::string const program = programPath();
+    std::string const program = programFile.empty() ? programPath() : programFile;
     std::string const outFile = mCapture.path() + "/stdout";
     std::string const errFile = mCapture.path() + "/stderr";
     std::vector<std::string> args;

@@ -26,13 +26,14 @@ struct ProgramResult
 
 class AgentProcess
 {
-public:
+  public:
     using Millis = std::chrono::milliseconds;
     static constexpr Millis kDefaultWait{10000};
 
-    // arguments excludes the program name; argv[0] is programName.
+    // arguments excludes the program name; argv[0] is programName. programFile is the executable to run,
+    // the built kestro3d when empty.
     AgentProcess(TempFolder const& folder, std::vector<std::string> const& arguments,
-                 std::string const& programName = "kestro3d");
+                 std::string const& programName = "kestro3d", std::string const& programFile = "");
     ~AgentProcess();
 
     AgentProcess(AgentProcess const&) = delete;
@@ -45,7 +46,7 @@ public:
     // The built kestro3d executable.
     static std::string programPath();
 
-private:
+  private:
     TempFolder mCapture; // holds the captured output, apart from the folder the program works in
     pid_t mPid;
     bool mFinished;

@@ -1,4 +1,4 @@
-// Loopback stand-in for the simulator: scripted frames out, every frame in recorded, close or silence on command.
+// Loopback stand-in for the simulator: scripted frames out, frames in recorded, close or silence on command.
 #pragma once
 
 #include <chrono>
@@ -19,7 +19,7 @@ namespace test
 
 class FakeSimulator
 {
-public:
+  public:
     using Millis = std::chrono::milliseconds;
     // Answers to the frame with the given index (0-based); the frames returned are sent in order.
     using Replier = std::function<std::vector<std::string>(std::size_t index, std::string const& frame)>;
@@ -70,7 +70,7 @@ public:
     std::string received() const;
     bool connected() const;
 
-private:
+  private:
     void serve();
     void handleBytes(char const* data, std::size_t count);
     bool sendLocked(std::string const& bytes);
@@ -105,7 +105,7 @@ private:
 // A bound port on 127.0.0.1 that accepts no connection: connecting to it is refused.
 class RefusingPort
 {
-public:
+  public:
     RefusingPort();
     ~RefusingPort();
 
@@ -114,7 +114,7 @@ public:
 
     int port() const;
 
-private:
+  private:
     int mFD;
     int mPort;
 };

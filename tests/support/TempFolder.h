@@ -10,7 +10,7 @@ namespace test
 
 class TempFolder
 {
-public:
+  public:
     TempFolder();
     ~TempFolder();
 
@@ -26,7 +26,7 @@ public:
     // Makes the folder the working directory until the folder is removed.
     void enter();
 
-private:
+  private:
     std::string mPath;
     std::string mPreviousDir; // empty unless entered
 };

@@ -30,10 +30,7 @@ struct Node
         return *children.back();
     }
 
-    std::string elementName() const
-    {
-        return step.substr(0, step.find('['));
-    }
+    std::string elementName() const { return step.substr(0, step.find('[')); }
 
     void print(std::ostringstream& out, int depth) const
     {

@@ -12,7 +12,7 @@ namespace test
 
 class TestConfig
 {
-public:
+  public:
     // Every key with a value; all logs off.
     TestConfig();
     // Without any key: only the root element "Kestro".
@@ -27,7 +27,7 @@ public:
 
     std::string xml() const;
 
-private:
+  private:
     struct Entry
     {
         std::string path;

@@ -15,7 +15,10 @@ bool isDelimiter(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '\0';
 }
 
-bool endsAtom(char c) { return isDelimiter(c) || c == '(' || c == ')'; }
+bool endsAtom(char c)
+{
+    return isDelimiter(c) || c == '(' || c == ')';
+}
 
 size_t skipDelimiters(const char* text, size_t i, size_t length)
 {
@@ -79,7 +82,10 @@ pcont_t* init_continuation(const char* text)
     return cc;
 }
 
-void destroy_continuation(pcont_t* cc) { delete cc; }
+void destroy_continuation(pcont_t* cc)
+{
+    delete cc;
+}
 
 sexp_t* iparse_sexp(const char* text, size_t length, pcont_t* cc)
 {

@@ -13,7 +13,7 @@ namespace net
 
 class Addr
 {
-public:
+  public:
     using PortType = std::uint16_t;
     using HostType = std::uint32_t;
 
@@ -28,7 +28,7 @@ public:
     sockaddr_in const& getAddr() const;
     std::string toString() const;
 
-private:
+  private:
     sockaddr_in mAddr;
 };
 

@@ -15,7 +15,7 @@ namespace net
 
 class TCPSocket
 {
-public:
+  public:
     // Opens a socket that is neither bound nor connected.
     TCPSocket();
     ~TCPSocket();
@@ -37,7 +37,7 @@ public:
     // The descriptor for select(); -1 when closed.
     int getFD() const;
 
-private:
+  private:
     int mFD;
 };
 

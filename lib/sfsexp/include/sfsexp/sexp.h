@@ -37,8 +37,8 @@ pcont_t* init_continuation(const char* text);
 void destroy_continuation(pcont_t* cc);
 
 // The next top-level expression of text[0, length) after the continuation's position, or null at the end.
-// A list that is not closed before the end, or a stray ')', ends the text: null, and every later call is null.
-// Bytes at or past length are never read.
+// A list that is not closed before the end, or a stray ')', ends the text: null, and every later call is
+// null. Bytes at or past length are never read.
 sexp_t* iparse_sexp(const char* text, size_t length, pcont_t* cc);
 
 // Releases an expression with all its elements and siblings linked below it (not its own next).

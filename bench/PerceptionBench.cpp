@@ -1,0 +1,87 @@
+// Parse plus world update of one perception message, over the recorded simulator messages.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "RobotModel/Nao.h"
+#include "TempFolder.h"
+#include "TestConfig.h"
+#include "Utilities/Logger.h"
+#include "Utilities/StaticModule.h"
+#include "Utilities/XMLParser.h"
+#include "WorldModel/WorldModel.h"
+
+namespace
+{
+
+std::vector<std::string> readMessages(const std::string& file)
+{
+    std::ifstream in(std::string(KESTRO_TEST_DATA) + "/simspark/" + file);
+    std::vector<std::string> messages;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (!line.empty())
+        {
+            messages.push_back(line);
+        }
+    }
+    return messages;
+}
+
+// The singletons as in a match with every log disabled; created once for the whole run.
+WorldModel& matchWorld()
+{
+    static kestro::test::TempFolder folder;
+    static WorldModel* world = nullptr;
+    if (world == nullptr)
+    {
+        folder.writeConfig(kestro::test::TestConfig().xml());
+        folder.enter();
+        StaticModule<XMLParser>::init();
+        StaticModule<Logger>::init();
+        StaticModule<Nao>::init();
+        StaticModule<WorldModel>::init();
+        world = &StaticModule<WorldModel>::getInstance();
+        world->getSelf().Init();
+        world->getFieldInfo().SetOurTeamName("ProbeA");
+    }
+    return *world;
+}
+
+void ParseAndUpdatePerMessage(benchmark::State& state, const std::string& file)
+{
+    const std::vector<std::string> messages = readMessages(file);
+    if (messages.empty())
+    {
+        state.SkipWithError("fixture file missing");
+        return;
+    }
+    WorldModel& world = matchWorld();
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        world.Update(messages[next]);
+        next = (next + 1) % messages.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+const char* const FIXTURES[] = {"single-type0-beforekickoff.txt", "match-labelled-type0.txt",
+                                "match-labelled-type4.txt", "match-unlabelled-type1.txt"};
+
+const bool registered = []
+{
+    for (const char* file : FIXTURES)
+    {
+        benchmark::RegisterBenchmark((std::string("ParseAndUpdatePerMessage/") + file).c_str(),
+                                     ParseAndUpdatePerMessage, std::string(file))
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+
+} // namespace
+
+BENCHMARK_MAIN();

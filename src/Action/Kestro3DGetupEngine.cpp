@@ -1,0 +1,262 @@
+#include "Action/Kestro3DGetupEngine.h"
+
+#include "Action/JointVelocity.h"
+#include "Action/MotionCycle.h"
+#include "Utilities/Logger.h"
+#include "Utilities/StaticModule.h"
+#include "WorldModel/WorldModel.h"
+#include "salt/gmath.h"
+
+namespace
+{
+// Joint ids of the watched joints.
+constexpr int kLaj1 = 4;
+constexpr int kLaj2 = 6;
+constexpr int kLaj3 = 8;
+constexpr int kLaj4 = 10;
+constexpr int kLlj1 = 12;
+constexpr int kLlj2 = 14;
+constexpr int kLlj3 = 16;
+constexpr int kLlj4 = 18;
+constexpr int kLlj5 = 20;
+constexpr int kLlj6 = 22;
+
+constexpr float kReachedTolerance = 0.1f; // degrees
+constexpr float kInsideLimitGain = 1.9f;
+
+constexpr int kFirstJoint = 4;
+constexpr int kPoseJoints = 20;
+
+// Off the belly, one column per pose getUp1..getUp6; rows joints 4..23; target/limit in degrees.
+constexpr float kBelly[kPoseJoints][6][2] = {
+    {{-120, 90}, {-90, 90}, {-20, 30}, {-20, 33}, {-20, 80}, {-90, 15}},  // laj1
+    {{-120, 90}, {-90, 90}, {-20, 30}, {-20, 33}, {-20, 80}, {-90, 15}},  // raj1
+    {{0, 30}, {0, 30}, {0, 40}, {0, 44}, {0, 40}, {7, 30}},               // laj2
+    {{0, 30}, {0, 30}, {0, 40}, {0, 44}, {0, 40}, {-7, 30}},              // raj2
+    {{-90, 30}, {-90, 30}, {-90, 40}, {-90, 44}, {-90, 40}, {-90, 30}},   // laj3
+    {{90, 30}, {90, 30}, {90, 40}, {90, 44}, {90, 40}, {90, 30}},         // raj3
+    {{-90, 90}, {-90, 90}, {-90, 40}, {-90, 44}, {0, 60}, {-35, 30}},     // laj4
+    {{90, 90}, {90, 90}, {90, 40}, {90, 44}, {0, 60}, {35, 30}},          // raj4
+    {{0, 30}, {0, 30}, {-90, 40}, {-80, 44}, {-39, 50}, {0, 20}},         // llj1
+    {{0, 30}, {0, 30}, {-90, 40}, {-80, 44}, {-39, 50}, {0, 20}},         // rlj1
+    {{0, 30}, {0, 30}, {-22, 40}, {-20, 44}, {0, 60}, {0, 40}},           // llj2
+    {{0, 30}, {0, 30}, {22, 40}, {20, 44}, {0, 60}, {0, 40}},             // rlj2
+    {{0, 30}, {0, 30}, {100, 50}, {80, 11}, {80, 60}, {37, 50}},          // llj3
+    {{0, 30}, {0, 30}, {100, 50}, {80, 11}, {80, 60}, {37, 50}},          // rlj3
+    {{0, 30}, {0, 30}, {-130, 50}, {-130, 54}, {-120, 40}, {-64, 40}},    // llj4
+    {{0, 30}, {0, 30}, {-130, 50}, {-130, 55}, {-120, 40}, {-64, 40}},    // rlj4
+    {{0, 30}, {0, 30}, {12, 40}, {16, 44}, {40, 30}, {36, 40}},           // llj5
+    {{0, 30}, {0, 30}, {12, 40}, {16, 44}, {40, 30}, {36, 40}},           // rlj5
+    {{0, 30}, {0, 30}, {-3, 40}, {5, 44}, {-8, 10}, {0, 30}},             // llj6
+    {{0, 30}, {0, 30}, {3, 40}, {-5, 44}, {8, 10}, {0, 30}},              // rlj6
+};
+
+// Off the back, columns getUpFB1..getUpFB5, then the side pose.
+constexpr int kSideColumn = 5;
+constexpr float kBack[kPoseJoints][6][2] = {
+    {{-90, 120}, {-10, 40}, {0, 120}, {-70, 10}, {-90, 15}, {-120, 40}}, // laj1
+    {{-90, 120}, {-10, 40}, {0, 120}, {-70, 10}, {-90, 15}, {-120, 40}}, // raj1
+    {{0, 40}, {0, 40}, {0, 40}, {0, 40}, {7, 30}, {30, 40}},             // laj2
+    {{0, 40}, {0, 40}, {0, 40}, {0, 40}, {-7, 30}, {-30, 40}},           // raj2
+    {{-90, 120}, {0, 0}, {0, 0}, {0, 0}, {-90, 30}, {0, 40}},            // laj3
+    {{90, 120}, {0, 0}, {0, 0}, {0, 0}, {90, 30}, {0, 40}},              // raj3
+    {{0, 10}, {0, 40}, {0, 40}, {-35, 40}, {-35, 30}, {0, 40}},          // laj4
+    {{0, 40}, {0, 40}, {0, 40}, {35, 40}, {35, 30}, {0, 40}},            // raj4
+    {{0, 40}, {0, 40}, {-90, 40}, {-30, 40}, {0, 20}, {0, 40}},          // llj1
+    {{0, 40}, {0, 40}, {-90, 40}, {-30, 40}, {0, 20}, {0, 40}},          // rlj1
+    {{0, 40}, {0, 40}, {-10, 20}, {0, 10}, {0, 40}, {0, 40}},            // llj2
+    {{0, 40}, {0, 40}, {10, 20}, {0, 10}, {0, 40}, {0, 40}},             // rlj2
+    {{0, 40}, {100, 80}, {100, 80}, {27, 30}, {37, 50}, {0, 40}},        // llj3
+    {{0, 40}, {100, 80}, {100, 80}, {27, 30}, {37, 50}, {0, 40}},        // rlj3
+    {{0, 40}, {0, 40}, {-120, 40}, {-74, 50}, {-64, 40}, {0, 40}},       // llj4
+    {{0, 40}, {0, 40}, {-120, 40}, {-74, 50}, {-64, 40}, {0, 40}},       // rlj4
+    {{0, 40}, {0, 40}, {-12, 20}, {35, 10}, {36, 10}, {0, 40}},          // llj5
+    {{0, 40}, {0, 40}, {-12, 20}, {35, 10}, {36, 10}, {0, 40}},          // rlj5
+    {{0, 40}, {9, 40}, {22, 44}, {2, 40}, {0, 30}, {0, 40}},             // llj6
+    {{0, 40}, {-9, 40}, {-22, 44}, {-2, 40}, {0, 30}, {0, 40}},          // rlj6
+};
+
+LogStream& actionLog()
+{
+    return StaticModule<Logger>::getInstance()["ActionLog"];
+}
+
+Self& self()
+{
+    return StaticModule<WorldModel>::getInstance().getSelf();
+}
+} // namespace
+
+Kestro3DGetupEngine::Kestro3DGetupEngine(GetupEngineInterfaces const& engineInterfaces)
+    : GetupEngine(engineInterfaces), mGetUpPhase(GetUp1), mGetUpFromBackPhase(GetUpFB1),
+      mLyingState(Undetermined), mPhaseStartCycle(0), mInit(true),
+      // Set from the start: a side-pose cycle before any get-up has run must not report busy.
+      mFinished(true)
+{
+}
+
+bool Kestro3DGetupEngine::executeParameterized()
+{
+    if (mInit)
+    {
+        Init();
+        mInit = false;
+    }
+    switch (mLyingState)
+    {
+    case OnBelly:
+        gettingUp();
+        actionLog() << " GetUp Phase" << mGetUpPhase << std::endl;
+        if (mGetUpPhase == GetUp1)
+        {
+            mFinished = false;
+        }
+        PlayPose(kBelly, mGetUpPhase);
+        break;
+    case OnBack:
+        actionLog() << " GetUpFromBack Phase" << mGetUpFromBackPhase << std::endl;
+        gettingUpFromBack();
+        if (mGetUpFromBackPhase == GetUpFB1)
+        {
+            mFinished = false;
+        }
+        PlayPose(kBack, mGetUpFromBackPhase);
+        break;
+    default:
+        actionLog() << "On my Side!!!!" << std::endl;
+        adjustment();
+        mInit = true;
+        break;
+    }
+    if (mFinished)
+    {
+        mInit = true;
+        return false;
+    }
+    return true;
+}
+
+void Kestro3DGetupEngine::Init()
+{
+    mGetUpPhase = GetUp1;
+    mGetUpFromBackPhase = GetUpFB1;
+    mPhaseStartCycle = CurrentMotionCycle();
+    if (self().onMyback())
+    {
+        mLyingState = OnBack;
+    }
+    else if (self().onMyBelly())
+    {
+        mLyingState = OnBelly;
+    }
+    else
+    {
+        mLyingState = OnSide;
+        actionLog() << "On my Side ,Waitting!!!" << std::endl;
+    }
+}
+
+void Kestro3DGetupEngine::gettingUp()
+{
+    static const PoseWatches watches = {
+        {{kLaj1, -120, false},
+         {kLlj1, 0, false},
+         {kLlj2, 0, false},
+         {kLlj3, 0, false},
+         {kLlj4, 0, false},
+         {kLaj3, -90, false},
+         {kLaj2, 0, false}},
+        {{kLaj1, -90, false}, {kLaj4, -90, false}},
+        {{kLaj1, -20, false},
+         {kLaj4, -90, false},
+         {kLlj1, -90, false},
+         {kLlj2, -22, false},
+         {kLlj4, -130, false},
+         {kLlj3, 100, false},
+         {kLlj5, 12, false},
+         {kLlj6, -3, false}},
+        {{kLlj3, 80, false}, {kLlj1, -80, false}, {kLlj2, -20, false}},
+        {{kLlj5, 40, false}, {kLlj4, -120, false}, {kLlj3, 80, false}, {kLlj2, 0, false}, {kLlj1, -39, false}},
+        {{kLlj3, 37, false}, {kLlj4, -64, false}},
+    };
+    actionLog() << "GettingUp: " << CurrentMotionCycle() << "  " << mPhaseStartCycle << std::endl;
+    PassReachedPoses(watches, mGetUpPhase);
+}
+
+void Kestro3DGetupEngine::gettingUpFromBack()
+{
+    static const PoseWatches watches = {
+        {{kLaj1, -90, false},
+         {kLlj1, 0, false},
+         {kLlj2, 0, false},
+         {kLlj3, 0, false},
+         {kLlj4, 0, false},
+         {kLlj5, 0, false},
+         {kLlj6, 0, false}},
+        // The hip only has to swing past 93 degrees on its way to 100.
+        {{kLlj3, 93, true}, {kLaj1, -10, false}},
+        {{kLlj1, -90, false},
+         {kLlj2, -10, false},
+         {kLlj3, 100, false},
+         {kLlj4, -120, false},
+         {kLlj5, -12, false},
+         {kLlj6, 22, false}},
+        {{kLaj1, -70, false}, {kLlj1, -30, false}, {kLlj3, 27, false}, {kLlj4, -74, false}, {kLlj5, 35, false}},
+        {{kLlj3, 37, false}, {kLlj4, -64, false}, {kLlj5, 36, false}},
+    };
+    actionLog() << "GettingUpFromBack: " << CurrentMotionCycle() << "  " << mPhaseStartCycle << std::endl;
+    PassReachedPoses(watches, mGetUpFromBackPhase);
+}
+
+void Kestro3DGetupEngine::PassReachedPoses(PoseWatches const& watches, int& phase)
+{
+    const int last = static_cast<int>(watches.size()) - 1;
+    for (;;)
+    {
+        for (Watch const& watch : watches[static_cast<size_t>(phase)])
+        {
+            if (!Reached(watch))
+            {
+                return;
+            }
+        }
+        mPhaseStartCycle = CurrentMotionCycle();
+        if (phase == last)
+        {
+            mFinished = true;
+            return;
+        }
+        ++phase;
+    }
+}
+
+bool Kestro3DGetupEngine::Reached(Watch const& watch) const
+{
+    const float angle = salt::gRadToDeg(interfaces.angles[watch.joint]);
+    return watch.above ? angle > watch.value : salt::gAbs(angle - watch.value) < kReachedTolerance;
+}
+
+void Kestro3DGetupEngine::PlayPose(float const (*table)[6][2], int column)
+{
+    for (int row = 0; row < kPoseJoints; ++row)
+    {
+        CalculateVel(kFirstJoint + row, table[row][column][0], table[row][column][1]);
+    }
+}
+
+void Kestro3DGetupEngine::adjustment()
+{
+    PlayPose(kBack, kSideColumn);
+}
+
+void Kestro3DGetupEngine::CalculateVel(int joint, float target, float limit)
+{
+    float* velocities = interfaces.velocities.get();
+    CalculateJointVel(interfaces.angles.get(), velocities, joint, target, limit);
+    // Inside the limit this engine drives harder than the common rule; a clamped error stays clamped.
+    const float error = salt::gNormalizeDeg(target - salt::gRadToDeg(interfaces.angles[joint]));
+    if (limit >= 0.0f && salt::gAbs(error) <= limit)
+    {
+        velocities[joint] *= kInsideLimitGain;
+    }
+}

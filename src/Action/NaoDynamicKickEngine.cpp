@@ -1,0 +1,349 @@
+#include "Action/NaoDynamicKickEngine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <iostream>
+#include <string>
+
+#include "Action/JointVelocity.h"
+#include "Action/MotionCycle.h"
+#include "RobotModel/Nao.h"
+#include "Utilities/Logger.h"
+#include "Utilities/StaticModule.h"
+#include "WorldModel/WorldModel.h"
+#include "salt/gmath.h"
+
+// What sets the four kicks apart besides their spline values; the right kick differs further in its foot.
+struct NaoDynamicKickEngine::Variant
+{
+    char const* name;
+    int crouchCycles;     // the crouch ends once more cycles than this have passed
+    bool viaPose;         // the crouch passes through the pose phase on its way to planning
+    float crouchTime;     // s, leg velocity divisor of the crouch
+    bool endsWithEndPose; // the call that ends the swing plays the end pose
+};
+
+namespace
+{
+// Swing time, and its last part in which the kicking leg snaps through and the support leg stiffens.
+constexpr int kPlanCycles = 20;
+constexpr int kSwingCycles = 50;
+constexpr int kLateSwingCycles = 40; // 0.8 s
+constexpr float kCycleTime = 0.02f;  // s
+constexpr float kEndPoseTime = 0.05f;
+constexpr float kSwingTime = 0.1f;
+constexpr float kLateKickTime = 0.04f;
+constexpr float kLateSupportTime = 0.02f;
+// The speed factor of the swing; the last knot is 1 / (0.1 k + 0.9).
+constexpr float kSpeedFactor = 1.0f;
+
+LogStream& actionLog()
+{
+    return StaticModule<Logger>::getInstance()["ActionLog"];
+}
+
+// Agent frame (x forward, y left) to the kick frame (x right, y forward).
+salt::Vector3f ToKickFrame(salt::Vector3f const& v)
+{
+    return salt::Vector3f(-v.y(), v.x(), 0.0f);
+}
+
+salt::Matrix Translation(float x, float y, float z)
+{
+    salt::Matrix pose;
+    pose.SetPos(salt::Vector3f(x, y, z));
+    return pose;
+}
+} // namespace
+
+const float NaoDynamicKickEngine::Knots[KnotCount] = {0.0f, 0.3f, 0.6f, 0.8f, 0.88f,
+                                                      1.0f / (0.1f * kSpeedFactor + 0.9f)};
+
+NaoDynamicKickEngine::NaoDynamicKickEngine(KickEngineInterfaces const& engineInterfaces)
+    : KickEngine(engineInterfaces), mPhase(Crouch), mKickMode(NoKick), mPhaseStartCycle(0),
+      mSplinesReady(false), mInit(true), mFinished(false)
+{
+}
+
+bool NaoDynamicKickEngine::executeParameterized()
+{
+    if (mInit)
+    {
+        Init();
+        mInit = false;
+    }
+    Transition();
+    actionLog() << " " << CurrentVariant().name << " Phase" << mPhase << std::endl;
+    switch (mPhase)
+    {
+    case Crouch:
+        crouch();
+        break;
+    case Plan:
+        plan();
+        break;
+    case Swing:
+        swing();
+        break;
+    case EndPose:
+        if (CurrentVariant().endsWithEndPose)
+        {
+            endPose();
+        }
+        break;
+    default:
+        break;
+    }
+    if (mFinished)
+    {
+        mInit = true;
+        return false;
+    }
+    return true;
+}
+
+void NaoDynamicKickEngine::Init()
+{
+    mPhase = Crouch;
+    mPhaseStartCycle = CurrentMotionCycle();
+    mSplinesReady = false;
+    mFinished = false;
+    switch (interfaces.actionRequest.kickRequest.kickMode)
+    {
+    case 1:
+        mKickMode = KickLeft;
+        break;
+    case 0:
+        mKickMode = KickRight;
+        break;
+    case 2:
+        mKickMode = Passing;
+        break;
+    default:
+        mKickMode = PassingQuick;
+        break;
+    }
+}
+
+NaoDynamicKickEngine::Variant const& NaoDynamicKickEngine::CurrentVariant() const
+{
+    // By KickMode.
+    static const Variant variants[] = {
+        {"KickLeft", 14, false, 0.15f, false},
+        {"KickRight", 14, false, 0.15f, false},
+        {"Passing", 19, true, 0.2f, true},
+        {"PassingQuick", 9, false, 0.1f, true},
+    };
+    assert(mKickMode >= KickLeft && mKickMode <= PassingQuick);
+    return variants[mKickMode];
+}
+
+void NaoDynamicKickEngine::Transition()
+{
+    Variant const& variant = CurrentVariant();
+    const int now = CurrentMotionCycle();
+    actionLog() << variant.name << ": " << now << "  " << mPhaseStartCycle << std::endl;
+    // Every test compares the same elapsed time, so a long pause can pass several phases at once.
+    const int elapsed = Elapsed();
+    if (mPhase == Crouch && elapsed > variant.crouchCycles)
+    {
+        mPhase = variant.viaPose ? Pose : Plan;
+        mPhaseStartCycle = now;
+    }
+    if (mPhase == Pose && elapsed > kPlanCycles - 1)
+    {
+        mPhase = Plan;
+        mPhaseStartCycle = now;
+    }
+    if (mPhase == Plan && elapsed > kPlanCycles)
+    {
+        mPhase = Swing;
+        mPhaseStartCycle = now;
+    }
+    if (mPhase == Swing && elapsed > kSwingCycles)
+    {
+        mPhase = EndPose;
+        mPhaseStartCycle = now;
+        mFinished = true;
+    }
+}
+
+void NaoDynamicKickEngine::crouch()
+{
+    mFinished = false;
+    if (mKickMode != KickRight)
+    {
+        std::cout << "Kick1" << std::endl;
+    }
+    StaticModule<Nao>::getInstancePtr()->IK_leg(salt::Matrix(), Translation(-0.055f, 0.0f, -0.36f),
+                                                Translation(0.055f, 0.0f, -0.36f));
+    ApplyJVel(true, CurrentVariant().crouchTime);
+    ApplyJVel(false, CurrentVariant().crouchTime);
+}
+
+void NaoDynamicKickEngine::plan()
+{
+    ArmPose(1.0f);
+    if (mKickMode == KickRight)
+    {
+        // The right kick shifts onto its left leg while it waits; the others hold the crouch.
+        static const float legs[12][2] = {{0, 2},  {0, 2},  {-19, 2}, {-10, 2}, {5, 6},  {6, 4},
+                                          {-9, 5}, {-10, 4}, {5, 5},  {6, 4},   {10, 3}, {10, 2}};
+        for (int i = 0; i < 12; ++i)
+        {
+            CalculateVel(12 + i, legs[i][0], legs[i][1]);
+        }
+    }
+    if (Elapsed() > kPlanCycles - 1)
+    {
+        mSplinesReady = BuildSplines();
+        if (!mSplinesReady)
+        {
+            actionLog() << "Kick ends: splines not computed" << std::endl;
+            mFinished = true;
+        }
+    }
+}
+
+bool NaoDynamicKickEngine::BuildSplines()
+{
+    WorldModel& world = StaticModule<WorldModel>::getInstance();
+    Self& self = world.getSelf();
+    const salt::Vector3f ball = world.getBall().GetBallLocalPos();
+    const salt::Vector3f B = ToKickFrame(ball);
+    const salt::Vector3f BH = ToKickFrame(ball - self.GetHeadLocalPosition());
+    const salt::Vector3f BR = ToKickFrame(ball - self.GetRightFootLocalPosition());
+    if (mKickMode != KickRight)
+    {
+        actionLog() << "BallLocalPostoRightFoot: " << BR << std::endl;
+    }
+    const float a = interfaces.actionRequest.kickRequest.kickAngle; // degrees
+    // The kick angle shortens the lateral reach of the foot path.
+    const float s = 1.0f - a / 30.0f;
+    // The right kick is the mirror image: its foot swings in from the right and the torso leans the other way.
+    const float side = mKickMode == KickRight ? -1.0f : 1.0f;
+    const bool pass = mKickMode == Passing || mKickMode == PassingQuick;
+    // m, how far the kicking foot stays beside the ball at the knots after the first.
+    const float reach[KnotCount - 1] = {0.035f, 0.03025f, mKickMode == PassingQuick ? 0.02f : 0.025f, 0.015f,
+                                        -0.015f};
+    const float torsoY = pass ? -0.025f : BH.y() - 0.16f;
+
+    float values[SplineCount][KnotCount] = {
+        {-0.007f, -0.007f, -0.003f, -0.0032f, -0.0031f, -0.0065f},
+        {torsoY, torsoY, -0.0222f, -0.0216f, -0.0275f, 0.0f},
+        {0.366f, 0.366f, 0.366f, 0.366f, 0.366f, 0.366f},
+        {0.0f, 0.0f, 0.0f, 1.2f, -1.8f, 9.0f},
+        {0.0f, 0.0f, 0.0f, 3.1f * side, 4.0f * side, 3.0f * side},
+        {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+        {-0.11f * side},
+        {0.0072f, 0.0072f, 0.0079f, -0.04f, 0.0f, 0.2f},
+        {0.0082f, 0.02f, 0.04f, 0.07f, 0.029f, 0.07f},
+        {0.0f, 0.0f, -7.0f, -12.0f, 7.0f, 12.0f},
+        {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+        {0.0f, 0.0f, 0.0f, 0.0f, side * a / 3.0f, side * a},
+    };
+    for (int k = 1; k < KnotCount; ++k)
+    {
+        values[FootX][k] = B.x() - side * reach[k - 1] * s;
+    }
+    if (mKickMode == KickLeft)
+    {
+        const float torsoX[KnotCount] = {-0.006f, -0.006f, -0.001f, -0.0012f, -0.0011f, -0.0055f};
+        std::copy(torsoX, torsoX + KnotCount, values[TorsoX]);
+    }
+    if (mKickMode == Passing)
+    {
+        // The pass sweeps the foot through on a fixed path.
+        const float footX[KnotCount] = {-0.11f, -0.11f, -0.1075f, -0.1f, -0.08f, -0.05f};
+        std::copy(footX, footX + KnotCount, values[FootX]);
+    }
+    if (mKickMode == PassingQuick)
+    {
+        const float footY[KnotCount] = {-0.14f, -0.14f, -0.15f, -0.18f, -0.135f, 0.06f};
+        for (int k = 0; k < KnotCount; ++k)
+        {
+            values[FootY][k] = BR.y() + footY[k];
+        }
+    }
+    for (int i = 0; i < SplineCount; ++i)
+    {
+        mSplines[i].SetBreakPoints(Knots, values[i], KnotCount, 0.0f, 0.0f);
+        if (!mSplines[i].General())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void NaoDynamicKickEngine::swing()
+{
+    if (!mSplinesReady)
+    {
+        // No plan of this kick to follow: stay in the crouch rather than swing along stale splines.
+        actionLog() << "Kick ends: splines not computed" << std::endl;
+        mFinished = true;
+        return;
+    }
+    ArmPose(30.0f);
+    const int elapsed = Elapsed();
+    const float t = static_cast<float>(elapsed) * kCycleTime;
+    const salt::Matrix torso = PoseAt(TorsoX, t);
+    const salt::Matrix foot = PoseAt(FootX, t);
+    const salt::Matrix support;
+    const bool left = mKickMode != KickRight;
+    StaticModule<Nao>::getInstancePtr()->IK_leg(torso, left ? foot : support, left ? support : foot);
+    const bool late = elapsed >= kLateSwingCycles;
+    ApplyJVel(left, late ? kLateKickTime : kSwingTime);
+    ApplyJVel(!left, late ? kLateSupportTime : kSwingTime);
+}
+
+void NaoDynamicKickEngine::endPose()
+{
+    static const salt::Matrix torso(0.998597f, -0.00345847f, 0.0528305f, -0.0207504f, 0.00259652f, 0.999863f,
+                                    0.0163753f, 0.0024535f, -0.0528799f, -0.0162151f, 0.998469f, 0.331f, 0.0f,
+                                    0.0f, 0.0f, 0.0f);
+    static const salt::Matrix leftFoot(0.998316f, -0.0273728f, 0.0511464f, -0.125051f, 0.0207842f, 0.991917f,
+                                       0.125177f, 0.0167485f, -0.0541594f, -0.123903f, 0.990815f,
+                                       -0.00254771f, 0.0f, 0.0f, 0.0f, 0.0f);
+    static const salt::Matrix rightFoot(1.0f, 1.04145e-09f, 2.70066e-08f, -0.0175075f, 1.18175e-09f, 1.0f,
+                                        7.32791e-09f, 0.024634f, 1.0293e-08f, 8.89331e-10f, 1.0f, -0.0355508f,
+                                        0.0f, 0.0f, 0.0f, 0.0f);
+    StaticModule<Nao>::getInstancePtr()->IK_leg(torso, leftFoot, rightFoot);
+    ApplyJVel(true, kEndPoseTime);
+    ApplyJVel(false, kEndPoseTime);
+}
+
+void NaoDynamicKickEngine::ArmPose(float limit)
+{
+    static const float arms[8] = {-120, -120, 20, -10, -80, 80, -80, 80};
+    for (int i = 0; i < 8; ++i)
+    {
+        CalculateVel(4 + i, arms[i], limit);
+    }
+}
+
+salt::Matrix NaoDynamicKickEngine::PoseAt(int firstSpline, float t) const
+{
+    Spline const* s = mSplines + firstSpline;
+    salt::Matrix pose = Translation(s[0].GetYGivenX(t, 0), s[1].GetYGivenX(t, 0), s[2].GetYGivenX(t, 0));
+    pose.RotateX(salt::gDegToRad(s[3].GetYGivenX(t, 0)));
+    pose.RotateY(salt::gDegToRad(s[4].GetYGivenX(t, 0)));
+    pose.RotateZ(salt::gDegToRad(s[5].GetYGivenX(t, 0)));
+    return pose;
+}
+
+void NaoDynamicKickEngine::ApplyJVel(bool left, float T)
+{
+    ApplyLegJointVel(interfaces.angles.get(), interfaces.velocities.get(), left, T);
+}
+
+void NaoDynamicKickEngine::CalculateVel(int joint, float target, float limit)
+{
+    CalculateJointVel(interfaces.angles.get(), interfaces.velocities.get(), joint, target, limit);
+}
+
+int NaoDynamicKickEngine::Elapsed() const
+{
+    return CurrentMotionCycle() - mPhaseStartCycle;
+}

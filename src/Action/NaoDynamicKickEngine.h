@@ -1,0 +1,85 @@
+// Dynamic kick: crouch, plan torso and foot splines from the ball position, swing through leg inverse
+// kinematics.
+#pragma once
+
+#include "Action/KickEngine.h"
+#include "Geometry/Spline.h"
+#include "salt/Matrix.h"
+
+class NaoDynamicKickEngine : public KickEngine
+{
+  public:
+    // The phases of every variant; no variant stays in Pose.
+    enum TPhaseForKickLeft
+    {
+        Crouch = 0,
+        Pose = 1,
+        Plan = 2,
+        Swing = 3,
+        EndPose = 4
+    };
+    enum KickMode
+    {
+        KickLeft = 0,
+        KickRight = 1,
+        Passing = 2,
+        PassingQuick = 3,
+        NoKick = 4
+    };
+    // Order of mSplines: torso x, y, z, rotation about x, y, z, then the same for the kicking foot.
+    enum SplineIndex
+    {
+        TorsoX = 0,
+        TorsoY,
+        TorsoZ,
+        TorsoRotX,
+        TorsoRotY,
+        TorsoRotZ,
+        FootX,
+        FootY,
+        FootZ,
+        FootRotX,
+        FootRotY,
+        FootRotZ,
+        SplineCount
+    };
+    static constexpr int KnotCount = 6;
+    // s into the swing of each spline knot.
+    static const float Knots[KnotCount];
+
+    explicit NaoDynamicKickEngine(KickEngineInterfaces const& engineInterfaces);
+
+    // One cycle; true while a kick runs, false in the cycle it ends.
+    bool executeParameterized() override;
+
+    int GetKickMode() const { return mKickMode; }
+    int GetPhase() const { return mPhase; }
+    Spline const& GetSpline(int index) const { return mSplines[index]; }
+
+  private:
+    struct Variant;
+
+    void Init();
+    Variant const& CurrentVariant() const;
+    // Phase changes of the running variant.
+    void Transition();
+    void crouch();
+    void plan();
+    void swing();
+    void endPose();
+    void ArmPose(float limit);
+    // Sets the splines of this kick and computes them; false when one cannot be computed.
+    bool BuildSplines();
+    salt::Matrix PoseAt(int firstSpline, float t) const;
+    void ApplyJVel(bool left, float T);
+    void CalculateVel(int joint, float target, float limit);
+    int Elapsed() const;
+
+    int mPhase;           // a TPhaseForKickLeft of the running variant
+    int mKickMode;        // a KickMode, read from the request at Init
+    int mPhaseStartCycle; // CurrentCycle when the current phase began
+    Spline mSplines[SplineCount];
+    bool mSplinesReady; // all splines were computed for the running kick
+    bool mInit;         // start a new kick on the next call
+    bool mFinished;     // the running kick has ended
+};

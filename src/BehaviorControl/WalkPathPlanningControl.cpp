@@ -1,0 +1,166 @@
+#include "BehaviorControl/WalkPathPlanningControl.h"
+
+#include "Action/ActionRequest.h"
+#include "AdvancedAgent/AdvancedAgent.h"
+#include "BehaviorControl/BehaviorGeometry.h"
+#include "BehaviorControl/DebuggerStateMessage.h"
+#include "Utilities/Logger.h"
+#include "Utilities/StaticModule.h"
+#include "WorldModel/WorldModel.h"
+#include "salt/gmath.h"
+
+using BehaviorGeometry::clamp;
+
+namespace
+{
+constexpr float kPassedDistance = 0.3f; // m: a way point this near counts as reached
+
+WorldModel& world()
+{
+    return StaticModule<WorldModel>::getInstance();
+}
+
+LogStream& debugLog()
+{
+    return StaticModule<Logger>::getInstance()["DebugLog"];
+}
+} // namespace
+
+WalkPathPlanningControl::WalkPathPlanningControl(ModuleHandler& handler, BehaviorControlInterfaces const& interfaces)
+    : BehaviorControl(interfaces), mModuleHandler(handler), mDebugMsgParser(), mPathPlanningTest(), mAppliedCommand()
+{
+}
+
+WalkPathPlanningControl::~WalkPathPlanningControl() = default;
+
+void WalkPathPlanningControl::execute()
+{
+    debugLog() << "WalkPathPlanningControl::execute" << std::endl;
+    AdvancedAgent& planning = StaticModule<AdvancedAgent>::getInstance();
+    planning.mSendDebugInfo = false;
+    mInterfaces.parameter = planning.mDebugMsg;
+    parseDebugMsg();
+    switch (mDebugMsgParser.cmdType())
+    {
+    case 2:
+        testWayPoint();
+        break;
+    case 3:
+        testJoyStick();
+        break;
+    case 4:
+        testDestination();
+        break;
+    default:
+        break;
+    }
+    sendMsg2GuiDebugger();
+    Self const& self = world().getSelf();
+    if (self.onMyback() || self.onMyBelly() || self.onMySide())
+    {
+        mInterfaces.actionRequest.actionID = ActionRequest::getup;
+    }
+}
+
+std::string WalkPathPlanningControl::GetActionCommand()
+{
+    return "";
+}
+
+void WalkPathPlanningControl::parseDebugMsg()
+{
+    std::string const& buffer = mInterfaces.parameter;
+    debugLog() << "DebugMsgParser::parseDebugMsg-->debug_msg=" << buffer << std::endl;
+    // The source string keeps its text until it is replaced; parsing it again every cycle would reset the
+    // passed way points and repeat every report.
+    if (buffer.empty())
+    {
+        mAppliedCommand.clear();
+        return;
+    }
+    if (buffer == mAppliedCommand)
+    {
+        return;
+    }
+    mAppliedCommand = buffer;
+    mDebugMsgParser.parseDebugMsg(buffer);
+}
+
+void WalkPathPlanningControl::testWayPoint()
+{
+    salt::Vector2f const self = world().getSelf().pos.To2D();
+    for (DebugWayPoint& point : mDebugMsgParser.wayPointVect())
+    {
+        if (point.passed())
+        {
+            continue;
+        }
+        if ((point.pos() - self).Length() < kPassedDistance)
+        {
+            point.setPassed(true);
+            continue;
+        }
+        debugLog() << "WalkPathPlanningControl::testWayPoint-->GoToPoint(" << point.pos() << ")" << std::endl;
+        GoToPoint(point.pos());
+        return;
+    }
+}
+
+void WalkPathPlanningControl::testJoyStick()
+{
+    WalkRequest& walk = mInterfaces.actionRequest.walkRequest;
+    walk.translation = salt::Vector2f(mDebugMsgParser.joyStickX(), mDebugMsgParser.joyStickY());
+    walk.rotation = mDebugMsgParser.joyStickR();
+}
+
+void WalkPathPlanningControl::testDestination()
+{
+    debugLog() << "WalkPathPlanningControl::testDestination" << std::endl;
+    salt::Vector2f const destination = mDebugMsgParser.destination();
+    mPathPlanningTest.startTest(world().getSelf().pos.To2D(), destination, mDebugMsgParser.obstacleVect());
+    GoToPoint(destination);
+}
+
+void WalkPathPlanningControl::GoToPoint(salt::Vector2f const& destination)
+{
+    Self& self = world().getSelf();
+    salt::Vector2f const v = destination - self.pos.To2D();
+    float const distance = v.Length();
+    float bearing = salt::gNormalizeDeg(v.GetAngleDeg() - self.GetTorsoYawAngle());
+    // Turned into the agent frame directly, so a far point cannot overflow the step.
+    salt::Vector2f const local = BehaviorGeometry::toLocal(destination, self.pos.To2D(), self.GetTorsoYawAngle());
+    // A point behind is walked to backwards.
+    if (bearing > 90.0f)
+    {
+        bearing -= 180.0f;
+    }
+    else if (bearing < -90.0f)
+    {
+        bearing += 180.0f;
+    }
+    float const cap = distance < 0.5f ? 0.9f : 1.0f;
+    float const gain = clamp((90.0f - salt::gAbs(bearing)) / 90.0f, 0.0f, cap);
+    WalkRequest& walk = mInterfaces.actionRequest.walkRequest;
+    walk.translation = local * (0.6f * gain);
+    walk.translation.x() = clamp(walk.translation.x() * 0.2f, -0.12f, 0.12f);
+    walk.translation.y() = clamp(walk.translation.y() * -0.2f, -0.04f, 0.04f);
+    walk.rotation = clamp(bearing, -5.0f, 5.0f);
+}
+
+void WalkPathPlanningControl::sendMsg2GuiDebugger()
+{
+    debugLog() << "WalkPathPlanningControl::sendMsg2GuiDebugger" << std::endl;
+    Net* const link = DebuggerStateMessage::connectedLink();
+    if (link != nullptr)
+    {
+        DebuggerStateMessage::send(*link, stateMessage(), "WalkPathPlanningControl::sendMsg2GuiDebugger-->o_msg=");
+    }
+}
+
+std::string WalkPathPlanningControl::stateMessage()
+{
+    std::vector<salt::Vector2f> const& planned = mPathPlanningTest.finalWayPoints();
+    bool const withWayPoints = mDebugMsgParser.cmdType() == 4 && !planned.empty();
+    return DebuggerStateMessage::walkPathText(mInterfaces.actionRequest.walkRequest,
+                                              withWayPoints ? &planned : nullptr);
+}

@@ -1,0 +1,66 @@
+// Fixtures of the kick and get-up suites: one engine on its own joint buffers, or the whole action control
+// with joints that follow the commanded velocities.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/shared_array.hpp>
+
+#include "Action/ActionInfo.h"
+#include "Action/ActionRequest.h"
+#include "HeadControl/HeadMotionRequest.h"
+#include "Module/ActionControlInterfaces.h"
+#include "Module/ModuleHandler.h"
+#include "MotionFixture.h"
+
+class NaoActionControl;
+
+// The engine under test receives these buffers and records through its interfaces record.
+class EngineFixture : public MotionFixture
+{
+  protected:
+    // Next cycle with zeroed velocities, as the action control hands them to an engine.
+    void BeginCycle();
+    std::vector<float> Velocities() const;
+    void SetAngleDeg(int joint, float degrees);
+    float AngleDeg(int joint) const;
+    // Moves every joint 2..23 along its velocity for one 0.02 s cycle.
+    void Integrate();
+
+    ActionRequest::ActionID lastAction = ActionRequest::stand;
+    ActionRequest request;
+    ActionInfo info;
+    boost::shared_array<float> angles{new float[24]()};     // rad
+    boost::shared_array<float> velocities{new float[24]()}; // rad/s
+};
+
+// The action control with the configured engines; the robot model's joints move by the sent velocities.
+class ActionControlBench : public MotionFixture
+{
+  protected:
+    ~ActionControlBench() override;
+
+    void StartControl(std::string const& getupSolution, std::string const& kickSolution);
+    // One cycle: the world's clock ticks, the control runs, the joints follow the command.
+    void Cycle();
+    int State() const;
+    float AngleDeg(int joint) const;
+    void SetAngleDeg(int joint, float degrees);
+    std::map<std::string, float> const& Command() const { return mCommand; }
+
+    unsigned long first = 0;
+    unsigned long second = 0;
+    bool flag = true;
+    ActionRequest request;
+    HeadMotionRequest head;
+    ActionInfo info;
+    ActionControlInterfaces interfaces{first, request, head, info, second, flag};
+    ModuleHandler handler;
+    std::unique_ptr<NaoActionControl> control;
+
+  private:
+    std::map<std::string, float> mCommand;
+};

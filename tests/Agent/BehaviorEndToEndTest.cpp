@@ -1,0 +1,234 @@
+// The match behaviour in the running agent: scripted perceptions from the fake simulator, the requests it
+// writes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Action/ActionRequest.h"
+#include "BaseAgent.h"
+#include "FakeSimulator.h"
+#include "Net/NetManager.h"
+#include "RobotModel/Nao.h"
+#include "Startup.h"
+#include "TempFolder.h"
+#include "TestConfig.h"
+#include "Utilities/StaticModule.h"
+#include "salt/Matrix.h"
+#include "salt/gmath.h"
+
+using kestro::test::FakeSimulator;
+using kestro::test::TempFolder;
+using kestro::test::TestConfig;
+
+namespace
+{
+constexpr float kTorsoHeight = 0.35f;    // m above the ground
+constexpr float kBallRadius = 0.042f;    // m
+constexpr std::size_t kRegistration = 9; // scene and eight init commands
+
+struct Pose
+{
+    float x, y, yawDeg;
+};
+
+// One play cycle of the script: where the agent stands, the ball, and an opponent (none when oppX is NaN).
+struct Cycle
+{
+    Pose agent;
+    float ballX, ballY;
+    float oppX, oppY;
+};
+
+// What the agent had requested when its answer to a play cycle arrived.
+struct Seen
+{
+    ActionRequest::ActionID action;
+    float stepX; // walk translation x
+    SpecialActionRequest::SpecialActionID special;
+};
+
+// Polar coordinates, as the camera reports them, of a field point seen by an agent at the pose.
+std::string pol(salt::Vector3f const& field, Pose const& pose)
+{
+    float const h = salt::gDegToRad(pose.yawDeg);
+    float const dx = field.x() - pose.x;
+    float const dy = field.y() - pose.y;
+    salt::Vector3f const local(std::cos(h) * dx + std::sin(h) * dy, -std::sin(h) * dx + std::cos(h) * dy,
+                               field.z() - kTorsoHeight);
+    salt::Matrix const camera = StaticModule<Nao>::getInstancePtr()->GetRobotCameraMatrix(2);
+    salt::Vector3f const c = camera.InvertRotationMatrix().Transform(local);
+    float const d = c.Length();
+    float const theta = salt::gRadToDeg(std::atan2(c.y(), c.x()));
+    float const phi = salt::gRadToDeg(std::atan2(c.z(), std::sqrt(c.x() * c.x() + c.y() * c.y())));
+    char text[96];
+    std::snprintf(text, sizeof text, "(pol %.4f %.4f %.4f)", d, theta, phi);
+    return text;
+}
+
+class BehaviorEndToEnd : public testing::Test
+{
+  protected:
+    void start(int unum, float fieldLength, float fieldWidth, std::vector<Cycle> script)
+    {
+        mScript = std::move(script);
+        mLength = fieldLength;
+        mWidth = fieldWidth;
+        mUnum = unum;
+        TestConfig config;
+        config.set("/Kestro/server/port", std::to_string(mSimulator.port()));
+        config.set("/Kestro/WorldModel/FieldInfo/FieldSize/FieldLength", std::to_string(fieldLength));
+        config.set("/Kestro/WorldModel/FieldInfo/FieldSize/FieldWidth", std::to_string(fieldWidth));
+        mFolder.writeConfig(config.xml());
+        mFolder.enter();
+        std::string unumOption = "-u=" + std::to_string(unum);
+        char program[] = "kestro3d";
+        char* argv[] = {program, unumOption.data(), nullptr};
+        initStaticModules(2, argv);
+        mAgent = new BaseAgent;
+
+        mSimulator.setReplier([this](std::size_t index, std::string const&) { return reply(index); });
+        mSimulator.closeAfterFrames(kRegistration + mScript.size());
+        Net& link = StaticModule<NetManager>::getInstance().selectNetwork("Main");
+        ASSERT_TRUE(link.Init());
+        while (!mAgent->IsConnectionClosed() && mAgent->GetCycle() < 100000)
+        {
+            mAgent->run();
+        }
+        link.Done();
+    }
+
+    // The registration answers carry no vision; from the last of them on, the script runs.
+    std::vector<std::string> reply(std::size_t index)
+    {
+        std::string const gs = "(GS (unum " + std::to_string(mUnum) + ") (team left) (t 0.00) (pm PlayOn))";
+        if (index == 0)
+        {
+            return {};
+        }
+        if (index < kRegistration - 1)
+        {
+            return {"(time (now 0.02))" + gs};
+        }
+        if (index >= kRegistration)
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            ActionRequest const& r = mAgent->GetActionRequest();
+            mSeen.push_back(
+                {r.actionID, r.walkRequest.translation.x(), r.specialActionRequest.specialActionID});
+        }
+        std::size_t const next = index + 1 - (kRegistration - 1);
+        std::vector<std::string> out;
+        if (index == kRegistration - 1)
+        {
+            out.push_back("(time (now 0.04))" + gs);
+        }
+        if (next - 1 < mScript.size())
+        {
+            out.push_back(perception(next - 1));
+        }
+        return out;
+    }
+
+    std::string perception(std::size_t k)
+    {
+        Cycle const& c = mScript[k];
+        float const x = mLength / 2;
+        float const y = mWidth / 2;
+        char time[64];
+        std::snprintf(time, sizeof time, "(time (now %.2f))", 1.0 + 0.02 * static_cast<double>(k));
+        std::string text = time;
+        text +=
+            "(GS (t 10.00) (pm PlayOn))(GYR (n torso) (rt 0.00 0.00 0.00))(ACC (n torso) (a 0.00 0.00 9.81))";
+        text += "(See (F1L " + pol(salt::Vector3f(-x, y, 0), c.agent) + ")";
+        text += " (F1R " + pol(salt::Vector3f(x, y, 0), c.agent) + ")";
+        text += " (F2L " + pol(salt::Vector3f(-x, -y, 0), c.agent) + ")";
+        text += " (G1R " + pol(salt::Vector3f(x, 1.05f, 0.8f), c.agent) + ")";
+        text += " (G2R " + pol(salt::Vector3f(x, -1.05f, 0.8f), c.agent) + ")";
+        text += " (B " + pol(salt::Vector3f(c.ballX, c.ballY, kBallRadius), c.agent) + ")";
+        if (!std::isnan(c.oppX))
+        {
+            text +=
+                " (P (team Rivals) (id 9) (head " + pol(salt::Vector3f(c.oppX, c.oppY, 0.5f), c.agent) + "))";
+        }
+        text += ")";
+        return text;
+    }
+
+    // The answer to the last cycle closes the link and is not looked at.
+    std::vector<Seen> seen()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mSeen;
+    }
+
+    FakeSimulator mSimulator;
+    TempFolder mFolder;
+    BaseAgent* mAgent = nullptr;
+    std::vector<Cycle> mScript;
+    float mLength = 0;
+    float mWidth = 0;
+    int mUnum = 0;
+    std::mutex mMutex;
+    std::vector<Seen> mSeen;
+};
+
+// A lone forward 3 m behind a ball in the shooting zone steps up to it and kicks.
+TEST_F(BehaviorEndToEnd, ForwardWalksToTheBallAndKicks)
+{
+    std::vector<Cycle> script;
+    for (int k = 0; k < 40; ++k)
+    {
+        float const x = std::min(2.0f + 0.1f * static_cast<float>(k), 4.9f);
+        script.push_back({{x, 0, 0}, 5.0f, 0, std::nanf(""), 0});
+    }
+    start(5, 18, 12, script);
+    std::vector<Seen> const s = seen();
+    ASSERT_GE(s.size() + 1, script.size());
+    EXPECT_EQ(s[0].action, ActionRequest::getup) << "the fall filter starts from zero";
+    EXPECT_EQ(s[2].action, ActionRequest::walk);
+    EXPECT_GT(s[2].stepX, 0.0f) << "toward the ball";
+    std::size_t firstKick = s.size();
+    for (std::size_t k = 0; k < s.size(); ++k)
+    {
+        if (s[k].action == ActionRequest::kick)
+        {
+            firstKick = k;
+            break;
+        }
+    }
+    ASSERT_LT(firstKick, s.size()) << "no kick requested";
+    for (std::size_t k = 2; k < firstKick; ++k)
+    {
+        EXPECT_EQ(s[k].action, ActionRequest::walk) << k;
+    }
+    EXPECT_GE(script[firstKick].agent.x, 4.87f) << "kicks only within 0.13 m of the ball";
+}
+
+// Uniform number 1, an opponent that has held the ball and then shoots toward the goal's left half.
+TEST_F(BehaviorEndToEnd, GoalkeeperDivesTowardTheShot)
+{
+    Pose const keeper{-8.4f, -0.5f, 0};
+    std::vector<Cycle> script;
+    for (int k = 0; k < 16; ++k)
+    {
+        script.push_back({keeper, -5.2f, 4.3f, -5.0f, 4.5f});
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        script.push_back({keeper, -7.6f, 2.0f, -5.0f, 4.5f});
+    }
+    start(1, 18, 12, script);
+    std::vector<Seen> const s = seen();
+    ASSERT_GE(s.size() + 1, script.size());
+    for (std::size_t k = 0; k < 16; ++k)
+    {
+        EXPECT_NE(s[k].action, ActionRequest::specialAction) << "no dive before the shot, cycle " << k;
+    }
+    EXPECT_EQ(s[16].action, ActionRequest::specialAction);
+    EXPECT_EQ(s[16].special, SpecialActionRequest::divingSaveLeft);
+}
+} // namespace
