@@ -68,7 +68,9 @@ void GoaliePlan::genMsg()
 {
     mainLog() << "GoaliePlan::genMsg()" << std::endl;
     std::ostringstream text;
-    text << "(Block " << "(b " << mBlockPoint.x() << " " << mBlockPoint.y() << ")" << ")";
+    text << "(Block "
+         << "(b " << mBlockPoint.x() << " " << mBlockPoint.y() << ")"
+         << ")";
     mainLog() << "GoaliePlan::genMsg()-->o_msg = " << text.str() << std::endl;
     StaticModule<MessageStorage>::getInstance().setPlan2PathPlanningMsg(text.str());
 }

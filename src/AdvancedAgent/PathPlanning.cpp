@@ -79,10 +79,10 @@ salt::Vector2f MakeVector2f(float angleDeg)
 PathPlanning::PathPlanning()
     : MyStartPos(0.0f, 0.0f), MyStartVel(0.0f, 0.0f), MyForce(0.0f, 0.0f), BallPos(0.0f, 0.0f),
       DestPos(0.0f, 0.0f), virtualDestPos(0.0f, 0.0f), needVirtualDestPos(false), nearestValidOpp(-1),
-      BallPosValid(false), DestPosValid(false), oppNum(0), simCycleMax(-100), curCycle(-100), simStep(-100.0f),
-      simFinished(false), destDistThreshold(-100.0f), virtualDestAngle(-100.0f), oppDistFactor(0.0f),
-      oppForceIndex(-100.0f), oppSize(0.0f), massFactor(0.0f), mySpeedMax(-100.0f), destForce(-100.0f),
-      hasOpp(false)
+      BallPosValid(false), DestPosValid(false), oppNum(0), simCycleMax(-100), curCycle(-100),
+      simStep(-100.0f), simFinished(false), destDistThreshold(-100.0f), virtualDestAngle(-100.0f),
+      oppDistFactor(0.0f), oppForceIndex(-100.0f), oppSize(0.0f), massFactor(0.0f), mySpeedMax(-100.0f),
+      destForce(-100.0f), hasOpp(false)
 {
     mainLog() << "PathPlanning::PathPlanning()-->A PathPlanning is constructed." << std::endl;
 }
@@ -197,7 +197,8 @@ void PathPlanning::setGeometryByConfig()
     oppNum = 0;
     if (hasOpp)
     {
-        int const entries = StaticModule<XMLParser>::getInstance().getXMLValueCount((kKeys + "OppPos").c_str());
+        int const entries =
+            StaticModule<XMLParser>::getInstance().getXMLValueCount((kKeys + "OppPos").c_str());
         for (int i = 0; i < entries; ++i)
         {
             // Each entry by its own position, so that an entry missing a value cannot lend it another's.
@@ -223,7 +224,8 @@ void PathPlanning::setGeometryInMatch()
     matchPlayers.clear();
     for (int team = 0; team < 2; ++team)
     {
-        char const* const label = team == 0 ? "PathPlanning::run()-->opponent[" : "PathPlanning::run()-->teammate[";
+        char const* const label =
+            team == 0 ? "PathPlanning::run()-->opponent[" : "PathPlanning::run()-->teammate[";
         for (int i = 0; i < WorldModel::TEAM_SIZE; ++i)
         {
             Player& player = team == 0 ? wm.getOpp(i) : wm.getTmm(i);
@@ -243,7 +245,8 @@ void PathPlanning::setGeometryInMatch()
     MyStartVel.Set(self.vel.x(), self.vel.y());
     MyPos.assign(1, MyStartPos);
     MyVel.assign(1, MyStartVel);
-    DestPosValid = blockPointOf(StaticModule<MessageStorage>::getInstance().getPlan2PathPlanningMsg(), DestPos);
+    DestPosValid =
+        blockPointOf(StaticModule<MessageStorage>::getInstance().getPlan2PathPlanningMsg(), DestPos);
     curCycle = 0;
     simFinished = false;
 }
@@ -253,7 +256,8 @@ void PathPlanning::simulate()
     mainLog() << "PathPlanning::simulate()" << std::endl;
     int const c = curCycle;
     // Cycles are simulated in order from a start entry.
-    assert(c >= 0 && !MyPos.empty() && static_cast<std::size_t>(c) <= MyPos.size() && MyVel.size() == MyPos.size());
+    assert(c >= 0 && !MyPos.empty() && static_cast<std::size_t>(c) <= MyPos.size() &&
+           MyVel.size() == MyPos.size());
     if (c > 0)
     {
         calculateForce();
@@ -381,8 +385,9 @@ bool PathPlanning::generateWayPoint()
     }
     for (std::size_t k = 1; k < wayPoints.size(); ++k)
     {
-        mainLog() << "PathPlanning::generateWayPoint()-->Distance between wayPoint[" << k - 1 << "] and wayPoint["
-                  << k << "] is " << (wayPoints[k] - wayPoints[k - 1]).Length() << std::endl;
+        mainLog() << "PathPlanning::generateWayPoint()-->Distance between wayPoint[" << k - 1
+                  << "] and wayPoint[" << k << "] is " << (wayPoints[k] - wayPoints[k - 1]).Length()
+                  << std::endl;
     }
     return wayPoints.size() >= 2;
 }

@@ -59,27 +59,27 @@ class PathPlanning
     salt::Vector2f DestPos;        // m, field frame
     salt::Vector2f virtualDestPos; // m, field frame, aim of the current cycle beside a blocking opponent
     bool needVirtualDestPos;
-    std::vector<salt::Vector2f> MyVel;         // m/s, field frame, per simulated cycle
-    std::vector<salt::Vector2f> OppPos;        // m, field frame
-    std::vector<salt::Vector2f> matchPlayers;  // m, field frame
-    int nearestValidOpp;                       // index into OppPos, -1 for none
-    std::vector<salt::Vector2f> MyPos;         // m, field frame, per simulated cycle
-    std::vector<salt::Vector2f> wayPoints;     // m, field frame
-    std::vector<salt::Vector2f> wayPointDirs;  // unit direction of motion at each way point
+    std::vector<salt::Vector2f> MyVel;        // m/s, field frame, per simulated cycle
+    std::vector<salt::Vector2f> OppPos;       // m, field frame
+    std::vector<salt::Vector2f> matchPlayers; // m, field frame
+    int nearestValidOpp;                      // index into OppPos, -1 for none
+    std::vector<salt::Vector2f> MyPos;        // m, field frame, per simulated cycle
+    std::vector<salt::Vector2f> wayPoints;    // m, field frame
+    std::vector<salt::Vector2f> wayPointDirs; // unit direction of motion at each way point
     bool BallPosValid;
     bool DestPosValid;
     int oppNum;
     int simCycleMax;
     int curCycle;
-    float simStep;           // s
+    float simStep; // s
     bool simFinished;
     float destDistThreshold; // m
     float virtualDestAngle;  // degrees
     float oppDistFactor;
     float oppForceIndex;
-    float oppSize;           // m
+    float oppSize; // m
     float massFactor;
-    float mySpeedMax;        // m/s
+    float mySpeedMax; // m/s
     float destForce;
     bool hasOpp;
     std::ofstream mFile;

@@ -73,7 +73,8 @@ bool control::go_to_state(state* s, command* c)
         {
             allReached = false;
         }
-        else if (s->important[i] && !get_rate(s->angle[i], currentDeg, s->gain[i], s->precision[i], c->power[i]))
+        else if (s->important[i] &&
+                 !get_rate(s->angle[i], currentDeg, s->gain[i], s->precision[i], c->power[i]))
         {
             allReached = false;
         }
@@ -81,7 +82,8 @@ bool control::go_to_state(state* s, command* c)
     }
     float const now = simTime();
     float const elapsed = now - start_time;
-    trainerLog() << "time" << s->max_time << " " << now << " " << start_time << " " << allReached << std::endl;
+    trainerLog() << "time" << s->max_time << " " << now << " " << start_time << " " << allReached
+                 << std::endl;
     if (s->max_time > 0.0 && elapsed > s->max_time)
     {
         return true;
@@ -97,7 +99,8 @@ bool control::get_rate(float target, float current, float gain, float precision,
 {
     if (gain < 0.0f)
     {
-        trainerLog() << "NaoAction ERROR: (CalculateVel) " << "maxVel < 0" << std::endl;
+        trainerLog() << "NaoAction ERROR: (CalculateVel) "
+                     << "maxVel < 0" << std::endl;
         rate = 0.0f;
         return precision > 0.0f;
     }
@@ -127,7 +130,8 @@ std::string control::do_command(command* c)
         trainerLog() << "finalpower" << power << std::endl;
         trainerLog() << "c->power[" << i << "]: " << power << std::endl;
         char entry[64];
-        std::snprintf(entry, sizeof(entry), "(%s %.2lf)", joint_number_to_name[i], static_cast<double>(power));
+        std::snprintf(entry, sizeof(entry), "(%s %.2lf)", joint_number_to_name[i],
+                      static_cast<double>(power));
         text += entry;
     }
     return text;

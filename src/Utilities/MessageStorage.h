@@ -5,7 +5,7 @@
 
 class MessageStorage
 {
-public:
+  public:
     MessageStorage();
 
     void resetAll();
@@ -18,10 +18,10 @@ public:
     std::string getPlan2PathPlanningMsg() const { return mPlan2PathPlanningMsg; }
     std::string getPathPlanning2ActionMsg() const { return mPathPlanning2ActionMsg; }
 
-private:
+  private:
     std::string mPlan2PathPlanningMsg;
     std::string mPathPlanning2ActionMsg;
-    float mPlan2PathPlanningTime;    // s, simulation time
-    float mPathPlanning2ActionTime;  // s, simulation time
+    float mPlan2PathPlanningTime;   // s, simulation time
+    float mPathPlanning2ActionTime; // s, simulation time
     std::string mUnused;
 };

@@ -7,6 +7,7 @@
 
 #include "Action/KickEngineInterfaces.h"
 #include "Action/NaoKickEngine.h"
+#include "Action/NaoActionControl.h"
 #include "EngineFixture.h"
 #include "salt/gmath.h"
 
@@ -161,6 +162,28 @@ TEST_F(ScriptedKickEngineTest, DirectionAndModeOfTheRequestChangeNothing)
     const Kick other = RunKick();
     EXPECT_EQ(plain.velocities, other.velocities);
     EXPECT_EQ(plain.busy, other.busy);
+}
+
+class ScriptedKickInActionControlTest : public ActionControlBench
+{
+};
+
+TEST_F(ScriptedKickInActionControlTest, KickHoldsTheKickStateUntilItsLastCall)
+{
+    StartControl("2", "1");
+    request.actionID = ActionRequest::kick;
+    Cycle();
+    // A walk request during the kick waits until the engine reports done.
+    request.actionID = ActionRequest::walk;
+    int kickCycles = 1;
+    while (State() == NaoActionControl::Kicking && kickCycles < 500)
+    {
+        Cycle();
+        ++kickCycles;
+    }
+    EXPECT_EQ(kickCycles, 59 + 1) << "the cycle after the last kick call walks";
+    EXPECT_EQ(State(), NaoActionControl::Walking);
+    EXPECT_EQ(Count(actionLog(), "Action Type :"), 2);
 }
 
 } // namespace

@@ -16,7 +16,8 @@ class AdvancedAgentTest : public PlanningFixture
   protected:
     static AdvancedAgent& agent() { return StaticModule<AdvancedAgent>::getInstance(); }
 
-    static kestro::test::TestConfig Modes(char const* matchPlan, char const* testPathPlanning, char const* testPlan)
+    static kestro::test::TestConfig Modes(char const* matchPlan, char const* testPathPlanning,
+                                          char const* testPlan)
     {
         return PlanningConfig()
             .set(kPlan + "MatchPlan", matchPlan)
@@ -30,7 +31,8 @@ TEST_F(AdvancedAgentTest, ConstructionSetsUpIdleComponent)
 {
     Start();
     std::size_t const manager = mainLog().find("PlanManager::PlanManager()-->A PlanManager is constructed.");
-    std::size_t const self = mainLog().find("AdvancedAgent::AdvancedAgent()-->An AdvancedAgent is constructed.");
+    std::size_t const self =
+        mainLog().find("AdvancedAgent::AdvancedAgent()-->An AdvancedAgent is constructed.");
     ASSERT_NE(manager, std::string::npos);
     ASSERT_NE(self, std::string::npos);
     EXPECT_LT(manager, self);

@@ -74,8 +74,9 @@ TEST_F(PathPlanningTest, StraightRunWithoutOpponentsGivesWayPointsMessageAndData
     EXPECT_TRUE(Near(pos[1], salt::Vector2f(0.01f, 0.0f), 1e-6f)); // v = F dt m = 0.1, x = v dt
     EXPECT_LT((pos.back() - salt::Vector2f(1.0f, 0.0f)).Length(), 0.1f);
     EXPECT_GE((pos[pos.size() - 2] - salt::Vector2f(1.0f, 0.0f)).Length(), 0.1f);
-    EXPECT_NE(mainLog().find("All simulation finished. Simulation cycle  count = " + std::to_string(pos.size())),
-              std::string::npos);
+    EXPECT_NE(
+        mainLog().find("All simulation finished. Simulation cycle  count = " + std::to_string(pos.size())),
+        std::string::npos);
 
     // Every fourth position that has a successor, with the direction of motion there.
     std::vector<std::vector<float>> const sent = parseWayPoints(actionMessage());
@@ -130,8 +131,9 @@ TEST_F(PathPlanningTest, WayPointsAreEveryFourthPositionWithASuccessor)
     };
     for (Case const& c : {Case{9, 2}, Case{10, 3}, Case{5, 1}, Case{6, 2}})
     {
-        Reconfigure(PlanningConfig().set(kKeys + "DestPos/x", "100").set(kKeys + "simCycleMax",
-                                                                          std::to_string(c.positions)));
+        Reconfigure(PlanningConfig()
+                        .set(kKeys + "DestPos/x", "100")
+                        .set(kKeys + "simCycleMax", std::to_string(c.positions)));
         StaticModule<MessageStorage>::getInstance().resetAll();
         planner().test();
         ASSERT_EQ(planner().getMyPos().size(), static_cast<std::size_t>(c.positions));
@@ -152,7 +154,8 @@ TEST_F(PathPlanningTest, OpponentOnTheWayTurnsTheAimAwayFromIt)
     };
     // From (-5, 0) to (5, 0) past an opponent at (0, oppY): the aim turns by 30 degrees to the other side, to
     // the point whose projection on the way equals the opponent's.
-    for (Case const& c : {Case{0.2f, "-->Anti-clock-wise", -2.88675f}, Case{-0.2f, "-->Clock-wise", 2.88675f}})
+    for (Case const& c :
+         {Case{0.2f, "-->Anti-clock-wise", -2.88675f}, Case{-0.2f, "-->Clock-wise", 2.88675f}})
     {
         mMainLog.str("");
         Reconfigure(WithOpponent(0.0f, c.oppY).set(kKeys + "simCycleMax", "2"));

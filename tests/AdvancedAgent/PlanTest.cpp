@@ -19,7 +19,10 @@ class PlanTest : public PlanningFixture
     {
         return StaticModule<MessageStorage>::getInstance().getPlan2PathPlanningMsg();
     }
-    static float blockStamp() { return StaticModule<MessageStorage>::getInstance().getPlan2PathPlanningUpdateCycle(); }
+    static float blockStamp()
+    {
+        return StaticModule<MessageStorage>::getInstance().getPlan2PathPlanningUpdateCycle();
+    }
 };
 } // namespace
 
@@ -54,7 +57,8 @@ TEST_F(PlanTest, GoalkeeperReplansOnlyAfterTheBallMovedMoreThanThirtyCentimetres
     EXPECT_FLOAT_EQ(blockStamp(), 1.04f);
     // 0.5 m short of the ball on the line from the goal centre: (-12, 0) + (6, 2.5) / 6.5 * 6.
     EXPECT_EQ(blockMessage(), "(Block (b -6.46154 2.30769))");
-    EXPECT_NE(mainLog().find("GoaliePlan::genMsg()-->o_msg = (Block (b -6.46154 2.30769))"), std::string::npos);
+    EXPECT_NE(mainLog().find("GoaliePlan::genMsg()-->o_msg = (Block (b -6.46154 2.30769))"),
+              std::string::npos);
 }
 
 TEST_F(PlanTest, BallOnTheGoalCentreBlocksAtTheCentre)
@@ -68,7 +72,8 @@ TEST_F(PlanTest, BallOnTheGoalCentreBlocksAtTheCentre)
 TEST_F(PlanTest, ManagerGivesTheKeeperItsPlanAndFieldPlayersPositioning)
 {
     PlanManager manager;
-    EXPECT_NE(mainLog().find("PlanManager::PlanManager()-->A PlanManager is constructed."), std::string::npos);
+    EXPECT_NE(mainLog().find("PlanManager::PlanManager()-->A PlanManager is constructed."),
+              std::string::npos);
 
     setSelf(5, 1.0f, 2.0f);
     setBall(-6.0f, 1.0f);

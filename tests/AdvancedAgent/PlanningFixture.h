@@ -1,5 +1,4 @@
-// Fixture of the planning suite: own folder and configuration, "MainLog" and "DebugLog" captured, and the
-// services the planning component reaches.
+// Fixture of the planning suite: own folder and configuration, logs captured, the services planning reaches.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -35,4 +34,5 @@ class PlanningFixture : public ::testing::Test
     std::ostringstream mDebugLog;
 };
 
-::testing::AssertionResult Near(salt::Vector2f const& actual, salt::Vector2f const& expected, float tolerance);
+::testing::AssertionResult Near(salt::Vector2f const& actual, salt::Vector2f const& expected,
+                                float tolerance);

@@ -72,6 +72,8 @@ std::string pol(salt::Vector3f const& field, Pose const& pose)
 class BehaviorEndToEnd : public testing::Test
 {
   protected:
+    void TearDown() override { delete mAgent; }
+
     void start(int unum, float fieldLength, float fieldWidth, std::vector<Cycle> script)
     {
         mScript = std::move(script);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 #include "Net/NetManager.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/StaticModule.h"
@@ -21,6 +23,11 @@ char const* const kDebugSceneConfig = R"(<?xml version="1.0"?>
       <PenaltySize><PenaltyLength>1.8</PenaltyLength><PenaltyWidth>3.9</PenaltyWidth></PenaltySize>
     </FieldInfo>
   </WorldModel>
+  <Module>
+    <BehaviorControl>1</BehaviorControl><HeadControl>-1</HeadControl><WalkingEngine>-1</WalkingEngine>
+    <ActionControl>-1</ActionControl><GetupEngine>-1</GetupEngine><KickEngine>-1</KickEngine>
+    <SpecialAction>-1</SpecialAction>
+  </Module>
 </Kestro>
 )";
 
@@ -81,4 +88,16 @@ void DebugScene::layOnBack()
 void DebugScene::command(std::string const& text)
 {
     planning.mDebugMsg = text;
+}
+
+WalkRequest const& DebugScene::walk() const
+{
+    return request.walkRequest;
+}
+
+void expectWalk(WalkRequest const& walk, float x, float y, double rotation, char const* what)
+{
+    EXPECT_NEAR(walk.translation.x(), x, 1e-5f) << what;
+    EXPECT_NEAR(walk.translation.y(), y, 1e-5f) << what;
+    EXPECT_NEAR(walk.rotation, rotation, 1e-4) << what;
 }

@@ -36,4 +36,8 @@ public:
     void layOnBack();
     // The text the planning component hands the walk-path behaviour.
     void command(std::string const& text);
+    WalkRequest const& walk() const;
 };
+
+// The walk request holds the step (x, y as the request takes them) and the turn in degrees.
+void expectWalk(WalkRequest const& walk, float x, float y, double rotation, char const* what);

@@ -54,8 +54,8 @@ TEST(TrainerJointsTest, TablesMapTrainerOrderToBodyLinks)
         char const* name;
         int expected;
     };
-    for (Case const& c : {Case{"raj1", 0}, Case{"laj1", 1}, Case{"rlj3", 12}, Case{"llj6", 19}, Case{"hj1", 20},
-                          Case{"hj2", 21}, Case{"rae1", -7}, Case{"", -7}, Case{"raj", -7}})
+    for (Case const& c : {Case{"raj1", 0}, Case{"laj1", 1}, Case{"rlj3", 12}, Case{"llj6", 19},
+                          Case{"hj1", 20}, Case{"hj2", 21}, Case{"rae1", -7}, Case{"", -7}, Case{"raj", -7}})
     {
         int number = -7;
         testing::internal::CaptureStderr();
@@ -76,12 +76,10 @@ TEST_F(ControlTest, RateFollowsTheVelocityRule)
     };
     float const tenDegrees = 10.0f * 3.14159265f / 180.0f * 10.0f;
     for (Case const& c : {
-             Case{10, 0, 90, 0.1f, tenDegrees, false},
-             Case{0, 10, 90, 0.1f, -tenDegrees, false},
-             Case{50, 0, 10, 0.1f, tenDegrees, false},      // clamped to the gain
+             Case{10, 0, 90, 0.1f, tenDegrees, false}, Case{0, 10, 90, 0.1f, -tenDegrees, false},
+             Case{50, 0, 10, 0.1f, tenDegrees, false},         // clamped to the gain
              Case{-170, 170, 90, 0.1f, 2 * tenDegrees, false}, // the short way round
-             Case{5, 5, 90, 0.1f, 0, true},
-             Case{0.1f, 0, 90, 0.2f, 0.1f * 3.14159265f / 18.0f, true},
+             Case{5, 5, 90, 0.1f, 0, true}, Case{0.1f, 0, 90, 0.2f, 0.1f * 3.14159265f / 18.0f, true},
              Case{10, 0, -1, 0.1f, 0, true},  // a negative gain stops the joint
              Case{10, 0, -1, 0.0f, 0, false}, // ... which counts as reached only with a positive precision
          })

@@ -24,7 +24,8 @@ void TrainerFixture::SetUp()
 
 void TrainerFixture::setJointDeg(int trainerJoint, float degrees)
 {
-    StaticModule<Nao>::getInstancePtr()->GetLink()[transJointAngle(trainerJoint)].q = salt::gDegToRad(degrees);
+    StaticModule<Nao>::getInstancePtr()->GetLink()[transJointAngle(trainerJoint)].q =
+        salt::gDegToRad(degrees);
 }
 
 void TrainerFixture::setSimTime(float seconds)
@@ -32,8 +33,8 @@ void TrainerFixture::setSimTime(float seconds)
     StaticModule<WorldModel>::getInstance().setMySimTime(seconds);
 }
 
-std::string TrainerFixture::stateText(double minTime, double maxTime, float angle, float gain, float precision,
-                                      int important)
+std::string TrainerFixture::stateText(double minTime, double maxTime, float angle, float gain,
+                                      float precision, int important)
 {
     std::ostringstream out;
     out << minTime << " " << maxTime << "\n";

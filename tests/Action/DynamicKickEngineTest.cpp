@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Action/KickEngineInterfaces.h"
+#include "Action/NaoDynamicKickEngine.h"
+#include "Action/NaoActionControl.h"
+#include "EngineFixture.h"
+#include "RobotModel/Nao.h"
+#include "WorldModel/Ball.h"
+#include "WorldModel/Self.h"
+#include "WorldModel/WorldModel.h"
+#include "Utilities/StaticModule.h"
+#include "salt/gmath.h"
+
+namespace
+{
+
+using Engine = NaoDynamicKickEngine;
+
+class DynamicKickEngineTest : public EngineFixture
+{
+  protected:
+    void SetUp() override
+    {
+        Start();
+        engine = std::make_unique<Engine>(KickEngineInterfaces(lastAction, request, info, angles, velocities));
+        request.actionID = ActionRequest::kick;
+        // Ball ahead and a little left; agent frame: x forward, y left.
+        StaticModule<WorldModel>::getInstance().getBall().SetBallLocalPos(salt::Vector3f(0.18f, 0.04f, 0.0f));
+        self().GetHeadLocalPosition() = salt::Vector3f(0.01f, -0.02f, 0.4f);
+        self().GetRightFootLocalPosition() = salt::Vector3f(0.02f, -0.06f, -0.4f);
+    }
+
+    bool Call()
+    {
+        BeginCycle();
+        return engine->executeParameterized();
+    }
+
+    struct Kick
+    {
+        std::vector<std::pair<int, int>> runs; // (phase, calls)
+        std::vector<bool> busy;
+        std::vector<std::vector<float>> velocities;
+    };
+    Kick RunKick()
+    {
+        Kick kick;
+        bool busy = true;
+        while (busy && kick.busy.size() < 300)
+        {
+            busy = Call();
+            kick.busy.push_back(busy);
+            kick.velocities.push_back(Velocities());
+            if (kick.runs.empty() || kick.runs.back().first != engine->GetPhase())
+            {
+                kick.runs.emplace_back(engine->GetPhase(), 0);
+            }
+            ++kick.runs.back().second;
+        }
+        return kick;
+    }
+
+    // Calls until the engine is in phase, that call included.
+    void CallUntil(int phase)
+    {
+        for (int call = 0; call < 300 && !(Call() && engine->GetPhase() == phase); ++call)
+        {
+        }
+        ASSERT_EQ(engine->GetPhase(), phase);
+    }
+
+    // Expects the leg velocities of the last call to be (solution - angle) / T.
+    void ExpectLegTowardSolution(bool left, float T, char const* what) const
+    {
+        boost::shared_array<float> solution = nao().GetIKJointAngle();
+        for (int joint = left ? 12 : 13; joint <= 23; joint += 2)
+        {
+            EXPECT_NEAR(velocities[joint], (solution[joint] - angles[joint]) / T, 1e-3f) << what << " " << joint;
+        }
+    }
+
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(DynamicKickEngineTest, KickModeChoosesTheVariantAndItsPhases)
+{
+    struct Case
+    {
+        int kickMode;
+        int variant;
+        int crouchCalls;
+    };
+    const Case cases[] = {
+        {1, Engine::KickLeft, 15}, {0, Engine::KickRight, 15},   {2, Engine::Passing, 20},
+        {3, Engine::PassingQuick, 10}, {-1, Engine::PassingQuick, 10}, {7, Engine::PassingQuick, 10},
+    };
+    EXPECT_EQ(engine->GetKickMode(), Engine::NoKick);
+    for (const Case& c : cases)
+    {
+        request.kickRequest.kickMode = c.kickMode;
+        const Kick kick = RunKick();
+        EXPECT_EQ(engine->GetKickMode(), c.variant) << c.kickMode;
+        // The pose phase is never played: the pass passes through it within one call.
+        const std::vector<std::pair<int, int>> runs = {
+            {Engine::Crouch, c.crouchCalls}, {Engine::Plan, 21}, {Engine::Swing, 51}, {Engine::EndPose, 1}};
+        EXPECT_EQ(kick.runs, runs) << c.kickMode;
+        std::vector<bool> busy(static_cast<std::size_t>(c.crouchCalls + 21 + 51), true);
+        busy.push_back(false);
+        EXPECT_EQ(kick.busy, busy) << c.kickMode;
+    }
+    EXPECT_EQ(Count(actionLog(), " KickLeft Phase0\n"), 15);
+    EXPECT_EQ(Count(actionLog(), " Passing Phase2\n"), 21);
+    EXPECT_EQ(Count(actionLog(), " PassingQuick Phase4\n"), 3);
+    EXPECT_EQ(Count(actionLog(), "KickRight: "), 88);
+}
+
+TEST_F(DynamicKickEngineTest, SplineKnotsFollowTheBallAndTheKickAngle)
+{
+    request.kickRequest.kickAngle = 15.0f;
+    const float s = 0.5f;
+    // The ball, and the ball from the head and from the right foot, in the kick frame (x right, y forward).
+    const float Bx = -0.04f;
+    const float BHy = 0.17f;
+    const float BRy = 0.16f;
+    struct Case
+    {
+        int kickMode;
+        int spline;
+        std::vector<float> values;
+    };
+    const std::vector<float> kickFootZ = {0.0082f, 0.02f, 0.04f, 0.07f, 0.029f, 0.07f};
+    const Case cases[] = {
+        {1, Engine::TorsoX, {-0.006f, -0.006f, -0.001f, -0.0012f, -0.0011f, -0.0055f}},
+        {1, Engine::TorsoY, {BHy - 0.16f, BHy - 0.16f, -0.0222f, -0.0216f, -0.0275f, 0.0f}},
+        {1, Engine::TorsoZ, {0.366f, 0.366f, 0.366f, 0.366f, 0.366f, 0.366f}},
+        {1, Engine::TorsoRotX, {0.0f, 0.0f, 0.0f, 1.2f, -1.8f, 9.0f}},
+        {1, Engine::TorsoRotY, {0.0f, 0.0f, 0.0f, 3.1f, 4.0f, 3.0f}},
+        {1, Engine::TorsoRotZ, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+        {1, Engine::FootX, {-0.11f, Bx - 0.035f * s, Bx - 0.03025f * s, Bx - 0.025f * s, Bx - 0.015f * s,
+                            Bx + 0.015f * s}},
+        {1, Engine::FootY, {0.0072f, 0.0072f, 0.0079f, -0.04f, 0.0f, 0.2f}},
+        {1, Engine::FootZ, kickFootZ},
+        {1, Engine::FootRotX, {0.0f, 0.0f, -7.0f, -12.0f, 7.0f, 12.0f}},
+        {1, Engine::FootRotY, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+        {1, Engine::FootRotZ, {0.0f, 0.0f, 0.0f, 0.0f, 5.0f, 15.0f}},
+        {0, Engine::TorsoX, {-0.007f, -0.007f, -0.003f, -0.0032f, -0.0031f, -0.0065f}},
+        {0, Engine::TorsoY, {BHy - 0.16f, BHy - 0.16f, -0.0222f, -0.0216f, -0.0275f, 0.0f}},
+        {0, Engine::TorsoRotY, {0.0f, 0.0f, 0.0f, -3.1f, -4.0f, -3.0f}},
+        {0, Engine::FootX, {0.11f, Bx + 0.035f * s, Bx + 0.03025f * s, Bx + 0.025f * s, Bx + 0.015f * s,
+                            Bx - 0.015f * s}},
+        {0, Engine::FootY, {0.0072f, 0.0072f, 0.0079f, -0.04f, 0.0f, 0.2f}},
+        {0, Engine::FootZ, kickFootZ},
+        {0, Engine::FootRotZ, {0.0f, 0.0f, 0.0f, 0.0f, -5.0f, -15.0f}},
+        {2, Engine::TorsoX, {-0.007f, -0.007f, -0.003f, -0.0032f, -0.0031f, -0.0065f}},
+        {2, Engine::TorsoY, {-0.025f, -0.025f, -0.0222f, -0.0216f, -0.0275f, 0.0f}},
+        {2, Engine::TorsoRotY, {0.0f, 0.0f, 0.0f, 3.1f, 4.0f, 3.0f}},
+        {2, Engine::FootX, {-0.11f, -0.11f, -0.1075f, -0.1f, -0.08f, -0.05f}},
+        {2, Engine::FootY, {0.0072f, 0.0072f, 0.0079f, -0.04f, 0.0f, 0.2f}},
+        {2, Engine::FootRotZ, {0.0f, 0.0f, 0.0f, 0.0f, 5.0f, 15.0f}},
+        {3, Engine::TorsoY, {-0.025f, -0.025f, -0.0222f, -0.0216f, -0.0275f, 0.0f}},
+        {3, Engine::FootX, {-0.11f, Bx - 0.035f * s, Bx - 0.03025f * s, Bx - 0.02f * s, Bx - 0.015f * s,
+                            Bx + 0.015f * s}},
+        {3, Engine::FootY, {BRy - 0.14f, BRy - 0.14f, BRy - 0.15f, BRy - 0.18f, BRy - 0.135f, BRy + 0.06f}},
+        {3, Engine::FootRotX, {0.0f, 0.0f, -7.0f, -12.0f, 7.0f, 12.0f}},
+        {3, Engine::FootRotZ, {0.0f, 0.0f, 0.0f, 0.0f, 5.0f, 15.0f}},
+    };
+    const std::vector<float> knots = {0.0f, 0.3f, 0.6f, 0.8f, 0.88f, 1.0f};
+    ASSERT_EQ(std::vector<float>(Engine::Knots, Engine::Knots + Engine::KnotCount), knots);
+    for (int kickMode : {1, 0, 2, 3})
+    {
+        request.kickRequest.kickMode = kickMode;
+        RunKick();
+        for (const Case& c : cases)
+        {
+            if (c.kickMode != kickMode)
+            {
+                continue;
+            }
+            Spline const& spline = engine->GetSpline(c.spline);
+            for (int k = 0; k < Engine::KnotCount; ++k)
+            {
+                EXPECT_NEAR(spline.GetYGivenX(knots[k], 0), c.values[k], 1e-5f)
+                    << "mode " << kickMode << " spline " << c.spline << " knot " << k;
+            }
+            // Zero slopes at both ends: the swing starts and ends at rest.
+            EXPECT_NEAR(spline.GetYGivenX(0.0f, 1), 0.0f, 1e-4f) << c.spline;
+            EXPECT_NEAR(spline.GetYGivenX(1.0f, 1), 0.0f, 1e-4f) << c.spline;
+        }
+    }
+    // Only the kicks with the left foot log the ball seen from the right foot.
+    EXPECT_EQ(Count(actionLog(), "BallLocalPostoRightFoot: (-0.1, 0.16, 0)\n"), 3);
+}
+
+TEST_F(DynamicKickEngineTest, ModeIsReadAtTheStartAndTheAngleWhenPlanning)
+{
+    request.kickRequest.kickMode = 1;
+    request.kickRequest.kickAngle = 0.0f;
+    for (int call = 0; call < 5; ++call)
+    {
+        EXPECT_TRUE(Call());
+    }
+    request.kickRequest.kickMode = 0;
+    request.kickRequest.kickAngle = -30.0f; // s = 2
+    const Kick kick = RunKick();
+    EXPECT_EQ(engine->GetKickMode(), Engine::KickLeft);
+    EXPECT_EQ(kick.runs.front(), std::make_pair(0, 10));
+    EXPECT_NEAR(engine->GetSpline(Engine::FootRotZ).GetYGivenX(1.0f, 0), -30.0f, 1e-4f);
+    EXPECT_NEAR(engine->GetSpline(Engine::FootX).GetYGivenX(0.3f, 0), -0.04f - 0.07f, 1e-5f);
+    // The next kick takes the mode then current.
+    RunKick();
+    EXPECT_EQ(engine->GetKickMode(), Engine::KickRight);
+}
+
+TEST_F(DynamicKickEngineTest, CrouchDrivesBothLegsAndLeavesTheArms)
+{
+    struct Case
+    {
+        int kickMode;
+        float T; // s
+        bool printsKick1;
+    };
+    const Case cases[] = {{1, 0.15f, true}, {0, 0.15f, false}, {2, 0.2f, true}, {3, 0.1f, true}};
+    SetAngleDeg(16, 10.0f);
+    SetAngleDeg(4, 30.0f);
+    for (const Case& c : cases)
+    {
+        engine = std::make_unique<Engine>(KickEngineInterfaces(lastAction, request, info, angles, velocities));
+        request.kickRequest.kickMode = c.kickMode;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(Call());
+        EXPECT_EQ(testing::internal::GetCapturedStdout().find("Kick1\n") != std::string::npos, c.printsKick1);
+        ExpectLegTowardSolution(true, c.T, "crouch");
+        ExpectLegTowardSolution(false, c.T, "crouch");
+        EXPECT_NE(velocities[16], 0.0f);
+        for (int joint = 2; joint <= 11; ++joint)
+        {
+            EXPECT_EQ(velocities[joint], 0.0f) << joint;
+        }
+    }
+}
+
+TEST_F(DynamicKickEngineTest, PlanAndSwingHoldTheArmsAndTrackTheSplines)
+{
+    request.kickRequest.kickMode = 0;
+    CallUntil(Engine::Plan);
+    // Arms toward their pose at limit 1 while waiting; the right kick also shifts its legs.
+    EXPECT_NEAR(velocities[4], salt::gDegToRad(-1.0f) * 10.0f, 1e-5f);
+    EXPECT_NEAR(velocities[7], salt::gDegToRad(-1.0f) * 10.0f, 1e-5f);
+    EXPECT_NEAR(velocities[14], salt::gDegToRad(-2.0f) * 10.0f, 1e-5f); // llj2 -19/2
+    EXPECT_NEAR(velocities[23], salt::gDegToRad(2.0f) * 10.0f, 1e-5f);  // rlj6 10/2
+
+    CallUntil(Engine::Swing);
+    EXPECT_NEAR(velocities[4], salt::gDegToRad(-30.0f) * 10.0f, 1e-5f);
+    // Swing calls 0..39 move both legs within 0.1 s; from 0.8 s on the kicking (right) leg within 0.04 s
+    // and the support leg within 0.02 s.
+    for (int call = 1; call <= 50; ++call)
+    {
+        ASSERT_TRUE(Call());
+        const bool late = call >= 40;
+        ExpectLegTowardSolution(false, late ? 0.04f : 0.1f, "kicking");
+        ExpectLegTowardSolution(true, late ? 0.02f : 0.1f, "support");
+    }
+    // The call that ends a kick writes nothing.
+    EXPECT_FALSE(Call());
+    for (float v : Velocities())
+    {
+        EXPECT_EQ(v, 0.0f);
+    }
+}
+
+TEST_F(DynamicKickEngineTest, PassEndsWithItsEndPose)
+{
+    request.kickRequest.kickMode = 2;
+    const Kick kick = RunKick();
+    ASSERT_FALSE(kick.busy.back());
+    ExpectLegTowardSolution(true, 0.05f, "end pose");
+    ExpectLegTowardSolution(false, 0.05f, "end pose");
+    for (int joint = 4; joint <= 11; ++joint)
+    {
+        EXPECT_EQ(velocities[joint], 0.0f) << joint;
+    }
+}
+
+TEST_F(DynamicKickEngineTest, KickThatCannotBePlannedEndsInTheCrouch)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float kickAngle;
+        salt::Vector3f ball;
+    };
+    const Case cases[] = {
+        {nan, salt::Vector3f(0.18f, 0.04f, 0.0f)},
+        {0.0f, salt::Vector3f(nan, nan, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        // A good kick first, so that stale splines exist.
+        request.kickRequest.kickMode = 1;
+        request.kickRequest.kickAngle = 0.0f;
+        StaticModule<WorldModel>::getInstance().getBall().SetBallLocalPos(salt::Vector3f(0.18f, 0.04f, 0.0f));
+        RunKick();
+        request.kickRequest.kickAngle = c.kickAngle;
+        StaticModule<WorldModel>::getInstance().getBall().SetBallLocalPos(c.ball);
+        const Kick kick = RunKick();
+        // The plan's last call reports done; no swing follows.
+        EXPECT_EQ(kick.runs, (std::vector<std::pair<int, int>>{{Engine::Crouch, 15}, {Engine::Plan, 21}}));
+        ASSERT_FALSE(kick.busy.back());
+        for (int joint = 12; joint <= 23; ++joint)
+        {
+            EXPECT_EQ(kick.velocities.back()[joint], 0.0f) << joint;
+        }
+        // The next call starts a new kick.
+        request.kickRequest.kickAngle = 0.0f;
+        StaticModule<WorldModel>::getInstance().getBall().SetBallLocalPos(salt::Vector3f(0.18f, 0.04f, 0.0f));
+        EXPECT_TRUE(Call());
+        EXPECT_EQ(engine->GetPhase(), Engine::Crouch);
+    }
+    EXPECT_EQ(Count(actionLog(), "Kick ends: splines not computed"), 2);
+}
+
+TEST_F(DynamicKickEngineTest, SwingWithoutAPlanOfItsOwnEnds)
+{
+    request.kickRequest.kickMode = 1;
+    RunKick();
+    // The world pauses the motion for a while during the wait, so the plan's cycle is skipped.
+    CallUntil(Engine::Plan);
+    self().CurrentCycle += 30;
+    EXPECT_FALSE(Call());
+    EXPECT_EQ(engine->GetPhase(), Engine::Swing);
+    for (float v : Velocities())
+    {
+        EXPECT_EQ(v, 0.0f);
+    }
+    EXPECT_EQ(Count(actionLog(), "Kick ends: splines not computed"), 1);
+    EXPECT_TRUE(Call());
+    EXPECT_EQ(engine->GetPhase(), Engine::Crouch);
+}
+
+class DynamicKickInActionControlTest : public ActionControlBench
+{
+};
+
+TEST_F(DynamicKickInActionControlTest, KickHoldsTheKickStateUntilItsLastCall)
+{
+    StartControl("2", "2");
+    request.kickRequest.kickMode = 1;
+    request.actionID = ActionRequest::kick;
+    Cycle();
+    // A walk request during the kick waits until the engine reports done.
+    request.actionID = ActionRequest::walk;
+    int kickCycles = 1;
+    while (State() == NaoActionControl::Kicking && kickCycles < 500)
+    {
+        Cycle();
+        ++kickCycles;
+    }
+    EXPECT_EQ(kickCycles, 88 + 1) << "the cycle after the last kick call walks";
+    EXPECT_EQ(State(), NaoActionControl::Walking);
+    EXPECT_EQ(Count(actionLog(), "Action Type :"), 2);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "Action/NaoActionControl.h"
+#include "EngineFixture.h"
+#include "WorldModel/Self.h"
+
+namespace
+{
+
+struct LyingCase
+{
+    char const* solution; // get-up engine
+    float pitch;          // degrees; negative on the back
+    char const* lastPoseLog;
+    // Hip, knee and ankle pitch of the last pose, degrees.
+    float hip;
+    float knee;
+    float ankle;
+};
+
+void PrintTo(LyingCase const& c, std::ostream* out)
+{
+    *out << "engine " << c.solution << " pitch " << c.pitch;
+}
+
+class GetupFromLyingTest : public ActionControlBench, public ::testing::WithParamInterface<LyingCase>
+{
+};
+
+TEST_P(GetupFromLyingTest, GetsUpAndReturnsToStanding)
+{
+    LyingCase const& c = GetParam();
+    StartControl(c.solution, "0");
+    self().torsoPitch = c.pitch;
+    request.actionID = ActionRequest::getup;
+    Cycle();
+    EXPECT_EQ(State(), NaoActionControl::GettingUp);
+
+    // Behaviour asks to stand from now on; the get-up is not cut short.
+    request.actionID = ActionRequest::stand;
+    int cycles = 1;
+    float reached[3] = {}; // hip, knee, ankle pitch when the stand request was taken
+    while (State() == NaoActionControl::GettingUp && cycles < 2000)
+    {
+        reached[0] = AngleDeg(16);
+        reached[1] = AngleDeg(18);
+        reached[2] = AngleDeg(20);
+        Cycle();
+        ++cycles;
+    }
+    EXPECT_EQ(State(), NaoActionControl::Standing);
+    EXPECT_GT(cycles, 40) << "a get-up takes its poses";
+    EXPECT_LT(cycles, 2000);
+    EXPECT_EQ(info.actionRequest.actionID, ActionRequest::stand);
+    EXPECT_NE(actionLog().find(c.lastPoseLog), std::string::npos) << "the sequence ran to its last pose";
+    // The walking engine took over from the last pose of the get-up; every sequence ends on its knee, the
+    // Nao engine's back sequence before the hip has quite followed.
+    EXPECT_NEAR(reached[0], c.hip, 8.0f);
+    EXPECT_NEAR(reached[1], c.knee, 1.0f);
+    EXPECT_NEAR(reached[2], c.ankle, 2.0f);
+    bool legsMove = false;
+    for (char const* leg : {"lle3", "rle3", "lle4", "rle4"})
+    {
+        legsMove = legsMove || Command().at(leg) != 0.0f;
+    }
+    EXPECT_TRUE(legsMove);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lying, GetupFromLyingTest,
+                         ::testing::Values(LyingCase{"0", -70.0f, " GetUpFromBack Phase4\n", 37, -64, 36},
+                                           LyingCase{"0", 70.0f, " GetUp Phase5\n", 37, -64, 36},
+                                           LyingCase{"1", -70.0f, "mPhase5\n", 37, -64, 36},
+                                           LyingCase{"1", 70.0f, "mPhase7 GETUP7\n", 20, -70, 38}),
+                         [](::testing::TestParamInfo<LyingCase> const& param)
+                         {
+                             return std::string(param.param.solution[0] == '0' ? "TeamEngine" : "NaoEngine") +
+                                    (param.param.pitch < 0.0f ? "OnBack" : "OnBelly");
+                         });
+
+class UprightGetupTest : public ActionControlBench, public ::testing::WithParamInterface<char const*>
+{
+};
+
+TEST_P(UprightGetupTest, UprightRobotIsNeverHeldBusy)
+{
+    StartControl(GetParam(), "0");
+    self().torsoPitch = 0.0f;
+    request.actionID = ActionRequest::getup;
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        Cycle();
+        EXPECT_EQ(State(), NaoActionControl::GettingUp);
+    }
+    // The first request after the get-up requests is taken at once.
+    request.actionID = ActionRequest::walk;
+    Cycle();
+    EXPECT_EQ(State(), NaoActionControl::Walking);
+
+    // On its side as well.
+    self().torsoRoll = 75.0f;
+    request.actionID = ActionRequest::getup;
+    Cycle();
+    request.actionID = ActionRequest::stand;
+    Cycle();
+    EXPECT_EQ(State(), NaoActionControl::Standing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, UprightGetupTest, ::testing::Values("0", "1"),
+                         [](::testing::TestParamInfo<char const*> const& param)
+                         { return std::string(param.param[0] == '0' ? "TeamEngine" : "NaoEngine"); });
+
+} // namespace
