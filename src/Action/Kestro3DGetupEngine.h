@@ -61,6 +61,7 @@ class Kestro3DGetupEngine : public GetupEngine
     // One column of a pose table: target and limit in degrees for the joints 4..23.
     void PlayPose(float const (*table)[6][2], int column);
     void adjustment();
+    // The common clamp rule, but 1.9 times the error inside the limit.
     void CalculateVel(int joint, float target, float limit);
 
     int mGetUpPhase;         // a TPhaseForGetUp

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <iostream>
-#include <string>
 
 #include "Action/JointVelocity.h"
 #include "Action/MotionCycle.h"
@@ -25,7 +24,8 @@ struct NaoDynamicKickEngine::Variant
 
 namespace
 {
-// Swing time, and its last part in which the kicking leg snaps through and the support leg stiffens.
+// Phase lengths in cycles beyond the phase's first, and the last part of the swing in which the kicking leg
+// snaps through and the support leg stiffens.
 constexpr int kPlanCycles = 20;
 constexpr int kSwingCycles = 50;
 constexpr int kLateSwingCycles = 40; // 0.8 s
@@ -56,8 +56,8 @@ salt::Matrix Translation(float x, float y, float z)
 }
 } // namespace
 
-const float NaoDynamicKickEngine::Knots[KnotCount] = {0.0f, 0.3f, 0.6f, 0.8f, 0.88f,
-                                                      1.0f / (0.1f * kSpeedFactor + 0.9f)};
+const float NaoDynamicKickEngine::Knots[KnotCount] = {0.0f, 0.3f,  0.6f,
+                                                      0.8f, 0.88f, 1.0f / (0.1f * kSpeedFactor + 0.9f)};
 
 NaoDynamicKickEngine::NaoDynamicKickEngine(KickEngineInterfaces const& engineInterfaces)
     : KickEngine(engineInterfaces), mPhase(Crouch), mKickMode(NoKick), mPhaseStartCycle(0),
@@ -92,6 +92,7 @@ bool NaoDynamicKickEngine::executeParameterized()
         }
         break;
     default:
+        // The pose phase plays nothing: the pass leaves it in the call that enters it.
         break;
     }
     if (mFinished)
@@ -187,8 +188,8 @@ void NaoDynamicKickEngine::plan()
     if (mKickMode == KickRight)
     {
         // The right kick shifts onto its left leg while it waits; the others hold the crouch.
-        static const float legs[12][2] = {{0, 2},  {0, 2},  {-19, 2}, {-10, 2}, {5, 6},  {6, 4},
-                                          {-9, 5}, {-10, 4}, {5, 5},  {6, 4},   {10, 3}, {10, 2}};
+        static const float legs[12][2] = {{0, 2},  {0, 2},   {-19, 2}, {-10, 2}, {5, 6},  {6, 4},
+                                          {-9, 5}, {-10, 4}, {5, 5},   {6, 4},   {10, 3}, {10, 2}};
         for (int i = 0; i < 12; ++i)
         {
             CalculateVel(12 + i, legs[i][0], legs[i][1]);
@@ -220,7 +221,8 @@ bool NaoDynamicKickEngine::BuildSplines()
     const float a = interfaces.actionRequest.kickRequest.kickAngle; // degrees
     // The kick angle shortens the lateral reach of the foot path.
     const float s = 1.0f - a / 30.0f;
-    // The right kick is the mirror image: its foot swings in from the right and the torso leans the other way.
+    // The right kick is the mirror image: its foot swings in from the right and the torso leans the other
+    // way.
     const float side = mKickMode == KickRight ? -1.0f : 1.0f;
     const bool pass = mKickMode == Passing || mKickMode == PassingQuick;
     // m, how far the kicking foot stays beside the ball at the knots after the first.

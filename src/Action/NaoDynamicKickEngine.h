@@ -1,5 +1,4 @@
-// Dynamic kick: crouch, plan torso and foot splines from the ball position, swing through leg inverse
-// kinematics.
+// Dynamic kick: crouch, plan torso and foot splines from the ball, swing through leg inverse kinematics.
 #pragma once
 
 #include "Action/KickEngine.h"

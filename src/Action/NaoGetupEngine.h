@@ -1,4 +1,4 @@
-// Nao get-up engine: key-frame sequences off the belly and off the back, with timed poses and a give-up limit.
+// Nao get-up engine: key-frame sequences off the belly and the back, with timed poses and a give-up limit.
 #pragma once
 
 #include "Action/GetupEngine.h"
@@ -66,8 +66,11 @@ class NaoGetupEngine : public GetupEngine
     // One column of a pose table whose rows are the joints 4..23.
     template <int Columns> void PlayPose(PoseJoint const (&table)[20][Columns], int column);
     void adjustment();
+    // The common clamp rule, with a log line per call.
     void CalculateVel1(int joint, float target, float limit);
+    // The common clamp rule.
     void CalculateVel2(int joint, float target, float limit);
+    // A sine profile from one angle to another: gentle at both ends.
     void CalculateVel(int joint, float from, float to);
     float AngleDeg(int joint) const;
     int Elapsed() const;

@@ -42,8 +42,8 @@ bool onlyBlanks(std::string const& text, std::size_t from)
 } // namespace
 
 DebugMsgParser::DebugMsgParser()
-    : mCmdType(0), mWayPointVect(), mObstacleVect(), mDestination(0.0f, 0.0f), mJoyStickX(0.0f), mJoyStickY(0.0f),
-      mJoyStickR(0.0f)
+    : mCmdType(0), mWayPointVect(), mObstacleVect(), mDestination(0.0f, 0.0f), mJoyStickX(0.0f),
+      mJoyStickY(0.0f), mJoyStickR(0.0f)
 {
 }
 
@@ -120,7 +120,8 @@ void DebugMsgParser::parseWayPoint(elt const* element)
     LogStream& log = debugLog();
     for (std::size_t i = 0; i < mWayPointVect.size(); ++i)
     {
-        log << "DebugMsgParser::parseWayPoint-->mWayPointVect[" << i << "]=" << mWayPointVect[i].pos() << std::endl;
+        log << "DebugMsgParser::parseWayPoint-->mWayPointVect[" << i << "]=" << mWayPointVect[i].pos()
+            << std::endl;
     }
 }
 

@@ -11,7 +11,7 @@
 
 class DebugMsgParser
 {
-public:
+  public:
     DebugMsgParser();
     virtual ~DebugMsgParser();
 
@@ -32,9 +32,10 @@ public:
     std::vector<DebugWayPoint>& wayPointVect();
     std::vector<DebugObstacle>& obstacleVect();
 
-private:
+  private:
     void parseCommand(char kind, elt const* element);
-    // The first `count` items of a list element as numbers; false, with a log line, when it has no such numbers.
+    // The first `count` items of a list element as numbers; false, with a log line, when it has no such
+    // numbers.
     bool readNumbers(elt const* element, int count, float* values, char const* reader) const;
 
     int mCmdType;

@@ -5,13 +5,13 @@
 
 class DebugObstacle
 {
-public:
+  public:
     DebugObstacle(salt::Vector2f const& centre, float radius);
 
     salt::Vector2f pos() const;
     float radius() const;
 
-private:
+  private:
     salt::Vector2f mPos; // m, field frame: the centre
     float mRadius;       // m
 };

@@ -5,14 +5,14 @@
 
 class DebugWayPoint
 {
-public:
+  public:
     DebugWayPoint(salt::Vector2f const& position, bool passed);
 
     salt::Vector2f pos() const;
     bool passed() const;
     void setPassed(bool passed);
 
-private:
+  private:
     salt::Vector2f mPos; // m, field frame
     bool mPassed;
 };

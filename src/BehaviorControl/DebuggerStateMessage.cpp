@@ -92,8 +92,8 @@ void DebuggerStateMessage::endField()
 
 void DebuggerStateMessage::action(WalkRequest const& walk, std::vector<salt::Vector2f> const* wayPoints)
 {
-    mOut << "<ad><x>" << walk.translation.x() << "</x><y>" << walk.translation.y() << "</y><r>" << walk.rotation
-         << "</r>";
+    mOut << "<ad><x>" << walk.translation.x() << "</x><y>" << walk.translation.y() << "</y><r>"
+         << walk.rotation << "</r>";
     if (wayPoints != nullptr)
     {
         mOut << "<wp>";
@@ -114,7 +114,8 @@ std::string DebuggerStateMessage::end()
     return mOut.str();
 }
 
-std::string DebuggerStateMessage::referenceText(WalkRequest const& walk, std::vector<salt::Vector2f> const& wayPoints)
+std::string DebuggerStateMessage::referenceText(WalkRequest const& walk,
+                                                std::vector<salt::Vector2f> const& wayPoints)
 {
     DebuggerStateMessage message;
     message.begin();
@@ -127,7 +128,8 @@ std::string DebuggerStateMessage::referenceText(WalkRequest const& walk, std::ve
     return message.end();
 }
 
-std::string DebuggerStateMessage::walkPathText(WalkRequest const& walk, std::vector<salt::Vector2f> const* wayPoints)
+std::string DebuggerStateMessage::walkPathText(WalkRequest const& walk,
+                                               std::vector<salt::Vector2f> const* wayPoints)
 {
     DebuggerStateMessage message;
     message.begin();
@@ -149,7 +151,8 @@ std::string DebuggerStateMessage::planningText()
     return message.end();
 }
 
-void DebuggerStateMessage::sendReferenceForm(WalkRequest const& walk, std::vector<salt::Vector2f> const& wayPoints)
+void DebuggerStateMessage::sendReferenceForm(WalkRequest const& walk,
+                                             std::vector<salt::Vector2f> const& wayPoints)
 {
     StaticModule<AdvancedAgent>::getInstance().mSendDebugInfo = false;
     Net* const link = connectedLink();

@@ -15,7 +15,7 @@ class WalkRequest;
 // The writers differ in a few elements; each form is composed from the same pieces.
 class DebuggerStateMessage
 {
-public:
+  public:
     // The form of the behaviours that list their own way points: players by their head point, ball, polygons,
     // the walk request and the way points.
     static std::string referenceText(WalkRequest const& walk, std::vector<salt::Vector2f> const& wayPoints);
@@ -31,7 +31,7 @@ public:
     // Logs the text behind the prefix to "DebugLog" and sends it.
     static void send(Net& link, std::string const& text, char const* logPrefix);
 
-private:
+  private:
     // What a player's "<h>" element holds.
     enum PlayerPoint
     {

@@ -14,10 +14,10 @@ using BehaviorGeometry::clamp;
 
 namespace
 {
-constexpr float kKickDistance = 0.5f;  // m: nearer than this the robot lines up for the kick
-constexpr float kBehindBall = 0.01f;   // m: the left foot aims this far behind the ball
+constexpr float kKickDistance = 0.5f;    // m: nearer than this the robot lines up for the kick
+constexpr float kBehindBall = 0.01f;     // m: the left foot aims this far behind the ball
 constexpr float kAlignTolerance = 0.01f; // m
-constexpr float kCreepStep = 0.005f;   // m per step while lining up
+constexpr float kCreepStep = 0.005f;     // m per step while lining up
 
 WorldModel& world()
 {
@@ -178,7 +178,8 @@ void NaoBehaviorControl::GoToPoint(salt::Vector2f const& destination)
     Self& self = world().getSelf();
     salt::Vector2f const v = destination - self.pos.To2D();
     float const bearing = salt::gNormalizeDeg(v.GetAngleDeg() - self.GetTorsoYawAngle());
-    salt::Vector2f const target = BehaviorGeometry::toLocal(destination, self.pos.To2D(), self.GetTorsoYawAngle());
+    salt::Vector2f const target =
+        BehaviorGeometry::toLocal(destination, self.pos.To2D(), self.GetTorsoYawAngle());
     float const gain = clamp((180.0f - salt::gAbs(bearing)) / 180.0f, 0.0f, speedCap(v.Length()));
     writeStep(target, 0.8f * gain);
     mInterfaces.actionRequest.actionID = ActionRequest::walk;

@@ -1,4 +1,5 @@
-// The simple ball chaser: walks at the ball, lines the left foot up behind it and kicks; gets up after a fall.
+// The simple ball chaser: walks at the ball, lines the left foot up behind it and kicks; gets up after a
+// fall.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@ class ModuleHandler;
 
 class NaoBehaviorControl : public BehaviorControl
 {
-public:
+  public:
     NaoBehaviorControl(ModuleHandler& handler, BehaviorControlInterfaces const& interfaces);
     ~NaoBehaviorControl() override;
 
@@ -38,7 +39,7 @@ public:
     void TurnTo(double angle);
     void Stand();
 
-private:
+  private:
     // translation = local * gain, turned into the request's axes (y to the right).
     void writeStep(salt::Vector2f const& local, float gain);
     // The largest step: 0.12 m forward or back, 0.04 m sideways.

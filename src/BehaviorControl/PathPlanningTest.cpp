@@ -190,7 +190,8 @@ void PathPlanningTest::saveResults(WayPoint* best)
     {
         mFinalWayPoints.push_back(p->pos());
     }
-    debugLog() << "PathPlanningTest::saveResults-->mFinalWayPoints.size()=" << mFinalWayPoints.size() << std::endl;
+    debugLog() << "PathPlanningTest::saveResults-->mFinalWayPoints.size()=" << mFinalWayPoints.size()
+               << std::endl;
 }
 
 void PathPlanningTest::clearWayPoints()

@@ -10,7 +10,7 @@
 
 class PathPlanningTest
 {
-public:
+  public:
     PathPlanningTest();
     virtual ~PathPlanningTest();
 
@@ -24,8 +24,8 @@ public:
     std::vector<WayPoint*> tryPath(WayPoint* wayPoint, salt::Vector2f const& destination,
                                    std::vector<DebugObstacle> const& obstacles);
     // side +1: the tangent point left of the direction from outside to centre, -1 the right one.
-    salt::Vector2f getCircleTanPoint(salt::Vector2f const& centre, float radius, salt::Vector2f const& outside,
-                                     int side) const;
+    salt::Vector2f getCircleTanPoint(salt::Vector2f const& centre, float radius,
+                                     salt::Vector2f const& outside, int side) const;
     // The destination point with the shortest chain, the first of equal ones; null when none was reached.
     WayPoint* chooseBestPath() const;
     void saveResults(WayPoint* best);
@@ -33,12 +33,12 @@ public:
     // From the destination back to the start.
     std::vector<salt::Vector2f>& finalWayPoints();
 
-private:
+  private:
     WayPoint* newWayPoint(salt::Vector2f const& position, WayPointType type);
 
     std::queue<WayPoint*> mWayPointQueue;
     std::vector<WayPoint*> mDestWayPoints;
-    std::vector<WayPoint*> mAllWayPoints; // owned: every point of the current run
+    std::vector<WayPoint*> mAllWayPoints;        // owned: every point of the current run
     std::vector<salt::Vector2f> mFinalWayPoints; // m, field frame
     float mSafeMargin;                           // m, added to an obstacle's radius for the tangents
 };

@@ -26,8 +26,10 @@ LogStream& debugLog()
 }
 } // namespace
 
-WalkPathPlanningControl::WalkPathPlanningControl(ModuleHandler& handler, BehaviorControlInterfaces const& interfaces)
-    : BehaviorControl(interfaces), mModuleHandler(handler), mDebugMsgParser(), mPathPlanningTest(), mAppliedCommand()
+WalkPathPlanningControl::WalkPathPlanningControl(ModuleHandler& handler,
+                                                 BehaviorControlInterfaces const& interfaces)
+    : BehaviorControl(interfaces), mModuleHandler(handler), mDebugMsgParser(), mPathPlanningTest(),
+      mAppliedCommand()
 {
 }
 
@@ -128,7 +130,8 @@ void WalkPathPlanningControl::GoToPoint(salt::Vector2f const& destination)
     float const distance = v.Length();
     float bearing = salt::gNormalizeDeg(v.GetAngleDeg() - self.GetTorsoYawAngle());
     // Turned into the agent frame directly, so a far point cannot overflow the step.
-    salt::Vector2f const local = BehaviorGeometry::toLocal(destination, self.pos.To2D(), self.GetTorsoYawAngle());
+    salt::Vector2f const local =
+        BehaviorGeometry::toLocal(destination, self.pos.To2D(), self.GetTorsoYawAngle());
     // A point behind is walked to backwards.
     if (bearing > 90.0f)
     {
@@ -153,7 +156,8 @@ void WalkPathPlanningControl::sendMsg2GuiDebugger()
     Net* const link = DebuggerStateMessage::connectedLink();
     if (link != nullptr)
     {
-        DebuggerStateMessage::send(*link, stateMessage(), "WalkPathPlanningControl::sendMsg2GuiDebugger-->o_msg=");
+        DebuggerStateMessage::send(*link, stateMessage(),
+                                   "WalkPathPlanningControl::sendMsg2GuiDebugger-->o_msg=");
     }
 }
 

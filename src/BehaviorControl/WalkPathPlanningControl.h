@@ -14,7 +14,7 @@ class ModuleHandler;
 // interfaces record's text, which serves as the command buffer.
 class WalkPathPlanningControl : public BehaviorControl
 {
-public:
+  public:
     WalkPathPlanningControl(ModuleHandler& handler, BehaviorControlInterfaces const& interfaces);
     ~WalkPathPlanningControl() override;
 
@@ -33,7 +33,7 @@ public:
     // The state message as it would be sent now.
     std::string stateMessage();
 
-private:
+  private:
     ModuleHandler& mModuleHandler;
     DebugMsgParser mDebugMsgParser;
     PathPlanningTest mPathPlanningTest;

@@ -10,11 +10,6 @@ salt::Vector2f WayPoint::pos() const
     return mPos;
 }
 
-WayPointType WayPoint::type() const
-{
-    return mType;
-}
-
 WayPoint* WayPoint::parent() const
 {
     return mParent;
@@ -23,11 +18,6 @@ WayPoint* WayPoint::parent() const
 void WayPoint::setParent(WayPoint* parent)
 {
     mParent = parent;
-}
-
-std::vector<WayPoint*> const& WayPoint::children() const
-{
-    return mChildren;
 }
 
 void WayPoint::addChild(WayPoint* child)

@@ -15,21 +15,19 @@ enum WayPointType : int
 // The planner owns every node; a node neither owns its parent nor its children.
 class WayPoint
 {
-public:
+  public:
     WayPoint(salt::Vector2f const& position, WayPointType type);
 
     WayPoint(WayPoint const&) = delete;
     WayPoint& operator=(WayPoint const&) = delete;
 
     salt::Vector2f pos() const;
-    WayPointType type() const;
     WayPoint* parent() const;
     void setParent(WayPoint* parent);
-    std::vector<WayPoint*> const& children() const;
     // Also makes this point the child's parent.
     void addChild(WayPoint* child);
 
-private:
+  private:
     salt::Vector2f mPos; // m, field frame
     WayPointType mType;
     WayPoint* mParent; // null for the root

@@ -57,11 +57,6 @@ SolutionRequest::ModuleSolutionID ModuleSelector::getSelectedSolution() const
     return mSelectedSolution;
 }
 
-SolutionRequest::ModuleID ModuleSelector::getModuleID() const
-{
-    return mModuleID;
-}
-
 std::string const& ModuleSelector::getCommand() const
 {
     return mCommand;

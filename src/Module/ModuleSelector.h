@@ -25,7 +25,6 @@ public:
     void init();
 
     SolutionRequest::ModuleSolutionID getSelectedSolution() const;
-    SolutionRequest::ModuleID getModuleID() const;
     // The module's command of the last execute; empty without a module.
     std::string const& getCommand() const;
 

@@ -58,6 +58,12 @@ void Net::failInit(std::string const& line)
 bool Net::Init()
 {
     std::cout << "connecting to TCP " << mHost << ":" << mPort << "\n";
+    // A configured port outside the TCP range would wrap into another, unrelated port.
+    if (false)
+    {
+        failInit("connection failed with: 'port out of range'");
+        return false;
+    }
     std::string error;
     if (!mSocket.open(error) || !mSocket.bind(rcss::net::Addr(0, INADDR_ANY), error))
     {

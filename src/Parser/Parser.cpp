@@ -366,10 +366,17 @@ bool Parser::parseGameState(elt const* items)
         {
             Self& self = wm.getSelf();
             int unum = 0;
-            if (self.GetUnum() == 0 && parseValue(v, unum))
+            if (self.GetUnum() != 0 || !parseValue(v, unum))
             {
-                self.setUnum(unum);
+                continue;
             }
+            // A number outside the team would later look up formation keys and records that do not exist.
+            if (unum < 1 || unum > WorldModel::TEAM_SIZE)
+            {
+                parserLog() << "[Parser Warning]uniform number out of range: " << unum << std::endl;
+                continue;
+            }
+            self.setUnum(unum);
         }
         else
         {

@@ -1,5 +1,4 @@
-// Kinematic body model as a tree of links: perceived joint angles to link poses, centre of mass and head
-// pose.
+// Body model as a tree of links: perceived joint angles to link poses, centre of mass and head pose.
 #pragma once
 
 #include <map>

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <system_error>
 
-LogFile::LogFile(std::string const& path, bool infoOn) : LogStream(openFile(path), infoOn), mPath(path)
+LogFile::LogFile(std::string const& path, bool infoOn) : LogStream(openFile(path), infoOn)
 {
 }
 
@@ -28,9 +28,4 @@ std::ostream* LogFile::openFile(std::string const& path)
         std::cerr << "LogFile::LogFile-->cannot open log file " << path << std::endl;
     }
     return file;
-}
-
-std::string const& LogFile::getPath() const
-{
-    return mPath;
 }

@@ -13,10 +13,6 @@ class LogFile : public LogStream
     LogFile(std::string const& path, bool infoOn);
     ~LogFile() override;
 
-    std::string const& getPath() const;
-
   private:
     static std::ostream* openFile(std::string const& path);
-
-    std::string mPath;
 };

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "Action/KickEngineInterfaces.h"
-#include "Action/NaoDynamicKickEngine.h"
 #include "Action/NaoActionControl.h"
+#include "Action/NaoDynamicKickEngine.h"
 #include "EngineFixture.h"
 #include "RobotModel/Nao.h"
+#include "Utilities/StaticModule.h"
 #include "WorldModel/Ball.h"
 #include "WorldModel/Self.h"
 #include "WorldModel/WorldModel.h"
-#include "Utilities/StaticModule.h"
 #include "salt/gmath.h"
 
 namespace
@@ -28,7 +28,8 @@ class DynamicKickEngineTest : public EngineFixture
     void SetUp() override
     {
         Start();
-        engine = std::make_unique<Engine>(KickEngineInterfaces(lastAction, request, info, angles, velocities));
+        engine =
+            std::make_unique<Engine>(KickEngineInterfaces(lastAction, request, info, angles, velocities));
         request.actionID = ActionRequest::kick;
         // Ball ahead and a little left; agent frame: x forward, y left.
         StaticModule<WorldModel>::getInstance().getBall().SetBallLocalPos(salt::Vector3f(0.18f, 0.04f, 0.0f));
@@ -81,7 +82,8 @@ class DynamicKickEngineTest : public EngineFixture
         boost::shared_array<float> solution = nao().GetIKJointAngle();
         for (int joint = left ? 12 : 13; joint <= 23; joint += 2)
         {
-            EXPECT_NEAR(velocities[joint], (solution[joint] - angles[joint]) / T, 1e-3f) << what << " " << joint;
+            EXPECT_NEAR(velocities[joint], (solution[joint] - angles[joint]) / T, 1e-3f)
+                << what << " " << joint;
         }
     }
 
@@ -97,7 +99,7 @@ TEST_F(DynamicKickEngineTest, KickModeChoosesTheVariantAndItsPhases)
         int crouchCalls;
     };
     const Case cases[] = {
-        {1, Engine::KickLeft, 15}, {0, Engine::KickRight, 15},   {2, Engine::Passing, 20},
+        {1, Engine::KickLeft, 15},     {0, Engine::KickRight, 15},     {2, Engine::Passing, 20},
         {3, Engine::PassingQuick, 10}, {-1, Engine::PassingQuick, 10}, {7, Engine::PassingQuick, 10},
     };
     EXPECT_EQ(engine->GetKickMode(), Engine::NoKick);
@@ -142,8 +144,9 @@ TEST_F(DynamicKickEngineTest, SplineKnotsFollowTheBallAndTheKickAngle)
         {1, Engine::TorsoRotX, {0.0f, 0.0f, 0.0f, 1.2f, -1.8f, 9.0f}},
         {1, Engine::TorsoRotY, {0.0f, 0.0f, 0.0f, 3.1f, 4.0f, 3.0f}},
         {1, Engine::TorsoRotZ, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
-        {1, Engine::FootX, {-0.11f, Bx - 0.035f * s, Bx - 0.03025f * s, Bx - 0.025f * s, Bx - 0.015f * s,
-                            Bx + 0.015f * s}},
+        {1,
+         Engine::FootX,
+         {-0.11f, Bx - 0.035f * s, Bx - 0.03025f * s, Bx - 0.025f * s, Bx - 0.015f * s, Bx + 0.015f * s}},
         {1, Engine::FootY, {0.0072f, 0.0072f, 0.0079f, -0.04f, 0.0f, 0.2f}},
         {1, Engine::FootZ, kickFootZ},
         {1, Engine::FootRotX, {0.0f, 0.0f, -7.0f, -12.0f, 7.0f, 12.0f}},
@@ -152,8 +155,9 @@ TEST_F(DynamicKickEngineTest, SplineKnotsFollowTheBallAndTheKickAngle)
         {0, Engine::TorsoX, {-0.007f, -0.007f, -0.003f, -0.0032f, -0.0031f, -0.0065f}},
         {0, Engine::TorsoY, {BHy - 0.16f, BHy - 0.16f, -0.0222f, -0.0216f, -0.0275f, 0.0f}},
         {0, Engine::TorsoRotY, {0.0f, 0.0f, 0.0f, -3.1f, -4.0f, -3.0f}},
-        {0, Engine::FootX, {0.11f, Bx + 0.035f * s, Bx + 0.03025f * s, Bx + 0.025f * s, Bx + 0.015f * s,
-                            Bx - 0.015f * s}},
+        {0,
+         Engine::FootX,
+         {0.11f, Bx + 0.035f * s, Bx + 0.03025f * s, Bx + 0.025f * s, Bx + 0.015f * s, Bx - 0.015f * s}},
         {0, Engine::FootY, {0.0072f, 0.0072f, 0.0079f, -0.04f, 0.0f, 0.2f}},
         {0, Engine::FootZ, kickFootZ},
         {0, Engine::FootRotZ, {0.0f, 0.0f, 0.0f, 0.0f, -5.0f, -15.0f}},
@@ -164,8 +168,9 @@ TEST_F(DynamicKickEngineTest, SplineKnotsFollowTheBallAndTheKickAngle)
         {2, Engine::FootY, {0.0072f, 0.0072f, 0.0079f, -0.04f, 0.0f, 0.2f}},
         {2, Engine::FootRotZ, {0.0f, 0.0f, 0.0f, 0.0f, 5.0f, 15.0f}},
         {3, Engine::TorsoY, {-0.025f, -0.025f, -0.0222f, -0.0216f, -0.0275f, 0.0f}},
-        {3, Engine::FootX, {-0.11f, Bx - 0.035f * s, Bx - 0.03025f * s, Bx - 0.02f * s, Bx - 0.015f * s,
-                            Bx + 0.015f * s}},
+        {3,
+         Engine::FootX,
+         {-0.11f, Bx - 0.035f * s, Bx - 0.03025f * s, Bx - 0.02f * s, Bx - 0.015f * s, Bx + 0.015f * s}},
         {3, Engine::FootY, {BRy - 0.14f, BRy - 0.14f, BRy - 0.15f, BRy - 0.18f, BRy - 0.135f, BRy + 0.06f}},
         {3, Engine::FootRotX, {0.0f, 0.0f, -7.0f, -12.0f, 7.0f, 12.0f}},
         {3, Engine::FootRotZ, {0.0f, 0.0f, 0.0f, 0.0f, 5.0f, 15.0f}},
@@ -230,7 +235,8 @@ TEST_F(DynamicKickEngineTest, CrouchDrivesBothLegsAndLeavesTheArms)
     SetAngleDeg(4, 30.0f);
     for (const Case& c : cases)
     {
-        engine = std::make_unique<Engine>(KickEngineInterfaces(lastAction, request, info, angles, velocities));
+        engine =
+            std::make_unique<Engine>(KickEngineInterfaces(lastAction, request, info, angles, velocities));
         request.kickRequest.kickMode = c.kickMode;
         testing::internal::CaptureStdout();
         EXPECT_TRUE(Call());

@@ -1,5 +1,4 @@
-// Fixtures of the kick and get-up suites: one engine on its own joint buffers, or the whole action control
-// with joints that follow the commanded velocities.
+// Fixtures of the kick and get-up suites: one engine on its own buffers, or the whole action control.
 #pragma once
 
 #include <map>

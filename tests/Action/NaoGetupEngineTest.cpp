@@ -25,7 +25,8 @@ class NaoGetupEngineTest : public EngineFixture
 
     void NewEngine()
     {
-        engine = std::make_unique<NaoGetupEngine>(GetupEngineInterfaces(lastAction, request, info, angles, velocities));
+        engine = std::make_unique<NaoGetupEngine>(
+            GetupEngineInterfaces(lastAction, request, info, angles, velocities));
     }
 
     bool Call()
@@ -79,10 +80,14 @@ TEST_F(NaoGetupEngineTest, AccelerometerAndPitchChooseTheSequence)
         int lyingState;
     };
     const Case cases[] = {
-        {7.5f, 0.0f, NaoGetupEngine::OnBack},    {-7.5f, 0.0f, NaoGetupEngine::OnBelly},
-        {7.0f, 0.0f, NaoGetupEngine::OnSide},    {-7.0f, 0.0f, NaoGetupEngine::OnSide},
-        {0.0f, -61.0f, NaoGetupEngine::OnBack},  {0.0f, 61.0f, NaoGetupEngine::OnBelly},
-        {0.0f, 60.0f, NaoGetupEngine::OnSide},   {7.5f, 61.0f, NaoGetupEngine::OnBack}, // the back is tested first
+        {7.5f, 0.0f, NaoGetupEngine::OnBack},
+        {-7.5f, 0.0f, NaoGetupEngine::OnBelly},
+        {7.0f, 0.0f, NaoGetupEngine::OnSide},
+        {-7.0f, 0.0f, NaoGetupEngine::OnSide},
+        {0.0f, -61.0f, NaoGetupEngine::OnBack},
+        {0.0f, 61.0f, NaoGetupEngine::OnBelly},
+        {0.0f, 60.0f, NaoGetupEngine::OnSide},
+        {7.5f, 61.0f, NaoGetupEngine::OnBack}, // the back is tested first
         {-7.5f, -61.0f, NaoGetupEngine::OnBack},
     };
     for (const Case& c : cases)
@@ -219,8 +224,8 @@ TEST_F(NaoGetupEngineTest, PosesUseTheirVelocityRules)
     EXPECT_NE(actionLog().find("minus: -120       time: 0\n"), std::string::npos);
 
     // Reach the last pose, where the sine profile drives most joints.
-    for (auto const& joint : {std::make_pair(18, -70.0f), std::make_pair(18, -25.0f), std::make_pair(20, 35.0f),
-                              std::make_pair(20, 0.0f)})
+    for (auto const& joint : {std::make_pair(18, -70.0f), std::make_pair(18, -25.0f),
+                              std::make_pair(20, 35.0f), std::make_pair(20, 0.0f)})
     {
         SetAngleDeg(joint.first, joint.second);
         EXPECT_TRUE(Call());
@@ -235,12 +240,12 @@ TEST_F(NaoGetupEngineTest, PosesUseTheirVelocityRules)
     constexpr double pi = 3.141592653589793;
     const float kick = static_cast<float>(std::sin(0.018));
     const Case cases[] = {
-        {18, -110.0f, 4.0f * kick},                                         // llj4 -110 -> -70 at its start
+        {18, -110.0f, 4.0f * kick},                                       // llj4 -110 -> -70 at its start
         {18, -90.0f, static_cast<float>(4.0 * std::sin(pi / 2 + 0.018))}, // half-way: fastest
-        {18, -70.0f, -4.0f * kick},                                         // at its end: reversing
-        {4, 0.0f, -9.0f * kick},                                            // laj1 0 -> -90
-        {15, 25.0f, 0.0f},                                                  // rlj2 0 -> 0: no motion
-        {8, 0.0f, salt::gDegToRad(-30.0f) * 10.0f},                         // laj3 -90/30 by the clamp rule
+        {18, -70.0f, -4.0f * kick},                                       // at its end: reversing
+        {4, 0.0f, -9.0f * kick},                                          // laj1 0 -> -90
+        {15, 25.0f, 0.0f},                                                // rlj2 0 -> 0: no motion
+        {8, 0.0f, salt::gDegToRad(-30.0f) * 10.0f},                       // laj3 -90/30 by the clamp rule
     };
     for (const Case& c : cases)
     {

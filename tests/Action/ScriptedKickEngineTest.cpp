@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Action/KickEngineInterfaces.h"
-#include "Action/NaoKickEngine.h"
 #include "Action/NaoActionControl.h"
+#include "Action/NaoKickEngine.h"
 #include "EngineFixture.h"
 #include "salt/gmath.h"
 
@@ -20,7 +20,8 @@ class ScriptedKickEngineTest : public EngineFixture
     void SetUp() override
     {
         Start();
-        engine = std::make_unique<NaoKickEngine>(KickEngineInterfaces(lastAction, request, info, angles, velocities));
+        engine = std::make_unique<NaoKickEngine>(
+            KickEngineInterfaces(lastAction, request, info, angles, velocities));
         request.actionID = ActionRequest::kick;
     }
 
@@ -73,7 +74,8 @@ TEST_F(ScriptedKickEngineTest, KickPlaysFiveKeyFramesIn59Calls)
     testing::internal::CaptureStdout();
     const Kick kick = RunKick();
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(Runs(kick.phases), (std::vector<std::pair<int, int>>{{0, 15}, {1, 15}, {2, 15}, {3, 10}, {4, 4}}));
+    EXPECT_EQ(Runs(kick.phases),
+              (std::vector<std::pair<int, int>>{{0, 15}, {1, 15}, {2, 15}, {3, 10}, {4, 4}}));
     std::vector<bool> busy(58, true);
     busy.push_back(false);
     EXPECT_EQ(kick.busy, busy);
@@ -137,7 +139,8 @@ TEST_F(ScriptedKickEngineTest, GainScalesTheFoldedErrorWithoutClamp)
     };
     for (const Case& c : cases)
     {
-        engine = std::make_unique<NaoKickEngine>(KickEngineInterfaces(lastAction, request, info, angles, velocities));
+        engine = std::make_unique<NaoKickEngine>(
+            KickEngineInterfaces(lastAction, request, info, angles, velocities));
         SetAngleDeg(c.joint, c.angleDeg);
         EXPECT_TRUE(Call());
         EXPECT_NEAR(velocities[c.joint], c.expected, 1e-4f) << c.joint << " at " << c.angleDeg;

@@ -163,11 +163,11 @@ TEST_F(TeamGetupEngineTest, EachPoseCommandsItsKeyFrame)
         float limit;
     };
     const Cell cells[] = {
-        {70, 0, 4, -120, 90},  {70, 0, 23, 0, 30},    {70, 1, 10, -90, 90},  {70, 1, 16, 0, 30},
-        {70, 2, 15, 22, 40},   {70, 2, 19, -130, 50}, {70, 3, 16, 80, 11},   {70, 3, 19, -130, 55},
-        {70, 4, 10, 0, 60},    {70, 4, 23, 8, 10},    {70, 5, 4, -90, 15},   {70, 5, 11, 35, 30},
-        {-70, 0, 10, 0, 10},   {-70, 0, 9, 90, 120},  {-70, 1, 22, 9, 40},   {-70, 1, 16, 100, 80},
-        {-70, 2, 23, -22, 44}, {-70, 2, 14, -10, 20}, {-70, 3, 4, -70, 10},  {-70, 3, 20, 35, 10},
+        {70, 0, 4, -120, 90},  {70, 0, 23, 0, 30},    {70, 1, 10, -90, 90}, {70, 1, 16, 0, 30},
+        {70, 2, 15, 22, 40},   {70, 2, 19, -130, 50}, {70, 3, 16, 80, 11},  {70, 3, 19, -130, 55},
+        {70, 4, 10, 0, 60},    {70, 4, 23, 8, 10},    {70, 5, 4, -90, 15},  {70, 5, 11, 35, 30},
+        {-70, 0, 10, 0, 10},   {-70, 0, 9, 90, 120},  {-70, 1, 22, 9, 40},  {-70, 1, 16, 100, 80},
+        {-70, 2, 23, -22, 44}, {-70, 2, 14, -10, 20}, {-70, 3, 4, -70, 10}, {-70, 3, 20, 35, 10},
         {-70, 4, 20, 36, 10},  {-70, 4, 6, 7, 30},
     };
     for (float pitch : {70.0f, -70.0f})
@@ -210,11 +210,11 @@ TEST_F(TeamGetupEngineTest, VelocityRuleScalesInsideTheLimitAndClampsOutside)
         float expected; // rad/s, from the first belly pose
     };
     const Case cases[] = {
-        {6, 10.0f, salt::gDegToRad(-19.0f) * 10.0f},  // laj2 0/30: 1.9 times the error
-        {6, 30.0f, salt::gDegToRad(-57.0f) * 10.0f},  // an error of exactly the limit is still scaled
-        {6, 40.0f, salt::gDegToRad(-30.0f) * 10.0f},  // beyond it clamped, not scaled
-        {4, 0.0f, salt::gDegToRad(-90.0f) * 10.0f},   // laj1 -120/90
-        {5, 150.0f, salt::gDegToRad(171.0f) * 10.0f}, // raj1 -120 from 150 folds to +90
+        {6, 10.0f, salt::gDegToRad(-19.0f) * 10.0f},   // laj2 0/30: 1.9 times the error
+        {6, 30.0f, salt::gDegToRad(-57.0f) * 10.0f},   // an error of exactly the limit is still scaled
+        {6, 40.0f, salt::gDegToRad(-30.0f) * 10.0f},   // beyond it clamped, not scaled
+        {4, 0.0f, salt::gDegToRad(-90.0f) * 10.0f},    // laj1 -120/90
+        {5, 150.0f, salt::gDegToRad(171.0f) * 10.0f},  // raj1 -120 from 150 folds to +90
         {12, 179.0f, salt::gDegToRad(-30.0f) * 10.0f}, // llj1 0/30 from 179
         {12, -179.0f, salt::gDegToRad(30.0f) * 10.0f},
     };

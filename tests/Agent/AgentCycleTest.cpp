@@ -31,11 +31,7 @@ std::string const kPerception = "(time (now 1.00))(GS (unum 3) (team left) (t 0.
 void writeConfig(TempFolder const& folder, FakeSimulator const& simulator)
 {
     TestConfig config;
-    for (char const* module : {"BehaviorControl", "HeadControl", "WalkingEngine", "ActionControl", "GetupEngine",
-                               "KickEngine", "SpecialAction"})
-    {
-        config.set(std::string("/Kestro/Module/") + module, "-1");
-    }
+    config.disableModules();
     config.set("/Kestro/server/port", std::to_string(simulator.port()));
     folder.writeConfig(config.xml());
 }

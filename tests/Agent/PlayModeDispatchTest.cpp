@@ -41,11 +41,7 @@ protected:
     void SetUp() override
     {
         TestConfig config;
-        for (char const* module : {"BehaviorControl", "HeadControl", "WalkingEngine", "ActionControl",
-                                   "GetupEngine", "KickEngine", "SpecialAction"})
-        {
-            config.set(std::string("/Kestro/Module/") + module, "-1");
-        }
+        config.disableModules();
         config.set("/Kestro/Logger/MainLog", "1");
         config.set("/Kestro/Logger/ActionLog", "1");
         mFolder.writeConfig(config.xml());

@@ -29,11 +29,7 @@ constexpr std::size_t kPlayerOneMessages = 60;
 void writeConfig(TempFolder const& folder, FakeSimulator const& simulator)
 {
     TestConfig config;
-    for (char const* module : {"BehaviorControl", "HeadControl", "WalkingEngine", "ActionControl",
-                               "GetupEngine", "KickEngine", "SpecialAction"})
-    {
-        config.set(std::string("/Kestro/Module/") + module, "-1");
-    }
+    config.disableModules();
     config.set("/Kestro/server/port", std::to_string(simulator.port()));
     config.set("/Kestro/Logger/ActionLog", "1");
     folder.writeConfig(config.xml());

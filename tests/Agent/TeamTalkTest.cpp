@@ -24,11 +24,7 @@ class TeamTalk : public ::testing::Test
     void SetUp() override
     {
         TestConfig config;
-        for (char const* module : {"BehaviorControl", "HeadControl", "WalkingEngine", "ActionControl",
-                                   "GetupEngine", "KickEngine", "SpecialAction"})
-        {
-            config.set(std::string("/Kestro/Module/") + module, "-1");
-        }
+        config.disableModules();
         mFolder.writeConfig(config.xml());
         mFolder.enter();
         char program[] = "kestro3d";

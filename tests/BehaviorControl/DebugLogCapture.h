@@ -6,13 +6,13 @@
 
 class DebugLogCapture
 {
-public:
+  public:
     DebugLogCapture();
 
     std::string text() const;
     void clear();
     bool contains(std::string const& part) const;
 
-private:
+  private:
     std::ostringstream* mLog; // owned by the logger's stream
 };

@@ -12,7 +12,7 @@ using salt::Vector2f;
 
 class DebugMsgParserTest : public testing::Test
 {
-protected:
+  protected:
     DebugLogCapture log;
     DebugMsgParser parser;
 
@@ -78,8 +78,14 @@ TEST_F(DebugMsgParserTest, CommandsWithoutEffectLeaveEverythingAsItWas)
         bool invalid;
     };
     Case const cases[] = {
-        {"(message_received)", false}, {"((w (9 9)))", false}, {"w", false},         {"()", false},
-        {"", false},                   {"(x 1 2)", true},      {"(Wrong (9 9))", true}, {"(  ) (9 9)", true},
+        {"(message_received)", false},
+        {"((w (9 9)))", false},
+        {"w", false},
+        {"()", false},
+        {"", false},
+        {"(x 1 2)", true},
+        {"(Wrong (9 9))", true},
+        {"(  ) (9 9)", true},
     };
     for (Case const& c : cases)
     {

@@ -57,8 +57,8 @@ WorldModel& buildWorld()
 } // namespace
 
 DebugScene::DebugScene()
-    : log(), wm(buildWorld()), planning(StaticModule<AdvancedAgent>::getInstance()), info(), request(), head(),
-      handler()
+    : log(), wm(buildWorld()), planning(StaticModule<AdvancedAgent>::getInstance()), info(), request(),
+      head(), handler()
 {
     placeAgent(0.0f, 0.0f, 0.0f);
 }

@@ -1,4 +1,5 @@
-// Test scene for the simple and the walk-path debugging behaviours: singletons, shared records, a hand-set world.
+// Test scene for the simple and the walk-path debugging behaviours: singletons, shared records, a hand-set
+// world.
 #pragma once
 
 #include <string>
@@ -17,7 +18,7 @@
 // debugger link is registered and stays closed.
 class DebugScene
 {
-public:
+  public:
     DebugScene();
 
     DebugLogCapture log;

@@ -23,13 +23,13 @@ void setLimbs(Player& player, float base)
 
 std::string limbs(std::string const& base)
 {
-    return "<lla>" + base + " 0.1 0.3</lla><rla>" + base + " -0.1 0.3</rla><lf>" + base + " 0.05 0</lf><rf>" + base +
-           " -0.05 0</rf>";
+    return "<lla>" + base + " 0.1 0.3</lla><rla>" + base + " -0.1 0.3</rla><lf>" + base + " 0.05 0</lf><rf>" +
+           base + " -0.05 0</rf>";
 }
 
 class DebuggerMessageTest : public testing::Test
 {
-protected:
+  protected:
     DebugScene scene;
     WalkRequest walk;
 
@@ -64,8 +64,9 @@ protected:
         walk.rotation = 0.5;
     }
 
-    std::string const own = "<r><c>1234</c><rp><dir>-12.25</dir><pos><t>Kestro3D</t><u>7</u><h>1.5 -2 0.35</h>" +
-                            limbs("1.5") + "</pos></rp>";
+    std::string const own =
+        "<r><c>1234</c><rp><dir>-12.25</dir><pos><t>Kestro3D</t><u>7</u><h>1.5 -2 0.35</h>" + limbs("1.5") +
+        "</pos></rp>";
     std::string const ball = "<o><role>ball</role><id>1</id><pos>3 0.5 0.04</pos></o>";
     std::string const opponent = "<p><t>Oponent</t><u>2</u><h>4 0 0.5</h>" + limbs("4") + "</p>";
 };
@@ -74,8 +75,9 @@ protected:
 TEST_F(DebuggerMessageTest, ReferenceFormListsEverythingInOrder)
 {
     fillWorld();
-    std::string const expected = own + "<av><p><t>Kestro3D</t><u>3</u><h>-1.02 2 0.5</h>" + limbs("-1") + "</p>" +
-                                 opponent + ball + "<chm><ch><pos>0 0 0</pos><pos>1 0 0</pos><pos>0 1 0</pos></ch>" +
+    std::string const expected = own + "<av><p><t>Kestro3D</t><u>3</u><h>-1.02 2 0.5</h>" + limbs("-1") +
+                                 "</p>" + opponent + ball +
+                                 "<chm><ch><pos>0 0 0</pos><pos>1 0 0</pos><pos>0 1 0</pos></ch>" +
                                  "</chm></av><ad><x>0.12</x><y>-0.04</y><r>0.5</r><wp></wp></ad></r>";
     EXPECT_EQ(DebuggerStateMessage::referenceText(walk, {}), expected);
 
@@ -89,7 +91,8 @@ TEST_F(DebuggerMessageTest, WalkPathAndPlanningFormsDifferOnlyWhereTheyShould)
     std::string const players =
         "<av><p><t>Kestro3D</t><u>3</u><h>-1 2 0.4</h>" + limbs("-1") + "</p>" + opponent;
     std::string const action = "<ad><x>0.12</x><y>-0.04</y><r>0.5</r>";
-    EXPECT_EQ(DebuggerStateMessage::walkPathText(walk, nullptr), own + players + ball + "</av>" + action + "</ad></r>");
+    EXPECT_EQ(DebuggerStateMessage::walkPathText(walk, nullptr),
+              own + players + ball + "</av>" + action + "</ad></r>");
     std::vector<salt::Vector2f> const planned = {salt::Vector2f(3, 0), salt::Vector2f(0, 0)};
     EXPECT_EQ(DebuggerStateMessage::walkPathText(walk, &planned),
               own + players + ball + "</av>" + action + "<wp><pos>3 0</pos><pos>0 0</pos></wp></ad></r>");

@@ -12,7 +12,7 @@ namespace
 {
 class NaoBehaviorControlTest : public testing::Test
 {
-protected:
+  protected:
     DebugScene scene;
     NaoBehaviorControl behaviour{scene.handler, scene.interfaces()};
 

@@ -27,11 +27,12 @@ float segmentDistance(Vector2f const& c, Vector2f const& p, Vector2f const& q)
 
 class TangentPlannerTest : public testing::Test
 {
-protected:
+  protected:
     DebugLogCapture log;
     PathPlanningTest planner;
 
-    std::vector<Vector2f> const& plan(Vector2f start, Vector2f destination, std::vector<DebugObstacle> obstacles)
+    std::vector<Vector2f> const& plan(Vector2f start, Vector2f destination,
+                                      std::vector<DebugObstacle> obstacles)
     {
         planner.startTest(start, destination, obstacles);
         return planner.finalWayPoints();
@@ -56,7 +57,8 @@ TEST_F(TangentPlannerTest, FreeWayGoesStraightFromDestinationBackToStart)
 
 TEST_F(TangentPlannerTest, ObstacleOnTheLineIsPassedOnTheSideFoundFirst)
 {
-    std::vector<Vector2f> const& result = plan(Vector2f(0, 0), Vector2f(4, 0), {DebugObstacle(Vector2f(2, 0), 0.2f)});
+    std::vector<Vector2f> const& result =
+        plan(Vector2f(0, 0), Vector2f(4, 0), {DebugObstacle(Vector2f(2, 0), 0.2f)});
     // destination, tangent from the destination, tangent from the pre-point, pre-point, start
     ASSERT_EQ(result.size(), 5u);
     expectNear(result[0], Vector2f(4, 0), 0.0f);
@@ -73,7 +75,8 @@ TEST_F(TangentPlannerTest, ObstacleOnTheLineIsPassedOnTheSideFoundFirst)
 TEST_F(TangentPlannerTest, ObstacleNearTheStartGetsNoPrePoint)
 {
     // 5 r = 1 m exceeds the 0.5 m to the foot of the perpendicular.
-    std::vector<Vector2f> const& result = plan(Vector2f(0, 0), Vector2f(3, 0), {DebugObstacle(Vector2f(0.5f, 0), 0.2f)});
+    std::vector<Vector2f> const& result =
+        plan(Vector2f(0, 0), Vector2f(3, 0), {DebugObstacle(Vector2f(0.5f, 0), 0.2f)});
     ASSERT_EQ(result.size(), 4u);
     EXPECT_GT(std::fabs(result[2].y()), 0.1f);
 }
@@ -104,7 +107,8 @@ TEST_F(TangentPlannerTest, ResultSegmentsKeepClearOfEveryObstacle)
     std::vector<std::vector<DebugObstacle>> const scenes = {
         {DebugObstacle(Vector2f(2, 0.05f), 0.3f), DebugObstacle(Vector2f(3.2f, -0.1f), 0.25f)},
         {DebugObstacle(Vector2f(1.5f, 1.4f), 0.4f), DebugObstacle(Vector2f(3, 3.1f), 0.3f)},
-        {DebugObstacle(Vector2f(3, 3), 0.5f), DebugObstacle(Vector2f(1, 1.1f), 0.2f), DebugObstacle(Vector2f(2, 1.9f), 0.2f)},
+        {DebugObstacle(Vector2f(3, 3), 0.5f), DebugObstacle(Vector2f(1, 1.1f), 0.2f),
+         DebugObstacle(Vector2f(2, 1.9f), 0.2f)},
     };
     Vector2f const destinations[] = {Vector2f(5, 0), Vector2f(4, 4), Vector2f(4, 4)};
     for (std::size_t s = 0; s < scenes.size(); ++s)
@@ -129,8 +133,9 @@ TEST_F(TangentPlannerTest, UnreachableDestinationKeepsThePreviousResult)
     std::vector<Vector2f> const before = plan(Vector2f(0, 0), Vector2f(4, 0), {});
     // Every approach to the destination crosses one of the circles around it.
     Vector2f const d(4, 0);
-    std::vector<DebugObstacle> const walls = {DebugObstacle(d - Vector2f(0.1f, 0), 1.0f), DebugObstacle(d + Vector2f(0.1f, 0), 1.0f),
-                                              DebugObstacle(d - Vector2f(0, 0.1f), 1.0f), DebugObstacle(d + Vector2f(0, 0.1f), 1.0f)};
+    std::vector<DebugObstacle> const walls = {
+        DebugObstacle(d - Vector2f(0.1f, 0), 1.0f), DebugObstacle(d + Vector2f(0.1f, 0), 1.0f),
+        DebugObstacle(d - Vector2f(0, 0.1f), 1.0f), DebugObstacle(d + Vector2f(0, 0.1f), 1.0f)};
     std::vector<Vector2f> const& after = plan(Vector2f(0, 0), Vector2f(4, 0), walls);
     EXPECT_EQ(after, before);
 

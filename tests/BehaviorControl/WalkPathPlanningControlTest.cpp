@@ -10,7 +10,7 @@ namespace
 {
 class WalkPathPlanningControlTest : public testing::Test
 {
-protected:
+  protected:
     DebugScene scene;
     WalkPathPlanningControl behaviour{scene.handler, scene.interfaces()};
 
@@ -79,7 +79,8 @@ TEST_F(WalkPathPlanningControlTest, DestinationTestPlansEveryCycleAndWalksStraig
         scene.log.clear();
         cycle();
         EXPECT_TRUE(scene.log.contains("PathPlanningTest::startTest")) << "cycle " << i;
-        EXPECT_TRUE(scene.log.contains("PathPlanningTest::saveResults-->mFinalWayPoints.size()=4")) << "cycle " << i;
+        EXPECT_TRUE(scene.log.contains("PathPlanningTest::saveResults-->mFinalWayPoints.size()=4"))
+            << "cycle " << i;
         EXPECT_EQ(scene.request.actionID, ActionRequest::stand);
         expectWalk(walk(), 0.12f, 0.0f, 0.0, "straight at the destination");
     }
@@ -148,8 +149,14 @@ TEST_F(WalkPathPlanningControlTest, CommandTextStaysWithThePlanningComponent)
 TEST_F(WalkPathPlanningControlTest, GarbledCommandTextNeverCrashes)
 {
     char const* const texts[] = {
-        "(((((((",          ")))",       "(w (1 nan) (inf 2) (1e999 0))", "(d (1e38 -1e38))",
-        "(o (0 0 1e30)) (d (5 0))", "(j (1))", "\x01\xff(w",                   "(d ((1 2) 3))",
+        "(((((((",
+        ")))",
+        "(w (1 nan) (inf 2) (1e999 0))",
+        "(d (1e38 -1e38))",
+        "(o (0 0 1e30)) (d (5 0))",
+        "(j (1))",
+        "\x01\xff(w",
+        "(d ((1 2) 3))",
     };
     for (char const* text : texts)
     {

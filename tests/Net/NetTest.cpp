@@ -202,6 +202,23 @@ TEST(LinkOpenTest, RefusedConnectionIsReportedAndFails)
     EXPECT_FALSE(net.isValid());
 }
 
+// Ports past the TCP range must not wrap around onto a listening one.
+TEST(LinkOpenTest, PortOutsideTheTcpRangeFails)
+{
+    FakeSimulator sim;
+    for (int port : {sim.port() + 65536, sim.port() - 65536, -1, 0})
+    {
+        Net net("127.0.0.1", port);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(net.Init()) << port;
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "connection failed with: 'port out of range'\n") << port;
+        EXPECT_FALSE(net.isValid()) << port;
+    }
+    EXPECT_FALSE(sim.waitForConnection(std::chrono::milliseconds(50)));
+}
+
 TEST(LinkOpenTest, ConnectsToHostSetBeforeInit)
 {
     FakeSimulator sim("127.0.0.2");

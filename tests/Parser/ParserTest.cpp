@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -381,13 +382,34 @@ const ParserCase CASES[] = {
     {"TextThatIsNoNumberReadsAsZero",
      0,
      {},
-     "(GYR (rt abc nan 1e99))(GS (unum 99999999999))",
+     "(GYR (rt abc nan 1e99))(See (P (team X) (id 99999999999) (head (pol 2 0 0))))",
      true,
      [](PerceptionWorld& w)
      {
          expectVector(w.world().getSelf().gyroAngularVel, 0, 0, 0);
-         EXPECT_EQ(w.world().getSelf().GetUnum(), 2147483647);
+         const std::vector<std::string> lines = w.parserLines();
+         EXPECT_NE(std::find(lines.begin(), lines.end(), "id: 2147483647"), lines.end());
      },
+     {}},
+    // Numbers outside the team would make the agent look up formation keys that do not exist and end.
+    {"GameStateUnumOutsideTheTeamIsSkipped",
+     0,
+     {"(GS (unum 0))", "(GS (unum -3))", "(GS (unum 99999999999))"},
+     "(GS (unum 12) (team left))",
+     true,
+     [](PerceptionWorld& w)
+     {
+         EXPECT_EQ(w.world().getSelf().GetUnum(), 0);
+         EXPECT_EQ(w.world().getFieldInfo().teamIndex, TI_LEFT);
+     },
+     {BEGIN, "parse GS", "12", "[Parser Warning]uniform number out of range: 12", "left",
+      "Our GoalCenter: (-15, 0, 0)", END}},
+    {"GameStateLastUnumOfTheTeam",
+     0,
+     {},
+     "(GS (unum 11))",
+     true,
+     [](PerceptionWorld& w) { EXPECT_EQ(w.world().getSelf().GetUnum(), 11); },
      {}},
 };
 

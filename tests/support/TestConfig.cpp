@@ -176,6 +176,16 @@ TestConfig& TestConfig::erase(std::string const& path)
     return *this;
 }
 
+TestConfig& TestConfig::disableModules()
+{
+    for (char const* module : {"BehaviorControl", "HeadControl", "WalkingEngine", "ActionControl", "GetupEngine",
+                               "KickEngine", "SpecialAction"})
+    {
+        set(std::string("/Kestro/Module/") + module, "-1");
+    }
+    return *this;
+}
+
 std::string TestConfig::xml() const
 {
     Node root;

@@ -24,6 +24,8 @@ class TestConfig
     TestConfig& set(std::string const& path, std::string const& value);
     // Removes the key and everything below it.
     TestConfig& erase(std::string const& path);
+    // Every module solution set to -1, so that an agent's answers carry only what its cycle itself sends.
+    TestConfig& disableModules();
 
     std::string xml() const;
 

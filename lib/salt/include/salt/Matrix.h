@@ -66,7 +66,6 @@ public:
     Matrix& operator*=(const Matrix& m) { return *this = *this * m; }
     Vector3f operator*(const Vector3f& v) const { return Transform(v); }
 
-    static Matrix GetIdentity() { return Matrix(); }
     static Matrix GetRotationX(float rad);
     static Matrix GetRotationY(float rad);
     static Matrix GetRotationZ(float rad);
