@@ -59,7 +59,7 @@ bool Net::Init()
 {
     std::cout << "connecting to TCP " << mHost << ":" << mPort << "\n";
     // A configured port outside the TCP range would wrap into another, unrelated port.
-    if (false)
+    if (mPort < 1 || mPort > 65535)
     {
         failInit("connection failed with: 'port out of range'");
         return false;

@@ -133,3 +133,26 @@ TEST(AgentCycle, InterruptDuringInitFinishesTheStepAndCloses)
     EXPECT_TRUE(simulator.waitForDisconnect(1000ms));
     EXPECT_EQ(simulator.frames().size(), 2u);
 }
+
+// A uniform number outside the team must not make the agent look up a formation place that does not exist.
+TEST(AgentCycle, GameStateUnumOutsideTheTeamKeepsTheAgentRunning)
+{
+    std::string const perception = "(time (now 1.00))(GS (unum 12) (team left) (t 0.00) (pm BeforeKickOff))";
+    FakeSimulator simulator;
+    simulator.setReplier([perception](std::size_t index, std::string const&) {
+        return index == 0 ? std::vector<std::string>{} : std::vector<std::string>{perception};
+    });
+    TempFolder folder;
+    writeConfig(folder, simulator);
+    AgentProcess agent(folder, {"-t=Blue"});
+
+    ASSERT_TRUE(simulator.waitForFrames(9));
+    for (int message = 0; message < 3; ++message)
+    {
+        ASSERT_TRUE(simulator.sendFrame(perception));
+    }
+    simulator.closeConnection();
+    ProgramResult const result = agent.wait(1000ms);
+    expectOrderlyEnd(result, simulator);
+    EXPECT_EQ(result.out.find("invalid value"), std::string::npos) << result.out;
+}

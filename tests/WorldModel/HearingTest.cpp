@@ -6,19 +6,16 @@
 #include <vector>
 
 #include "RobotModel/Nao.h"
-#include "TempFolder.h"
-#include "TestConfig.h"
 #include "Utilities/LogStream.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/TeamMessage.h"
 #include "Utilities/XMLParser.h"
 #include "WorldModel/WorldModel.h"
+#include "WorldTestEnvironment.h"
 
 namespace
 {
-using kestro::test::TempFolder;
-using kestro::test::TestConfig;
 
 const salt::Vector3f reportedPos(-2.0f, 1.0f, 0.0f); // m, field frame
 const salt::Vector3f ballPos(1.0f, 4.0f, 0.0f);      // m, field frame
@@ -63,10 +60,6 @@ class HearingTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        mFolder.writeConfig(TestConfig().xml());
-        mFolder.enter();
-        StaticModule<XMLParser>::init();
-        StaticModule<Logger>::init();
         StaticModule<Logger>::getInstance().add("ActionLog", new LogStream(&mLog, false));
         StaticModule<WorldModel>::init();
         wm().getFieldInfo().teamIndex = TI_LEFT;
@@ -112,7 +105,7 @@ class HearingTest : public ::testing::Test
         EXPECT_EQ(wm().getOurForward1(), &wm().getTmm(0));
     }
 
-    TempFolder mFolder;
+    WorldTestEnvironment mEnvironment;
     std::ostringstream mLog;
 };
 } // namespace
@@ -242,10 +235,6 @@ class HearingInUpdateTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        mFolder.writeConfig(TestConfig().xml());
-        mFolder.enter();
-        StaticModule<XMLParser>::init();
-        StaticModule<Logger>::init();
         StaticModule<Logger>::getInstance().add("ActionLog", new LogStream(&mLog, false));
         StaticModule<Nao>::init();
         StaticModule<WorldModel>::init();
@@ -280,7 +269,7 @@ class HearingInUpdateTest : public ::testing::Test
         return message + "(hear 12.00 -20.00 " + text + ")";
     }
 
-    TempFolder mFolder;
+    WorldTestEnvironment mEnvironment;
     std::ostringstream mLog;
     std::vector<std::string> mMessages;
 };

@@ -87,6 +87,21 @@ void AgentProcess::sendSignal(int signal)
     }
 }
 
+bool AgentProcess::running() const
+{
+    if (mFinished)
+    {
+        return false;
+    }
+    // WNOWAIT looks at the end without reaping, so wait() still gets the status.
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(mPid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+    {
+        return false;
+    }
+    return info.si_pid == 0;
+}
+
 ProgramResult AgentProcess::wait(Millis timeout)
 {
     ProgramResult result;

@@ -40,6 +40,8 @@ class AgentProcess
     AgentProcess& operator=(AgentProcess const&) = delete;
 
     void sendSignal(int signal);
+    // True while the program has not ended; leaves its status to wait().
+    bool running() const;
     // Waits for the end; a process still running after the timeout is killed.
     ProgramResult wait(Millis timeout = kDefaultWait);
 
