@@ -52,8 +52,14 @@ void ApplyLegJointVel(float const* angles, float* velocities, bool left, float T
 float Precision(float value, float digits)
 {
     const float p = salt::gPow(10.0f, digits);
+    const float scaled = value * p;
+    if (!std::isfinite(scaled))
+    {
+        // So large that it has no decimals to cut; scaling would turn it into inf.
+        return value;
+    }
     // trunc rather than a cast to int: the same result in range, and no overflow for huge values.
-    const float r = std::trunc(value * p) / p;
+    const float r = std::trunc(scaled) / p;
     // A negative value truncated to zero prints as 0, not -0.
     return r == 0.0f ? 0.0f : r;
 }

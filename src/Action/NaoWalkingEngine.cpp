@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "Action/ActionInfo.h"
@@ -52,19 +53,19 @@ double Approach(double current, double target, double maxStep)
     return target;
 }
 
-// A positive configured value, or the fallback with a message naming the key.
+// A positive, finite configured value, or the fallback with a message naming the key.
 float PositiveSetting(std::string const& key, float fallback)
 {
     const float value = StaticModule<XMLParser>::getInstance().getXMLValue(key.c_str())->asFloat();
-    if (value > 0.0f)
+    if (value > 0.0f && std::isfinite(value))
     {
         return value;
     }
-    std::cerr << "(Walk) ERROR: " << key << " must be greater than 0, got " << value << "; keeping "
-              << fallback << std::endl;
-    StaticModule<Logger>::getInstance()["MainLog"]
-        << "(Walk) ERROR: " << key << " must be greater than 0, got " << value << "; keeping " << fallback
-        << std::endl;
+    std::ostringstream message;
+    message << "(Walk) ERROR: " << key << " must be finite and greater than 0, got " << value << "; keeping "
+            << fallback;
+    std::cerr << message.str() << std::endl;
+    StaticModule<Logger>::getInstance()["MainLog"] << message.str() << std::endl;
     return fallback;
 }
 

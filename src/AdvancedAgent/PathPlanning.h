@@ -75,12 +75,12 @@ class PathPlanning
     bool simFinished;
     float destDistThreshold; // m
     float virtualDestAngle;  // degrees
-    float oppDistFactor;
-    float oppForceIndex;
-    float oppSize; // m
-    float massFactor;
-    float mySpeedMax; // m/s
-    float destForce;
+    float oppDistFactor;     // scale of an opponent's force; its sign pushes away or pulls
+    float oppForceIndex;     // exponent of an opponent's force over the gap to its edge
+    float oppSize;           // m
+    float massFactor;        // force to velocity change per second
+    float mySpeedMax;        // m/s
+    float destForce;         // magnitude of the pull toward the destination
     bool hasOpp;
     std::ofstream mFile;
 };

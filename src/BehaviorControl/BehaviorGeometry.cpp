@@ -9,6 +9,8 @@ namespace
 {
 constexpr float kVerticalSlope = 1e-6f; // m: x differences below this count as a vertical line
 constexpr double kMinPullDenominator = 0.1;
+constexpr float kNearDistance = 0.5f; // m
+constexpr float kNearCap = 0.9f;
 
 double boundedDenominator(double value)
 {
@@ -23,6 +25,25 @@ double boundedDenominator(double value)
 float clamp(float value, float low, float high)
 {
     return salt::gMax(low, salt::gMin(high, value));
+}
+
+float foldBehind(float bearingDeg)
+{
+    if (bearingDeg > 90.0f)
+    {
+        return bearingDeg - 180.0f;
+    }
+    if (bearingDeg < -90.0f)
+    {
+        return bearingDeg + 180.0f;
+    }
+    return bearingDeg;
+}
+
+float bearingGain(float bearingDeg, float rangeDeg, float distance)
+{
+    float const cap = distance < kNearDistance ? kNearCap : 1.0f;
+    return clamp((rangeDeg - salt::gAbs(bearingDeg)) / rangeDeg, 0.0f, cap);
 }
 
 salt::Vector2f unitByAngle(salt::Vector2f const& v)

@@ -8,6 +8,13 @@ namespace BehaviorGeometry
 
 float clamp(float value, float low, float high);
 
+// A bearing beyond +-90 degrees turned by half a turn, so that a point behind is walked to backwards.
+float foldBehind(float bearingDeg);
+
+// The share of the full step that a bearing leaves, (range - |bearing|) / range within [0, 1]; closer than
+// 0.5 m to the target at most 0.9, so the last steps are damped.
+float bearingGain(float bearingDeg, float rangeDeg, float distance);
+
 // Direction of v as a unit vector; +x for the zero vector, whose direction counts as 0.
 salt::Vector2f unitByAngle(salt::Vector2f const& v);
 

@@ -144,7 +144,8 @@ void Kestro3DBehaviorControl::PrepareDecision()
     bool const goalKick = field.playMode == PM_Goal_Kick_Left || field.playMode == PM_Goal_Kick_Right;
     float const pw = field.penaltyWidth;
 
-    switch (world().getSelf().roleinteam)
+    int const role = world().getSelf().roleinteam;
+    switch (role)
     {
     case 1:
         CoverTeammate(2.3f, salt::Vector2f(0.35f, 0.35f));
@@ -177,23 +178,8 @@ void Kestro3DBehaviorControl::PrepareDecision()
             GoToPointAndTurnTo(salt::Vector2f(7.0f, 1.5f - pw), headingToBall());
         }
         break;
-    case 4:
-        Guard1DefDecision();
-        break;
-    case 5:
-        Guard2DefDecision();
-        break;
-    case 6:
-        Guard3DefDecision();
-        break;
-    case 7:
-        Guard4DefDecision();
-        break;
-    case 8:
-        Guard5DefDecision();
-        break;
     default:
-        log() << "Unknow Role In Team!" << std::endl;
+        guardDecision(role, true);
         break;
     }
     log() << "************************PrepareDecision End***********************" << std::endl;
@@ -202,121 +188,27 @@ void Kestro3DBehaviorControl::PrepareDecision()
 void Kestro3DBehaviorControl::OffensiveDecision()
 {
     log() << "************************In OffensiveDecision***********************" << std::endl;
-    WorldModel& wm = world();
-    FieldInfo const& field = wm.getFieldInfo();
-    bool const ourCornerKick = (field.playMode == PM_Corner_Kick_Left && field.teamIndex != TI_RIGHT) ||
-                               (field.playMode == PM_Corner_Kick_Right && field.teamIndex != TI_LEFT);
-    float const pw = field.penaltyWidth;
-    bool const ballOnLeft = ballPos().y() >= 0.0f;
-
-    switch (wm.getSelf().roleinteam)
+    int const role = world().getSelf().roleinteam;
+    salt::Vector2f cornerPoint;
+    if (role == 1)
     {
-    case 1:
-    {
-        Player const* opp = wm.getOppTeamNearestToBall();
-        Player const* ourNearest = wm.getOurTeamNearestToBall();
-        if (opp == nullptr)
-        {
-            logMissingOpponent(ourNearest, "oppteamnearesttoball: ", opp);
-            Forward1OffDecision();
-            break;
-        }
-        bool const weAreNearest = ourNearest != nullptr && ourNearest->GetUnum() == wm.getSelf().GetUnum();
-        float const oppY = opp->pos.y();
-        salt::Vector2f const ball = ballPos();
-        if (field.playMode == PM_Goal_Kick_Left || field.playMode == PM_Goal_Kick_Right)
-        {
-            salt::Vector2f const target(0.0f,
-                                        oppY > 0.0f ? -field.fieldWidth / 2.0f : field.fieldWidth / 2.0f);
-            if (isOurGoalKick() && weAreNearest)
-            {
-                KickTo(target);
-            }
-            else
-            {
-                Forward1OffDecision();
-            }
-        }
-        else if (field.playMode == PM_KickIn_Left || field.playMode == PM_KickIn_Right)
-        {
-            bool const left = field.playMode == PM_KickIn_Left;
-            // At the left kick-in the ball's side decides, at the right one the opponent's.
-            float const sideY = left ? ball.y() : oppY;
-            salt::Vector2f const target(field.fieldLength / 2.0f, sideY > 0.0f ? 5.0f : -5.0f);
-            bool const ourKickIn = field.teamIndex == (left ? TI_LEFT : TI_RIGHT);
-            if (ourKickIn && weAreNearest && ball.x() <= 6.0f)
-            {
-                KickTo(target);
-            }
-            else
-            {
-                Forward1OffDecision();
-            }
-        }
-        else
-        {
-            Forward1OffDecision();
-        }
-        break;
+        forward1SetPiece();
     }
-    case 2:
+    else if (role == 2)
+    {
         Forward2OffDecision();
-        break;
-    case 3:
-        if (ourCornerKick)
-        {
-            GoToPointAndTurnTo(salt::Vector2f(7.0f, ballOnLeft ? pw - 1.5f : 1.5f - pw), headingToBall());
-        }
-        else
-        {
-            CenterDefDecision();
-        }
-        break;
-    case 4:
-        Guard1DefDecision();
-        break;
-    case 5:
-        KeepGuard2DefDecision();
-        break;
-    case 6:
-        if (ourCornerKick)
-        {
-            GoToPointAndTurnTo(salt::Vector2f(7.5f, 0.0f), headingToBall());
-        }
-        else
-        {
-            Guard3DefDecision();
-        }
-        break;
-    case 7:
-        if (ourCornerKick)
-        {
-            GoToPointAndTurnTo(salt::Vector2f(7.0f, ballOnLeft ? 1.5f - pw : pw - 1.5f), headingToBall());
-        }
-        else
-        {
-            Guard4DefDecision();
-        }
-        break;
-    case 8:
-        if (ourCornerKick)
-        {
-            GoToPointAndTurnTo(salt::Vector2f(4.5f, 0.0f), headingToBall());
-        }
-        else
-        {
-            Guard5DefDecision();
-        }
-        break;
-    case 9:
-        Guard6DefDecision();
-        break;
-    case 10:
-        Guard7DefDecision();
-        break;
-    default:
-        log() << "Unknow Role In Team!" << std::endl;
-        break;
+    }
+    else if (ourCornerKick() && cornerKickPoint(role, cornerPoint))
+    {
+        GoToPointAndTurnTo(cornerPoint, headingToBall());
+    }
+    else if (role == 3)
+    {
+        CenterDefDecision();
+    }
+    else
+    {
+        guardDecision(role, false);
     }
     log() << "************************OffensiveDecision End***********************" << std::endl;
 }
@@ -324,7 +216,8 @@ void Kestro3DBehaviorControl::OffensiveDecision()
 void Kestro3DBehaviorControl::DefensiveDecision()
 {
     log() << "************************In DefensiveDecision***********************" << std::endl;
-    switch (world().getSelf().roleinteam)
+    int const role = world().getSelf().roleinteam;
+    switch (role)
     {
     case 1:
         Forward1DefDecision();
@@ -335,32 +228,128 @@ void Kestro3DBehaviorControl::DefensiveDecision()
     case 3:
         CenterDefDecision();
         break;
-    case 4:
-        Guard1DefDecision();
-        break;
-    case 5:
-        KeepGuard2DefDecision();
-        break;
-    case 6:
-        Guard3DefDecision();
-        break;
-    case 7:
-        Guard4DefDecision();
-        break;
-    case 8:
-        Guard5DefDecision();
-        break;
-    case 9:
-        Guard6DefDecision();
-        break;
-    case 10:
-        Guard7DefDecision();
-        break;
     default:
-        log() << "Unknow Role In Team!" << std::endl;
+        guardDecision(role, false);
         break;
     }
     log() << "************************DefensiveDecision End***********************" << std::endl;
+}
+
+void Kestro3DBehaviorControl::guardDecision(int role, bool setPiece)
+{
+    switch (role)
+    {
+    case 4:
+        Guard1DefDecision();
+        return;
+    case 5:
+        if (setPiece)
+        {
+            Guard2DefDecision();
+        }
+        else
+        {
+            KeepGuard2DefDecision();
+        }
+        return;
+    case 6:
+        Guard3DefDecision();
+        return;
+    case 7:
+        Guard4DefDecision();
+        return;
+    case 8:
+        Guard5DefDecision();
+        return;
+    case 9:
+        if (!setPiece)
+        {
+            Guard6DefDecision();
+            return;
+        }
+        break;
+    case 10:
+        if (!setPiece)
+        {
+            Guard7DefDecision();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    log() << "Unknow Role In Team!" << std::endl;
+}
+
+bool Kestro3DBehaviorControl::ourCornerKick() const
+{
+    FieldInfo const& field = world().getFieldInfo();
+    return (field.playMode == PM_Corner_Kick_Left && field.teamIndex != TI_RIGHT) ||
+           (field.playMode == PM_Corner_Kick_Right && field.teamIndex != TI_LEFT);
+}
+
+bool Kestro3DBehaviorControl::cornerKickPoint(int role, salt::Vector2f& point) const
+{
+    float const pw = world().getFieldInfo().penaltyWidth;
+    // The centre takes the penalty-area corner on the ball's side, guard4 the other one.
+    float const ballSideY = ballPos().y() >= 0.0f ? pw - 1.5f : 1.5f - pw;
+    switch (role)
+    {
+    case 3:
+        point = salt::Vector2f(7.0f, ballSideY);
+        return true;
+    case 6:
+        point = salt::Vector2f(7.5f, 0.0f);
+        return true;
+    case 7:
+        point = salt::Vector2f(7.0f, -ballSideY);
+        return true;
+    case 8:
+        point = salt::Vector2f(4.5f, 0.0f);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Kestro3DBehaviorControl::forward1SetPiece()
+{
+    WorldModel& wm = world();
+    FieldInfo const& field = wm.getFieldInfo();
+    Player const* opp = wm.getOppTeamNearestToBall();
+    Player const* ourNearest = wm.getOurTeamNearestToBall();
+    if (opp == nullptr)
+    {
+        logMissingOpponent(ourNearest, "oppteamnearesttoball: ", opp);
+        Forward1OffDecision();
+        return;
+    }
+    bool const weAreNearest = ourNearest != nullptr && ourNearest->GetUnum() == wm.getSelf().GetUnum();
+    float const oppY = opp->pos.y();
+    salt::Vector2f const ball = ballPos();
+    if (field.playMode == PM_Goal_Kick_Left || field.playMode == PM_Goal_Kick_Right)
+    {
+        salt::Vector2f const target(0.0f, oppY > 0.0f ? -field.fieldWidth / 2.0f : field.fieldWidth / 2.0f);
+        if (isOurGoalKick() && weAreNearest)
+        {
+            KickTo(target);
+            return;
+        }
+    }
+    else if (field.playMode == PM_KickIn_Left || field.playMode == PM_KickIn_Right)
+    {
+        bool const left = field.playMode == PM_KickIn_Left;
+        // At the left kick-in the ball's side decides, at the right one the opponent's.
+        float const sideY = left ? ball.y() : oppY;
+        salt::Vector2f const target(field.fieldLength / 2.0f, sideY > 0.0f ? 5.0f : -5.0f);
+        bool const ourKickIn = field.teamIndex == (left ? TI_LEFT : TI_RIGHT);
+        if (ourKickIn && weAreNearest && ball.x() <= 6.0f)
+        {
+            KickTo(target);
+            return;
+        }
+    }
+    Forward1OffDecision();
 }
 
 void Kestro3DBehaviorControl::logMissingOpponent(Player const* ourNearest, char const* otherLabel,

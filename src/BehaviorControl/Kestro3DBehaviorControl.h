@@ -155,10 +155,23 @@ class Kestro3DBehaviorControl : public BehaviorControl
     double headingToBall() const;
     bool isTeammate(Player const& player) const;
     bool isOurGoalKick() const;
+    // Tested as either corner kick while our side is not known to be the other one.
+    bool ourCornerKick() const;
+    // Where the centre and guards 3 to 5 wait at our corner kick; false for the other roles.
+    bool cornerKickPoint(int role, salt::Vector2f& point) const;
+    // Guards 1 to 7 (roles 4 to 10); while the opponent takes a set piece guard2 plays its plain decision
+    // and guards 6 and 7 have none. A role without a decision is logged.
+    void guardDecision(int role, bool setPiece);
+    // Forward1 while our team is nearest: the kick to a touchline target at our goal kick and kick-in.
+    void forward1SetPiece();
 
     Bearing bearingTo(salt::Vector2f destination, float minDistance) const;
     // translation as the walking engine reads it (x forward, y to the right), rotation in degrees.
     void writeWalk(salt::Vector2f translation, double rotation);
+    // The walk of the skills that steer by a bearing: step in the agent frame (x forward, y left), scaled into
+    // the engine's axes and clamped to 0.1 m forward and 0.05 m sideways; turn in degrees, clamped to
+    // +-turnLimit.
+    void walkAlongBearing(salt::Vector2f step, float folded, float scale, float turn, float turnLimit);
     void requestKick();
 
     void localKickTo(salt::Vector2f target, int& phase);

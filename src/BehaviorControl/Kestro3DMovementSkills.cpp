@@ -15,10 +15,6 @@ using BehaviorGeometry::clamp;
 
 namespace
 {
-// The step shrinks with the distance; close to the target it is damped a little more.
-constexpr float kNearDistance = 0.5f; // m
-constexpr float kNearCap = 0.9f;
-
 // Phases of the arrive-and-face skill.
 constexpr int kApproach = 0;
 constexpr int kTurn = 1;
@@ -31,19 +27,6 @@ constexpr float kStopAngle = 20.0f;      // deg
 constexpr float kLeaveRadius = 0.1f;     // m: an arrived agent pushed farther away starts again
 
 constexpr float kNoBound = 9999.9f;
-
-float foldBehind(float bearing)
-{
-    if (bearing > 90.0f)
-    {
-        return bearing - 180.0f;
-    }
-    if (bearing < -90.0f)
-    {
-        return bearing + 180.0f;
-    }
-    return bearing;
-}
 } // namespace
 
 Kestro3DBehaviorControl::Bearing Kestro3DBehaviorControl::bearingTo(salt::Vector2f destination,
@@ -56,9 +39,8 @@ Kestro3DBehaviorControl::Bearing Kestro3DBehaviorControl::bearingTo(salt::Vector
     float const bearing = salt::gNormalizeDeg(toDestination.GetAngleDeg() - torsoYaw());
     float const rad = salt::gDegToRad(bearing);
     b.local = salt::Vector2f(b.distance * salt::gCos(rad), b.distance * salt::gSin(rad));
-    b.folded = foldBehind(bearing);
-    float const cap = b.distance < kNearDistance ? kNearCap : 1.0f;
-    b.gain = clamp((90.0f - salt::gAbs(b.folded)) / 90.0f, 0.0f, cap);
+    b.folded = BehaviorGeometry::foldBehind(bearing);
+    b.gain = BehaviorGeometry::bearingGain(b.folded, 90.0f, b.distance);
 
     log() << "destinationToAgent: " << toDestination << "\tdistanceToDestination: " << b.distance
           << std::endl;
@@ -75,24 +57,29 @@ void Kestro3DBehaviorControl::writeWalk(salt::Vector2f translation, double rotat
     request.walkRequest.rotation = rotation;
 }
 
+void Kestro3DBehaviorControl::walkAlongBearing(salt::Vector2f step, float folded, float scale, float turn,
+                                               float turnLimit)
+{
+    log() << "walkParams1: " << step << std::endl;
+    log() << "TorsoYawAngle: " << torsoYaw() << std::endl;
+    log() << "angleToDestination : " << folded << std::endl;
+
+    step.x() *= scale;
+    step.y() *= -scale;
+    log() << "walkParams: " << step << std::endl;
+    step.Set(clamp(step.x(), -0.1f, 0.1f), clamp(step.y(), -0.05f, 0.05f));
+    log() << "walkParams: " << step << std::endl;
+
+    log() << "rotation: " << turn << std::endl;
+    float const rotation = clamp(turn, -turnLimit, turnLimit);
+    log() << "rotation: " << rotation << std::endl;
+    writeWalk(step, rotation);
+}
+
 void Kestro3DBehaviorControl::GoToPoint(salt::Vector2f destination, double speed)
 {
     Bearing const b = bearingTo(destination, 0.0f);
-    salt::Vector2f t = b.local * static_cast<float>(speed * 0.8 * b.gain);
-    log() << "walkParams1: " << t << std::endl;
-    log() << "TorsoYawAngle: " << torsoYaw() << std::endl;
-    log() << "angleToDestination : " << b.folded << std::endl;
-
-    t.x() *= 0.2f;
-    t.y() *= -0.2f;
-    log() << "walkParams: " << t << std::endl;
-    t.Set(clamp(t.x(), -0.1f, 0.1f), clamp(t.y(), -0.05f, 0.05f));
-    log() << "walkParams: " << t << std::endl;
-
-    log() << "rotation: " << b.folded << std::endl;
-    float const rotation = clamp(b.folded, -6.0f, 6.0f);
-    log() << "rotation: " << rotation << std::endl;
-    writeWalk(t, rotation);
+    walkAlongBearing(b.local * static_cast<float>(speed * 0.8 * b.gain), b.folded, 0.2f, b.folded, 6.0f);
 }
 
 void Kestro3DBehaviorControl::GoToRelativePoint(salt::Vector2f target)
@@ -102,8 +89,7 @@ void Kestro3DBehaviorControl::GoToRelativePoint(salt::Vector2f target)
     log() << "distanceToDestination : " << distance << "angleToDestination : " << angle << std::endl;
     log() << "angleToDestination : " << angle << std::endl;
 
-    float const cap = distance < kNearDistance ? kNearCap : 1.0f;
-    float const gain = clamp((180.0f - salt::gAbs(angle)) / 180.0f, 0.0f, cap);
+    float const gain = BehaviorGeometry::bearingGain(angle, 180.0f, distance);
     salt::Vector2f t = target * (1.3f * 0.8f * gain);
     t.x() *= 0.2f;
     t.y() *= -0.2f;
@@ -139,22 +125,9 @@ void Kestro3DBehaviorControl::TurnTo(salt::Vector2f destination, double heading)
     {
         gain = 0.5f;
     }
-    salt::Vector2f t = b.local * (0.4f * 0.8f * gain);
-    log() << "walkParams1: " << t << std::endl;
-    log() << "TorsoYawAngle: " << torsoYaw() << std::endl;
-    log() << "angleToDestination : " << b.folded << std::endl;
-
-    t.x() *= 1.2f;
-    t.y() *= -1.2f;
-    log() << "walkParams: " << t << std::endl;
-    t.Set(clamp(t.x(), -0.1f, 0.1f), clamp(t.y(), -0.05f, 0.05f));
-    log() << "walkParams: " << t << std::endl;
-
+    // The turn serves the heading, not the bearing of the destination.
     float const turn = 0.3f * salt::gNormalizeDeg(static_cast<float>(heading) - torsoYaw());
-    log() << "rotation: " << turn << std::endl;
-    float const rotation = clamp(turn, -10.0f, 10.0f);
-    log() << "rotation: " << rotation << std::endl;
-    writeWalk(t, rotation);
+    walkAlongBearing(b.local * (0.4f * 0.8f * gain), b.folded, 1.2f, turn, 10.0f);
 }
 
 void Kestro3DBehaviorControl::Stand()

@@ -28,25 +28,6 @@ LogStream& actionLog()
 {
     return StaticModule<Logger>::getInstance()["ActionLog"];
 }
-
-float speedCap(float distance)
-{
-    return distance < 0.5f ? 0.9f : 1.0f;
-}
-
-// A bearing beyond 90 degrees either way is walked to backwards.
-float foldBearing(float bearing)
-{
-    if (bearing > 90.0f)
-    {
-        return bearing - 180.0f;
-    }
-    if (bearing < -90.0f)
-    {
-        return bearing + 180.0f;
-    }
-    return bearing;
-}
 } // namespace
 
 NaoBehaviorControl::NaoBehaviorControl(ModuleHandler& handler, BehaviorControlInterfaces const& interfaces)
@@ -91,7 +72,7 @@ void NaoBehaviorControl::GoToRelativePoint(salt::Vector3f const& target)
     LogStream& log = actionLog();
     log << "distanceToDestination : " << distance << std::endl;
     log << "angleToDestination : " << angle << std::endl;
-    float const gain = clamp((180.0f - salt::gAbs(angle)) / 180.0f, 0.0f, speedCap(distance));
+    float const gain = BehaviorGeometry::bearingGain(angle, 180.0f, distance);
     writeStep(local, 0.6f * 1.5f * gain);
     mInterfaces.actionRequest.actionID = ActionRequest::walk;
     log << "angleToDestination : " << angle << std::endl;
@@ -180,7 +161,7 @@ void NaoBehaviorControl::GoToPoint(salt::Vector2f const& destination)
     float const bearing = salt::gNormalizeDeg(v.GetAngleDeg() - self.GetTorsoYawAngle());
     salt::Vector2f const target =
         BehaviorGeometry::toLocal(destination, self.pos.To2D(), self.GetTorsoYawAngle());
-    float const gain = clamp((180.0f - salt::gAbs(bearing)) / 180.0f, 0.0f, speedCap(v.Length()));
+    float const gain = BehaviorGeometry::bearingGain(bearing, 180.0f, v.Length());
     writeStep(target, 0.8f * gain);
     mInterfaces.actionRequest.actionID = ActionRequest::walk;
     actionLog() << "angleToDestination : " << bearing << std::endl;
@@ -247,8 +228,8 @@ void NaoBehaviorControl::limitByBearing(float bearing)
 
 void NaoBehaviorControl::approach(salt::Vector2f const& target, float distance, float bearing)
 {
-    float const folded = foldBearing(bearing);
-    float const gain = clamp((90.0f - salt::gAbs(folded)) / 90.0f, 0.0f, speedCap(distance));
+    float const folded = BehaviorGeometry::foldBehind(bearing);
+    float const gain = BehaviorGeometry::bearingGain(folded, 90.0f, distance);
     writeStep(target, 0.6f * 1.5f * gain);
     clampWalkStep();
     mInterfaces.actionRequest.walkRequest.rotation = clamp(folded, -5.0f, 5.0f);

@@ -128,26 +128,17 @@ void WalkPathPlanningControl::GoToPoint(salt::Vector2f const& destination)
     Self& self = world().getSelf();
     salt::Vector2f const v = destination - self.pos.To2D();
     float const distance = v.Length();
-    float bearing = salt::gNormalizeDeg(v.GetAngleDeg() - self.GetTorsoYawAngle());
+    float const bearing = salt::gNormalizeDeg(v.GetAngleDeg() - self.GetTorsoYawAngle());
     // Turned into the agent frame directly, so a far point cannot overflow the step.
     salt::Vector2f const local =
         BehaviorGeometry::toLocal(destination, self.pos.To2D(), self.GetTorsoYawAngle());
-    // A point behind is walked to backwards.
-    if (bearing > 90.0f)
-    {
-        bearing -= 180.0f;
-    }
-    else if (bearing < -90.0f)
-    {
-        bearing += 180.0f;
-    }
-    float const cap = distance < 0.5f ? 0.9f : 1.0f;
-    float const gain = clamp((90.0f - salt::gAbs(bearing)) / 90.0f, 0.0f, cap);
+    float const folded = BehaviorGeometry::foldBehind(bearing);
+    float const gain = BehaviorGeometry::bearingGain(folded, 90.0f, distance);
     WalkRequest& walk = mInterfaces.actionRequest.walkRequest;
     walk.translation = local * (0.6f * gain);
     walk.translation.x() = clamp(walk.translation.x() * 0.2f, -0.12f, 0.12f);
     walk.translation.y() = clamp(walk.translation.y() * -0.2f, -0.04f, 0.04f);
-    walk.rotation = clamp(bearing, -5.0f, 5.0f);
+    walk.rotation = clamp(folded, -5.0f, 5.0f);
 }
 
 void WalkPathPlanningControl::sendMsg2GuiDebugger()

@@ -103,10 +103,10 @@ class Trajectory
     float hipOffset;     // m, torso reference above the hip
     float halfHipWidth;  // m, sideways offset of each foot from the step line
     Spline splines[SPLINE_COUNT];
-    salt::Matrix supportFoot;    // walking frame, on the step line
-    salt::Matrix swingFoot;      // walking frame, on the step line
-    salt::Matrix hip;            // walking frame, on the step line
-    salt::Matrix supportFootOut; // walking frame, beside the step line at sole height
-    salt::Matrix swingFootOut;   // walking frame, beside the step line at sole height
-    salt::Matrix hipOut;         // walking frame, torso reference, pitched
+    salt::Matrix supportFoot;    // m, walking frame, on the step line
+    salt::Matrix swingFoot;      // m, walking frame, on the step line
+    salt::Matrix hip;            // m, walking frame, on the step line
+    salt::Matrix supportFootOut; // m, walking frame, beside the step line at sole height
+    salt::Matrix swingFootOut;   // m, walking frame, beside the step line at sole height
+    salt::Matrix hipOut;         // m, walking frame, torso reference, pitched
 };

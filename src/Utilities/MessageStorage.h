@@ -23,5 +23,5 @@ class MessageStorage
     std::string mPathPlanning2ActionMsg;
     float mPlan2PathPlanningTime;   // s, simulation time
     float mPathPlanning2ActionTime; // s, simulation time
-    std::string mUnused;
+    std::string mUnused;            // cleared with the others; nothing writes or reads it
 };

@@ -10,10 +10,10 @@
 #include "Action/ActionRequest.h"
 #include "Action/JointVelocity.h"
 #include "Action/NaoActionControl.h"
+#include "EngineFixture.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Module/ActionControlInterfaces.h"
 #include "Module/ModuleHandler.h"
-#include "MotionFixture.h"
 #include "RobotModel/Nao.h"
 #include "WorldModel/Self.h"
 #include "salt/gmath.h"
@@ -35,6 +35,7 @@ TEST(PrecisionTest, TruncatesTowardZero)
     const Case cases[] = {
         {1.23456f, 1.234f},  {-1.23456f, -1.234f}, {0.0009f, 0.0f},
         {-0.0019f, -0.001f}, {2.0f, 2.0f},         {1e7f, 1e7f}, // far beyond the range of int after scaling
+        {3e38f, 3e38f},      {-3e38f, -3e38f},                   // beyond the float range after scaling
     };
     for (const Case& c : cases)
     {
@@ -118,10 +119,12 @@ TEST_F(JointCommandTest, ListsEveryEffectorInLinkOrderWithTruncatedNumbers)
     velocities[12] = 1234.5678f;
     velocities[13] = -6.9813170f;
     velocities[14] = 1e7f;
+    // A leg velocity from a wildly perceived angle; scaled by 1000 it would print as inf.
+    velocities[15] = -3e38f;
     EXPECT_EQ(
         FormatJointCommand(nao(), velocities),
         "(he2 0.5)(he1 100)(lae1 0)(rae1 -0.001)(lae2 2)(rae2 0)(lae3 1.234)(rae3 -1.234)(lae4 0)(rae4 0)"
-        "(lle1 1234.57)(rle1 -6.981)(lle2 1e+07)(rle2 0)(lle3 0)(rle3 0)(lle4 0)(rle4 0)(lle5 0)(rle5 0)"
+        "(lle1 1234.57)(rle1 -6.981)(lle2 1e+07)(rle2 -3e+38)(lle3 0)(rle3 0)(lle4 0)(rle4 0)(lle5 0)(rle5 0)"
         "(lle6 0)(rle6 0)");
 }
 
@@ -139,7 +142,7 @@ TEST_F(JointCommandTest, UniversalJointsCarryBothAxesOnlyWithTheirChildAsPartner
 }
 
 // The action control with walking engine 1, special action 1 and no kick or get-up engine.
-class ActionControlTest : public MotionFixture
+class ActionControlTest : public ActionControlFixture
 {
   protected:
     void SetUp() override
@@ -189,15 +192,6 @@ class ActionControlTest : public MotionFixture
         return true;
     }
 
-    unsigned long first = 0;
-    unsigned long second = 0;
-    bool flag = true;
-    ActionRequest request;
-    HeadMotionRequest head;
-    ActionInfo info;
-    ActionControlInterfaces interfaces{first, request, head, info, second, flag};
-    ModuleHandler handler;
-    std::unique_ptr<NaoActionControl> control;
     float perceived[24] = {}; // rad, by link id
 };
 

@@ -22,25 +22,17 @@ namespace
 
 using Engine = NaoDynamicKickEngine;
 
-class DynamicKickEngineTest : public EngineFixture
+class DynamicKickEngineTest : public OneEngineFixture<Engine, KickEngineInterfaces>
 {
   protected:
     void SetUp() override
     {
-        Start();
-        engine =
-            std::make_unique<Engine>(KickEngineInterfaces(lastAction, request, info, angles, velocities));
+        OneEngineFixture::SetUp();
         request.actionID = ActionRequest::kick;
         // Ball ahead and a little left; agent frame: x forward, y left.
         StaticModule<WorldModel>::getInstance().getBall().SetBallLocalPos(salt::Vector3f(0.18f, 0.04f, 0.0f));
         self().GetHeadLocalPosition() = salt::Vector3f(0.01f, -0.02f, 0.4f);
         self().GetRightFootLocalPosition() = salt::Vector3f(0.02f, -0.06f, -0.4f);
-    }
-
-    bool Call()
-    {
-        BeginCycle();
-        return engine->executeParameterized();
     }
 
     struct Kick
@@ -86,8 +78,6 @@ class DynamicKickEngineTest : public EngineFixture
                 << what << " " << joint;
         }
     }
-
-    std::unique_ptr<Engine> engine;
 };
 
 TEST_F(DynamicKickEngineTest, KickModeChoosesTheVariantAndItsPhases)
@@ -357,17 +347,7 @@ TEST_F(DynamicKickInActionControlTest, KickHoldsTheKickStateUntilItsLastCall)
 {
     StartControl("2", "2");
     request.kickRequest.kickMode = 1;
-    request.actionID = ActionRequest::kick;
-    Cycle();
-    // A walk request during the kick waits until the engine reports done.
-    request.actionID = ActionRequest::walk;
-    int kickCycles = 1;
-    while (State() == NaoActionControl::Kicking && kickCycles < 500)
-    {
-        Cycle();
-        ++kickCycles;
-    }
-    EXPECT_EQ(kickCycles, 88 + 1) << "the cycle after the last kick call walks";
+    EXPECT_EQ(KickCyclesBeforeWalking(), 88 + 1) << "the cycle after the last kick call walks";
     EXPECT_EQ(State(), NaoActionControl::Walking);
     EXPECT_EQ(Count(actionLog(), "Action Type :"), 2);
 }

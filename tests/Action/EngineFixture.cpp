@@ -42,7 +42,7 @@ void EngineFixture::Integrate()
     }
 }
 
-ActionControlBench::~ActionControlBench() = default;
+ActionControlFixture::~ActionControlFixture() = default;
 
 void ActionControlBench::StartControl(std::string const& getupSolution, std::string const& kickSolution)
 {
@@ -68,6 +68,21 @@ void ActionControlBench::Cycle()
             links[id].q += found->second * kCycle;
         }
     }
+}
+
+int ActionControlBench::KickCyclesBeforeWalking()
+{
+    request.actionID = ActionRequest::kick;
+    Cycle();
+    // A walk request during the kick waits until the engine reports done.
+    request.actionID = ActionRequest::walk;
+    int cycles = 1;
+    while (State() == NaoActionControl::Kicking && cycles < 500)
+    {
+        Cycle();
+        ++cycles;
+    }
+    return cycles;
 }
 
 int ActionControlBench::State() const

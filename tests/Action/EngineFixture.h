@@ -36,19 +36,37 @@ class EngineFixture : public MotionFixture
     boost::shared_array<float> velocities{new float[24]()}; // rad/s
 };
 
-// The action control with the configured engines; the robot model's joints move by the sent velocities.
-class ActionControlBench : public MotionFixture
+// One engine of the given kind on the fixture's buffers.
+template <typename Engine, typename Interfaces> class OneEngineFixture : public EngineFixture
 {
   protected:
-    ~ActionControlBench() override;
+    void SetUp() override
+    {
+        Start();
+        NewEngine();
+    }
 
-    void StartControl(std::string const& getupSolution, std::string const& kickSolution);
-    // One cycle: the world's clock ticks, the control runs, the joints follow the command.
-    void Cycle();
-    int State() const;
-    float AngleDeg(int joint) const;
-    void SetAngleDeg(int joint, float degrees);
-    std::map<std::string, float> const& Command() const { return mCommand; }
+    // A fresh engine, as its selector creates it.
+    void NewEngine()
+    {
+        engine = std::make_unique<Engine>(Interfaces(lastAction, request, info, angles, velocities));
+    }
+
+    // One call in the next cycle; true while the engine is busy.
+    bool Call()
+    {
+        BeginCycle();
+        return engine->executeParameterized();
+    }
+
+    std::unique_ptr<Engine> engine;
+};
+
+// The records that the action control reads and writes, and the control itself.
+class ActionControlFixture : public MotionFixture
+{
+  protected:
+    ~ActionControlFixture() override;
 
     unsigned long first = 0;
     unsigned long second = 0;
@@ -59,6 +77,21 @@ class ActionControlBench : public MotionFixture
     ActionControlInterfaces interfaces{first, request, head, info, second, flag};
     ModuleHandler handler;
     std::unique_ptr<NaoActionControl> control;
+};
+
+// The action control with the configured engines; the robot model's joints move by the sent velocities.
+class ActionControlBench : public ActionControlFixture
+{
+  protected:
+    void StartControl(std::string const& getupSolution, std::string const& kickSolution);
+    // One cycle: the world's clock ticks, the control runs, the joints follow the command.
+    void Cycle();
+    int State() const;
+    float AngleDeg(int joint) const;
+    void SetAngleDeg(int joint, float degrees);
+    std::map<std::string, float> const& Command() const { return mCommand; }
+    // Starts a kick, asks for a walk after its first cycle and counts the cycles until the control walks.
+    int KickCyclesBeforeWalking();
 
   private:
     std::map<std::string, float> mCommand;

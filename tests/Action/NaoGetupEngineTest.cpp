@@ -14,27 +14,9 @@
 namespace
 {
 
-class NaoGetupEngineTest : public EngineFixture
+class NaoGetupEngineTest : public OneEngineFixture<NaoGetupEngine, GetupEngineInterfaces>
 {
   protected:
-    void SetUp() override
-    {
-        Start();
-        NewEngine();
-    }
-
-    void NewEngine()
-    {
-        engine = std::make_unique<NaoGetupEngine>(
-            GetupEngineInterfaces(lastAction, request, info, angles, velocities));
-    }
-
-    bool Call()
-    {
-        BeginCycle();
-        return engine->executeParameterized();
-    }
-
     int Phase() const
     {
         return engine->GetLyingState() == NaoGetupEngine::OnBack ? engine->GetGetUpFromBackPhase()
@@ -67,8 +49,6 @@ class NaoGetupEngineTest : public EngineFixture
         self().acceleration = salt::Vector3f(0.0f, accelerationY, 0.0f);
         self().torsoPitch = pitch;
     }
-
-    std::unique_ptr<NaoGetupEngine> engine;
 };
 
 TEST_F(NaoGetupEngineTest, AccelerometerAndPitchChooseTheSequence)

@@ -14,21 +14,13 @@
 namespace
 {
 
-class ScriptedKickEngineTest : public EngineFixture
+class ScriptedKickEngineTest : public OneEngineFixture<NaoKickEngine, KickEngineInterfaces>
 {
   protected:
     void SetUp() override
     {
-        Start();
-        engine = std::make_unique<NaoKickEngine>(
-            KickEngineInterfaces(lastAction, request, info, angles, velocities));
+        OneEngineFixture::SetUp();
         request.actionID = ActionRequest::kick;
-    }
-
-    bool Call()
-    {
-        BeginCycle();
-        return engine->executeParameterized();
     }
 
     // One whole kick: the phase and velocities of every call, and the busy answers.
@@ -65,8 +57,6 @@ class ScriptedKickEngineTest : public EngineFixture
         }
         return runs;
     }
-
-    std::unique_ptr<NaoKickEngine> engine;
 };
 
 TEST_F(ScriptedKickEngineTest, KickPlaysFiveKeyFramesIn59Calls)
@@ -174,17 +164,7 @@ class ScriptedKickInActionControlTest : public ActionControlBench
 TEST_F(ScriptedKickInActionControlTest, KickHoldsTheKickStateUntilItsLastCall)
 {
     StartControl("2", "1");
-    request.actionID = ActionRequest::kick;
-    Cycle();
-    // A walk request during the kick waits until the engine reports done.
-    request.actionID = ActionRequest::walk;
-    int kickCycles = 1;
-    while (State() == NaoActionControl::Kicking && kickCycles < 500)
-    {
-        Cycle();
-        ++kickCycles;
-    }
-    EXPECT_EQ(kickCycles, 59 + 1) << "the cycle after the last kick call walks";
+    EXPECT_EQ(KickCyclesBeforeWalking(), 59 + 1) << "the cycle after the last kick call walks";
     EXPECT_EQ(State(), NaoActionControl::Walking);
     EXPECT_EQ(Count(actionLog(), "Action Type :"), 2);
 }

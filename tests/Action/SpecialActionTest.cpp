@@ -10,39 +10,28 @@
 #include "Action/ActionRequest.h"
 #include "Action/NaoSpecialAction.h"
 #include "Action/SpecialActionInterfaces.h"
-#include "MotionFixture.h"
+#include "EngineFixture.h"
 #include "RobotModel/Nao.h"
 #include "salt/gmath.h"
 
 namespace
 {
 
-class SpecialActionTest : public MotionFixture
+class SpecialActionTest : public OneEngineFixture<NaoSpecialAction, SpecialActionInterfaces>
 {
   protected:
     void SetUp() override
     {
-        Start();
-        engine = std::make_unique<NaoSpecialAction>(
-            SpecialActionInterfaces(lastAction, request, info, angles, velocities));
+        lastAction = ActionRequest::specialAction;
+        OneEngineFixture::SetUp();
         request.actionID = ActionRequest::specialAction;
     }
 
     // One cycle with the given special action; true while busy.
     bool Cycle(SpecialActionRequest::SpecialActionID id)
     {
-        NextCycle();
         request.specialActionRequest.specialActionID = id;
-        for (int joint = 0; joint <= 23; ++joint)
-        {
-            velocities[joint] = 0.0f;
-        }
-        return engine->executeParameterized();
-    }
-
-    std::vector<float> Velocities() const
-    {
-        return std::vector<float>(velocities.get(), velocities.get() + 24);
+        return Call();
     }
 
     // Runs a whole motion; the busy answers of every call.
@@ -55,13 +44,6 @@ class SpecialActionTest : public MotionFixture
         } while (busy.back() && busy.size() < 500);
         return busy;
     }
-
-    ActionRequest::ActionID lastAction = ActionRequest::specialAction;
-    ActionRequest request;
-    ActionInfo info;
-    boost::shared_array<float> angles{new float[24]()};
-    boost::shared_array<float> velocities{new float[24]()};
-    std::unique_ptr<NaoSpecialAction> engine;
 };
 
 TEST_F(SpecialActionTest, InitPostureRunsTenCyclesAndIsDoneInTheEleventh)

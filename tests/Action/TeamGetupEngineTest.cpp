@@ -12,22 +12,9 @@
 namespace
 {
 
-class TeamGetupEngineTest : public EngineFixture
+class TeamGetupEngineTest : public OneEngineFixture<Kestro3DGetupEngine, GetupEngineInterfaces>
 {
   protected:
-    void SetUp() override
-    {
-        Start();
-        engine = std::make_unique<Kestro3DGetupEngine>(
-            GetupEngineInterfaces(lastAction, request, info, angles, velocities));
-    }
-
-    bool Call()
-    {
-        BeginCycle();
-        return engine->executeParameterized();
-    }
-
     int Phase() const
     {
         return engine->GetLyingState() == Kestro3DGetupEngine::OnBack ? engine->GetGetUpFromBackPhase()
@@ -68,8 +55,6 @@ class TeamGetupEngineTest : public EngineFixture
         const float d = salt::gAbs(errorDeg) > limitDeg ? salt::gSign(errorDeg) * limitDeg : 1.9f * errorDeg;
         return salt::gDegToRad(d) * 10.0f;
     }
-
-    std::unique_ptr<Kestro3DGetupEngine> engine;
 };
 
 TEST_F(TeamGetupEngineTest, TorsoPitchChoosesTheSequence)

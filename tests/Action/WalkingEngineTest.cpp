@@ -346,6 +346,18 @@ class WalkingConfigurationTest : public WalkingEngineTest
         } while (engine->GetPhaseCycles() != cycles.front());
         return cycles;
     }
+
+    // Both keys are named on standard error and the engine walks on with its own period of 0.16 s.
+    void ExpectRefused(std::string const& gain, std::string const& period)
+    {
+        StartEngine(ConfigWith("OtherPlayer", gain, period));
+        testing::internal::CaptureStderr();
+        Cycle(Walk(0.05f, 0.0f), ActionRequest::stand);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("/Kestro/WalkingEngine/OtherPlayer/WalkingSlowGain"), std::string::npos) << err;
+        EXPECT_NE(err.find("/Kestro/WalkingEngine/OtherPlayer/Tc"), std::string::npos) << err;
+        EXPECT_EQ(NormalStepCycles(), (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}));
+    }
 };
 
 TEST_F(WalkingConfigurationTest, GoalieReadsItsOwnPeriod)
@@ -370,18 +382,17 @@ TEST_F(WalkingConfigurationTest, FieldPlayerReadsTheOtherPlayerPeriodOnce)
 
 TEST_F(WalkingConfigurationTest, NonPositiveValuesAreRefusedNamingTheKey)
 {
-    StartEngine(ConfigWith("OtherPlayer", "-1", "0"));
-    testing::internal::CaptureStderr();
-    Cycle(Walk(0.05f, 0.0f), ActionRequest::stand);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("/Kestro/WalkingEngine/OtherPlayer/WalkingSlowGain"), std::string::npos) << err;
-    EXPECT_NE(err.find("/Kestro/WalkingEngine/OtherPlayer/Tc"), std::string::npos) << err;
-    // The engine walks on with its own period of 0.16 s.
-    EXPECT_EQ(NormalStepCycles(), (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}));
+    ExpectRefused("-1", "0");
     for (int id = 2; id <= 23; ++id)
     {
         EXPECT_TRUE(std::isfinite(angles[id])) << id;
     }
+}
+
+TEST_F(WalkingConfigurationTest, InfiniteValuesAreRefused)
+{
+    // "inf" and an overflowing number both read as infinity; phase lengths would then be undefined.
+    ExpectRefused("1e999", "inf");
 }
 
 } // namespace

@@ -45,6 +45,11 @@ struct Recording
     char const* name; // of the test case
 };
 
+void PrintTo(Recording const& recording, std::ostream* out)
+{
+    *out << recording.file << " as player " << recording.unum << " of " << recording.team;
+}
+
 // The shipped settings, talking to the given port; its logs go to the folder the agent runs in.
 std::string shippedConfig(int port)
 {
@@ -232,7 +237,8 @@ std::string faultOf(std::string const& answer, bool beamMode)
     }
     if (driven.size() != effectors.size())
     {
-        return std::to_string(driven.size()) + " of " + std::to_string(effectors.size()) + " effectors driven";
+        return std::to_string(driven.size()) + " of " + std::to_string(effectors.size()) +
+               " effectors driven";
     }
     return "";
 }
@@ -263,10 +269,10 @@ TEST_P(MatchReplay, AnswersEveryMessageSoundlyAndEndsCleanly)
             {
                 replies.push_back(init[index - 1]);
             }
-            std::size_t const next = index + 1 - kInitSteps;
-            if (index >= kInitAnswers && next < messages.size())
+            // Frame 8 is the last init command, frame 9 + n the answer to message n.
+            if (index >= kInitAnswers && index - kInitAnswers < messages.size())
             {
-                replies.push_back(messages[next]);
+                replies.push_back(messages[index - kInitAnswers]);
             }
             return replies;
         });
@@ -301,12 +307,13 @@ TEST_P(MatchReplay, AnswersEveryMessageSoundlyAndEndsCleanly)
 }
 
 // Each recording played from the recorded player's seat.
-INSTANTIATE_TEST_SUITE_P(Recordings, MatchReplay,
-                         testing::Values(Recording{"match-labelled-type0.txt", 1, "ProbeA", "LabelledType0"},
-                                         Recording{"match-labelled-type4.txt", 3, "ProbeA", "LabelledType4"},
-                                         Recording{"match-unlabelled-type1.txt", 2, "ProbeA", "UnlabelledType1"},
-                                         Recording{"single-type0-beforekickoff.txt", 1, "Probe",
-                                                   "SingleBeforeKickOff"}),
-                         [](testing::TestParamInfo<Recording> const& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, MatchReplay,
+    testing::Values(Recording{"match-labelled-type0.txt", 1, "ProbeA", "LabelledType0"},
+                    // As player 3 the agent asks for robot type 0, so the toe sensors are foreign to it.
+                    Recording{"match-labelled-type4.txt", 3, "ProbeA", "LabelledType4"},
+                    Recording{"match-unlabelled-type1.txt", 2, "ProbeA", "UnlabelledType1"},
+                    Recording{"single-type0-beforekickoff.txt", 1, "Probe", "SingleBeforeKickOff"}),
+    [](testing::TestParamInfo<Recording> const& tested) { return std::string(tested.param.name); });
 
 } // namespace
