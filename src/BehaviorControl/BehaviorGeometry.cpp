@@ -1,5 +1,7 @@
 #include "BehaviorControl/BehaviorGeometry.h"
 
+#include <cfloat>
+
 #include "salt/gmath.h"
 
 namespace BehaviorGeometry
@@ -11,6 +13,12 @@ constexpr float kVerticalSlope = 1e-6f; // m: x differences below this count as 
 constexpr double kMinPullDenominator = 0.1;
 constexpr float kNearDistance = 0.5f; // m
 constexpr float kNearCap = 0.9f;
+
+float toFloatRange(double value)
+{
+    return static_cast<float>(
+        salt::gMax(-static_cast<double>(FLT_MAX), salt::gMin(static_cast<double>(FLT_MAX), value)));
+}
 
 double boundedDenominator(double value)
 {
@@ -95,11 +103,13 @@ double pullFactor(salt::Vector2f const& ball)
 
 salt::Vector2f toLocal(salt::Vector2f const& point, salt::Vector2f const& origin, float headingDeg)
 {
-    salt::Vector2f const d = point - origin;
-    float const h = salt::gDegToRad(headingDeg);
-    float const c = salt::gCos(h);
-    float const s = salt::gSin(h);
-    return salt::Vector2f(c * d.x() + s * d.y(), -s * d.x() + c * d.y());
+    // In double, so that points far out (an operator's command may name any float) cannot overflow.
+    double const dx = static_cast<double>(point.x()) - origin.x();
+    double const dy = static_cast<double>(point.y()) - origin.y();
+    double const h = salt::gDegToRad(static_cast<double>(headingDeg));
+    double const c = salt::gCos(h);
+    double const s = salt::gSin(h);
+    return salt::Vector2f(toFloatRange(c * dx + s * dy), toFloatRange(-s * dx + c * dy));
 }
 
 } // namespace BehaviorGeometry

@@ -34,7 +34,8 @@ bool shotIntoGoal(salt::Vector2f const& shooter, salt::Vector2f const& ball, flo
 // Denominators are kept at least 0.1 in size (with their sign), so the factor stays finite at the poles.
 double pullFactor(salt::Vector2f const& ball);
 
-// A field point seen from origin with the given heading, in the agent frame (x forward, y left).
+// A field point seen from origin with the given heading, in the agent frame (x forward, y left); finite for
+// finite input, however far the point.
 salt::Vector2f toLocal(salt::Vector2f const& point, salt::Vector2f const& origin, float headingDeg);
 
 } // namespace BehaviorGeometry

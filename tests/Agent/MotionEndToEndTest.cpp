@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "AgentProcess.h"
 #include "FakeSimulator.h"
+#include "Recording.h"
 #include "TempFolder.h"
 #include "TestConfig.h"
 
@@ -31,17 +31,6 @@ constexpr std::size_t kFirstKickIn = 337;
 // The agent's answer to recorded message n is its frame n + 1: frame 0 is the scene command and
 // frames 1 to 8 the init commands, answered with messages 0 to 7.
 constexpr std::size_t kFrameOfMessage = 1;
-
-std::vector<std::string> recordedMatch()
-{
-    std::ifstream in(std::string(KESTRO_TEST_DATA) + "/simspark/match-labelled-type0.txt");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-    {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // Effector name to value; the say and beam commands are skipped.
 std::map<std::string, float> jointVelocities(std::string const& answer)
@@ -80,7 +69,7 @@ class MotionEndToEnd : public ::testing::Test
   protected:
     void SetUp() override
     {
-        mMessages = recordedMatch();
+        mMessages = kestro::test::recordedMessages("match-labelled-type0.txt");
         ASSERT_GT(mMessages.size(), kFirstKickIn);
         TestConfig config;
         config.set("/Kestro/Module/BehaviorControl", "0");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
+#include <algorithm>
 #include <optional>
 #include <regex>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "AgentProcess.h"
 #include "FakeSimulator.h"
+#include "Recording.h"
 #include "TempFolder.h"
 #include "TestConfig.h"
 #include "Utilities/TeamMessage.h"
@@ -39,9 +40,9 @@ void writeConfig(TempFolder const& folder, FakeSimulator const& simulator)
 // The recorded match of player 1 of the left side, with teammates 2 and 3 added to every vision.
 std::vector<std::string> playerOneMessages()
 {
-    std::ifstream in(std::string(KESTRO_TEST_DATA) + "/simspark/match-labelled-type0.txt");
-    std::vector<std::string> messages;
-    for (std::string line; messages.size() < kPlayerOneMessages && std::getline(in, line);)
+    std::vector<std::string> messages = kestro::test::recordedMessages("match-labelled-type0.txt");
+    messages.resize(std::min(messages.size(), kPlayerOneMessages));
+    for (std::string& line : messages)
     {
         const std::size_t see = line.find("(See ");
         if (see != std::string::npos)
@@ -49,7 +50,6 @@ std::vector<std::string> playerOneMessages()
             line.insert(see + 5, "(P (team ProbeA) (id 2) (head (pol 4.00 30.00 -8.00))) "
                                  "(P (team ProbeA) (id 3) (head (pol 3.00 -20.00 -10.00))) ");
         }
-        messages.push_back(line);
     }
     return messages;
 }

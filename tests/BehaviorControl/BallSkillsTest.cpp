@@ -8,12 +8,6 @@
 
 namespace
 {
-bool finiteWalk(ActionRequest const& r)
-{
-    return std::isfinite(r.walkRequest.translation.x()) && std::isfinite(r.walkRequest.translation.y()) &&
-           std::isfinite(r.walkRequest.rotation);
-}
-
 void presetKick(ActionRequest& r, int mode, float angle)
 {
     r.kickRequest.kickMode = mode;
@@ -86,12 +80,12 @@ TEST(GoToBallForShootTest, TargetOnTheBallGivesAFiniteStandPoint)
     scene.placeBall(1, 1);
     scene.placeAgent(-2, 1, 0);
     scene.main.behaviour.GoToBallForShoot(salt::Vector2f(1, 1));
-    EXPECT_TRUE(finiteWalk(scene.main.request));
+    EXPECT_TRUE(BehaviorScene::finiteWalk(scene.main.request));
     scene.placeAgent(0.9f, 1, 0);
     scene.main.behaviour.AdjustmentForKick(salt::Vector2f(1, 1));
-    EXPECT_TRUE(finiteWalk(scene.main.request));
+    EXPECT_TRUE(BehaviorScene::finiteWalk(scene.main.request));
     scene.main.behaviour.LocalKickTo(scene.toLocal(salt::Vector2f(1, 1)));
-    EXPECT_TRUE(finiteWalk(scene.main.request));
+    EXPECT_TRUE(BehaviorScene::finiteWalk(scene.main.request));
 }
 
 // The ball 0.18 m ahead, with the target `targetAngle` degrees to the left of the agent's heading.

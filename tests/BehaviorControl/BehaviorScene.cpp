@@ -1,14 +1,11 @@
 #include "BehaviorScene.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
-#include "RobotModel/Nao.h"
+#include "SceneWorld.h"
 #include "Utilities/Logger.h"
 #include "Utilities/XMLParser.h"
 #include "salt/gmath.h"
@@ -104,37 +101,12 @@ bool containsLoosely(std::string const& whole, std::string const& part)
     return false;
 }
 
-char const* const kConfig = R"(<?xml version="1.0"?>
-<Kestro>
-  <WorldModel>
-    <FieldInfo>
-      <FieldSize><FieldLength>18</FieldLength><FieldWidth>12</FieldWidth></FieldSize>
-      <GoalSize><GoalWidth>2.1</GoalWidth><GoalDepth>0.6</GoalDepth><GoalHeight>0.8</GoalHeight></GoalSize>
-      <PenaltySize><PenaltyLength>1.8</PenaltyLength><PenaltyWidth>3.9</PenaltyWidth></PenaltySize>
-    </FieldInfo>
-  </WorldModel>
-</Kestro>
-)";
-
 WorldModel& setUpWorld()
 {
-    char folder[] = "/tmp/kestro-behav-XXXXXX";
-    if (mkdtemp(folder) == nullptr || chdir(folder) != 0)
-    {
-        std::abort();
-    }
-    if (system("mkdir -p Configs Logs") != 0)
-    {
-        std::abort();
-    }
-    std::ofstream("Configs/configure.xml") << kConfig;
+    enterSceneFolder("");
     StaticModule<XMLParser>::init();
     StaticModule<Logger>::init();
-    StaticModule<Nao>::init();
-    StaticModule<WorldModel>::init();
-    WorldModel& wm = StaticModule<WorldModel>::getInstance();
-    wm.getSelf().Init();
-    wm.getSelf().setName(kOurTeam);
+    WorldModel& wm = initSceneWorld();
     wm.getFieldInfo().teamIndex = TI_LEFT;
     wm.getFieldInfo().playMode = PM_PlayOn;
     wm.getFieldInfo().oppTeamName = kOppTeam;
@@ -265,6 +237,13 @@ bool BehaviorScene::sameWalk(ActionRequest const& a, ActionRequest const& b)
            std::fabs(a.walkRequest.rotation - b.walkRequest.rotation) < 1e-5;
 }
 
+bool BehaviorScene::finiteWalk(ActionRequest const& request)
+{
+    return std::isfinite(request.walkRequest.translation.x()) &&
+           std::isfinite(request.walkRequest.translation.y()) &&
+           std::isfinite(request.walkRequest.rotation) && std::isfinite(request.kickRequest.kickAngle);
+}
+
 std::ostringstream& BehaviorScene::captureLog()
 {
     if (mLog == nullptr)
@@ -297,3 +276,26 @@ testing::AssertionResult BehaviorScene::matches(Run const& decision, Run const& 
     }
     return testing::AssertionSuccess();
 }
+
+namespace SceneRuns
+{
+BehaviorScene::Run decision(void (Kestro3DBehaviorControl::*member)())
+{
+    return [member](Kestro3DBehaviorControl& b) { (b.*member)(); };
+}
+
+BehaviorScene::Run cover(float distance)
+{
+    return [distance](Kestro3DBehaviorControl& b) { b.CoverTeammate(distance); };
+}
+
+BehaviorScene::Run goTo(float x, float y, double speed)
+{
+    return [=](Kestro3DBehaviorControl& b) { b.GoToPoint(salt::Vector2f(x, y), speed); };
+}
+
+BehaviorScene::Run goToFacing(float x, float y, double heading)
+{
+    return [=](Kestro3DBehaviorControl& b) { b.GoToPointAndTurnTo(salt::Vector2f(x, y), heading); };
+}
+} // namespace SceneRuns

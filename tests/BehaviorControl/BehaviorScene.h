@@ -62,6 +62,8 @@ class BehaviorScene
     void poison();
     static bool untouched(ActionRequest const& request);
     static bool sameWalk(ActionRequest const& a, ActionRequest const& b);
+    // Whether the step, the turn and the kick angle are finite numbers.
+    static bool finiteWalk(ActionRequest const& request);
 
     using Run = std::function<void(Kestro3DBehaviorControl&)>;
     // Runs `decision` on the main behaviour and `expected` on the twin: both must write the same walk, and
@@ -79,3 +81,14 @@ class BehaviorScene
 
     std::ostringstream* mLog = nullptr;
 };
+
+// The runs that the decisions are compared with.
+namespace SceneRuns
+{
+BehaviorScene::Run decision(void (Kestro3DBehaviorControl::*member)());
+BehaviorScene::Run cover(float distance);
+// GoToPoint to the field point (x, y).
+BehaviorScene::Run goTo(float x, float y, double speed);
+// GoToPointAndTurnTo the field point (x, y), heading in degrees.
+BehaviorScene::Run goToFacing(float x, float y, double heading);
+} // namespace SceneRuns

@@ -1,57 +1,30 @@
 #include "DebugScene.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-
 #include <gtest/gtest.h>
 
 #include "Net/NetManager.h"
-#include "RobotModel/Nao.h"
+#include "SceneWorld.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
 
 namespace
 {
-char const* const kDebugSceneConfig = R"(<?xml version="1.0"?>
-<Kestro>
-  <WorldModel>
-    <FieldInfo>
-      <FieldSize><FieldLength>18</FieldLength><FieldWidth>12</FieldWidth></FieldSize>
-      <GoalSize><GoalWidth>2.1</GoalWidth><GoalDepth>0.6</GoalDepth><GoalHeight>0.8</GoalHeight></GoalSize>
-      <PenaltySize><PenaltyLength>1.8</PenaltyLength><PenaltyWidth>3.9</PenaltyWidth></PenaltySize>
-    </FieldInfo>
-  </WorldModel>
-  <Module>
+// The selectors build behaviour solution 1 and no other module.
+char const* const kModules = R"(  <Module>
     <BehaviorControl>1</BehaviorControl><HeadControl>-1</HeadControl><WalkingEngine>-1</WalkingEngine>
     <ActionControl>-1</ActionControl><GetupEngine>-1</GetupEngine><KickEngine>-1</KickEngine>
     <SpecialAction>-1</SpecialAction>
   </Module>
-</Kestro>
 )";
 
 WorldModel& buildWorld()
 {
-    char folder[] = "/tmp/kestro-debugbehav-XXXXXX";
-    if (mkdtemp(folder) == nullptr || chdir(folder) != 0)
-    {
-        std::abort();
-    }
-    if (system("mkdir -p Configs Logs") != 0)
-    {
-        std::abort();
-    }
-    std::ofstream("Configs/configure.xml") << kDebugSceneConfig;
+    enterSceneFolder(kModules);
     StaticModule<XMLParser>::init();
     StaticModule<NetManager>::init();
     StaticModule<NetManager>::getInstance().addNetwork("GuiDebugger");
-    StaticModule<Nao>::init();
-    StaticModule<WorldModel>::init();
+    WorldModel& wm = initSceneWorld();
     StaticModule<AdvancedAgent>::init();
-    WorldModel& wm = StaticModule<WorldModel>::getInstance();
-    wm.getSelf().Init();
-    wm.getSelf().setName("Kestro3D");
     return wm;
 }
 } // namespace

@@ -9,6 +9,8 @@ namespace
 {
 using K = Kestro3DBehaviorControl;
 using Run = BehaviorScene::Run;
+using SceneRuns::cover;
+using SceneRuns::goToFacing;
 
 float const kNone = std::nanf("");
 constexpr float kHalf = kFieldLength / 2;
@@ -56,19 +58,10 @@ Run onBallLine(float ballX, float ballY, float refX, float refY, float d)
     return [p, heading](K& b) { b.GoToPointAndTurnTo(p, heading); };
 }
 
-Run facing(float x, float y, double heading)
-{
-    return [=](K& b) { b.GoToPointAndTurnTo(salt::Vector2f(x, y), heading); };
-}
-
+// The support point of the roles that stand back beside the ball.
 Run support(float x, float y)
 {
-    return [=](K& b) { b.GoToPoint(salt::Vector2f(x, y), 1.4); };
-}
-
-Run cover(float d)
-{
-    return [d](K& b) { b.CoverTeammate(d); };
+    return SceneRuns::goTo(x, y, 1.4);
 }
 
 double angle(float x, float y)
@@ -106,22 +99,23 @@ INSTANTIATE_TEST_SUITE_P(
         DefenceCase{"Guard2NearGoalPointAhead", &K::Guard2DefDecision, 0, 0, -9.2f, 3, 2, 1,
                     onBallLine(0, 0, -kHalf, -0.3f, 9)},
         DefenceCase{"Guard2NearGoalOnTheReferenceLine", &K::Guard2DefDecision, -3, 1, -8.5f, 3, 2, 1,
-                    facing(2.1f - kHalf, 1.65f - 6.9f * (1.3f / 6.0f), angle(6, 1.3f))},
+                    goToFacing(2.1f - kHalf, 1.65f - 6.9f * (1.3f / 6.0f), angle(6, 1.3f))},
         // Ball on the goal line: the line to the reference is vertical; the point is taken level with the
         // ball.
         DefenceCase{"Guard2BallOnTheGoalLine", &K::Guard2DefDecision, -kHalf, 1, -8.5f, 3, 2, 1,
-                    facing(2.1f - kHalf, 1, 90)},
-        DefenceCase{"Guard3NearGoalOnTheCentreRay", &K::Guard3DefDecision, -3, -1, -6, 2, 2, 1,
-                    facing(3.5f - kHalf, (3.5f - kHalf) * (-1 - 2.236068f) / (-3 - 4.472136f), angle(6, 3))},
+                    goToFacing(2.1f - kHalf, 1, 90)},
+        DefenceCase{
+            "Guard3NearGoalOnTheCentreRay", &K::Guard3DefDecision, -3, -1, -6, 2, 2, 1,
+            goToFacing(3.5f - kHalf, (3.5f - kHalf) * (-1 - 2.236068f) / (-3 - 4.472136f), angle(6, 3))},
         // Guard1 blocks a shot line that ends in the goal; an opponent level with the ball never shoots.
         DefenceCase{"Guard1BlocksTheShotLine", &K::Guard1DefDecision, 0, 0, -2, 4, 2, 0.1f,
-                    facing(4 - kHalf, -0.25f, angle(2, 0.1f))},
+                    goToFacing(4 - kHalf, -0.25f, angle(2, 0.1f))},
         DefenceCase{"Guard1WideShotKeepsTheReferenceLine", &K::Guard1DefDecision, 0, 0, -2, 4, 2, 0.5f,
-                    facing(4 - kHalf, 0.3f * 5 / 9, angle(9, -0.3f))},
+                    goToFacing(4 - kHalf, 0.3f * 5 / 9, angle(9, -0.3f))},
         DefenceCase{"Guard1OpponentLevelWithTheBall", &K::Guard1DefDecision, 0, 0, -2, 4, 0, 1,
-                    facing(4 - kHalf, 0.3f * 5 / 9, angle(9, -0.3f))},
+                    goToFacing(4 - kHalf, 0.3f * 5 / 9, angle(9, -0.3f))},
         DefenceCase{"KeepGuard2BlocksCloserToGoal", &K::KeepGuard2DefDecision, 0, 0, -2, 4, 2, 0.1f,
-                    facing(2.3f - kHalf, -0.335f, angle(2, 0.1f))},
+                    goToFacing(2.3f - kHalf, -0.335f, angle(2, 0.1f))},
         DefenceCase{"Guard4WithoutOpponentCovers", &K::Guard4DefDecision, 0, 0, -2, 4, kNone, 0, cover(6)},
         DefenceCase{"KeepGuard2WithoutOpponentCovers", &K::KeepGuard2DefDecision, 0, 0, -2, 4, kNone, 0,
                     cover(5)},

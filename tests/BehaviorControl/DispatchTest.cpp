@@ -96,11 +96,6 @@ TEST_P(DispatchTable, RunsTheDecisionOfTheRole)
     EXPECT_EQ(dispatched.find("Unknow Role In Team!"), std::string::npos);
 }
 
-Decision member(void (Kestro3DBehaviorControl::*decision)())
-{
-    return [decision](Kestro3DBehaviorControl& b) { (b.*decision)(); };
-}
-
 Decision goTo(float x, float y)
 {
     return [x, y](Kestro3DBehaviorControl& b)
@@ -109,11 +104,6 @@ Decision goTo(float x, float y)
         salt::Vector2f const ball = StaticModule<WorldModel>::getInstance().getBall().pos.To2D();
         b.GoToPointAndTurnTo(salt::Vector2f(x, y), (ball - self).GetAngleDeg());
     };
-}
-
-Decision cover(float distance)
-{
-    return [distance](Kestro3DBehaviorControl& b) { b.CoverTeammate(distance); };
 }
 
 Decision coverWith(float distance, float dx, float dy)
@@ -127,30 +117,32 @@ Decision kickTo(float x, float y)
 }
 
 using K = Kestro3DBehaviorControl;
+using SceneRuns::cover;
+using SceneRuns::decision;
 constexpr float kPw = kPenaltyWidth;
 
 INSTANTIATE_TEST_SUITE_P(
     Offensive, DispatchTable,
     testing::Values(DispatchCase{"Forward1", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 1,
-                                 member(&K::Forward1OffDecision)},
+                                 decision(&K::Forward1OffDecision)},
                     DispatchCase{"Forward2", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 2,
-                                 member(&K::Forward2OffDecision)},
+                                 decision(&K::Forward2OffDecision)},
                     DispatchCase{"Center", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 3,
-                                 member(&K::CenterDefDecision)},
+                                 decision(&K::CenterDefDecision)},
                     DispatchCase{"Guard1", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 4,
-                                 member(&K::Guard1DefDecision)},
+                                 decision(&K::Guard1DefDecision)},
                     DispatchCase{"Guard2", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 5,
-                                 member(&K::KeepGuard2DefDecision)},
+                                 decision(&K::KeepGuard2DefDecision)},
                     DispatchCase{"Guard3", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 6,
-                                 member(&K::Guard3DefDecision)},
+                                 decision(&K::Guard3DefDecision)},
                     DispatchCase{"Guard4", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 7,
-                                 member(&K::Guard4DefDecision)},
+                                 decision(&K::Guard4DefDecision)},
                     DispatchCase{"Guard5", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 8,
-                                 member(&K::Guard5DefDecision)},
+                                 decision(&K::Guard5DefDecision)},
                     DispatchCase{"Guard6", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 9,
-                                 member(&K::Guard6DefDecision)},
+                                 decision(&K::Guard6DefDecision)},
                     DispatchCase{"Guard7", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 10,
-                                 member(&K::Guard7DefDecision)},
+                                 decision(&K::Guard7DefDecision)},
                     DispatchCase{"Golie", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, 0, Decision()},
                     DispatchCase{"Unknown", false, Nearest::Teammate, PM_PlayOn, TI_LEFT, -1, Decision()},
                     DispatchCase{"CenterAtOurCorner", false, Nearest::Teammate, PM_Corner_Kick_Left, TI_LEFT,
@@ -158,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DispatchCase{"CenterAtOurCornerBallRight", false, Nearest::Teammate, PM_Corner_Kick_Left,
                                  TI_LEFT, 3, goTo(7, 1.5f - kPw), 6.0f, -4.0f},
                     DispatchCase{"CenterAtTheirCorner", false, Nearest::Teammate, PM_Corner_Kick_Left,
-                                 TI_RIGHT, 3, member(&K::CenterDefDecision)},
+                                 TI_RIGHT, 3, decision(&K::CenterDefDecision)},
                     DispatchCase{"CornerWithSideUnknownCountsAsOurs", false, Nearest::Teammate,
                                  PM_Corner_Kick_Right, TI_NONE, 6, goTo(7.5f, 0)},
                     DispatchCase{"Guard4AtOurCorner", false, Nearest::Teammate, PM_Corner_Kick_Right,
@@ -169,25 +161,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(Defensive, DispatchTable,
                          testing::Values(DispatchCase{"Forward1", false, Nearest::Opponent, PM_PlayOn,
-                                                      TI_LEFT, 1, member(&K::Forward1DefDecision)},
+                                                      TI_LEFT, 1, decision(&K::Forward1DefDecision)},
                                          DispatchCase{"Forward2", false, Nearest::Opponent, PM_PlayOn,
-                                                      TI_LEFT, 2, member(&K::Forward2DefDecision)},
+                                                      TI_LEFT, 2, decision(&K::Forward2DefDecision)},
                                          DispatchCase{"Center", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
-                                                      3, member(&K::CenterDefDecision)},
+                                                      3, decision(&K::CenterDefDecision)},
                                          DispatchCase{"Guard1", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
-                                                      4, member(&K::Guard1DefDecision)},
+                                                      4, decision(&K::Guard1DefDecision)},
                                          DispatchCase{"Guard2", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
-                                                      5, member(&K::KeepGuard2DefDecision)},
+                                                      5, decision(&K::KeepGuard2DefDecision)},
                                          DispatchCase{"Guard3", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
-                                                      6, member(&K::Guard3DefDecision)},
+                                                      6, decision(&K::Guard3DefDecision)},
                                          DispatchCase{"Guard4", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
-                                                      7, member(&K::Guard4DefDecision)},
+                                                      7, decision(&K::Guard4DefDecision)},
                                          DispatchCase{"Guard5", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
-                                                      8, member(&K::Guard5DefDecision)},
+                                                      8, decision(&K::Guard5DefDecision)},
                                          DispatchCase{"Guard6", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
-                                                      9, member(&K::Guard6DefDecision)},
+                                                      9, decision(&K::Guard6DefDecision)},
                                          DispatchCase{"Guard7", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
-                                                      10, member(&K::Guard7DefDecision)},
+                                                      10, decision(&K::Guard7DefDecision)},
                                          DispatchCase{"Golie", false, Nearest::Opponent, PM_PlayOn, TI_LEFT,
                                                       0, Decision()}),
                          [](testing::TestParamInfo<DispatchCase> const& p)
@@ -202,23 +194,23 @@ INSTANTIATE_TEST_SUITE_P(
                     DispatchCase{"Center", true, Nearest::Teammate, PM_Corner_Kick_Right, TI_LEFT, 3,
                                  coverWith(3.5f, -0.35f, -0.35f)},
                     DispatchCase{"Guard1", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 4,
-                                 member(&K::Guard1DefDecision)},
+                                 decision(&K::Guard1DefDecision)},
                     DispatchCase{"Guard2TakesThePlainGuard2", true, Nearest::Opponent, PM_KickIn_Right,
-                                 TI_LEFT, 5, member(&K::Guard2DefDecision)},
+                                 TI_LEFT, 5, decision(&K::Guard2DefDecision)},
                     DispatchCase{"Guard3", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 6,
-                                 member(&K::Guard3DefDecision)},
+                                 decision(&K::Guard3DefDecision)},
                     DispatchCase{"Guard4", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 7,
-                                 member(&K::Guard4DefDecision)},
+                                 decision(&K::Guard4DefDecision)},
                     DispatchCase{"Guard5", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT, 8,
-                                 member(&K::Guard5DefDecision)},
+                                 decision(&K::Guard5DefDecision)},
                     DispatchCase{"Guard6HasNoSetPieceCase", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT,
                                  9, Decision()},
                     DispatchCase{"Guard7HasNoSetPieceCase", true, Nearest::Opponent, PM_KickIn_Right, TI_LEFT,
                                  10, Decision()},
                     DispatchCase{"Forward2AtOurGoalKick", true, Nearest::Opponent, PM_Goal_Kick_Left, TI_LEFT,
-                                 2, member(&K::Forward2OffDecision)},
+                                 2, decision(&K::Forward2OffDecision)},
                     DispatchCase{"CenterAtOurGoalKick", true, Nearest::Opponent, PM_Goal_Kick_Right, TI_RIGHT,
-                                 3, member(&K::CenterDefDecision)},
+                                 3, decision(&K::CenterDefDecision)},
                     DispatchCase{"Forward2AtTheirGoalKick", true, Nearest::Opponent, PM_Goal_Kick_Right,
                                  TI_LEFT, 2, goTo(7, kPw - 1.5f)},
                     DispatchCase{"CenterAtTheirGoalKick", true, Nearest::Opponent, PM_Goal_Kick_Left,
@@ -233,16 +225,16 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"OurGoalKick", false, Nearest::Agent, PM_Goal_Kick_Left, TI_LEFT, 1,
                      kickTo(0, -kFieldWidth / 2), -6.0f, 0.0f},
         DispatchCase{"TheirGoalKick", false, Nearest::Agent, PM_Goal_Kick_Left, TI_RIGHT, 1,
-                     member(&K::Forward1OffDecision), -6.0f, 0.0f},
+                     decision(&K::Forward1OffDecision), -6.0f, 0.0f},
         DispatchCase{"OurKickInLeft", false, Nearest::Agent, PM_KickIn_Left, TI_LEFT, 1,
                      kickTo(kFieldLength / 2, -5), 3.0f, -5.5f},
         DispatchCase{"OurKickInLeftBeyondSixMetres", false, Nearest::Agent, PM_KickIn_Left, TI_LEFT, 1,
-                     member(&K::Forward1OffDecision), 6.5f, -5.5f},
+                     decision(&K::Forward1OffDecision), 6.5f, -5.5f},
         // At the right kick-in the opponent's side, not the ball's, picks the target.
         DispatchCase{"OurKickInRight", false, Nearest::Agent, PM_KickIn_Right, TI_RIGHT, 1,
                      kickTo(kFieldLength / 2, 5), 3.0f, -0.5f},
         DispatchCase{"TeammateNearerAtOurGoalKick", false, Nearest::Teammate, PM_Goal_Kick_Left, TI_LEFT, 1,
-                     member(&K::Forward1OffDecision), -6.0f, 0.0f}),
+                     decision(&K::Forward1OffDecision), -6.0f, 0.0f}),
     [](testing::TestParamInfo<DispatchCase> const& p) { return std::string(p.param.name); });
 
 // The accelerometer filter starts at zero: the first two cycles after start-up ask to get up.

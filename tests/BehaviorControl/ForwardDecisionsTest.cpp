@@ -9,21 +9,14 @@
 namespace
 {
 using K = Kestro3DBehaviorControl;
+using SceneRuns::cover;
+using SceneRuns::decision;
+using SceneRuns::goTo;
+using SceneRuns::goToFacing;
 
 BehaviorScene::Run dribbleTo(float x, float y)
 {
     return [x, y](K& b) { b.DribbleTo(salt::Vector2f(x, y)); };
-}
-
-BehaviorScene::Run run(void (K::*decision)())
-{
-    return [decision](K& b) { (b.*decision)(); };
-}
-
-bool finite(ActionRequest const& r)
-{
-    return std::isfinite(r.walkRequest.translation.x()) && std::isfinite(r.walkRequest.translation.y()) &&
-           std::isfinite(r.walkRequest.rotation);
 }
 
 salt::Vector2f polar(float length, float deg)
@@ -39,7 +32,7 @@ TEST(Forward1OffTest, BallAtTheGoalMouthIsPushedOn)
     scene.placeBall(8.5f, 0.3f);
     scene.addOpponent(1, 8.8f, 0.0f);
     scene.analyse(1);
-    EXPECT_TRUE(scene.matches(run(&K::Forward1OffDecision), dribbleTo(9.0f, 0.3f)));
+    EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), dribbleTo(9.0f, 0.3f)));
     EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::IntelligenceMode);
 }
 
@@ -62,7 +55,7 @@ TEST(Forward1OffTest, JustShortOfTheZoneDribblesAtTheGoal)
     scene.placeBall(7.1f, 0);
     scene.analyse(1);
     scene.main.request.kickRequest.kickMode = 7;
-    EXPECT_TRUE(scene.matches(run(&K::Forward1OffDecision), dribbleTo(9, 0)));
+    EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), dribbleTo(9, 0)));
     EXPECT_EQ(scene.main.request.kickRequest.kickMode, 7);
 }
 
@@ -90,7 +83,7 @@ TEST(Forward1OffTest, OurGoalkeeperOnTheBallIsGivenRoom)
     scene.addOpponent(4, -5, -2);
     scene.analyse(1);
     double const heading = (salt::Vector2f(-7, 1) - salt::Vector2f(-3, 3)).GetAngleDeg();
-    EXPECT_TRUE(scene.matches(run(&K::Forward1OffDecision), [heading](K& b)
+    EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), [heading](K& b)
                               { b.GoToPointAndTurnTo(salt::Vector2f(-7.5f, 0.2f), heading); }));
 }
 
@@ -102,7 +95,7 @@ TEST(Forward1OffTest, GuardOnTheBallHandsOverToForward2)
     scene.addTeammate(8, -1.1f, 1.1f);
     scene.addOpponent(4, 1, -2);
     scene.analyse(1);
-    EXPECT_TRUE(scene.matches(run(&K::Forward1OffDecision), run(&K::Forward2OffDecision)));
+    EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), decision(&K::Forward2OffDecision)));
 }
 
 TEST(Forward1OffTest, FarUpTheFieldDribblesStraightAtTheGoal)
@@ -112,7 +105,7 @@ TEST(Forward1OffTest, FarUpTheFieldDribblesStraightAtTheGoal)
     scene.placeBall(4.5f, 5);
     scene.addOpponent(4, 6, 4);
     scene.analyse(1);
-    EXPECT_TRUE(scene.matches(run(&K::Forward1OffDecision), dribbleTo(9, 0)));
+    EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), dribbleTo(9, 0)));
 }
 
 TEST(Forward1OffTest, SideLanesDribbleAlongTheTouchlineWhenApproachedFromOutside)
@@ -122,12 +115,12 @@ TEST(Forward1OffTest, SideLanesDribbleAlongTheTouchlineWhenApproachedFromOutside
     scene.placeBall(0, 5);
     scene.addOpponent(4, 2, 4);
     scene.analyse(1);
-    EXPECT_TRUE(scene.matches(run(&K::Forward1OffDecision), dribbleTo(9, 4.5f)));
+    EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), dribbleTo(9, 4.5f)));
 
     scene.placeAgent(-2, -4, 0);
     scene.placeBall(0, -5);
     scene.analyse(1);
-    EXPECT_TRUE(scene.matches(run(&K::Forward1OffDecision), dribbleTo(9, -4.5f)));
+    EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), dribbleTo(9, -4.5f)));
 }
 
 // Approached at 50 degrees: the way-point on the goal line at +30 degrees is re-aimed until our nearest
@@ -149,7 +142,7 @@ TEST(Forward1OffTest, WayPointIsCommittedFrozenAndDropped)
     float const wayY = 9.0f * std::tan(salt::gDegToRad(30.0f));
 
     place(salt::Vector2f(0, 0), 50, 1.0f);
-    EXPECT_TRUE(scene.matches(run(&K::Forward1OffDecision), dribbleTo(9, wayY)));
+    EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), dribbleTo(9, wayY)));
     EXPECT_NE(log.str().find("kkk222"), std::string::npos);
 
     place(salt::Vector2f(0, 0), 50, 0.3f);
@@ -160,7 +153,7 @@ TEST(Forward1OffTest, WayPointIsCommittedFrozenAndDropped)
     EXPECT_TRUE(BehaviorScene::untouched(scene.main.request)) << "committing writes nothing";
 
     place(salt::Vector2f(1, 0.5f), 50, 1.0f);
-    EXPECT_TRUE(scene.matches(run(&K::Forward1OffDecision), dribbleTo(9, wayY))) << "not re-aimed";
+    EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), dribbleTo(9, wayY))) << "not re-aimed";
     EXPECT_NE(log.str().find("kkk444"), std::string::npos);
 
     place(salt::Vector2f(1, 0.5f), 65, 1.0f);
@@ -198,7 +191,7 @@ TEST(Forward1OffTest, StraightWayPointGoesTwentyMetresOn)
     scene.addOpponent(4, 3, 3);
     scene.analyse(1);
     salt::Vector2f const way = salt::Vector2f(3, 1).Normalized() * 20.0f;
-    EXPECT_TRUE(scene.matches(run(&K::Forward1OffDecision), dribbleTo(way.x(), way.y())));
+    EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), dribbleTo(way.x(), way.y())));
 }
 
 TEST(Forward1DefTest, BehindTheBallDribblesTowardTwentyMetresFromTheCentre)
@@ -207,7 +200,7 @@ TEST(Forward1DefTest, BehindTheBallDribblesTowardTwentyMetresFromTheCentre)
     scene.placeBall(0, 0);
     scene.placeAgent(-3, -1, 0);
     salt::Vector2f const target = salt::Vector2f(3, 1).Normalized() * 20.0f;
-    EXPECT_TRUE(scene.matches(run(&K::Forward1DefDecision), dribbleTo(target.x(), target.y())));
+    EXPECT_TRUE(scene.matches(decision(&K::Forward1DefDecision), dribbleTo(target.x(), target.y())));
 }
 
 TEST(Forward1DefTest, AheadOfTheBallIsPulledTowardTheGoal)
@@ -217,7 +210,7 @@ TEST(Forward1DefTest, AheadOfTheBallIsPulledTowardTheGoal)
     scene.placeAgent(2, 1, 0);
     salt::Vector2f const s = salt::Vector2f(-2, -1).Normalized();
     float const k = (6.0f / 6.0f) * (6.0f / 9.0f);
-    EXPECT_TRUE(scene.matches(run(&K::Forward1DefDecision), dribbleTo(s.x() + k, s.y())));
+    EXPECT_TRUE(scene.matches(decision(&K::Forward1DefDecision), dribbleTo(s.x() + k, s.y())));
 }
 
 TEST(Forward1DefTest, PolesOfThePullGiveFiniteTargets)
@@ -228,7 +221,7 @@ TEST(Forward1DefTest, PolesOfThePullGiveFiniteTargets)
         scene.placeBall(ball.x(), ball.y());
         scene.placeAgent(ball.x() + 2, ball.y() + 0.5f, 0);
         scene.main.behaviour.Forward1DefDecision();
-        EXPECT_TRUE(finite(scene.main.request)) << ball;
+        EXPECT_TRUE(BehaviorScene::finiteWalk(scene.main.request)) << ball;
         EXPECT_EQ(scene.main.request.actionID, ActionRequest::walk);
     }
 }
@@ -277,22 +270,7 @@ TEST_P(Forward2Table, WritesTheRequestOfTheScene)
     scene.analyse(2);
     ASSERT_EQ(scene.wm.getOurTeamNearestToBall()->GetUnum(), c.mateUnum);
     EXPECT_TRUE(
-        scene.matches(run(c.offensive ? &K::Forward2OffDecision : &K::Forward2DefDecision), c.expected));
-}
-
-BehaviorScene::Run cover(float d)
-{
-    return [d](K& b) { b.CoverTeammate(d); };
-}
-
-BehaviorScene::Run goTo(float x, float y, double speed)
-{
-    return [=](K& b) { b.GoToPoint(salt::Vector2f(x, y), speed); };
-}
-
-BehaviorScene::Run goToFacing(float x, float y, double heading)
-{
-    return [=](K& b) { b.GoToPointAndTurnTo(salt::Vector2f(x, y), heading); };
+        scene.matches(decision(c.offensive ? &K::Forward2OffDecision : &K::Forward2DefDecision), c.expected));
 }
 
 float const kNone = std::nanf("");
@@ -306,8 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
         Forward2Case{"NoOpponentCovers", true, -3, 3, kNone, 0, 2, false, 0.2f, cover(1.5f)},
         Forward2Case{"LyingMateAtTheBallIsCovered", true, -3, 3, 2, 0.5f, 2, true, 0.3f, cover(1.5f)},
         Forward2Case{"LyingMateAwayFromTheBall", true, -3, 3, 2, 0.5f, 2, true, 0.6f,
-                     run(&K::Forward1DefDecision)},
-        Forward2Case{"GoalkeeperOnTheBall", true, -3, 3, 2, 0.5f, 1, false, 0.2f, run(&K::CenterDefDecision)},
+                     decision(&K::Forward1DefDecision)},
+        Forward2Case{"GoalkeeperOnTheBall", true, -3, 3, 2, 0.5f, 1, false, 0.2f,
+                     decision(&K::CenterDefDecision)},
         Forward2Case{"AheadOfTheBallMeetsTheOpponent", true, 1, 3, 2, 0.5f, 2, false, 0.2f,
                      goTo(2, 0.5f, 1.4)},
         Forward2Case{"OpponentTooFarToMeet", true, 1, 3, 3.2f, 0, 2, false, 0.2f, goTo(-1.5f, 1, 1.4)},
@@ -321,6 +300,6 @@ INSTANTIATE_TEST_SUITE_P(
         Forward2Case{"DefenceDoesNotMeetTheOpponent", false, 1, 3, 2, 0.5f, 2, false, 0.2f, goTo(-1, 1, 1.4)},
         Forward2Case{"DefenceIgnoresTheGoalkeeper", false, 1, 3, 2, 0.5f, 1, false, 0.2f, goTo(-1, 1, 1.4)},
         Forward2Case{"DefenceLyingMateAwayFromTheBall", false, -3, 3, 2, 0.5f, 2, true, 0.6f,
-                     run(&K::Forward1DefDecision)}),
+                     decision(&K::Forward1DefDecision)}),
     [](testing::TestParamInfo<Forward2Case> const& p) { return std::string(p.param.name); });
 } // namespace

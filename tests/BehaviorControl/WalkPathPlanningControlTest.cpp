@@ -169,3 +169,17 @@ TEST_F(WalkPathPlanningControlTest, GarbledCommandTextNeverCrashes)
             << text;
     }
 }
+
+// A destination near the end of the float range, square to the agent's side: the step along it overflows
+// while its share of the walk is zero, which must give no step rather than an undefined one.
+TEST_F(WalkPathPlanningControlTest, FarDestinationSquareToTheSideWritesAFiniteStep)
+{
+    scene.placeAgent(0.0f, 0.0f, 135.0f);
+    scene.command("(d (3e38 3e38))");
+    cycle();
+    WalkRequest const& w = walk();
+    EXPECT_TRUE(std::isfinite(w.translation.x()) && std::isfinite(w.translation.y()) &&
+                std::isfinite(w.rotation))
+        << w.translation;
+    EXPECT_NEAR(w.rotation, -5.0, 1e-4);
+}
