@@ -11,7 +11,8 @@ constexpr char const* kSpecialActionNames[] = {"kickWithLeft",   "kickWithRight"
                                                "divingSaveLeft", "divingSaveRight", "init"};
 constexpr int kSpecialActionCount = sizeof(kSpecialActionNames) / sizeof(kSpecialActionNames[0]);
 
-constexpr char const* kWalkTypeNames[] = {"normal", "turnWithBall", "turnKick", "dash", "debug", "walkWithBall"};
+constexpr char const* kWalkTypeNames[] = {"normal", "turnWithBall", "turnKick",
+                                          "dash",   "debug",        "walkWithBall"};
 constexpr int kWalkTypeCount = sizeof(kWalkTypeNames) / sizeof(kWalkTypeNames[0]);
 
 // The kick lookup answers unknown values with the walk lookup's text.
@@ -63,8 +64,9 @@ char const* KickRequest::getKickTypeName(KickType type)
 
 char const* ActionRequest::getSpecialActionName() const
 {
-    return actionID == specialAction ? SpecialActionRequest::getSpecialActionIDName(specialActionRequest.specialActionID)
-                                     : "";
+    return actionID == specialAction
+               ? SpecialActionRequest::getSpecialActionIDName(specialActionRequest.specialActionID)
+               : "";
 }
 
 char const* ActionRequest::getWalkTypeName() const

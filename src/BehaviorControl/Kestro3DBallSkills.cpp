@@ -488,8 +488,9 @@ float Kestro3DBehaviorControl::FuzzyControl(float distance, float angle)
     float const fd = kd * distance;
     float const fa = ka * angle;
 
+    // Negative distances fall into the nearest class, distances beyond 4 into the farthest.
     int dn = 4;
-    if (fd < 0.0f || fd <= 0.5f)
+    if (fd <= 0.5f)
     {
         dn = 0;
     }

@@ -4,6 +4,9 @@
 #include "Utilities/StaticModule.h"
 #include "WorldModel/WorldModel.h"
 
+static_assert(XabslEngineExecutor::mainActionBufferSize >= ActionRequest::printOutSize,
+              "the engine's text buffer must hold every printed request");
+
 XabslBehaviorControl::XabslBehaviorControl(BehaviorControlInterfaces const& interfaces,
                                            SolutionRequest::xabslEngineID id)
     : BehaviorControl(interfaces),

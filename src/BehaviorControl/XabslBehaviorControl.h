@@ -7,7 +7,7 @@
 
 class XabslBehaviorControl : public BehaviorControl, public XabslEngineExecutor
 {
-public:
+  public:
     XabslBehaviorControl(BehaviorControlInterfaces const& interfaces, SolutionRequest::xabslEngineID id);
     ~XabslBehaviorControl() override;
 

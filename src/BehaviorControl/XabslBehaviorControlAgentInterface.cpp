@@ -2,15 +2,17 @@
 
 #include <cassert>
 
-XabslBehaviorControlAgentInterface::XabslBehaviorControlAgentInterface(char const* name,
-                                                                       XabslBehaviorControl* control,
-                                                                       BehaviorControlInterfaces const& interfaces)
+XabslBehaviorControlAgentInterface::XabslBehaviorControlAgentInterface(
+    char const* name, XabslBehaviorControl* control, BehaviorControlInterfaces const& interfaces)
     : BehaviorControl(interfaces), xabsl::NamedItem(name), behaviorControl(control)
 {
     assert(behaviorControl != 0);
 }
 
-XabslBehaviorControlAgentInterface::~XabslBehaviorControlAgentInterface() { delete behaviorControl; }
+XabslBehaviorControlAgentInterface::~XabslBehaviorControlAgentInterface()
+{
+    delete behaviorControl;
+}
 
 void XabslBehaviorControlAgentInterface::execute()
 {

@@ -7,7 +7,7 @@
 
 class XabslBehaviorControlAgentInterface : public BehaviorControl, public xabsl::NamedItem
 {
-public:
+  public:
     // Takes ownership of behaviorControl, which must not be null.
     XabslBehaviorControlAgentInterface(char const* name, XabslBehaviorControl* behaviorControl,
                                        BehaviorControlInterfaces const& interfaces);
@@ -18,6 +18,6 @@ public:
 
     void execute() override;
 
-private:
+  private:
     XabslBehaviorControl* behaviorControl; // owned
 };

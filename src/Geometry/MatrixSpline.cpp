@@ -15,7 +15,9 @@ constexpr Entry kEntryElements[] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 
 
 } // namespace
 
-MatrixSpline::MatrixSpline() : yp1(0.0f), ypn(0.0f), n(0) {}
+MatrixSpline::MatrixSpline() : yp1(0.0f), ypn(0.0f), n(0)
+{
+}
 
 MatrixSpline::MatrixSpline(float const* times, salt::Matrix const* poses, int count) : MatrixSpline()
 {

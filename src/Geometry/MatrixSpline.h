@@ -9,7 +9,7 @@
 
 class MatrixSpline
 {
-public:
+  public:
     MatrixSpline();
     // Knots at x[0..n-1] (s) with the poses poses[0..n-1]; zero end slopes.
     MatrixSpline(float const* x, salt::Matrix const* poses, int n);
@@ -24,14 +24,14 @@ public:
     // (0, 0, 0, 1) and the rotation is not re-orthogonalised.
     salt::Matrix GetYGivenX(float x, int der) const;
 
-private:
+  private:
     static constexpr int kEntries = 12;
 
     // 1-based like the splines: entry 0 is not used.
-    std::vector<float> x;                          // s, knot times
-    std::array<Spline, kEntries> splines;          // one per pose entry
-    std::array<std::vector<float>, kEntries> y;    // entry values at the knots
-    float yp1;                                     // end slope at the first knot, stored only
-    float ypn;                                     // end slope at the last knot, stored only
-    int n;                                         // number of knots
+    std::vector<float> x;                       // s, knot times
+    std::array<Spline, kEntries> splines;       // one per pose entry
+    std::array<std::vector<float>, kEntries> y; // entry values at the knots
+    float yp1;                                  // end slope at the first knot, stored only
+    float ypn;                                  // end slope at the last knot, stored only
+    int n;                                      // number of knots
 };

@@ -5,7 +5,7 @@
 
 template <typename T> class StaticModule
 {
-public:
+  public:
     static void init()
     {
         assert(s_instance == nullptr && "StaticModule::init called twice");
@@ -24,7 +24,7 @@ public:
         return s_instance;
     }
 
-private:
+  private:
     static T* s_instance;
 };
 

@@ -25,12 +25,14 @@ TEST(ActionRequestText, SpecialActionNamesRoundTripAndUnknownNamesGiveSeven)
     for (int id = 0; id < 7; ++id)
     {
         auto const sid = static_cast<SpecialActionRequest::SpecialActionID>(id);
-        EXPECT_EQ(SpecialActionRequest::getSpecialActionIDFromName(SpecialActionRequest::getSpecialActionIDName(sid)),
+        EXPECT_EQ(SpecialActionRequest::getSpecialActionIDFromName(
+                      SpecialActionRequest::getSpecialActionIDName(sid)),
                   sid);
     }
     EXPECT_EQ(SpecialActionRequest::getSpecialActionIDFromName("init"), 6);
     EXPECT_EQ(SpecialActionRequest::getSpecialActionIDFromName("Init"), 7);
-    char const* unknown = SpecialActionRequest::getSpecialActionIDName(static_cast<SpecialActionRequest::SpecialActionID>(9));
+    char const* unknown =
+        SpecialActionRequest::getSpecialActionIDName(static_cast<SpecialActionRequest::SpecialActionID>(9));
     EXPECT_STREQ(unknown, "Not have this Action,please edit ActionRequest::getSpecialActionName");
     EXPECT_EQ(SpecialActionRequest::getSpecialActionIDFromName(unknown), 7);
 }
@@ -72,7 +74,8 @@ TEST(ActionRequestText, PrintOutTable)
         request.walkRequest.walkType = static_cast<WalkRequest::WalkType>(c.type);
         request.walkRequest.translation.Set(c.x, c.y);
         request.kickRequest.kickType = static_cast<KickRequest::KickType>(c.type);
-        request.specialActionRequest.specialActionID = static_cast<SpecialActionRequest::SpecialActionID>(c.type);
+        request.specialActionRequest.specialActionID =
+            static_cast<SpecialActionRequest::SpecialActionID>(c.type);
         EXPECT_EQ(Printed(request), c.text);
     }
 }
@@ -82,7 +85,8 @@ TEST(ActionRequestText, PrintOutOfTheLargestValuesStaysInsideTheBuffer)
     ActionRequest request;
     request.actionID = ActionRequest::walk;
     request.walkRequest.walkType = static_cast<WalkRequest::WalkType>(77);
-    request.walkRequest.translation.Set(-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
+    request.walkRequest.translation.Set(-std::numeric_limits<float>::max(),
+                                        -std::numeric_limits<float>::max());
     std::string const text = Printed(request);
     EXPECT_LT(text.size(), static_cast<size_t>(ActionRequest::printOutSize));
     EXPECT_EQ(text.substr(text.size() - 2), ".0");

@@ -139,7 +139,10 @@ TEST(CommandLineTest, HostOptionReplacesConfiguredHostAndKeepsPort)
     std::string const endpoint = "127.0.0.2:" + std::to_string(simulator.port());
     EXPECT_TRUE(contains(result.out, "connecting to TCP " + endpoint + "\n")) << result.out;
     EXPECT_TRUE(contains(result.out, "closed connection to " + endpoint + "\n")) << result.out;
-    EXPECT_EQ(simulator.frames().size(), 1u);
+    // The first init command may already be on its way when the simulator closes.
+    std::vector<std::string> const frames = simulator.frames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front().rfind("(scene ", 0), 0u) << frames.front();
 }
 
 TEST(CommandLineTest, WithoutOptionsUsesConfiguredEndpointAndPlainLogNames)

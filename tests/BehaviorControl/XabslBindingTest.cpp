@@ -20,7 +20,7 @@ namespace
 // A behaviour whose cycle is one engine run.
 class EngineBehavior : public XabslBehaviorControl
 {
-public:
+  public:
     EngineBehavior(BehaviorControlInterfaces const& interfaces, int* deleted)
         : XabslBehaviorControl(interfaces, SolutionRequest::xabslBehaviorEngine), mDeleted(deleted)
     {
@@ -30,20 +30,20 @@ public:
     void execute() override { executeEngine(); }
     std::string GetActionCommand() override { return ""; }
 
-private:
+  private:
     int* mDeleted;
 };
 
 class Agent : public XabslBehaviorControlAgentInterface
 {
-public:
+  public:
     using XabslBehaviorControlAgentInterface::XabslBehaviorControlAgentInterface;
     std::string GetActionCommand() override { return ""; }
 };
 
 class XabslBinding : public ::testing::Test
 {
-protected:
+  protected:
     XabslBinding() : interfaces(info, request, head, "")
     {
         folder.writeConfig(kestro::test::TestConfig().xml());

@@ -31,7 +31,7 @@ ProgramResult RunTrigger(std::vector<std::string> const& arguments)
 // A launcher on the trigger's fixed port, on a loopback address of its own so parallel tests do not meet.
 class Launcher
 {
-public:
+  public:
     explicit Launcher(char const* address) : mFD(socket(AF_INET, SOCK_STREAM, 0))
     {
         int one = 1;
@@ -70,7 +70,7 @@ public:
         return total;
     }
 
-private:
+  private:
     int mFD;
     bool mListening = false;
 };

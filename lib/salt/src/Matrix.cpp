@@ -5,7 +5,10 @@
 namespace salt
 {
 
-Matrix::Matrix() { Identity(); }
+Matrix::Matrix()
+{
+    Identity();
+}
 
 Matrix::Matrix(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13,
                float m20, float m21, float m22, float m23, float m30, float m31, float m32, float m33)
@@ -106,14 +109,32 @@ Matrix Matrix::GetTranslation(const Vector3f& v)
     return m;
 }
 
-void Matrix::RotateX(float rad) { *this = *this * GetRotationX(rad); }
-void Matrix::RotateY(float rad) { *this = *this * GetRotationY(rad); }
-void Matrix::RotateZ(float rad) { *this = *this * GetRotationZ(rad); }
-void Matrix::Translate(const Vector3f& v) { *this = *this * GetTranslation(v); }
+void Matrix::RotateX(float rad)
+{
+    *this = *this * GetRotationX(rad);
+}
+void Matrix::RotateY(float rad)
+{
+    *this = *this * GetRotationY(rad);
+}
+void Matrix::RotateZ(float rad)
+{
+    *this = *this * GetRotationZ(rad);
+}
+void Matrix::Translate(const Vector3f& v)
+{
+    *this = *this * GetTranslation(v);
+}
 
-void Matrix::SetPos(const Vector3f& p) { SetColumn(3, p); }
+void Matrix::SetPos(const Vector3f& p)
+{
+    SetColumn(3, p);
+}
 
-Vector3f Matrix::Column(int column) const { return Vector3f(mM[0][column], mM[1][column], mM[2][column]); }
+Vector3f Matrix::Column(int column) const
+{
+    return Vector3f(mM[0][column], mM[1][column], mM[2][column]);
+}
 
 void Matrix::SetColumn(int column, const Vector3f& v)
 {
@@ -123,7 +144,10 @@ void Matrix::SetColumn(int column, const Vector3f& v)
     }
 }
 
-Vector3f Matrix::Row(int row) const { return Vector3f(mM[row][0], mM[row][1], mM[row][2]); }
+Vector3f Matrix::Row(int row) const
+{
+    return Vector3f(mM[row][0], mM[row][1], mM[row][2]);
+}
 
 Vector3f Matrix::Rotate(const Vector3f& v) const
 {
@@ -135,7 +159,10 @@ Vector3f Matrix::InverseRotate(const Vector3f& v) const
     return Vector3f(Column(0).Dot(v), Column(1).Dot(v), Column(2).Dot(v));
 }
 
-Vector3f Matrix::Transform(const Vector3f& v) const { return Rotate(v) + Pos(); }
+Vector3f Matrix::Transform(const Vector3f& v) const
+{
+    return Rotate(v) + Pos();
+}
 
 Matrix Matrix::InvertRotationMatrix() const
 {
@@ -195,7 +222,10 @@ Matrix Matrix::operator+(const Matrix& m) const
     return s;
 }
 
-Matrix Matrix::operator-(const Matrix& m) const { return *this + m * -1.0f; }
+Matrix Matrix::operator-(const Matrix& m) const
+{
+    return *this + m * -1.0f;
+}
 
 Matrix Matrix::operator*(float s) const
 {

@@ -33,7 +33,10 @@ Vector2f& Vector2f::operator/=(float s)
     return *this;
 }
 
-float Vector2f::Length() const { return std::sqrt(SquareLength()); }
+float Vector2f::Length() const
+{
+    return std::sqrt(SquareLength());
+}
 
 Vector2f& Vector2f::Normalize()
 {
@@ -60,7 +63,10 @@ float Vector2f::GetAngleRad() const
     return std::atan2(mY, mX);
 }
 
-float Vector2f::GetAngleDeg() const { return GetAngleRad() * 180.0f / 3.14159265358979323846f; }
+float Vector2f::GetAngleDeg() const
+{
+    return GetAngleRad() * 180.0f / 3.14159265358979323846f;
+}
 
 std::ostream& operator<<(std::ostream& out, const Vector2f& v)
 {

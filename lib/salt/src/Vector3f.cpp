@@ -62,7 +62,10 @@ Vector3f Vector3f::Cross(const Vector3f& v) const
                     mV[0] * v.mV[1] - mV[1] * v.mV[0]);
 }
 
-float Vector3f::Length() const { return std::sqrt(SquareLength()); }
+float Vector3f::Length() const
+{
+    return std::sqrt(SquareLength());
+}
 
 Vector3f& Vector3f::Normalize()
 {

@@ -3,6 +3,8 @@
 namespace xabsl
 {
 
-NamedItem::NamedItem(char const* name) : mName(name != nullptr ? name : "") {}
+NamedItem::NamedItem(char const* name) : mName(name != nullptr ? name : "")
+{
+}
 
 } // namespace xabsl

@@ -8,9 +8,15 @@ XabslEngineExecutor::XabslEngineExecutor(SolutionRequest::xabslEngineID id, Solu
 
 XabslEngineExecutor::~XabslEngineExecutor() = default;
 
-void XabslEngineExecutor::setSelectedAgent(char const* name) { mSelectedAgent = name != nullptr ? name : ""; }
+void XabslEngineExecutor::setSelectedAgent(char const* name)
+{
+    mSelectedAgent = name != nullptr ? name : "";
+}
 
-void XabslEngineExecutor::executeEngine() { executeIfEngineCouldNotBeCreated(); }
+void XabslEngineExecutor::executeEngine()
+{
+    executeIfEngineCouldNotBeCreated();
+}
 
 std::string XabslEngineExecutor::generatedMainAction()
 {

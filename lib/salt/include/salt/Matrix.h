@@ -10,12 +10,12 @@ namespace salt
 
 class Matrix
 {
-public:
+  public:
     // The identity.
     Matrix();
     // Elements given row by row.
-    Matrix(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13,
-           float m20, float m21, float m22, float m23, float m30, float m31, float m32, float m33);
+    Matrix(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13, float m20,
+           float m21, float m22, float m23, float m30, float m31, float m32, float m33);
 
     float& operator()(int row, int column) { return mM[row][column]; }
     float operator()(int row, int column) const { return mM[row][column]; }
@@ -71,7 +71,7 @@ public:
     static Matrix GetRotationZ(float rad);
     static Matrix GetTranslation(const Vector3f& v);
 
-private:
+  private:
     float mM[4][4];
 };
 

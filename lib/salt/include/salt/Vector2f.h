@@ -8,7 +8,7 @@ namespace salt
 
 class Vector2f
 {
-public:
+  public:
     Vector2f() = default;
     Vector2f(float x, float y) : mX(x), mY(y) {}
 
@@ -48,12 +48,15 @@ public:
     float GetAngleRad() const;
     float GetAngleDeg() const;
 
-private:
+  private:
     float mX = 0.0f;
     float mY = 0.0f;
 };
 
-inline Vector2f operator*(float s, const Vector2f& v) { return v * s; }
+inline Vector2f operator*(float s, const Vector2f& v)
+{
+    return v * s;
+}
 
 // Text form: "(x, y)" with the stream's current number format.
 std::ostream& operator<<(std::ostream& out, const Vector2f& v);

@@ -10,7 +10,7 @@ namespace salt
 
 class Vector3f
 {
-public:
+  public:
     Vector3f() = default;
     Vector3f(float x, float y, float z) : mV{x, y, z} {}
 
@@ -53,11 +53,14 @@ public:
     // The x and y components.
     Vector2f To2D() const { return Vector2f(mV[0], mV[1]); }
 
-private:
+  private:
     float mV[3] = {0.0f, 0.0f, 0.0f};
 };
 
-inline Vector3f operator*(float s, const Vector3f& v) { return v * s; }
+inline Vector3f operator*(float s, const Vector3f& v)
+{
+    return v * s;
+}
 
 // Text form: "(x, y, z)" with the stream's current number format.
 std::ostream& operator<<(std::ostream& out, const Vector3f& v);

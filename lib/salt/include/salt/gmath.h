@@ -8,24 +8,66 @@ namespace salt
 
 constexpr float gPI = 3.14159265358979323846f;
 
-template <typename T> inline T gSin(T rad) { return std::sin(rad); }
-template <typename T> inline T gCos(T rad) { return std::cos(rad); }
-template <typename T> inline T gTan(T rad) { return std::tan(rad); }
-template <typename T> inline T gArcSin(T v) { return std::asin(v); }
-template <typename T> inline T gArcCos(T v) { return std::acos(v); }
-template <typename T> inline T gArcTan2(T y, T x) { return std::atan2(y, x); }
-template <typename T> inline T gSqrt(T v) { return std::sqrt(v); }
-template <typename T> inline T gPow(T base, T exponent) { return std::pow(base, exponent); }
-template <typename T> inline T gAbs(T v) { return v < T(0) ? -v : v; }
+template <typename T> inline T gSin(T rad)
+{
+    return std::sin(rad);
+}
+template <typename T> inline T gCos(T rad)
+{
+    return std::cos(rad);
+}
+template <typename T> inline T gTan(T rad)
+{
+    return std::tan(rad);
+}
+template <typename T> inline T gArcSin(T v)
+{
+    return std::asin(v);
+}
+template <typename T> inline T gArcCos(T v)
+{
+    return std::acos(v);
+}
+template <typename T> inline T gArcTan2(T y, T x)
+{
+    return std::atan2(y, x);
+}
+template <typename T> inline T gSqrt(T v)
+{
+    return std::sqrt(v);
+}
+template <typename T> inline T gPow(T base, T exponent)
+{
+    return std::pow(base, exponent);
+}
+template <typename T> inline T gAbs(T v)
+{
+    return v < T(0) ? -v : v;
+}
 
 // -1 for negative values, +1 otherwise (zero counts as positive).
-template <typename T> inline int gSign(T v) { return v < T(0) ? -1 : 1; }
+template <typename T> inline int gSign(T v)
+{
+    return v < T(0) ? -1 : 1;
+}
 
-template <typename T> inline T gMin(T a, T b) { return a < b ? a : b; }
-template <typename T> inline T gMax(T a, T b) { return a > b ? a : b; }
+template <typename T> inline T gMin(T a, T b)
+{
+    return a < b ? a : b;
+}
+template <typename T> inline T gMax(T a, T b)
+{
+    return a > b ? a : b;
+}
 
-template <typename T> inline T gDegToRad(T deg) { return deg * T(gPI) / T(180); }
-template <typename T> inline T gRadToDeg(T rad) { return rad * T(180) / T(gPI); }
+template <typename T> inline T gDegToRad(T deg)
+{
+    return deg * T(gPI) / T(180);
+}
+template <typename T> inline T gRadToDeg(T rad)
+{
+    return rad * T(180) / T(gPI);
+}
 
 // Folds an angle in degrees into (-180, 180].
 template <typename T> inline T gNormalizeDeg(T deg)

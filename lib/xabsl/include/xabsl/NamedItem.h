@@ -8,13 +8,13 @@ namespace xabsl
 
 class NamedItem
 {
-public:
+  public:
     explicit NamedItem(char const* name);
     virtual ~NamedItem() = default;
 
     char const* n() const { return mName.c_str(); }
 
-private:
+  private:
     std::string mName;
 };
 

@@ -1,4 +1,5 @@
-// Engine side of a behaviour written for the XABSL engine: runs the selected agent and calls back its executor.
+// Engine side of a behaviour written for the XABSL engine: runs the selected agent and calls back its
+// executor.
 #pragma once
 
 #include <string>
@@ -7,9 +8,10 @@
 
 class XabslEngineExecutor
 {
-public:
+  public:
     // frameNumber is read by the engine as its clock, in cycles.
-    XabslEngineExecutor(SolutionRequest::xabslEngineID id, SolutionRequest::ModuleID module, int const& frameNumber);
+    XabslEngineExecutor(SolutionRequest::xabslEngineID id, SolutionRequest::ModuleID module,
+                        int const& frameNumber);
     virtual ~XabslEngineExecutor();
 
     // Registers the symbols and basic behaviours an engine needs; the concrete behaviour supplies it.
@@ -33,7 +35,7 @@ public:
 
     static constexpr int mainActionBufferSize = 256;
 
-private:
+  private:
     SolutionRequest::xabslEngineID mEngineID;
     SolutionRequest::ModuleID mModuleID;
     int const& mFrameNumber; // cycles
