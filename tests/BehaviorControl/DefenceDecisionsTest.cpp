@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                     cover(5)},
         DefenceCase{"CenterWithoutOpponentCovers", &K::CenterDefDecision, 0, 0, -2, 4, kNone, 0, cover(4)},
         DefenceCase{"CenterOffCovers", &K::CenterOffDecision, 0, 0, -2, 4, 2, 1, cover(3.5f)},
-        DefenceCase{"Guard6Stands", &K::Guard6DefDecision, 0, 0, -2, 4, 2, 1, [](K& b) { b.Stand(); }}),
+        DefenceCase{"Guard6Stands", &K::Guard6DefDecision, 0, 0, -2, 4, 2, 1, [](K& b) { b.Stand(); }},
+        DefenceCase{"Guard7Stands", &K::Guard7DefDecision, 0, 0, -2, 4, 2, 1, [](K& b) { b.Stand(); }}),
     [](testing::TestParamInfo<DefenceCase> const& p) { return std::string(p.param.name); });
 
 // Guards 8 and 9 with the hit-out flag go for the ball, wherever it is.

@@ -213,6 +213,24 @@ TEST(Forward1DefTest, AheadOfTheBallIsPulledTowardTheGoal)
     EXPECT_TRUE(scene.matches(decision(&K::Forward1DefDecision), dribbleTo(s.x() + k, s.y())));
 }
 
+// The pull's 6 and 9 are fixed numbers: on a 30 m by 20 m field they stay, the goal direction follows the
+// field.
+TEST(Forward1DefTest, ThePullKeepsItsFixedNumbersOnALargerField)
+{
+    BehaviorScene scene;
+    FieldInfo& field = scene.wm.getFieldInfo();
+    field.fieldLength = 30.0f;
+    field.fieldWidth = 20.0f;
+    field.oppGoalCenter = salt::Vector3f(15.0f, 0.0f, 0.0f);
+    scene.placeBall(3, 2);
+    scene.placeAgent(5, 3, 0);
+    salt::Vector2f const s = salt::Vector2f(-2, -1).Normalized();
+    salt::Vector2f const g = salt::Vector2f(12, -2).Normalized();
+    float const k = (6.0f / 4.0f) * (6.0f / 6.0f);
+    salt::Vector2f const target = salt::Vector2f(3, 2) + s + g * k;
+    EXPECT_TRUE(scene.matches(decision(&K::Forward1DefDecision), dribbleTo(target.x(), target.y())));
+}
+
 TEST(Forward1DefTest, PolesOfThePullGiveFiniteTargets)
 {
     BehaviorScene scene;

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <new>
+#include <sstream>
+#include <string>
 
 #include "BehaviorScene.h"
 
@@ -219,6 +223,33 @@ TEST(DivingSaveTest, WritesTheSpecialAction)
     EXPECT_EQ(scene.main.request.specialActionRequest.specialActionID, SpecialActionRequest::divingSaveLeft);
     scene.main.behaviour.DivingSave(false);
     EXPECT_EQ(scene.main.request.specialActionRequest.specialActionID, SpecialActionRequest::divingSaveRight);
+}
+
+// The goalkeeper logs the older state every cycle: it must start defined, whatever the memory held.
+TEST(GoalieStateTest, TheLoggedOlderStateStartsAtGoAround)
+{
+    BehaviorScene scene;
+    scene.placeAgent(-8, 0, 0, 1);
+    scene.analyse(0);
+    alignas(Kestro3DBehaviorControl) unsigned char storage[sizeof(Kestro3DBehaviorControl)];
+    std::memset(storage, 0x5a, sizeof storage);
+    auto* keeper = new (storage) Kestro3DBehaviorControl(
+        scene.main.handler,
+        BehaviorControlInterfaces(scene.main.info, scene.main.request, scene.main.head, ""));
+    std::ostringstream& log = scene.captureLog();
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        keeper->GoalieDecision();
+    }
+    keeper->~Kestro3DBehaviorControl();
+    std::string const text = log.str();
+    int lines = 0;
+    for (std::size_t at = text.find("GoalieDecision 4\n"); at != std::string::npos;
+         at = text.find("GoalieDecision 4\n", at + 1))
+    {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 3) << text;
 }
 
 // The older judge that nothing calls: far from a shot it goes around in front of the goal.

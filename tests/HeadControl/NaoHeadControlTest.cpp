@@ -349,3 +349,33 @@ TEST_F(NaoHeadControlTest, CommandsAreLimitedAndNeverNotANumber)
     perceive(noBall, -10.0f);
     EXPECT_FALSE(mHead->headYawIsLeft());
 }
+
+TEST_F(NaoHeadControlTest, EachGoalTypeAimsBetweenItsOwnPostsAndTheBall)
+{
+    const std::string all = "(See (G1L (pol 12.00 60.00 -4.00)) (G2L (pol 12.00 40.00 -4.00))"
+                            " (G1R (pol 12.00 -40.00 -4.00)) (G2R (pol 12.00 -60.00 -4.00))"
+                            " (B (pol 2.00 0.00 -20.00)))";
+    // Midway between the posts' mean (+-50, -4) and the ball (0, -20).
+    const struct
+    {
+        int type;
+        float yaw; // degrees
+    } cases[] = {{HeadMotionRequest::LookAtOurGoal, 25.0f},
+                 {HeadMotionRequest::LookAtOppGoal, -25.0f},
+                 {HeadMotionRequest::LookAtOurGoal, 25.0f}};
+    for (auto const& c : cases)
+    {
+        const Head h = cycle(c.type, all);
+        EXPECT_NEAR(h.yaw, c.yaw, 1e-3f) << c.type;
+        EXPECT_NEAR(h.pitch, -12.0f, 1e-3f) << c.type;
+    }
+}
+
+TEST_F(NaoHeadControlTest, GoalModeWithoutVisionAimsBeforeAnythingWasSeen)
+{
+    // No vision message yet, so no reason to scan: it aims with the never-seen angles (-1000 degrees),
+    // which fold to 80 for the ball and give -100 from the current joints.
+    const Head h = cycle(HeadMotionRequest::LookAtOurGoal, noVision, 0.0f, 0.0f);
+    EXPECT_NEAR(h.yaw, -100.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(h.pitch, -45.0f);
+}
