@@ -88,59 +88,14 @@ Self& self()
 } // namespace
 
 Kestro3DGetupEngine::Kestro3DGetupEngine(GetupEngineInterfaces const& engineInterfaces)
-    : GetupEngine(engineInterfaces), mGetUpPhase(GetUp1), mGetUpFromBackPhase(GetUpFB1),
-      mLyingState(Undetermined), mPhaseStartCycle(0), mInit(true),
-      // Set from the start: a side-pose cycle before any get-up has run must not report busy.
-      mFinished(true)
+    : KeyFrameGetupEngine(engineInterfaces, " GetUp Phase")
 {
-}
-
-bool Kestro3DGetupEngine::executeParameterized()
-{
-    if (mInit)
-    {
-        Init();
-        mInit = false;
-    }
-    switch (mLyingState)
-    {
-    case OnBelly:
-        gettingUp();
-        actionLog() << " GetUp Phase" << mGetUpPhase << std::endl;
-        if (mGetUpPhase == GetUp1)
-        {
-            mFinished = false;
-        }
-        PlayPose(kBelly, mGetUpPhase);
-        break;
-    case OnBack:
-        actionLog() << " GetUpFromBack Phase" << mGetUpFromBackPhase << std::endl;
-        gettingUpFromBack();
-        if (mGetUpFromBackPhase == GetUpFB1)
-        {
-            mFinished = false;
-        }
-        PlayPose(kBack, mGetUpFromBackPhase);
-        break;
-    default:
-        actionLog() << "On my Side!!!!" << std::endl;
-        adjustment();
-        mInit = true;
-        break;
-    }
-    if (mFinished)
-    {
-        mInit = true;
-        return false;
-    }
-    return true;
 }
 
 void Kestro3DGetupEngine::Init()
 {
-    mGetUpPhase = GetUp1;
-    mGetUpFromBackPhase = GetUpFB1;
-    mPhaseStartCycle = CurrentMotionCycle();
+    // mFinished is left as it is: a sequence whose first pose already holds in its first call reports done.
+    RestartSequences();
     if (self().onMyback())
     {
         mLyingState = OnBack;
@@ -183,7 +138,6 @@ void Kestro3DGetupEngine::gettingUp()
          {kLlj1, -39, false}},
         {{kLlj3, 37, false}, {kLlj4, -64, false}},
     };
-    actionLog() << "GettingUp: " << CurrentMotionCycle() << "  " << mPhaseStartCycle << std::endl;
     PassReachedPoses(watches, mGetUpPhase);
 }
 
@@ -212,7 +166,6 @@ void Kestro3DGetupEngine::gettingUpFromBack()
          {kLlj5, 35, false}},
         {{kLlj3, 37, false}, {kLlj4, -64, false}, {kLlj5, 36, false}},
     };
-    actionLog() << "GettingUpFromBack: " << CurrentMotionCycle() << "  " << mPhaseStartCycle << std::endl;
     PassReachedPoses(watches, mGetUpFromBackPhase);
 }
 
@@ -250,6 +203,16 @@ void Kestro3DGetupEngine::PlayPose(float const (*table)[6][2], int column)
     {
         CalculateVel(kFirstJoint + row, table[row][column][0], table[row][column][1]);
     }
+}
+
+void Kestro3DGetupEngine::PlayBellyPose(int phase)
+{
+    PlayPose(kBelly, phase);
+}
+
+void Kestro3DGetupEngine::PlayBackPose(int phase)
+{
+    PlayPose(kBack, phase);
 }
 
 void Kestro3DGetupEngine::adjustment()

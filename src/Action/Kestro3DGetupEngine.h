@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "Action/GetupEngine.h"
+#include "Action/KeyFrameGetupEngine.h"
 
-class Kestro3DGetupEngine : public GetupEngine
+class Kestro3DGetupEngine : public KeyFrameGetupEngine
 {
   public:
     enum TPhaseForGetUp
@@ -17,30 +17,8 @@ class Kestro3DGetupEngine : public GetupEngine
         GetUp5,
         GetUp6
     };
-    enum TPhaseForGetUpFromBack
-    {
-        GetUpFB1 = 0,
-        GetUpFB2,
-        GetUpFB3,
-        GetUpFB4,
-        GetUpFB5
-    };
-    enum LyingState
-    {
-        OnBelly = 0,
-        OnBack = 1,
-        OnSide = 2,
-        Undetermined = 3
-    };
 
     explicit Kestro3DGetupEngine(GetupEngineInterfaces const& engineInterfaces);
-
-    // One cycle; true while a get-up runs, false in the cycle that reaches its last pose and on the side.
-    bool executeParameterized() override;
-
-    int GetGetUpPhase() const { return mGetUpPhase; }
-    int GetGetUpFromBackPhase() const { return mGetUpFromBackPhase; }
-    int GetLyingState() const { return mLyingState; }
 
   private:
     // A joint that a pose watches: within 0.1 degree of value, or beyond it when above is set.
@@ -52,22 +30,17 @@ class Kestro3DGetupEngine : public GetupEngine
     };
     using PoseWatches = std::vector<std::vector<Watch>>;
 
-    void Init();
-    void gettingUp();
-    void gettingUpFromBack();
+    void Init() override;
+    void gettingUp() override;
+    void gettingUpFromBack() override;
     // Passes every pose from phase on whose watched joints hold; the last pass sets mFinished.
     void PassReachedPoses(PoseWatches const& watches, int& phase);
     bool Reached(Watch const& watch) const;
     // One column of a pose table: target and limit in degrees for the joints 4..23.
     void PlayPose(float const (*table)[6][2], int column);
-    void adjustment();
+    void PlayBellyPose(int phase) override;
+    void PlayBackPose(int phase) override;
+    void adjustment() override;
     // The common clamp rule, but 1.9 times the error inside the limit.
     void CalculateVel(int joint, float target, float limit);
-
-    int mGetUpPhase;         // a TPhaseForGetUp
-    int mGetUpFromBackPhase; // a TPhaseForGetUpFromBack
-    int mLyingState;         // a LyingState
-    int mPhaseStartCycle;    // CurrentCycle when the current pose began; logged only
-    bool mInit;              // examine the robot on the next call
-    bool mFinished;          // the last pose of a sequence has been reached
 };

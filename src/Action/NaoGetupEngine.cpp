@@ -119,59 +119,24 @@ WorldModel& world()
 } // namespace
 
 NaoGetupEngine::NaoGetupEngine(GetupEngineInterfaces const& engineInterfaces)
-    : GetupEngine(engineInterfaces), mGetUpPhase(GetUp1), mGetUpFromBackPhase(GetUpFB1),
-      mLyingState(Undetermined), mPhaseStartCycle(0), mInit(true), mFinished(false)
+    : KeyFrameGetupEngine(engineInterfaces, " GetUp Phase!: ")
 {
 }
 
-bool NaoGetupEngine::executeParameterized()
+bool NaoGetupEngine::GoesOn()
 {
-    if (mInit)
+    if (Elapsed() >= kPoseCycleLimit)
     {
-        Init();
-        mInit = false;
+        return false;
     }
-    switch (mLyingState)
-    {
-    case OnBelly:
-        gettingUp();
-        actionLog() << " GetUp Phase!: " << mGetUpPhase << std::endl;
-        if (mGetUpPhase == GetUp1)
-        {
-            mFinished = false;
-        }
-        PlayPose(kBelly, mGetUpPhase);
-        break;
-    case OnBack:
-        actionLog() << " GetUpFromBack Phase" << mGetUpFromBackPhase << std::endl;
-        gettingUpFromBack();
-        if (mGetUpFromBackPhase == GetUpFB1)
-        {
-            mFinished = false;
-        }
-        PlayPose(kBack, mGetUpFromBackPhase);
-        break;
-    default:
-        actionLog() << "On my Side!!!!" << std::endl;
-        adjustment();
-        mFinished = true;
-        break;
-    }
-    if (!mFinished && Elapsed() < kPoseCycleLimit)
-    {
-        actionLog() << "mInit: " << mInit << " mPhaseStartCycle: " << mPhaseStartCycle
-                    << " WM.getSelf().CurrentCycle: " << CurrentMotionCycle() << std::endl;
-        return true;
-    }
-    mInit = true;
-    return false;
+    actionLog() << "mInit: " << mInit << " mPhaseStartCycle: " << mPhaseStartCycle
+                << " WM.getSelf().CurrentCycle: " << CurrentMotionCycle() << std::endl;
+    return true;
 }
 
 void NaoGetupEngine::Init()
 {
-    mGetUpPhase = GetUp1;
-    mGetUpFromBackPhase = GetUpFB1;
-    mPhaseStartCycle = CurrentMotionCycle();
+    RestartSequences();
     // A finish left from the side pose must not end the next sequence before its first pose.
     mFinished = false;
     Self const& self = world().getSelf();
@@ -195,7 +160,6 @@ void NaoGetupEngine::Init()
 
 void NaoGetupEngine::gettingUp()
 {
-    actionLog() << "GettingUp: " << CurrentMotionCycle() << "  " << mPhaseStartCycle << std::endl;
     if (mGetUpPhase == GetUp1 && salt::gAbs(AngleDeg(kLlj4) + 70.0f) < 0.1f)
     {
         mGetUpPhase = GetUp2;
@@ -229,7 +193,6 @@ void NaoGetupEngine::gettingUp()
 
 void NaoGetupEngine::gettingUpFromBack()
 {
-    actionLog() << "GettingUpFromBack: " << CurrentMotionCycle() << "  " << mPhaseStartCycle << std::endl;
     for (;;)
     {
         BackPoseEnd const& end = kBackPoseEnds[mGetUpFromBackPhase];
@@ -273,6 +236,16 @@ template <int Columns> void NaoGetupEngine::PlayPose(PoseJoint const (&table)[20
             break;
         }
     }
+}
+
+void NaoGetupEngine::PlayBellyPose(int phase)
+{
+    PlayPose(kBelly, phase);
+}
+
+void NaoGetupEngine::PlayBackPose(int phase)
+{
+    PlayPose(kBack, phase);
 }
 
 void NaoGetupEngine::adjustment()
