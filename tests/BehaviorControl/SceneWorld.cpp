@@ -1,26 +1,17 @@
 #include "SceneWorld.h"
 
-#include <unistd.h>
+#include <string>
 
-#include <cstdlib>
-#include <fstream>
-
+#include "TempFolder.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/StaticModule.h"
 #include "WorldModel/WorldModel.h"
 
 void enterSceneFolder(char const* extraConfig)
 {
-    char folder[] = "/tmp/kestro-behav-XXXXXX";
-    if (mkdtemp(folder) == nullptr || chdir(folder) != 0)
-    {
-        std::abort();
-    }
-    if (system("mkdir -p Configs Logs") != 0)
-    {
-        std::abort();
-    }
-    std::ofstream("Configs/configure.xml") << R"(<?xml version="1.0"?>
+    // Lives as long as the process, like the singletons that work in it, and is removed at its end.
+    static kestro::test::TempFolder folder;
+    folder.writeConfig(std::string(R"(<?xml version="1.0"?>
 <Kestro>
   <WorldModel>
     <FieldInfo>
@@ -29,7 +20,8 @@ void enterSceneFolder(char const* extraConfig)
       <PenaltySize><PenaltyLength>1.8</PenaltyLength><PenaltyWidth>3.9</PenaltyWidth></PenaltySize>
     </FieldInfo>
   </WorldModel>
-)" << extraConfig << "</Kestro>\n";
+)") + extraConfig + "</Kestro>\n");
+    folder.enter();
 }
 
 WorldModel& initSceneWorld()
