@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Action/MotionEngine.h"
-#include "Action/SpecialActionInterfaces.h"
+#include "Action/ScriptedActionInterfaces.h"
 
 class SpecialAction : public MotionEngine<SpecialActionInterfaces>
 {

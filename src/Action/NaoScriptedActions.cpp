@@ -1,4 +1,4 @@
-#include "Action/NaoSpecialAction.h"
+#include "Action/NaoScriptedActions.h"
 
 #include <iostream>
 

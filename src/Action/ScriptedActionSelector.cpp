@@ -1,6 +1,6 @@
-#include "Action/SpecialActionSelector.h"
+#include "Action/ScriptedActionSelector.h"
 
-#include "Action/NaoSpecialAction.h"
+#include "Action/NaoScriptedActions.h"
 #include "Module/ModuleHandler.h"
 #include "Utilities/Logger.h"
 
