@@ -1,10 +1,10 @@
 // Parse plus world update of one perception message, over the recorded simulator messages.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "Recording.h"
 #include "RobotModel/Nao.h"
 #include "TempFolder.h"
 #include "TestConfig.h"
@@ -15,20 +15,6 @@
 
 namespace
 {
-
-std::vector<std::string> readMessages(const std::string& file)
-{
-    std::ifstream in(std::string(KESTRO_TEST_DATA) + "/simspark/" + file);
-    std::vector<std::string> messages;
-    for (std::string line; std::getline(in, line);)
-    {
-        if (!line.empty())
-        {
-            messages.push_back(line);
-        }
-    }
-    return messages;
-}
 
 // The singletons as in a match with every log disabled; created once for the whole run.
 WorldModel& matchWorld()
@@ -52,7 +38,7 @@ WorldModel& matchWorld()
 
 void ParseAndUpdatePerMessage(benchmark::State& state, const std::string& file)
 {
-    const std::vector<std::string> messages = readMessages(file);
+    const std::vector<std::string> messages = kestro::test::recordedMessages(file);
     if (messages.empty())
     {
         state.SkipWithError("fixture file missing");

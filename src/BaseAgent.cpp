@@ -1,6 +1,5 @@
 #include "BaseAgent.h"
 
-#include <cmath>
 #include <iostream>
 
 #include "Net/NetManager.h"
@@ -235,8 +234,7 @@ void BaseAgent::kickOff()
         runActionControlOnly();
         return;
     }
-    salt::Vector3f const& pos = model.getSelf().pos;
-    float const distanceToCentre = std::sqrt(pos.x() * pos.x() + pos.y() * pos.y());
+    float const distanceToCentre = model.getSelf().pos.To2D().Length();
     if (distanceToCentre < kKickOffRadius && mKickOffCount <= kMaxKickOffCount)
     {
         mActionRequest.actionID = ActionRequest::kick;

@@ -23,19 +23,23 @@ void CalculateJointVel(float const* angles, float* velocities, int joint, float 
         velocities[joint] = 0.0f;
         return;
     }
-    float d = static_cast<float>(
-        salt::gNormalizeDeg(static_cast<double>(targetDeg - salt::gRadToDeg(angles[joint]))));
+    velocities[joint] =
+        JointRateForError(ClampedJointErrorDeg(targetDeg, salt::gRadToDeg(angles[joint]), maxVelDeg));
+}
+
+float ClampedJointErrorDeg(float targetDeg, float currentDeg, float maxVelDeg)
+{
+    const float d = salt::gNormalizeDeg(targetDeg - currentDeg);
     if (!std::isfinite(d))
     {
-        // A broken angle or target must not turn into a full-speed command.
-        velocities[joint] = 0.0f;
-        return;
+        return 0.0f;
     }
-    if (salt::gAbs(d) > maxVelDeg)
-    {
-        d = salt::gSign(d) * maxVelDeg;
-    }
-    velocities[joint] = salt::gMin(salt::gDegToRad(d) * 10.0f, 100.0f);
+    return salt::gAbs(d) > maxVelDeg ? salt::gSign(d) * maxVelDeg : d;
+}
+
+float JointRateForError(float errorDeg)
+{
+    return salt::gMin(salt::gDegToRad(errorDeg) * 10.0f, 100.0f);
 }
 
 void ApplyLegJointVel(float const* angles, float* velocities, bool left, float T)

@@ -5,6 +5,12 @@
 
 class Robot;
 
+// The error from currentDeg to targetDeg folded into +-180 degrees and clamped to maxVelDeg (not negative);
+// 0 when it is not finite, so that a broken angle never becomes a full-speed command.
+float ClampedJointErrorDeg(float targetDeg, float currentDeg, float maxVelDeg);
+// The velocity for a clamped error: ten times it in rad/s, at most 100.
+float JointRateForError(float errorDeg);
+
 // Drives joint toward targetDeg: ten times the error (folded into +-180 degrees, clamped to maxVelDeg) in
 // rad/s, at most 100. A negative limit is logged and gives 0.
 void CalculateJointVel(float const* angles, float* velocities, int joint, float targetDeg, float maxVelDeg);

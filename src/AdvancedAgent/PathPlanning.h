@@ -38,10 +38,7 @@ class PathPlanning
     std::vector<salt::Vector2f> const& getMyVel() const { return MyVel; }
     std::vector<salt::Vector2f> const& getOppPos() const { return OppPos; }
     std::vector<salt::Vector2f> const& getWayPoints() const { return wayPoints; }
-    std::vector<salt::Vector2f> const& getWayPointDirs() const { return wayPointDirs; }
-    salt::Vector2f getMyForce() const { return MyForce; }
     salt::Vector2f getVirtualDestPos() const { return virtualDestPos; }
-    salt::Vector2f getDestPos() const { return DestPos; }
     bool getNeedVirtualDestPos() const { return needVirtualDestPos; }
     int getNearestValidOpp() const { return nearestValidOpp; }
     int getOppNum() const { return oppNum; }

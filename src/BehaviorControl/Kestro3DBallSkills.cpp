@@ -323,10 +323,9 @@ void Kestro3DBehaviorControl::KickDecision()
     log() << "opp: " << keeper << std::endl;
 }
 
-bool Kestro3DBehaviorControl::IsCanShoot()
+bool Kestro3DBehaviorControl::latchPermission(
+    bool& flag, PermissionTags const& tags, std::function<bool(salt::Vector2f, salt::Vector2f)> const& grant)
 {
-    static bool shootflag = false;
-
     Player const* opp = world().getOppTeamNearestToBall();
     if (opp == nullptr)
     {
@@ -335,69 +334,53 @@ bool Kestro3DBehaviorControl::IsCanShoot()
     salt::Vector2f const ball = ballPos();
     salt::Vector2f const selfToBall = ball - selfPos();
     salt::Vector2f const ballToOpp = opp->pos.To2D() - ball;
-    log() << "shootflag:" << shootflag << std::endl;
-    if (shootflag)
+    log() << tags.flag << flag << std::endl;
+    if (flag)
     {
         if (ballToOpp.Length() <= 0.1f)
         {
-            shootflag = false;
-            log() << "ppp33333" << std::endl;
+            flag = false;
+            log() << tags.released << std::endl;
         }
         else
         {
-            log() << "ppp4444" << std::endl;
+            log() << tags.held << std::endl;
         }
-    }
-    else if (selfToBall.Length() <= 0.25f && selfPos().x() < ball.x() && ballToOpp.Length() <= 1.0f)
-    {
-        log() << "ppp111111" << std::endl;
     }
     else
     {
-        shootflag = true;
-        log() << "ppp222222" << std::endl;
+        flag = grant(selfToBall, ballToOpp);
+        log() << (flag ? tags.granted : tags.refused) << std::endl;
     }
-    return shootflag;
+    return flag;
+}
+
+bool Kestro3DBehaviorControl::IsCanShoot()
+{
+    static bool shootflag = false;
+    static PermissionTags const tags = {"shootflag:", "ppp33333", "ppp4444", "ppp222222", "ppp111111"};
+    // Refused only while at the ball, behind it, with an opponent within 1 m.
+    return latchPermission(shootflag, tags,
+                           [this](salt::Vector2f selfToBall, salt::Vector2f ballToOpp) {
+                               return !(selfToBall.Length() <= 0.25f && selfPos().x() < ballPos().x() &&
+                                        ballToOpp.Length() <= 1.0f);
+                           });
 }
 
 bool Kestro3DBehaviorControl::IsCanPassout()
 {
     static bool passflag = false;
-
-    Player const* opp = world().getOppTeamNearestToBall();
-    if (opp == nullptr)
-    {
-        return true;
-    }
-    salt::Vector2f const ball = ballPos();
-    salt::Vector2f const selfToBall = ball - selfPos();
-    salt::Vector2f const ballToOpp = opp->pos.To2D() - ball;
-    float const angleToBall = salt::gNormalizeDeg(selfToBall.GetAngleDeg());
-    float const facingError = salt::gAbs(salt::gNormalizeDeg(salt::gNormalizeDeg(torsoYaw()) - angleToBall));
-    log() << "passflag:" << passflag << std::endl;
-    if (passflag)
-    {
-        if (ballToOpp.Length() <= 0.1f)
-        {
-            passflag = false;
-            log() << "ppp3333" << std::endl;
-        }
-        else
-        {
-            log() << "ppp44444" << std::endl;
-        }
-    }
-    else if (selfToBall.Length() <= 0.25f && selfPos().x() < ball.x() && salt::gAbs(angleToBall) <= 60.0f &&
-             facingError <= 30.0f && ballToOpp.Length() > 3.0f)
-    {
-        passflag = true;
-        log() << "ppp111111" << std::endl;
-    }
-    else
-    {
-        log() << "ppp22222" << std::endl;
-    }
-    return passflag;
+    static PermissionTags const tags = {"passflag:", "ppp3333", "ppp44444", "ppp111111", "ppp22222"};
+    return latchPermission(passflag, tags,
+                           [this](salt::Vector2f selfToBall, salt::Vector2f ballToOpp)
+                           {
+                               float const angleToBall = salt::gNormalizeDeg(selfToBall.GetAngleDeg());
+                               float const facingError = salt::gAbs(
+                                   salt::gNormalizeDeg(salt::gNormalizeDeg(torsoYaw()) - angleToBall));
+                               return selfToBall.Length() <= 0.25f && selfPos().x() < ballPos().x() &&
+                                      salt::gAbs(angleToBall) <= 60.0f && facingError <= 30.0f &&
+                                      ballToOpp.Length() > 3.0f;
+                           });
 }
 
 void Kestro3DBehaviorControl::GoAroundBall(bool clockwise)

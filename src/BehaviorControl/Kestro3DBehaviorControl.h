@@ -1,6 +1,7 @@
 // The match behaviour: role dispatch, role decisions, goalkeeping and the walking and ball skills they use.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,16 @@ class Kestro3DBehaviorControl : public BehaviorControl
         char const* commit;
     };
 
+    // Log tags of a permission that, once granted, holds until an opponent reaches the ball.
+    struct PermissionTags
+    {
+        char const* flag; // printed before the flag's value
+        char const* released;
+        char const* held;
+        char const* granted;
+        char const* refused;
+    };
+
     // Where a destination lies from the agent, shared by the walking skills.
     struct Bearing
     {
@@ -173,6 +184,11 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // +-turnLimit.
     void walkAlongBearing(salt::Vector2f step, float folded, float scale, float turn, float turnLimit);
     void requestKick();
+    // The shared latch of the shot and pass permissions: without an opponent it is granted; once granted it
+    // is released when the nearest opponent is within 0.1 m of the ball, else grant (self to ball, ball to
+    // opponent, m, field frame) decides.
+    bool latchPermission(bool& flag, PermissionTags const& tags,
+                         std::function<bool(salt::Vector2f, salt::Vector2f)> const& grant);
 
     void localKickTo(salt::Vector2f target, int& phase);
     // The point between ball and own goal centre, and the heading that faces the ball from there.

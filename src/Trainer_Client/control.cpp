@@ -1,8 +1,8 @@
 #include "Trainer_Client/control.h"
 
-#include <cmath>
 #include <cstdio>
 
+#include "Action/JointVelocity.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/LogStream.h"
 #include "Utilities/StaticModule.h"
@@ -104,17 +104,8 @@ bool control::get_rate(float target, float current, float gain, float precision,
         rate = 0.0f;
         return precision > 0.0f;
     }
-    float d = salt::gNormalizeDeg(target - current);
-    // A broken angle must not become a full-speed command.
-    if (!std::isfinite(d))
-    {
-        d = 0.0f;
-    }
-    if (salt::gAbs(d) > gain)
-    {
-        d = salt::gSign(d) * gain;
-    }
-    rate = salt::gMin(salt::gDegToRad(d) * 10.0f, 100.0f);
+    const float d = ClampedJointErrorDeg(target, current, gain);
+    rate = JointRateForError(d);
     trainerLog() << "minus: " << d << "       rate: " << rate << std::endl;
     return precision > salt::gAbs(rate);
 }

@@ -9,7 +9,6 @@ XMLParser::XMLParser()
       mFileName("Configs/configure.xml"), mEmpty(false), mParsed(false)
 {
     readXMLFile(mFileName);
-    mValues.clear();
 }
 
 XMLParser::~XMLParser()

@@ -15,6 +15,16 @@ float Direction(const salt::Vector3f& from, const salt::Vector3f& to)
 }
 } // namespace
 
+float CounterClockwiseTurn(float referenceAngle, const salt::Vector3f& from, const salt::Vector3f& to)
+{
+    float turn = salt::gNormalizeDeg(Direction(from, to) - referenceAngle);
+    if (turn < 0)
+    {
+        turn += 360.0f;
+    }
+    return turn;
+}
+
 ConvexHull::ConvexHull()
     : xMaxPoint(pointList.end()), xMinPoint(pointList.end()), yMaxPoint(pointList.end()),
       yMinPoint(pointList.end())
@@ -80,11 +90,7 @@ ConvexHull::Corner ConvexHull::FindNextPoint(Corner current, float referenceAngl
         {
             continue;
         }
-        float turn = salt::gNormalizeDeg(Direction(*current, *it) - referenceAngle);
-        if (turn < 0)
-        {
-            turn += 360.0f;
-        }
+        const float turn = CounterClockwiseTurn(referenceAngle, *current, *it);
         if (turn < bestTurn)
         {
             best = it;

@@ -6,6 +6,10 @@
 
 #include "salt/Vector3f.h"
 
+// Counter-clockwise turn (degrees, [0, 360)) from the direction referenceAngle (degrees) to the planar edge
+// from-to.
+float CounterClockwiseTurn(float referenceAngle, const salt::Vector3f& from, const salt::Vector3f& to);
+
 class ConvexHull
 {
   public:

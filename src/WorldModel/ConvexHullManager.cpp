@@ -19,17 +19,6 @@ float Cross(const salt::Vector2f& u, const salt::Vector2f& v)
     return u.x() * v.y() - v.x() * u.y();
 }
 
-// Counter-clockwise turn (degrees, [0, 360)) from the direction `reference` to the edge from-to.
-float TurnTo(float reference, const salt::Vector3f& from, const salt::Vector3f& to)
-{
-    float turn = salt::gNormalizeDeg((to - from).To2D().GetAngleDeg() - reference);
-    if (turn < 0)
-    {
-        turn += 360.0f;
-    }
-    return turn;
-}
-
 // The calipers need a convex, counter-clockwise polygon with an area.
 bool IsConvexCounterClockwise(const std::list<salt::Vector3f>& corners)
 {
@@ -211,8 +200,8 @@ float ConvexHullManager::caliperDistance(ConvexHull& first, ConvexHull& second)
     const std::size_t maxSteps = 2 * (firstCorners.size() + secondCorners.size()) + 2;
     for (std::size_t step = 0; total <= 360 && step < maxSteps; ++step)
     {
-        const float t1 = TurnTo(caliper1, *p, *pNext);
-        const float t2 = TurnTo(caliper2, *q, *qNext);
+        const float t1 = CounterClockwiseTurn(caliper1, *p, *pNext);
+        const float t2 = CounterClockwiseTurn(caliper2, *q, *qNext);
         float turn;
         if (salt::gAbs(t1 - t2) >= PARALLEL && t2 <= t1)
         {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -225,8 +224,7 @@ TEST_F(DynamicKickEngineTest, CrouchDrivesBothLegsAndLeavesTheArms)
     SetAngleDeg(4, 30.0f);
     for (const Case& c : cases)
     {
-        engine =
-            std::make_unique<Engine>(KickEngineInterfaces(lastAction, request, info, angles, velocities));
+        NewEngine();
         request.kickRequest.kickMode = c.kickMode;
         testing::internal::CaptureStdout();
         EXPECT_TRUE(Call());

@@ -10,6 +10,8 @@
 
 #include "Action/ActionInfo.h"
 #include "Action/ActionRequest.h"
+#include "Action/GetupEngineInterfaces.h"
+#include "Action/KeyFrameGetupEngine.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Module/ActionControlInterfaces.h"
 #include "Module/ModuleHandler.h"
@@ -60,6 +62,18 @@ template <typename Engine, typename Interfaces> class OneEngineFixture : public 
     }
 
     std::unique_ptr<Engine> engine;
+};
+
+// One get-up engine; its phase is that of the sequence it runs.
+template <typename Engine> class GetupEngineFixture : public OneEngineFixture<Engine, GetupEngineInterfaces>
+{
+  protected:
+    int Phase() const
+    {
+        Engine const& getup = *this->engine;
+        return getup.GetLyingState() == KeyFrameGetupEngine::OnBack ? getup.GetGetUpFromBackPhase()
+                                                                    : getup.GetGetUpPhase();
+    }
 };
 
 // The records that the action control reads and writes, and the control itself.

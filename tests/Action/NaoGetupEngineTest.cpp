@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <utility>
 #include <vector>
 
-#include "Action/GetupEngineInterfaces.h"
 #include "Action/NaoGetupEngine.h"
 #include "EngineFixture.h"
 #include "WorldModel/Self.h"
@@ -14,15 +12,9 @@
 namespace
 {
 
-class NaoGetupEngineTest : public OneEngineFixture<NaoGetupEngine, GetupEngineInterfaces>
+class NaoGetupEngineTest : public GetupEngineFixture<NaoGetupEngine>
 {
   protected:
-    int Phase() const
-    {
-        return engine->GetLyingState() == NaoGetupEngine::OnBack ? engine->GetGetUpFromBackPhase()
-                                                                 : engine->GetGetUpPhase();
-    }
-
     // Runs of equal phases as (phase, calls), until the engine reports done.
     std::vector<std::pair<int, int>> PhaseRuns(bool moveJoints)
     {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,8 +128,7 @@ TEST_F(ScriptedKickEngineTest, GainScalesTheFoldedErrorWithoutClamp)
     };
     for (const Case& c : cases)
     {
-        engine = std::make_unique<NaoKickEngine>(
-            KickEngineInterfaces(lastAction, request, info, angles, velocities));
+        NewEngine();
         SetAngleDeg(c.joint, c.angleDeg);
         EXPECT_TRUE(Call());
         EXPECT_NEAR(velocities[c.joint], c.expected, 1e-4f) << c.joint << " at " << c.angleDeg;

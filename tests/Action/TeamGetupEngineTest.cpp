@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
-#include "Action/GetupEngineInterfaces.h"
 #include "Action/Kestro3DGetupEngine.h"
 #include "EngineFixture.h"
 #include "WorldModel/Self.h"
@@ -12,15 +10,9 @@
 namespace
 {
 
-class TeamGetupEngineTest : public OneEngineFixture<Kestro3DGetupEngine, GetupEngineInterfaces>
+class TeamGetupEngineTest : public GetupEngineFixture<Kestro3DGetupEngine>
 {
   protected:
-    int Phase() const
-    {
-        return engine->GetLyingState() == Kestro3DGetupEngine::OnBack ? engine->GetGetUpFromBackPhase()
-                                                                      : engine->GetGetUpPhase();
-    }
-
     // Calls with moving joints until the engine reports done; the phase of every call.
     std::vector<int> RunToEnd()
     {
@@ -72,8 +64,7 @@ TEST_F(TeamGetupEngineTest, TorsoPitchChoosesTheSequence)
     };
     for (const Case& c : cases)
     {
-        engine = std::make_unique<Kestro3DGetupEngine>(
-            GetupEngineInterfaces(lastAction, request, info, angles, velocities));
+        NewEngine();
         self().torsoPitch = c.pitch;
         EXPECT_EQ(Call(), c.busy) << c.pitch;
         EXPECT_EQ(engine->GetLyingState(), c.lyingState) << c.pitch;
@@ -157,8 +148,7 @@ TEST_F(TeamGetupEngineTest, EachPoseCommandsItsKeyFrame)
     };
     for (float pitch : {70.0f, -70.0f})
     {
-        engine = std::make_unique<Kestro3DGetupEngine>(
-            GetupEngineInterfaces(lastAction, request, info, angles, velocities));
+        NewEngine();
         for (int joint = 0; joint <= 23; ++joint)
         {
             angles[joint] = 0.0f;
@@ -206,8 +196,7 @@ TEST_F(TeamGetupEngineTest, VelocityRuleScalesInsideTheLimitAndClampsOutside)
     self().torsoPitch = 70.0f;
     for (const Case& c : cases)
     {
-        engine = std::make_unique<Kestro3DGetupEngine>(
-            GetupEngineInterfaces(lastAction, request, info, angles, velocities));
+        NewEngine();
         SetAngleDeg(c.joint, c.angleDeg);
         EXPECT_TRUE(Call());
         EXPECT_NEAR(velocities[c.joint], c.expected, 1e-4f) << c.joint << " at " << c.angleDeg;

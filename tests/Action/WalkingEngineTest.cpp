@@ -64,6 +64,21 @@ class WalkingEngineTest : public MotionFixture
         ASSERT_EQ(engine->GetPhase(), NaoWalkingEngine::FirstStepPhase);
     }
 
+    // Walks on until the engine is at the given cycle of a normal step.
+    void WalkToNormalStepCycle(WalkRequest const& request, int phaseCycles)
+    {
+        const auto reached = [&]
+        {
+            return engine->GetPhase() == NaoWalkingEngine::NormalStepPhase &&
+                   engine->GetPhaseCycles() == phaseCycles;
+        };
+        for (int cycle = 0; cycle < 200 && !reached(); ++cycle)
+        {
+            Cycle(request);
+        }
+        ASSERT_TRUE(reached()) << "no normal step reached cycle " << phaseCycles;
+    }
+
     // Which leg the first foot pose of this cycle belongs to.
     bool FirstPoseIsLeft() const
     {
@@ -261,10 +276,7 @@ TEST_F(WalkingEngineTest, StopInTheActionControlRestartsAtPrepareAfterOneInstant
 {
     const WalkRequest target = Walk(0.05f, 0.0f);
     WalkUntilFirstStep(target);
-    while (!(engine->GetPhase() == NaoWalkingEngine::NormalStepPhase && engine->GetPhaseCycles() == 11))
-    {
-        Cycle(target);
-    }
+    ASSERT_NO_FATAL_FAILURE(WalkToNormalStepCycle(target, 11));
     info.stopWalking = true;
     Cycle(target, ActionRequest::walk); // the first stopping cycle follows a walking one
     EXPECT_EQ(engine->GetPhase(), NaoWalkingEngine::NormalStepPhase);
@@ -289,10 +301,7 @@ TEST_F(WalkingEngineTest, UninterruptedStopFinishesTheStepThenPlaysTheLastStep)
 {
     const WalkRequest target = Walk(0.05f, 0.0f);
     WalkUntilFirstStep(target);
-    while (!(engine->GetPhase() == NaoWalkingEngine::NormalStepPhase && engine->GetPhaseCycles() == 11))
-    {
-        Cycle(target);
-    }
+    ASSERT_NO_FATAL_FAILURE(WalkToNormalStepCycle(target, 11));
     info.stopWalking = true;
     std::vector<int> phases;
     for (int cycle = 0; cycle < 18; ++cycle)
@@ -311,10 +320,7 @@ TEST_F(WalkingEngineTest, ArmsSwingAgainstTheSupportLeg)
 {
     const WalkRequest target = Walk(0.05f, 0.0f);
     WalkUntilFirstStep(target);
-    while (!(engine->GetPhase() == NaoWalkingEngine::NormalStepPhase && engine->GetPhaseCycles() == 15))
-    {
-        Cycle(target);
-    }
+    ASSERT_NO_FATAL_FAILURE(WalkToNormalStepCycle(target, 15));
     const float shoulder = salt::gRadToDeg(angles[4]);
     Cycle(target);
     ASSERT_EQ(engine->GetPhaseCycles(), 8);

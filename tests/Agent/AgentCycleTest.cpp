@@ -47,10 +47,10 @@ void expectOrderlyEnd(ProgramResult const& result, FakeSimulator const& simulato
 }
 
 // One message per init command, so that every init step reads exactly the answer to its own command.
-FakeSimulator::Replier answerEachInit()
+FakeSimulator::Replier answerEachInit(std::string const& perception = kPerception)
 {
-    return [](std::size_t index, std::string const&) {
-        return index == 0 ? std::vector<std::string>{} : std::vector<std::string>{kPerception};
+    return [perception](std::size_t index, std::string const&) {
+        return index == 0 ? std::vector<std::string>{} : std::vector<std::string>{perception};
     };
 }
 
@@ -139,9 +139,7 @@ TEST(AgentCycle, GameStateUnumOutsideTheTeamKeepsTheAgentRunning)
 {
     std::string const perception = "(time (now 1.00))(GS (unum 12) (team left) (t 0.00) (pm BeforeKickOff))";
     FakeSimulator simulator;
-    simulator.setReplier([perception](std::size_t index, std::string const&) {
-        return index == 0 ? std::vector<std::string>{} : std::vector<std::string>{perception};
-    });
+    simulator.setReplier(answerEachInit(perception));
     TempFolder folder;
     writeConfig(folder, simulator);
     AgentProcess agent(folder, {"-t=Blue"});

@@ -350,15 +350,22 @@ TEST(KickDecisionTest, UnlocalisedAimsBetweenKeeperAndTheFartherPost)
     EXPECT_EQ(r.kickRequest.kickMode, 7);
 }
 
+// The agent 0.2 m behind the ball at the origin, facing it, with one opponent ahead on the x axis.
+Player& behindTheBall(BehaviorScene& scene, float oppX, int role)
+{
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.2f, 0, 0);
+    Player& opp = scene.addOpponent(4, oppX, 0);
+    scene.analyse(role);
+    return opp;
+}
+
 // Once allowed, the shot stays allowed until an opponent is within 0.1 m of the ball.
 TEST(IsCanShootTest, HysteresisOverOpponentDistance)
 {
     BehaviorScene scene;
     Kestro3DBehaviorControl& b = scene.main.behaviour;
-    scene.placeBall(0, 0);
-    scene.placeAgent(-0.2f, 0, 0);
-    Player& opp = scene.addOpponent(4, 2, 0);
-    scene.analyse(1);
+    Player& opp = behindTheBall(scene, 2, 1);
     EXPECT_TRUE(b.IsCanShoot());
     opp.pos = salt::Vector3f(0.5f, 0, 0);
     EXPECT_TRUE(b.IsCanShoot()) << "0.5 m does not forbid an allowed shot";
@@ -381,10 +388,7 @@ TEST(IsCanPassoutTest, NeedsTheBallFacedAndTheOpponentFar)
 {
     BehaviorScene scene;
     Kestro3DBehaviorControl& b = scene.main.behaviour;
-    scene.placeBall(0, 0);
-    scene.placeAgent(-0.2f, 0, 0);
-    Player& opp = scene.addOpponent(4, 2.9f, 0);
-    scene.analyse(0);
+    Player& opp = behindTheBall(scene, 2.9f, 0);
     EXPECT_FALSE(b.IsCanPassout());
     opp.pos = salt::Vector3f(3.1f, 0, 0);
     scene.placeAgent(-0.2f, 0, 40);

@@ -25,16 +25,50 @@ salt::Vector2f polar(float length, float deg)
     return salt::Vector2f(length * std::cos(a), length * std::sin(a));
 }
 
-TEST(Forward1OffTest, BallAtTheGoalMouthIsPushedOn)
+struct DribbleCase
 {
+    char const* name;
+    float agentX, agentY;   // m, field frame, facing +x
+    float ballX, ballY;     // m, field frame
+    int oppUnum;            // 0: no opponent
+    float oppX, oppY;       // m, field frame
+    float targetX, targetY; // m, field frame: where the ball is dribbled to
+};
+
+void PrintTo(DribbleCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Forward1OffDribbleTable : public testing::TestWithParam<DribbleCase>
+{
+};
+
+// Scenes that dribble without a shot choice, the head in its intelligent mode.
+TEST_P(Forward1OffDribbleTable, DribblesToTheTargetOfTheScene)
+{
+    DribbleCase const& c = GetParam();
     BehaviorScene scene;
-    scene.placeAgent(5, 2, 0);
-    scene.placeBall(8.5f, 0.3f);
-    scene.addOpponent(1, 8.8f, 0.0f);
+    scene.placeAgent(c.agentX, c.agentY, 0);
+    scene.placeBall(c.ballX, c.ballY);
+    if (c.oppUnum != 0)
+    {
+        scene.addOpponent(c.oppUnum, c.oppX, c.oppY);
+    }
     scene.analyse(1);
-    EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), dribbleTo(9.0f, 0.3f)));
+    scene.main.request.kickRequest.kickMode = 7;
+    EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), dribbleTo(c.targetX, c.targetY)));
+    EXPECT_EQ(scene.main.request.kickRequest.kickMode, 7) << "no shot choice";
     EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::IntelligenceMode);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, Forward1OffDribbleTable,
+    testing::Values(DribbleCase{"BallAtTheGoalMouthIsPushedOn", 5, 2, 8.5f, 0.3f, 1, 8.8f, 0.0f, 9.0f, 0.3f},
+                    // 1.9 m from the goal centre: nearer than the shooting zone.
+                    DribbleCase{"JustShortOfTheZoneDribblesAtTheGoal", 4, 2, 7.1f, 0, 0, 0, 0, 9, 0},
+                    DribbleCase{"FarUpTheFieldDribblesStraightAtTheGoal", 2, 3, 4.5f, 5, 4, 6, 4, 9, 0}),
+    [](testing::TestParamInfo<DribbleCase> const& p) { return std::string(p.param.name); });
 
 // 2 m from the goal centre is inside the shooting zone: without opponents the shot is allowed.
 TEST(Forward1OffTest, ShootingZoneStartsAtTwoMetres)
@@ -46,17 +80,6 @@ TEST(Forward1OffTest, ShootingZoneStartsAtTwoMetres)
     scene.main.request.kickRequest.kickMode = 7;
     scene.main.behaviour.Forward1OffDecision();
     EXPECT_EQ(scene.main.request.kickRequest.kickMode, 2) << "the shot choice ran";
-}
-
-TEST(Forward1OffTest, JustShortOfTheZoneDribblesAtTheGoal)
-{
-    BehaviorScene scene;
-    scene.placeAgent(4, 2, 0);
-    scene.placeBall(7.1f, 0);
-    scene.analyse(1);
-    scene.main.request.kickRequest.kickMode = 7;
-    EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), dribbleTo(9, 0)));
-    EXPECT_EQ(scene.main.request.kickRequest.kickMode, 7);
 }
 
 TEST(Forward1OffTest, ForbiddenShotDribblesInstead)
@@ -96,16 +119,6 @@ TEST(Forward1OffTest, GuardOnTheBallHandsOverToForward2)
     scene.addOpponent(4, 1, -2);
     scene.analyse(1);
     EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), decision(&K::Forward2OffDecision)));
-}
-
-TEST(Forward1OffTest, FarUpTheFieldDribblesStraightAtTheGoal)
-{
-    BehaviorScene scene;
-    scene.placeAgent(2, 3, 0);
-    scene.placeBall(4.5f, 5);
-    scene.addOpponent(4, 6, 4);
-    scene.analyse(1);
-    EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), dribbleTo(9, 0)));
 }
 
 TEST(Forward1OffTest, SideLanesDribbleAlongTheTouchlineWhenApproachedFromOutside)

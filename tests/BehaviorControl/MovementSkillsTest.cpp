@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "BehaviorScene.h"
 
@@ -234,40 +235,70 @@ TEST(ObstacleAvoidanceTest, FreeWayWalksStraightWithSpeedFactor08)
     EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
 }
 
-// Symmetric hull across the way: both sides are equally long, and the right one wins.
-TEST(ObstacleAvoidanceTest, EqualDetoursPassOnTheRight)
+struct DetourCase
 {
-    BehaviorScene scene;
-    scene.placeAgent(0, 0, 0);
-    scene.wm.getSafeConvexHullManager().AddArea(square(2, 0, 0.35f));
-    scene.main.behaviour.ObstacleAvoidanceTo(salt::Vector2f(4, 0));
-    scene.twin.behaviour.GoToPoint(salt::Vector2f(2.35f, -0.35f), 0.8);
-    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
-    EXPECT_GT(scene.main.request.walkRequest.translation.y(), 0.0f);
-    EXPECT_LT(scene.main.request.walkRequest.rotation, 0.0);
+    char const* name;
+    std::vector<std::vector<salt::Vector3f>> safeAreas; // m, field frame
+    salt::Vector2f destination;                         // m, field frame
+    salt::Vector2f via;                                 // m, field frame: the corner walked to first
+    bool passesRight;
+};
+
+void PrintTo(DetourCase const& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
-TEST(ObstacleAvoidanceTest, TheShorterSideWins)
+class ObstacleDetourTable : public testing::TestWithParam<DetourCase>
 {
+};
+
+// The agent at the origin facing +x walks to the corner of the hull in the way, on the side the scene names.
+TEST_P(ObstacleDetourTable, WalksToTheCornerOnTheChosenSide)
+{
+    DetourCase const& c = GetParam();
     BehaviorScene scene;
     scene.placeAgent(0, 0, 0);
-    scene.wm.getSafeConvexHullManager().AddArea(square(2, -0.2f, 0.35f));
-    scene.main.behaviour.ObstacleAvoidanceTo(salt::Vector2f(4, 0));
-    scene.twin.behaviour.GoToPoint(salt::Vector2f(2.35f, 0.15f), 0.8);
+    for (std::vector<salt::Vector3f> const& area : c.safeAreas)
+    {
+        scene.wm.getSafeConvexHullManager().AddArea(area);
+    }
+    scene.main.behaviour.ObstacleAvoidanceTo(c.destination);
+    scene.twin.behaviour.GoToPoint(c.via, 0.8);
     EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
-    EXPECT_GT(scene.main.request.walkRequest.rotation, 0.0) << "passes on the left";
+    // The request's y is right-positive, its rotation left-positive.
+    if (c.passesRight)
+    {
+        EXPECT_GT(scene.main.request.walkRequest.translation.y(), 0.0f);
+        EXPECT_LT(scene.main.request.walkRequest.rotation, 0.0);
+    }
+    else
+    {
+        EXPECT_LT(scene.main.request.walkRequest.translation.y(), 0.0f);
+        EXPECT_GT(scene.main.request.walkRequest.rotation, 0.0);
+    }
 }
 
-TEST(ObstacleAvoidanceTest, OfTwoCrossedHullsTheNearerIsPassed)
-{
-    BehaviorScene scene;
-    scene.placeAgent(0, 0, 0);
-    scene.wm.getSafeConvexHullManager().AddArea(square(3, 0.2f, 0.35f));
-    scene.wm.getSafeConvexHullManager().AddArea(square(1.5f, -0.2f, 0.35f));
-    scene.main.behaviour.ObstacleAvoidanceTo(salt::Vector2f(5, 0));
-    scene.twin.behaviour.GoToPoint(salt::Vector2f(1.85f, 0.15f), 0.8);
-    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, ObstacleDetourTable,
+    testing::Values(
+        // Symmetric hull across the way: both sides are equally long, and the right one wins.
+        DetourCase{"EqualDetoursPassOnTheRight",
+                   {square(2, 0, 0.35f)},
+                   salt::Vector2f(4, 0),
+                   salt::Vector2f(2.35f, -0.35f),
+                   true},
+        DetourCase{"TheShorterSideWins",
+                   {square(2, -0.2f, 0.35f)},
+                   salt::Vector2f(4, 0),
+                   salt::Vector2f(2.35f, 0.15f),
+                   false},
+        DetourCase{"OfTwoCrossedHullsTheNearerIsPassed",
+                   {square(3, 0.2f, 0.35f), square(1.5f, -0.2f, 0.35f)},
+                   salt::Vector2f(5, 0),
+                   salt::Vector2f(1.85f, 0.15f),
+                   false}),
+    [](testing::TestParamInfo<DetourCase> const& p) { return std::string(p.param.name); });
 
 // The safe areas (with their margins) are the ones walked round, not the bare bodies.
 TEST(ObstacleAvoidanceTest, OnlyTheSafeAreasCount)

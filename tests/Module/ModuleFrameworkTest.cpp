@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "Action/ActionInfo.h"
 #include "Action/ActionRequest.h"
@@ -18,6 +14,8 @@
 #include "Module/ModuleHandler.h"
 #include "Module/ModuleSelector.h"
 #include "Module/SolutionRequest.h"
+#include "TempFolder.h"
+#include "TestConfig.h"
 #include "Utilities/LogStream.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
@@ -33,23 +31,15 @@ struct Solutions
 
 std::string moduleConfig(Solutions const& s)
 {
-    std::ostringstream xml;
-    xml << "<Kestro><Module>"
-        << "<BehaviorControl>" << s.behavior << "</BehaviorControl>"
-        << "<HeadControl>" << s.head << "</HeadControl>"
-        << "<WalkingEngine>" << s.walking << "</WalkingEngine>"
-        << "<ActionControl>" << s.action << "</ActionControl>"
-        << "<GetupEngine>" << s.getup << "</GetupEngine>"
-        << "<KickEngine>" << s.kick << "</KickEngine>"
-        << "<SpecialAction>" << s.special << "</SpecialAction>"
-        << "</Module></Kestro>\n";
-    return xml.str();
-}
-
-void writeFile(std::string const& path, std::string const& text)
-{
-    std::ofstream out(path);
-    out << text;
+    return kestro::test::TestConfig()
+        .set("/Kestro/Module/BehaviorControl", std::to_string(s.behavior))
+        .set("/Kestro/Module/HeadControl", std::to_string(s.head))
+        .set("/Kestro/Module/WalkingEngine", std::to_string(s.walking))
+        .set("/Kestro/Module/ActionControl", std::to_string(s.action))
+        .set("/Kestro/Module/GetupEngine", std::to_string(s.getup))
+        .set("/Kestro/Module/KickEngine", std::to_string(s.kick))
+        .set("/Kestro/Module/SpecialAction", std::to_string(s.special))
+        .xml();
 }
 
 // Runs each test in a fresh folder with its own configuration; "ActionLog" is captured in memory.
@@ -58,24 +48,11 @@ class ModuleFramework : public ::testing::Test
 protected:
     void startServices(Solutions const& solutions)
     {
-        char pattern[] = "/tmp/kestro-module-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mFolder = pattern;
-        ASSERT_EQ(chdir(mFolder.c_str()), 0);
-        ASSERT_EQ(mkdir("Configs", 0755), 0);
-        writeFile("Configs/configure.xml", moduleConfig(solutions));
+        mFolder.enter();
+        mFolder.writeConfig(moduleConfig(solutions));
         StaticModule<XMLParser>::init();
         StaticModule<Logger>::init();
         StaticModule<Logger>::getInstance().add("ActionLog", new LogStream(&mActionLog, false));
-    }
-
-    void TearDown() override
-    {
-        if (!mFolder.empty())
-        {
-            std::string const command = "rm -rf '" + mFolder + "'";
-            EXPECT_EQ(std::system(command.c_str()), 0);
-        }
     }
 
     std::string actionLog() const
@@ -84,7 +61,7 @@ protected:
     }
 
     std::ostringstream mActionLog;
-    std::string mFolder;
+    kestro::test::TempFolder mFolder;
 };
 
 int gModulesAlive = 0;
@@ -226,7 +203,7 @@ TEST_F(ModuleFramework, DefaultSolutionsAreReadOnlyOnce)
     startServices({1, 0, 1, 1, 1, 1, 1});
     EXPECT_EQ(SolutionRequest::getDefaultSolution(SolutionRequest::HeadControl), 0);
 
-    writeFile("Configs/other.xml", moduleConfig({2, 2, 2, 2, 2, 2, 2}));
+    mFolder.write("Configs/other.xml", moduleConfig({2, 2, 2, 2, 2, 2, 2}));
     ASSERT_TRUE(StaticModule<XMLParser>::getInstance().readXMLFile("Configs/other.xml"));
     ASSERT_EQ(SolutionRequest(true).getSolution(SolutionRequest::HeadControl), 2);
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -12,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Recording.h"
 #include "RobotModel/Nao.h"
 #include "TempFolder.h"
 #include "TestConfig.h"
@@ -33,16 +33,8 @@ constexpr float GOAL_HEIGHT = 0.8f;
 // The messages of one fixture file, one per line.
 inline std::vector<std::string> fixtureMessages(const std::string& file)
 {
-    std::ifstream in(std::string(KESTRO_TEST_DATA) + "/simspark/" + file);
-    EXPECT_TRUE(in.good()) << file;
-    std::vector<std::string> messages;
-    for (std::string line; std::getline(in, line);)
-    {
-        if (!line.empty())
-        {
-            messages.push_back(line);
-        }
-    }
+    std::vector<std::string> messages = kestro::test::recordedMessages(file);
+    EXPECT_FALSE(messages.empty()) << file;
     return messages;
 }
 

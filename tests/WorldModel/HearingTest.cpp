@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Recording.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/LogStream.h"
 #include "Utilities/Logger.h"
@@ -239,11 +239,7 @@ class HearingInUpdateTest : public ::testing::Test
         StaticModule<Nao>::init();
         StaticModule<WorldModel>::init();
         ASSERT_TRUE(wm().getSelf().Init());
-        std::ifstream in(std::string(KESTRO_TEST_DATA) + "/simspark/match-unlabelled-type1.txt");
-        for (std::string line; std::getline(in, line);)
-        {
-            mMessages.push_back(line);
-        }
+        mMessages = kestro::test::recordedMessages("match-unlabelled-type1.txt");
         ASSERT_GT(mMessages.size(), 300u);
     }
 

@@ -177,3 +177,19 @@ TEST(SexpBuffers, AtomBuffersStartSmallAndGrowInSteps)
     destroy_sexp(sx);
     destroy_continuation(cc);
 }
+
+TEST(SexpStructure, DestroyLeavesTheExpressionsOwnNextAlone)
+{
+    const std::string text = "(a (b c) d)(e f)";
+    pcont_t* cc = init_continuation(text.c_str());
+    sexp_t* first = iparse_sexp(text.c_str(), text.size(), cc);
+    sexp_t* second = iparse_sexp(text.c_str(), text.size(), cc);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->next = second;
+    destroy_sexp(first);
+    // Still alive and whole: releasing it again would be a double free otherwise.
+    EXPECT_EQ(Render(second), "(e f)");
+    destroy_sexp(second);
+    destroy_continuation(cc);
+}

@@ -99,11 +99,6 @@ int FakeSimulator::port() const
     return mPort;
 }
 
-std::string const& FakeSimulator::address() const
-{
-    return mAddress;
-}
-
 std::string FakeSimulator::frame(std::string const& text)
 {
     std::uint32_t const header = htonl(static_cast<std::uint32_t>(text.size()));
@@ -115,12 +110,6 @@ void FakeSimulator::sendOnConnect(std::vector<std::string> texts)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mOnConnect = std::move(texts);
-}
-
-void FakeSimulator::queueReplies(std::vector<std::string> texts)
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    mReplies.insert(mReplies.end(), texts.begin(), texts.end());
 }
 
 void FakeSimulator::setReplier(Replier replier)
@@ -273,12 +262,6 @@ std::string FakeSimulator::received() const
     return mReceived;
 }
 
-bool FakeSimulator::connected() const
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mConnected;
-}
-
 void FakeSimulator::handleBytes(char const* data, std::size_t count)
 {
     mReceived.append(data, count);
@@ -302,21 +285,13 @@ void FakeSimulator::handleBytes(char const* data, std::size_t count)
             shutdownClientLocked();
             return;
         }
-        if (mSilent)
+        if (mSilent || !mReplier)
         {
             continue;
         }
-        if (mReplier)
+        for (std::string const& reply : mReplier(index, text))
         {
-            for (std::string const& reply : mReplier(index, text))
-            {
-                sendLocked(frame(reply));
-            }
-        }
-        else if (!mReplies.empty())
-        {
-            sendLocked(frame(mReplies.front()));
-            mReplies.pop_front();
+            sendLocked(frame(reply));
         }
     }
 }

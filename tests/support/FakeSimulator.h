@@ -4,7 +4,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -34,16 +33,13 @@ class FakeSimulator
     FakeSimulator& operator=(FakeSimulator const&) = delete;
 
     int port() const;
-    std::string const& address() const;
 
     // The 4-byte big-endian length followed by the text.
     static std::string frame(std::string const& text);
 
     // Frames sent as soon as the agent connects.
     void sendOnConnect(std::vector<std::string> texts);
-    // Each received frame takes the next text of this queue as its answer (while not silent).
-    void queueReplies(std::vector<std::string> texts);
-    // Answers every received frame through the function (takes precedence over the queue).
+    // Answers every received frame through the function (while not silent).
     void setReplier(Replier replier);
     // A silent simulator records frames but answers none.
     void setSilent(bool silent);
@@ -68,7 +64,6 @@ class FakeSimulator
     std::vector<std::string> frames() const;
     // Every byte received, headers included.
     std::string received() const;
-    bool connected() const;
 
   private:
     void serve();
@@ -93,7 +88,6 @@ class FakeSimulator
     bool mSilent;
     std::size_t mCloseAfter; // 0: never
     std::vector<std::string> mOnConnect;
-    std::deque<std::string> mReplies;
     Replier mReplier;
     std::vector<std::string> mFrames;
     std::string mReceived;

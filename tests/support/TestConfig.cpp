@@ -72,13 +72,6 @@ bool isWithin(std::string const& path, std::string const& prefix)
 }
 } // namespace
 
-TestConfig TestConfig::empty()
-{
-    TestConfig config;
-    config.mEntries.clear();
-    return config;
-}
-
 TestConfig::TestConfig()
 {
     static char const* const logs[] = {"MainLog",    "ParserLog", "ActionLog", "BehaviorControlLog",

@@ -15,8 +15,6 @@ class TestConfig
   public:
     // Every key with a value; all logs off.
     TestConfig();
-    // Without any key: only the root element "Kestro".
-    static TestConfig empty();
 
     // path is an absolute XPath of plain steps ("/Kestro/server/port"); a step may end in "[k]" to
     // address the k-th (0-based) of repeated siblings ("/Kestro/AdvancedAgent/PathPlanning/OppPos[1]/x").

@@ -29,6 +29,15 @@ size_t skipDelimiters(const char* text, size_t i, size_t length)
     return i;
 }
 
+size_t atomEnd(const char* text, size_t i, size_t length)
+{
+    while (i < length && !endsAtom(text[i]))
+    {
+        ++i;
+    }
+    return i;
+}
+
 elt* newAtom(const char* text, size_t begin, size_t end)
 {
     const size_t used = end - begin;
@@ -104,11 +113,7 @@ sexp_t* iparse_sexp(const char* text, size_t length, pcont_t* cc)
     }
     if (text[i] != '(')
     {
-        size_t end = i;
-        while (end < length && !endsAtom(text[end]))
-        {
-            ++end;
-        }
+        const size_t end = atomEnd(text, i, length);
         cc->pos = end;
         return newAtom(text, i, end);
     }
@@ -143,11 +148,7 @@ sexp_t* iparse_sexp(const char* text, size_t length, pcont_t* cc)
         }
         else
         {
-            size_t end = i;
-            while (end < length && !endsAtom(text[end]))
-            {
-                ++end;
-            }
+            const size_t end = atomEnd(text, i, length);
             element = newAtom(text, i, end);
             i = end;
         }
@@ -170,11 +171,18 @@ sexp_t* iparse_sexp(const char* text, size_t length, pcont_t* cc)
 
 void destroy_sexp(sexp_t* sx)
 {
-    std::vector<elt*> pending;
-    if (sx != nullptr)
+    if (sx == nullptr)
     {
-        pending.push_back(sx);
+        return;
     }
+    // The expression's own next belongs to whoever links it; only what hangs below it is released.
+    std::vector<elt*> pending;
+    if (sx->list != nullptr)
+    {
+        pending.push_back(sx->list);
+    }
+    delete[] sx->val;
+    delete sx;
     while (!pending.empty())
     {
         elt* e = pending.back();
