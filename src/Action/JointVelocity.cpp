@@ -103,3 +103,8 @@ std::string FormatJointCommand(Robot& robot, float const* velocities)
     }
     return out.str();
 }
+
+std::string FormatToeCommand()
+{
+    return "(lle7 0)(rle7 0)";
+}
