@@ -79,7 +79,7 @@ void PrintHelp()
 
 void handler(int signal)
 {
-    if (signal == SIGINT)
+    if (signal == SIGINT || signal == SIGTERM)
     {
         gLoop = 0;
     }

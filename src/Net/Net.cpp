@@ -19,7 +19,7 @@ char gReceiveBuffer[4 + Net::kMaxMessageLength];
 } // namespace
 
 Net::Net(std::string host, int port)
-    : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0)
+    : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0), mRunning(nullptr)
 {
 }
 
@@ -46,6 +46,11 @@ int Net::GetPort() const
 void Net::SetWaitLimit(double seconds)
 {
     mWaitLimit = seconds;
+}
+
+void Net::SetRunFlag(volatile std::sig_atomic_t const* running)
+{
+    mRunning = running;
 }
 
 void Net::failInit(std::string const& line)
@@ -101,6 +106,10 @@ bool Net::SelectInput()
     int const fd = mSocket.getFD();
     while (true)
     {
+        if (mRunning != nullptr && *mRunning == 0)
+        {
+            return false;
+        }
         auto const left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
         long long const micros = left.count() > 0 ? left.count() : 0;
         timeval wait{static_cast<time_t>(micros / 1000000), static_cast<suseconds_t>(micros % 1000000)};
@@ -132,7 +141,10 @@ bool Net::receiveExactly(char* into, unsigned int count)
     unsigned int got = 0;
     while (got < count)
     {
-        SelectInput();
+        if (!SelectInput())
+        {
+            return false;
+        }
         ssize_t const n = mSocket.recv(into + got, count - got);
         if (n > 0)
         {

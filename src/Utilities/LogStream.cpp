@@ -68,6 +68,14 @@ LogStream& LogStream::operator<<(std::ios_base& (*manipulator)(std::ios_base&))
     return *this;
 }
 
+void LogStream::flush()
+{
+    if (mOut != nullptr)
+    {
+        mOut->flush();
+    }
+}
+
 void LogStream::newCycle(long cycle)
 {
     if (mTimer != nullptr)

@@ -49,6 +49,8 @@ class LogStream
     void newCycle(long cycle);
     void newCycle();
     bool isOutValid() const;
+    // Writes out what the stream still holds, so that nothing is lost when the process ends.
+    void flush();
 
   protected:
     std::ostream* mOut; // null for a silent log

@@ -17,6 +17,8 @@ class Logger
     // The registry owns the stream from here on; a name registered twice keeps its first stream.
     void add(std::string const& name, LogStream* stream);
     LogStream& operator[](std::string const& name) const;
+    // Flushes every registered log.
+    void flush() const;
 
   private:
     class LogStreams
