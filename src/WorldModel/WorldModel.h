@@ -52,6 +52,10 @@ class WorldModel
     ConvexHullManager& getConvexHullManager();
     ConvexHullManager& getSafeConvexHullManager();
     float getMySimTime() const;
+    // The ball, as last seen, lies within reach of the agent's feet.
+    bool IsBallAtOwnFeet() const;
+    // This cycle's vision shows a body point of another player within touching distance of the ball.
+    bool IsBallTouchedByOther();
     // Creates the record with its not-seen values when it does not exist.
     VisionSense& getVisionSense(VisionObject object);
 
