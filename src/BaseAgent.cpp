@@ -94,7 +94,13 @@ void BaseAgent::run()
         {
             return;
         }
-        worldModel().Update(message);
+        if (mCycle < 9)
+        {
+            worldModel().Update(message);
+            return;
+        }
+        // No init command follows the last one's message, so it is answered like those of play.
+        link.PutMessage(Think(message));
         return;
     }
     playLoop();
