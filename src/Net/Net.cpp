@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <sys/select.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -16,6 +17,9 @@ namespace
 {
 // Shared by all links; only the simulator link ever receives.
 char gReceiveBuffer[4 + Net::kMaxMessageLength];
+
+// No simulator frame comes near this; a longer length means the headers are no longer where they are read.
+constexpr std::uint32_t kMaxSkippedLength = 1u << 20; // bytes
 } // namespace
 
 Net::Net(std::string host, int port)
@@ -123,7 +127,7 @@ bool Net::SelectInput()
         }
         int const reason = status == 0 ? ETIMEDOUT : errno;
         std::cerr << "(SelectInput) select failed " << std::strerror(reason) << std::endl;
-        std::abort();
+        std::exit(1);
     }
 }
 
@@ -147,27 +151,54 @@ bool Net::receiveExactly(char* into, unsigned int count)
     return true;
 }
 
+bool Net::skipBytes(std::uint32_t count)
+{
+    while (count > 0)
+    {
+        auto const piece = static_cast<unsigned int>(std::min<std::uint32_t>(count, sizeof gReceiveBuffer));
+        if (!receiveExactly(gReceiveBuffer, piece))
+        {
+            return false;
+        }
+        count -= piece;
+    }
+    return true;
+}
+
 bool Net::GetMessage(std::string& msg)
 {
-    if (!receiveExactly(gReceiveBuffer, 4))
+    while (true)
     {
-        return false;
+        if (!receiveExactly(gReceiveBuffer, 4))
+        {
+            return false;
+        }
+        std::uint32_t header;
+        std::memcpy(&header, gReceiveBuffer, sizeof header);
+        std::uint32_t const length = ntohl(header);
+        if (length <= kMaxMessageLength)
+        {
+            char* const text = gReceiveBuffer + 4;
+            if (!receiveExactly(text, length))
+            {
+                return false;
+            }
+            msg.assign(text, strnlen(text, length));
+            return true;
+        }
+        if (length > kMaxSkippedLength)
+        {
+            std::cerr << "message length " << length << " is no frame: the link is out of step; ending"
+                      << std::endl;
+            std::exit(1);
+        }
+        // Its length is known, so the next frame starts right after it.
+        std::cerr << "message too long (" << length << " bytes); skipped" << std::endl;
+        if (!skipBytes(length))
+        {
+            return false;
+        }
     }
-    std::uint32_t header;
-    std::memcpy(&header, gReceiveBuffer, sizeof header);
-    std::uint32_t const length = ntohl(header);
-    if (length > kMaxMessageLength)
-    {
-        std::cerr << "message too long; aborting" << std::endl;
-        std::abort();
-    }
-    char* const text = gReceiveBuffer + 4;
-    if (!receiveExactly(text, length))
-    {
-        return false;
-    }
-    msg.assign(text, strnlen(text, length));
-    return true;
 }
 
 void Net::PutMessage(std::string const& msg)

@@ -1,6 +1,7 @@
 // One TCP client link carrying length-prefixed text messages (4-byte big-endian length, then the text).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "rcssnet/TCPSocket.h"
@@ -24,9 +25,11 @@ class Net
     void Done();
     bool isValid() const;
 
-    // Waits for data; a timeout or a failing wait aborts the process, so it never returns false.
+    // Waits for data; a timeout or a failing wait ends the process with status 1, so it never returns false.
     bool SelectInput();
-    // False when the peer closed the link (or the receive failed); msg is then unchanged.
+    // False when the peer closed the link (or the receive failed); msg is then unchanged. A frame longer
+    // than kMaxMessageLength is skipped with a line on standard error and the next one is read; a length
+    // that no frame can have ends the process with status 1.
     bool GetMessage(std::string& msg);
     // An empty message sends nothing at all.
     void PutMessage(std::string const& msg);
@@ -36,6 +39,7 @@ class Net
 
   private:
     bool receiveExactly(char* into, unsigned int count);
+    bool skipBytes(std::uint32_t count);
     void failInit(std::string const& line);
 
     rcss::net::TCPSocket mSocket;

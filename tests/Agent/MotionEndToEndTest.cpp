@@ -87,7 +87,7 @@ class MotionEndToEnd : public ::testing::Test
         config.set("/Kestro/Module/ActionControl", "1");
         config.set("/Kestro/Module/SpecialAction", "1");
         config.set("/Kestro/Module/KickEngine", "0");
-        config.set("/Kestro/Module/GetupEngine", "2");
+        config.set("/Kestro/Module/GetupEngine", "-1");
         config.set("/Kestro/Logger/ActionLog", "1");
         config.set("/Kestro/server/port", std::to_string(mSimulator.port()));
         mFolder.writeConfig(config.xml());

@@ -113,16 +113,52 @@ TEST_F(LinkTest, AcceptsFrameOfMaximumLength)
     EXPECT_EQ(msg, text);
 }
 
-TEST_F(LinkTest, FrameLongerThanMaximumAborts)
+TEST_F(LinkTest, FrameLongerThanMaximumIsSkippedAndTheNextOnesRead)
+{
+    for (std::size_t length :
+         {std::size_t{16381}, std::size_t{16384}, std::size_t{50000}, std::size_t{1} << 20})
+    {
+        SCOPED_TRACE(length);
+        std::string const tooLong(length, '(');
+        mSim.sendFrame(tooLong);
+        mSim.sendFrame("(time (now 1.00))");
+        mSim.sendFrame(tooLong);
+        mSim.sendFrame(tooLong);
+        mSim.sendFrame("(time (now 1.02))");
+        std::string msg;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(mNet.GetMessage(msg));
+        EXPECT_EQ(msg, "(time (now 1.00))");
+        ASSERT_TRUE(mNet.GetMessage(msg));
+        EXPECT_EQ(msg, "(time (now 1.02))");
+        std::string const line = "message too long (" + std::to_string(length) + " bytes); skipped\n";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), line + line + line);
+    }
+}
+
+TEST_F(LinkTest, PeerClosingInsideATooLongFrameEndsReceive)
+{
+    mSim.sendRaw(FakeSimulator::frame(std::string(20000, 'a')).substr(0, 10000));
+    mSim.closeConnection();
+    std::string msg = "unchanged";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(mNet.GetMessage(msg));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(msg, "unchanged");
+}
+
+// Text where a header should be: no frame boundary can be found again.
+TEST_F(LinkTest, LengthNoFrameCanHaveEndsWithStatusOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
+    EXPECT_EXIT(
         {
-            mSim.sendFrame(std::string(16381, 'a'));
+            mSim.sendRaw("(time (now 1.00))");
             std::string msg;
             mNet.GetMessage(msg);
         },
-        "message too long; aborting");
+        ::testing::ExitedWithCode(1),
+        "^message length 678717805 is no frame: the link is out of step; ending\n$");
 }
 
 TEST_F(LinkTest, ClosedPeerEndsReceiveAtOnceEveryTime)
@@ -168,12 +204,12 @@ TEST_F(LinkTest, SilentPeerEndsWaitWithTimeout)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     mNet.SetWaitLimit(0.05);
-    EXPECT_DEATH(
+    EXPECT_EXIT(
         {
             std::string msg;
             mNet.GetMessage(msg);
         },
-        "\\(SelectInput\\) select failed Connection timed out");
+        ::testing::ExitedWithCode(1), "^\\(SelectInput\\) select failed Connection timed out\n$");
 }
 
 TEST_F(LinkTest, DoneClosesAndReports)
@@ -213,7 +249,8 @@ TEST(LinkOpenTest, PortOutsideTheTcpRangeFails)
         testing::internal::CaptureStderr();
         EXPECT_FALSE(net.Init()) << port;
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "connection failed with: 'port out of range'\n") << port;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "connection failed with: 'port out of range'\n")
+            << port;
         EXPECT_FALSE(net.isValid()) << port;
     }
     EXPECT_FALSE(sim.waitForConnection(std::chrono::milliseconds(50)));
