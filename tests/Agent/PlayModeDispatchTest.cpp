@@ -37,7 +37,7 @@ int countOf(std::string const& text, std::string const& part)
 // main and action logs are files in the test's folder.
 class PlayModeDispatch : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         TestConfig config;
@@ -53,11 +53,23 @@ class PlayModeDispatch : public ::testing::Test
         mAgent = new BaseAgent;
     }
 
-    void TearDown() override { delete mAgent; }
+    void TearDown() override
+    {
+        delete mAgent;
+    }
 
-    static WorldModel& world() { return StaticModule<WorldModel>::getInstance(); }
-    static Self& self() { return world().getSelf(); }
-    static FieldInfo& field() { return world().getFieldInfo(); }
+    static WorldModel& world()
+    {
+        return StaticModule<WorldModel>::getInstance();
+    }
+    static Self& self()
+    {
+        return world().getSelf();
+    }
+    static FieldInfo& field()
+    {
+        return world().getFieldInfo();
+    }
 
     std::string think(std::string const& playMode)
     {
@@ -81,7 +93,10 @@ class PlayModeDispatch : public ::testing::Test
         ASSERT_GT(std::hypot(pos.x(), pos.y()), 1.0f);
     }
 
-    std::string log(char const* name) const { return mFolder.read(std::string("Logs/") + name + ".log"); }
+    std::string log(char const* name) const
+    {
+        return mFolder.read(std::string("Logs/") + name + ".log");
+    }
 
     TempFolder mFolder;
     BaseAgent* mAgent = nullptr;
@@ -93,10 +108,10 @@ TEST_F(PlayModeDispatch, ModeAndSideChooseTheHandler)
 {
     enum Runs
     {
-        Nothing,    // no module runs
-        ActionOnly, // only the action control runs, with the request below
-        PlayOn,     // behaviour, head and action control, prepare flag cleared
-        Prepare     // the same with the prepare flag set
+        Nothing,     // no module runs
+        ActionOnly,  // only the action control runs, with the request below
+        PlayOn,      // behaviour, head and action control, prepare flag cleared
+        Prepare      // the same with the prepare flag set
     };
     struct Case
     {
@@ -120,8 +135,7 @@ TEST_F(PlayModeDispatch, ModeAndSideChooseTheHandler)
         {"Goal_Right", TI_RIGHT, ActionOnly, ActionRequest::specialAction, kOtherKickOffPlace, nullptr},
         {"KickOff_Left", TI_LEFT, PlayOn, ActionRequest::specialAction, "", "PlayModeNames: KICK_OFF_LEFT"},
         {"KickOff_Left", TI_RIGHT, ActionOnly, ActionRequest::stand, "", "PlayModeNames: KICK_OFF_LEFT"},
-        {"KickOff_Right", TI_RIGHT, PlayOn, ActionRequest::specialAction, "",
-         "PlayModeNames: KICK_OFF_RIGHT"},
+        {"KickOff_Right", TI_RIGHT, PlayOn, ActionRequest::specialAction, "", "PlayModeNames: KICK_OFF_RIGHT"},
         {"KickOff_Right", TI_LEFT, ActionOnly, ActionRequest::stand, "", "PlayModeNames: KICK_OFF_RIGHT"},
         {"KickOff_Left", TI_NONE, Nothing, ActionRequest::specialAction, "", "PlayModeNames: KICK_OFF_LEFT"},
         {"PlayOn", TI_NONE, PlayOn, ActionRequest::specialAction, "", "PlayModeNames: PLAY_ON"},
@@ -169,8 +183,7 @@ TEST_F(PlayModeDispatch, ModeAndSideChooseTheHandler)
         EXPECT_EQ(countOf(log("ActionLog"), "Self Pos: ") - handlersBefore, modulesRan ? 1 : 0);
         EXPECT_EQ(world().mPrepareFlag, c.runs == Prepare ? true : c.runs == PlayOn ? false : primedFlag);
         std::string const mainAdded = log("MainLog").substr(mainBefore.size());
-        EXPECT_NE(mainAdded.find("PlayModeNames:" + std::to_string(field().playMode) + "\n"),
-                  std::string::npos);
+        EXPECT_NE(mainAdded.find("PlayModeNames:" + std::to_string(field().playMode) + "\n"), std::string::npos);
         EXPECT_EQ(countOf(mainAdded, "PlayModeNames: "), c.logLine != nullptr ? 1 : 0) << mainAdded;
         if (c.logLine != nullptr)
         {

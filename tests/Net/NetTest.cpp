@@ -249,8 +249,7 @@ TEST(LinkOpenTest, PortOutsideTheTcpRangeFails)
         testing::internal::CaptureStderr();
         EXPECT_FALSE(net.Init()) << port;
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "connection failed with: 'port out of range'\n")
-            << port;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "connection failed with: 'port out of range'\n") << port;
         EXPECT_FALSE(net.isValid()) << port;
     }
     EXPECT_FALSE(sim.waitForConnection(std::chrono::milliseconds(50)));
