@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "../Parser/PerceptionWorld.h"
 #include "BaseAgent.h"
 #include "Startup.h"
 #include "TempFolder.h"
@@ -91,6 +92,16 @@ protected:
         self().setUnum(3);
         salt::Vector3f const& pos = self().pos;
         ASSERT_GT(std::hypot(pos.x(), pos.y()), 1.0f);
+    }
+
+    // An own kick-off cycle whose vision puts the agent a few centimetres from the centre spot (no
+    // recording holds such a sighting).
+    void thinkAtTheCentre()
+    {
+        float const torsoHeight = 0.385f; // m, standing
+        salt::Matrix const pose = perception_test::agentPose(0.05f, -0.05f, torsoHeight, 10.0f);
+        mAgent->Think("(time (now 1.00))(GS (t 0.00) (pm KickOff_Left))" +
+                      perception_test::seeLandmarks(pose, {VO_F1L, VO_F1R, VO_F2L}, false));
     }
 
     std::string log(char const* name) const
@@ -235,3 +246,52 @@ TEST_F(PlayModeDispatch, NoUniformNumberMeansNoBeam)
     EXPECT_EQ(mAgent->GetActionRequest().actionID, ActionRequest::specialAction);
     EXPECT_EQ(mAgent->GetActionRequest().specialActionRequest.specialActionID, SpecialActionRequest::init);
 }
+
+namespace
+{
+struct CentreCase
+{
+    char const* name;
+    int cyclesAway; // own kick-off cycles played away from the centre spot first
+    bool kicks;     // whether the agent then kicks off at the centre spot
+};
+
+void PrintTo(CentreCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KickOffCounter : public PlayModeDispatch, public ::testing::WithParamInterface<CentreCase>
+{
+};
+} // namespace
+
+TEST_P(KickOffCounter, TenCyclesAwayEndTheKickOffEvenAtTheCentre)
+{
+    CentreCase const& c = GetParam();
+    localiseAwayFromCentre();
+    field().teamIndex = TI_LEFT;
+    think("BeforeKickOff");
+    for (int cycle = 0; cycle < c.cyclesAway; ++cycle)
+    {
+        think("KickOff_Left");
+    }
+    ASSERT_EQ(mAgent->GetKickOffCount(), c.cyclesAway);
+    int const handlersBefore = countOf(log("ActionLog"), "Self Pos: ");
+
+    thinkAtTheCentre();
+
+    salt::Vector3f const& pos = self().pos;
+    ASSERT_LT(std::hypot(pos.x(), pos.y()), 0.18f);
+    bool const kicked = mAgent->GetActionRequest().actionID == ActionRequest::kick;
+    EXPECT_EQ(kicked, c.kicks);
+    // Playing normally runs the behaviour, head and action control and counts on.
+    EXPECT_EQ(countOf(log("ActionLog"), "Self Pos: ") - handlersBefore, c.kicks ? 0 : 1);
+    EXPECT_EQ(mAgent->GetKickOffCount(), c.kicks ? c.cyclesAway : c.cyclesAway + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayModeDispatch, KickOffCounter,
+                         ::testing::Values(CentreCase{"NineCyclesAwayStillKick", 9, true},
+                                           CentreCase{"TenCyclesAwayPlayOn", 10, false}),
+                         [](::testing::TestParamInfo<CentreCase> const& row)
+                         { return std::string(row.param.name); });
