@@ -4,7 +4,7 @@
 #include "Action/GetupEngineSelector.h"
 #include "Action/JointVelocity.h"
 #include "Action/KickEngineSelector.h"
-#include "Action/ScriptedActionSelector.h"
+#include "Action/SpecialActionSelector.h"
 #include "Action/WalkingEngineSelector.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Module/ModuleHandler.h"
