@@ -119,17 +119,16 @@ TEST_F(PlayModeDispatch, ModeAndSideChooseTheHandler)
 {
     enum Runs
     {
-        Nothing,     // no module runs
-        ActionOnly,  // only the action control runs, with the request below
-        PlayOn,      // behaviour, head and action control, prepare flag cleared
-        Prepare      // the same with the prepare flag set
+        ActionOnly, // only the action control runs, with the request below
+        PlayOn,     // behaviour, head and action control, prepare flag cleared
+        Prepare     // the same with the prepare flag set
     };
     struct Case
     {
         char const* mode;
         TeamIndex side;
         Runs runs;
-        int action; // request after the cycle; the beam primer leaves specialAction
+        int action; // request after the cycle; the primer leaves stand, which no disabled module changes
         char const* answer;
         char const* logLine; // dispatch line in "MainLog", if any
     } const cases[] = {
@@ -144,43 +143,65 @@ TEST_F(PlayModeDispatch, ModeAndSideChooseTheHandler)
         {"Goal_Left", TI_NONE, ActionOnly, ActionRequest::specialAction, kOwnKickOffPlace, nullptr},
         {"Goal_Right", TI_LEFT, ActionOnly, ActionRequest::specialAction, kOwnKickOffPlace, nullptr},
         {"Goal_Right", TI_RIGHT, ActionOnly, ActionRequest::specialAction, kOtherKickOffPlace, nullptr},
-        {"KickOff_Left", TI_LEFT, PlayOn, ActionRequest::specialAction, "", "PlayModeNames: KICK_OFF_LEFT"},
+        {"KickOff_Left", TI_LEFT, PlayOn, ActionRequest::stand, "", "PlayModeNames: KICK_OFF_LEFT"},
         {"KickOff_Left", TI_RIGHT, ActionOnly, ActionRequest::stand, "", "PlayModeNames: KICK_OFF_LEFT"},
-        {"KickOff_Right", TI_RIGHT, PlayOn, ActionRequest::specialAction, "", "PlayModeNames: KICK_OFF_RIGHT"},
+        {"KickOff_Right", TI_RIGHT, PlayOn, ActionRequest::stand, "", "PlayModeNames: KICK_OFF_RIGHT"},
         {"KickOff_Right", TI_LEFT, ActionOnly, ActionRequest::stand, "", "PlayModeNames: KICK_OFF_RIGHT"},
-        {"KickOff_Left", TI_NONE, Nothing, ActionRequest::specialAction, "", "PlayModeNames: KICK_OFF_LEFT"},
-        {"PlayOn", TI_NONE, PlayOn, ActionRequest::specialAction, "", "PlayModeNames: PLAY_ON"},
-        {"PlayOn", TI_RIGHT, PlayOn, ActionRequest::specialAction, "", "PlayModeNames: PLAY_ON"},
-        {"KickIn_Left", TI_LEFT, PlayOn, ActionRequest::specialAction, "", nullptr},
-        {"KickIn_Left", TI_RIGHT, Prepare, ActionRequest::specialAction, "", nullptr},
-        {"KickIn_Right", TI_RIGHT, PlayOn, ActionRequest::specialAction, "", nullptr},
-        {"KickIn_Right", TI_LEFT, Prepare, ActionRequest::specialAction, "", nullptr},
-        {"KickIn_Right", TI_NONE, Nothing, ActionRequest::specialAction, "", nullptr},
-        {"corner_kick_left", TI_LEFT, PlayOn, ActionRequest::specialAction, "", nullptr},
-        {"corner_kick_left", TI_RIGHT, Prepare, ActionRequest::specialAction, "", nullptr},
-        {"corner_kick_right", TI_RIGHT, PlayOn, ActionRequest::specialAction, "", nullptr},
-        {"corner_kick_right", TI_LEFT, Prepare, ActionRequest::specialAction, "", nullptr},
-        {"corner_kick_left", TI_NONE, Nothing, ActionRequest::specialAction, "", nullptr},
-        {"goal_kick_left", TI_LEFT, PlayOn, ActionRequest::specialAction, "", nullptr},
-        {"goal_kick_left", TI_RIGHT, Prepare, ActionRequest::specialAction, "", nullptr},
-        {"goal_kick_right", TI_RIGHT, PlayOn, ActionRequest::specialAction, "", nullptr},
-        {"goal_kick_right", TI_LEFT, Prepare, ActionRequest::specialAction, "", nullptr},
-        {"goal_kick_right", TI_NONE, Nothing, ActionRequest::specialAction, "", nullptr},
-        {"offside_left", TI_LEFT, Nothing, ActionRequest::specialAction, "", nullptr},
-        {"offside_right", TI_RIGHT, Nothing, ActionRequest::specialAction, "", nullptr},
-        {"free_kick_left", TI_LEFT, Nothing, ActionRequest::specialAction, "", nullptr},
-        {"free_kick_right", TI_RIGHT, Nothing, ActionRequest::specialAction, "", nullptr},
-        {"GameOver", TI_LEFT, Nothing, ActionRequest::specialAction, "", nullptr},
-        {"unknown", TI_LEFT, Nothing, ActionRequest::specialAction, "", nullptr},
+        {"KickOff_Left", TI_NONE, ActionOnly, ActionRequest::specialAction, "",
+         "PlayModeNames: KICK_OFF_LEFT"},
+        {"PlayOn", TI_NONE, PlayOn, ActionRequest::stand, "", "PlayModeNames: PLAY_ON"},
+        {"PlayOn", TI_RIGHT, PlayOn, ActionRequest::stand, "", "PlayModeNames: PLAY_ON"},
+        {"KickIn_Left", TI_LEFT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"KickIn_Left", TI_RIGHT, Prepare, ActionRequest::stand, "", nullptr},
+        {"KickIn_Right", TI_RIGHT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"KickIn_Right", TI_LEFT, Prepare, ActionRequest::stand, "", nullptr},
+        {"KickIn_Right", TI_NONE, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        {"corner_kick_left", TI_LEFT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"corner_kick_left", TI_RIGHT, Prepare, ActionRequest::stand, "", nullptr},
+        {"corner_kick_right", TI_RIGHT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"corner_kick_right", TI_LEFT, Prepare, ActionRequest::stand, "", nullptr},
+        {"corner_kick_left", TI_NONE, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        {"goal_kick_left", TI_LEFT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"goal_kick_left", TI_RIGHT, Prepare, ActionRequest::stand, "", nullptr},
+        {"goal_kick_right", TI_RIGHT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"goal_kick_right", TI_LEFT, Prepare, ActionRequest::stand, "", nullptr},
+        {"goal_kick_right", TI_NONE, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        // The side named in an offside mode takes the free kick.
+        {"offside_left", TI_LEFT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"offside_left", TI_RIGHT, Prepare, ActionRequest::stand, "", nullptr},
+        {"offside_right", TI_RIGHT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"offside_right", TI_LEFT, Prepare, ActionRequest::stand, "", nullptr},
+        {"offside_right", TI_NONE, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        {"free_kick_left", TI_LEFT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"free_kick_left", TI_RIGHT, Prepare, ActionRequest::stand, "", nullptr},
+        {"free_kick_right", TI_RIGHT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"free_kick_right", TI_LEFT, Prepare, ActionRequest::stand, "", nullptr},
+        {"free_kick_left", TI_NONE, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        {"direct_free_kick_left", TI_LEFT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"direct_free_kick_left", TI_RIGHT, Prepare, ActionRequest::stand, "", nullptr},
+        {"direct_free_kick_right", TI_RIGHT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"direct_free_kick_right", TI_LEFT, Prepare, ActionRequest::stand, "", nullptr},
+        {"direct_free_kick_right", TI_NONE, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        {"pass_left", TI_LEFT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"pass_left", TI_RIGHT, Prepare, ActionRequest::stand, "", nullptr},
+        {"pass_right", TI_RIGHT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"pass_right", TI_LEFT, Prepare, ActionRequest::stand, "", nullptr},
+        {"pass_left", TI_NONE, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        {"GameOver", TI_LEFT, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        {"GameOver", TI_NONE, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        {"unknown", TI_LEFT, ActionOnly, ActionRequest::specialAction, "", nullptr},
     };
     // Away from the centre spot, so that an own kick-off plays on.
     localiseAwayFromCentre();
     for (auto const& c : cases)
     {
         SCOPED_TRACE(std::string(c.mode) + " side " + std::to_string(c.side));
+        // The other side's kick-off leaves a request that no handler of these cases writes but the init
+        // posture.
+        field().teamIndex = TI_LEFT;
+        think("KickOff_Right");
+        ASSERT_EQ(mAgent->GetActionRequest().actionID, ActionRequest::stand);
         field().teamIndex = c.side;
-        think("BeforeKickOff");
-        ASSERT_EQ(mAgent->GetActionRequest().actionID, ActionRequest::specialAction);
         // The flag starts opposite to what a running handler would leave.
         bool const primedFlag = c.runs != Prepare;
         world().mPrepareFlag = primedFlag;
