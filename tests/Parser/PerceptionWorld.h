@@ -212,6 +212,7 @@ class PerceptionWorld
 
     std::string parserText() const { return textOf(mParserLog); }
     std::string actionText() const { return textOf(mActionLog); }
+    std::string mainLogText() const { return textOf(mMainLog); }
     std::vector<std::string> parserLines() const { return splitLines(parserText()); }
 
     // Cycle numbers of the markers written into "MainLog" since the last clearing.
