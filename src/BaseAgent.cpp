@@ -91,6 +91,7 @@ void BaseAgent::run()
             return;
         }
         worldModel().Update(message);
+        StaticModule<Logger>::getInstance().flush();
         return;
     }
     playLoop();
@@ -184,6 +185,8 @@ std::string const& BaseAgent::Think(std::string const& message)
         break;
     }
     CommunicateWithTeammate();
+    // The cycle's log lines reach their files together.
+    StaticModule<Logger>::getInstance().flush();
     return mCommand;
 }
 
