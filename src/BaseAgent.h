@@ -6,10 +6,10 @@
 #include "Action/ActionInfo.h"
 #include "Action/ActionRequest.h"
 #include "HeadControl/HeadMotionRequest.h"
-#include "Module/ActionControlSelector.h"
-#include "Module/BehaviorControlSelector.h"
+#include "Action/ActionControlSelector.h"
+#include "BehaviorControl/BehaviorControlSelector.h"
 #include "Module/HeadControlMode.h"
-#include "Module/HeadControlSelector.h"
+#include "HeadControl/HeadControlSelector.h"
 #include "Module/ModuleHandler.h"
 #include "WorldModel/FieldInfo.h"
 
@@ -46,6 +46,8 @@ public:
     // The beam command to the formation place, empty without a uniform number.
     std::string beam() const;
     void beamAndInit();
+    // Only the action control runs, with the init posture requested; no beam.
+    void holdInitPosture();
     void kickOff();
     void kickIn();
     void cornerKick();

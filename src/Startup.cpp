@@ -11,7 +11,7 @@
 #include "Utilities/LogFile.h"
 #include "Utilities/LogNull.h"
 #include "Utilities/Logger.h"
-#include "Utilities/MessageStorage.h"
+#include "AdvancedAgent/MessageStorage.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
 #include "WorldModel/WorldModel.h"

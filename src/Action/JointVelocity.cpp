@@ -112,3 +112,8 @@ std::string FormatJointCommand(Robot& robot, float const* velocities)
     }
     return out;
 }
+
+std::string FormatToeCommand()
+{
+    return "(lle7 0)(rle7 0)";
+}

@@ -4,13 +4,15 @@
 #include "Action/GetupEngineSelector.h"
 #include "Action/JointVelocity.h"
 #include "Action/KickEngineSelector.h"
-#include "Action/ScriptedActionSelector.h"
+#include "Action/SpecialActionSelector.h"
 #include "Action/WalkingEngineSelector.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Module/ModuleHandler.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
+#include "WorldModel/Self.h"
+#include "WorldModel/WorldModel.h"
 #include "salt/gmath.h"
 
 namespace
@@ -188,6 +190,10 @@ void NaoActionControl::CalculateVel(int joint, float targetDeg, float maxVelDeg)
 void NaoActionControl::GeneralActionCommand()
 {
     command = FormatJointCommand(*StaticModule<Nao>::getInstancePtr(), jointVelocities.get());
+    if (StaticModule<WorldModel>::getInstance().getSelf().sceneRobotType == Self::TOE_ROBOT_TYPE)
+    {
+        command += FormatToeCommand();
+    }
     actionLog() << command << std::endl;
     actionLog() << std::string(40, '*') << "the end of send message" << std::string(40, '*') << std::endl;
 }

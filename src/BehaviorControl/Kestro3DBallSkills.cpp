@@ -14,12 +14,6 @@ using BehaviorGeometry::unitByAngle;
 
 namespace
 {
-// Phases of the kick toward a point in the agent frame.
-constexpr int kKickApproach = 0;
-constexpr int kKickAlign = 1;
-constexpr int kKickCheck = 2;
-constexpr int kKickShoot = 3;
-
 // Kick modes whose kick angle the alignment serves (right, left and quick pass).
 bool alignsToKickAngle(int kickMode)
 {
@@ -69,8 +63,6 @@ bool Kestro3DBehaviorControl::LocalViewGoToBallForShoot(salt::Vector2f target)
 
 void Kestro3DBehaviorControl::DribbleTo(salt::Vector2f destination)
 {
-    static bool pushing = false;
-
     Ball& ballRecord = world().getBall();
     // Without a sighting the distance is -1000, so the push goes on from the last known positions.
     double const distance =
@@ -82,7 +74,7 @@ void Kestro3DBehaviorControl::DribbleTo(salt::Vector2f destination)
     log() << "ball: " << ball << "\t agent: " << position << "\t toball: " << (ball - position) << std::endl;
     log() << "distancetoball: " << distance << std::endl;
 
-    if (pushing)
+    if (mPushingBall)
     {
         if (position.x() - ball.x() < 0.02f && distance < 0.2)
         {
@@ -90,12 +82,12 @@ void Kestro3DBehaviorControl::DribbleTo(salt::Vector2f destination)
         }
         else
         {
-            pushing = false;
+            mPushingBall = false;
         }
     }
     else
     {
-        pushing = GoToBallForShoot(destination);
+        mPushingBall = GoToBallForShoot(destination);
     }
 }
 
@@ -152,17 +144,15 @@ void Kestro3DBehaviorControl::KickTo(salt::Vector2f target)
 
 void Kestro3DBehaviorControl::LocalKickTo(salt::Vector2f target)
 {
-    static int phase = kKickApproach;
-    localKickTo(target, phase);
+    localKickTo(target, mKickPhase);
 }
 
 void Kestro3DBehaviorControl::LocalKickToForTest(salt::Vector2f target)
 {
-    static int phase = kKickApproach;
-    localKickTo(target, phase);
+    localKickTo(target, mTestKickPhase);
 }
 
-void Kestro3DBehaviorControl::localKickTo(salt::Vector2f target, int& phase)
+void Kestro3DBehaviorControl::localKickTo(salt::Vector2f target, KickPhase& phase)
 {
     KickRequest& kick = mInterfaces.actionRequest.kickRequest;
     salt::Vector2f const ball = ballLocal();
@@ -357,10 +347,9 @@ bool Kestro3DBehaviorControl::latchPermission(
 
 bool Kestro3DBehaviorControl::IsCanShoot()
 {
-    static bool shootflag = false;
     static PermissionTags const tags = {"shootflag:", "ppp33333", "ppp4444", "ppp222222", "ppp111111"};
     // Refused only while at the ball, behind it, with an opponent within 1 m.
-    return latchPermission(shootflag, tags,
+    return latchPermission(mShootFlag, tags,
                            [this](salt::Vector2f selfToBall, salt::Vector2f ballToOpp) {
                                return !(selfToBall.Length() <= 0.25f && selfPos().x() < ballPos().x() &&
                                         ballToOpp.Length() <= 1.0f);
@@ -369,9 +358,8 @@ bool Kestro3DBehaviorControl::IsCanShoot()
 
 bool Kestro3DBehaviorControl::IsCanPassout()
 {
-    static bool passflag = false;
     static PermissionTags const tags = {"passflag:", "ppp3333", "ppp44444", "ppp111111", "ppp22222"};
-    return latchPermission(passflag, tags,
+    return latchPermission(mPassFlag, tags,
                            [this](salt::Vector2f selfToBall, salt::Vector2f ballToOpp)
                            {
                                float const angleToBall = salt::gNormalizeDeg(selfToBall.GetAngleDeg());

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "Action/ActionRequest.h"
-#include "BehaviorControl/DebuggerStateMessage.h"
+#include "AdvancedAgent/DebuggerStateMessage.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Utilities/Logger.h"
 #include "WorldModel/WorldModel.h"
@@ -17,7 +17,8 @@ constexpr float kAccFilterKeep = 0.9f;
 
 Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler,
                                                  BehaviorControlInterfaces const& interfaces)
-    : BehaviorControl(interfaces), mModuleHandler(handler), wayPoints(), defenceState(2), golieState(goAround)
+    : BehaviorControl(interfaces), mModuleHandler(handler), wayPoints(), defenceState(2), golieState(goAround),
+      mFilteredAcc(0.0f, 0.0f, 0.0f)
 {
 }
 
@@ -86,10 +87,12 @@ void Kestro3DBehaviorControl::execute()
     FieldInfo const& field = wm.getFieldInfo();
     log() << "time: " << field.gameTime << std::endl;
 
-    static salt::Vector3f filteredAcc(0.0f, 0.0f, 0.0f); // m/s^2, torso frame
-    filteredAcc = filteredAcc * kAccFilterKeep + wm.getSelf().GetAcceleration() * (1.0f - kAccFilterKeep);
+    salt::Vector3f const acc = wm.getSelf().GetAcceleration();
+    // Seeded from the first reading, so that an upright robot does not start out as fallen.
+    mFilteredAcc = mAccFilterSeeded ? mFilteredAcc * kAccFilterKeep + acc * (1.0f - kAccFilterKeep) : acc;
+    mAccFilterSeeded = true;
 
-    if (filteredAcc.z() < kFallenFilteredAccZ)
+    if (mFilteredAcc.z() < kFallenFilteredAccZ)
     {
         log() << "Getting Up!" << std::endl;
         mInterfaces.actionRequest.actionID = ActionRequest::getup;

@@ -62,13 +62,6 @@ void Kestro3DBehaviorControl::followWayPoint(CommittedWayPoint& wayPoint, salt::
 
 void Kestro3DBehaviorControl::Forward1OffDecision()
 {
-    static CommittedWayPoint dest3 = {salt::Vector2f(), false};
-    static CommittedWayPoint bottom1 = {salt::Vector2f(), false};
-    static CommittedWayPoint bottom2 = {salt::Vector2f(), false};
-    static CommittedWayPoint bottom4 = {salt::Vector2f(), false};
-    static CommittedWayPoint dest5 = {salt::Vector2f(), false};
-    static CommittedWayPoint bottom6 = {salt::Vector2f(), false};
-    static CommittedWayPoint dest7 = {salt::Vector2f(), false};
     static WayPointTags const bottom1Tags = {"kkk444", "kkk333", "kkk222", "kkk111"};
     static WayPointTags const bottom2Tags = {"kkk888", "kkk777", "kkk666", "kkk555"};
     static WayPointTags const dest3Tags = {"kkk121212", "kkk111111", "kkk101010", "kkk999"};
@@ -138,7 +131,7 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
     {
         log() << "distballtoopp: " << (opp->pos.To2D() - ball).Length()
               << "\tdistballtoself:" << nearestDistance
-              << "   diffangle:" << salt::gNormalizeDeg(ballAngle - (opp->pos.To2D() - ball).GetAngleDeg())
+              << "   diffangle:" << ballAngle - (opp->pos.To2D() - ball).GetAngleDeg()
               << "\tagenttoball_angle:" << ballAngle << std::endl;
     };
 
@@ -148,19 +141,19 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
         logLane();
         if (ballAngle > kSteepApproach)
         {
-            followWayPoint(bottom1, goalLinePoint(ball, goalX, 30.0f), 0.5f, ballAngle, nearestDistance,
+            followWayPoint(mBottom1, goalLinePoint(ball, goalX, 30.0f), 0.5f, ballAngle, nearestDistance,
                            headingError, bottom1Tags);
         }
         else if (ballAngle < -kSteepApproach)
         {
-            followWayPoint(bottom2, goalLinePoint(ball, goalX, -30.0f), 0.5f, ballAngle, nearestDistance,
+            followWayPoint(mBottom2, goalLinePoint(ball, goalX, -30.0f), 0.5f, ballAngle, nearestDistance,
                            headingError, bottom2Tags);
         }
         else
         {
             // Committed to only while our nearest player stands exactly on the ball.
-            followWayPoint(dest3, straight, 0.0f, ballAngle, nearestDistance, headingError, dest3Tags);
-            log() << "dest3.x:" << dest3.point.x() << "dest3.y:" << dest3.point.y() << std::endl;
+            followWayPoint(mDest3, straight, 0.0f, ballAngle, nearestDistance, headingError, dest3Tags);
+            log() << "dest3.x:" << mDest3.point.x() << "dest3.y:" << mDest3.point.y() << std::endl;
         }
     }
     else if (ball.y() < -kLaneY)
@@ -173,12 +166,12 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
         }
         else if (ballAngle > kSteepApproach)
         {
-            followWayPoint(bottom6, goalLinePoint(ball, goalX, 30.0f), 0.5f, ballAngle, nearestDistance,
+            followWayPoint(mBottom6, goalLinePoint(ball, goalX, 30.0f), 0.5f, ballAngle, nearestDistance,
                            headingError, silentTags);
         }
         else
         {
-            followWayPoint(dest7, straight, 0.5f, ballAngle, nearestDistance, headingError, silentTags);
+            followWayPoint(mDest7, straight, 0.5f, ballAngle, nearestDistance, headingError, silentTags);
         }
     }
     else
@@ -190,12 +183,12 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
         }
         else if (ballAngle < -kSteepApproach)
         {
-            followWayPoint(bottom4, goalLinePoint(ball, goalX, -30.0f), 0.5f, ballAngle, nearestDistance,
+            followWayPoint(mBottom4, goalLinePoint(ball, goalX, -30.0f), 0.5f, ballAngle, nearestDistance,
                            headingError, silentTags);
         }
         else
         {
-            followWayPoint(dest5, straight, 0.5f, ballAngle, nearestDistance, headingError, silentTags);
+            followWayPoint(mDest5, straight, 0.5f, ballAngle, nearestDistance, headingError, silentTags);
         }
     }
 }

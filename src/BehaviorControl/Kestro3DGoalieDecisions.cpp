@@ -23,18 +23,16 @@ constexpr float kBehindLineOffset = 0.4f; // m: the ball at or behind the keeper
 
 void Kestro3DBehaviorControl::GoalieDecision()
 {
-    static bool phase = false;
-
     WorldModel& wm = world();
     log() << "Num: " << wm.getSelf().GetUnum() << "GoalieDecision " << golieState << std::endl;
-    if (!phase)
+    if (!mGoalieGatePassed)
     {
-        phase = GoBeHindBall();
+        mGoalieGatePassed = GoBeHindBall();
         return;
     }
     if (!wm.CanLocalize())
     {
-        phase = false;
+        mGoalieGatePassed = false;
         return;
     }
     Player const* opp = wm.getOppTeamNearestToBall();
@@ -61,8 +59,6 @@ void Kestro3DBehaviorControl::GoalieDecision()
 
 void Kestro3DBehaviorControl::newgoliestatejudge()
 {
-    static bool flaggolie = false;
-
     actionLog() << "111111111111111111111NEWGOLIESTATEJUDGE111111111111111111111" << std::endl;
     WorldModel& wm = world();
     FieldInfo const& field = wm.getFieldInfo();
@@ -84,11 +80,11 @@ void Kestro3DBehaviorControl::newgoliestatejudge()
     salt::Vector2f const ball = ballPos();
     salt::Vector2f const position = selfPos();
     bool const fieldPlayerNearest = nearest != nullptr && isTeammate(*nearest) && nearest->GetUnum() != 1;
-    if (flaggolie)
+    if (mGoalieClearing)
     {
         if (ball.x() > 3.0f - half || salt::gAbs(ball.y()) > field.penaltyWidth / 2.0f || fieldPlayerNearest)
         {
-            flaggolie = false;
+            mGoalieClearing = false;
             return;
         }
         salt::Vector2f const goal = field.oppGoalCenter.To2D();
@@ -111,7 +107,7 @@ void Kestro3DBehaviorControl::newgoliestatejudge()
         ball.x() <= field.penaltyLength - half && salt::gAbs(ball.y()) <= field.penaltyWidth / 2.0f;
     if (ballInArea && nearest != nullptr && !fieldPlayerNearest)
     {
-        flaggolie = true;
+        mGoalieClearing = true;
         return;
     }
 

@@ -15,11 +15,6 @@ using BehaviorGeometry::clamp;
 
 namespace
 {
-// Phases of the arrive-and-face skill.
-constexpr int kApproach = 0;
-constexpr int kTurn = 1;
-constexpr int kArrived = 2;
-
 constexpr float kArriveRadius = 0.5f;    // m: closer than this, turning takes over from walking
 constexpr float kPlainWalkRadius = 0.8f; // m: within this no detour is planned
 constexpr float kStopRadius = 0.035f;    // m
@@ -86,7 +81,8 @@ void Kestro3DBehaviorControl::GoToRelativePoint(salt::Vector2f target)
 {
     float const angle = salt::gRadToDeg(salt::gArcTan2(target.y(), target.x()));
     float const distance = target.Length();
-    log() << "distanceToDestination : " << distance << "angleToDestination : " << angle << std::endl;
+    log() << "distanceToDestination : " << distance << std::endl;
+    log() << "angleToDestination : " << angle << std::endl;
     log() << "angleToDestination : " << angle << std::endl;
 
     float const gain = BehaviorGeometry::bearingGain(angle, 180.0f, distance);
@@ -141,8 +137,6 @@ void Kestro3DBehaviorControl::Stand()
 
 bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, double heading)
 {
-    static int phase = kApproach;
-
     salt::Vector2f const position = selfPos();
     salt::Vector2f const toDestination = destination - position;
     float const distance = toDestination.Length();
@@ -152,12 +146,12 @@ bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, dou
     log() << "toDestination: " << toDestination << "\tdistanceToDestination: " << distance
           << "\tangleToDestination: " << angleError << std::endl;
 
-    switch (phase)
+    switch (mArrivePhase)
     {
     case kApproach:
         if (distance <= kArriveRadius)
         {
-            phase = kTurn;
+            mArrivePhase = kTurn;
         }
         else
         {
@@ -175,7 +169,7 @@ bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, dou
     case kTurn:
         if (distance > kArriveRadius)
         {
-            phase = kApproach;
+            mArrivePhase = kApproach;
         }
         else if (salt::gAbs(angleError) > kStopAngle || distance > kStopRadius)
         {
@@ -184,13 +178,13 @@ bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, dou
         }
         else
         {
-            phase = kArrived;
+            mArrivePhase = kArrived;
         }
         break;
     default:
         if (distance >= kLeaveRadius)
         {
-            phase = kApproach;
+            mArrivePhase = kApproach;
         }
         else
         {
@@ -198,7 +192,7 @@ bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, dou
         }
         break;
     }
-    return phase == kArrived;
+    return mArrivePhase == kArrived;
 }
 
 bool Kestro3DBehaviorControl::GoToBallToTargetLine()

@@ -1,4 +1,4 @@
-#include "Action/NaoScriptedActions.h"
+#include "Action/NaoSpecialAction.h"
 
 #include <iostream>
 
