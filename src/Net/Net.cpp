@@ -12,14 +12,8 @@
 #include <iostream>
 #include <utility>
 
-namespace
-{
-// Shared by all links; only the simulator link ever receives.
-char gReceiveBuffer[4 + Net::kMaxMessageLength];
-} // namespace
-
 Net::Net(std::string host, int port)
-    : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0)
+    : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0), mReceived(0)
 {
 }
 
@@ -127,16 +121,16 @@ bool Net::SelectInput()
     }
 }
 
-bool Net::receiveExactly(char* into, unsigned int count)
+bool Net::receiveAtLeast(std::size_t count)
 {
-    unsigned int got = 0;
-    while (got < count)
+    while (mReceived < count)
     {
         SelectInput();
-        ssize_t const n = mSocket.recv(into + got, count - got);
+        // As much as the link holds: usually the whole frame in one receive, sometimes the start of the next.
+        ssize_t const n = mSocket.recv(mReceiveBuffer + mReceived, sizeof mReceiveBuffer - mReceived);
         if (n > 0)
         {
-            got += static_cast<unsigned int>(n);
+            mReceived += static_cast<std::size_t>(n);
         }
         else if (n == 0 || errno != EINTR)
         {
@@ -149,24 +143,28 @@ bool Net::receiveExactly(char* into, unsigned int count)
 
 bool Net::GetMessage(std::string& msg)
 {
-    if (!receiveExactly(gReceiveBuffer, 4))
+    if (!receiveAtLeast(kHeaderLength))
     {
         return false;
     }
     std::uint32_t header;
-    std::memcpy(&header, gReceiveBuffer, sizeof header);
+    std::memcpy(&header, mReceiveBuffer, sizeof header);
     std::uint32_t const length = ntohl(header);
     if (length > kMaxMessageLength)
     {
         std::cerr << "message too long; aborting" << std::endl;
         std::abort();
     }
-    char* const text = gReceiveBuffer + 4;
-    if (!receiveExactly(text, length))
+    std::size_t const frame = kHeaderLength + length;
+    if (!receiveAtLeast(frame))
     {
         return false;
     }
+    char const* const text = mReceiveBuffer + kHeaderLength;
     msg.assign(text, strnlen(text, length));
+    // What follows the frame is the beginning of the next one.
+    std::memmove(mReceiveBuffer, mReceiveBuffer + frame, mReceived - frame);
+    mReceived -= frame;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // One TCP client link carrying length-prefixed text messages (4-byte big-endian length, then the text).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "rcssnet/TCPSocket.h"
@@ -35,7 +36,10 @@ class Net
     void SetWaitLimit(double seconds);
 
   private:
-    bool receiveExactly(char* into, unsigned int count);
+    static constexpr std::size_t kHeaderLength = 4; // bytes of the length in front of each frame
+
+    // Receives until the buffer holds at least count bytes; false when the link closed or failed.
+    bool receiveAtLeast(std::size_t count);
     void failInit(std::string const& line);
 
     rcss::net::TCPSocket mSocket;
@@ -43,4 +47,7 @@ class Net
     int mPort;
     bool mConnected;
     double mWaitLimit; // s
+    // Received bytes not yet handed out: room for a whole frame beside the start of the next.
+    char mReceiveBuffer[2 * (kHeaderLength + kMaxMessageLength)];
+    std::size_t mReceived; // bytes held in mReceiveBuffer
 };
