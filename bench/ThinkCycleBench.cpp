@@ -176,7 +176,8 @@ void replayRound(ThinkReplay::Player const& player, Kind kind, int fd)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     header.peakRssKiB = usage.ru_maxrss;
-    if (!writeAll(fd, &header, sizeof header) || !writeAll(fd, seconds.data(), seconds.size() * sizeof(double)))
+    if (!writeAll(fd, &header, sizeof header) ||
+        !writeAll(fd, seconds.data(), seconds.size() * sizeof(double)))
     {
         _exit(2);
     }
@@ -208,14 +209,16 @@ bool runRound(ThinkReplay::Player const& player, Kind kind, RoundHeader& header,
     ok = ok && readAll(pipeEnds[0], round.data(), round.size() * sizeof(double));
     close(pipeEnds[0]);
     int status = 0;
-    ok = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+    ok = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+         ok;
     seconds.insert(seconds.end(), round.begin(), round.end());
     return ok;
 }
 
 double percentile(std::vector<double> const& sorted, double fraction)
 {
-    std::size_t const rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(sorted.size())));
+    std::size_t const rank =
+        static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(sorted.size())));
     return sorted[std::min(sorted.size(), std::max<std::size_t>(rank, 1)) - 1];
 }
 

@@ -91,6 +91,7 @@ void BaseAgent::run()
             return;
         }
         worldModel().Update(message);
+        StaticModule<Logger>::getInstance().flush();
         return;
     }
     playLoop();
@@ -204,6 +205,8 @@ std::string const& BaseAgent::Think(std::string const& message)
         break;
     }
     CommunicateWithTeammate();
+    // The cycle's log lines reach their files together.
+    StaticModule<Logger>::getInstance().flush();
     return mCommand;
 }
 
@@ -220,9 +223,18 @@ std::string BaseAgent::beam() const
     // TmmStart is the formation of the side that kicks off next: the left side at the start, the
     // conceding side after a goal.
     bool const kicksOffNext = field.playMode == PM_Goal_Left ? !left : left;
-    std::string const key = std::string("/Kestro/TeamFormation/") + (kicksOffNext ? "TmmStart" : "OppStart") +
-                            "/Player" + std::to_string(unum);
-    return "(beam " + StaticModule<XMLParser>::getInstance().getXMLValue(key.c_str())->asString() + ")";
+    // The configuration does not change while the agent runs: the place is looked up again only when the
+    // formation or the uniform number changes.
+    if (unum != mBeamUnum || kicksOffNext != mBeamKicksOffNext)
+    {
+        std::string const key = std::string("/Kestro/TeamFormation/") +
+                                (kicksOffNext ? "TmmStart" : "OppStart") + "/Player" + std::to_string(unum);
+        mBeamCommand =
+            "(beam " + StaticModule<XMLParser>::getInstance().getXMLValue(key.c_str())->asString() + ")";
+        mBeamUnum = unum;
+        mBeamKicksOffNext = kicksOffNext;
+    }
+    return mBeamCommand;
 }
 
 void BaseAgent::beamAndInit()

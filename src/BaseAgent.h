@@ -91,4 +91,8 @@ private:
     unsigned long mSecondInterfaceValue;
     bool mInterfaceFlag;
     bool mConnectionClosed;
+    // The last beam command and what chose its place (uniform number 0: none yet).
+    mutable std::string mBeamCommand;
+    mutable int mBeamUnum = 0;
+    mutable bool mBeamKicksOffNext = false;
 };

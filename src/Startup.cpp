@@ -174,7 +174,8 @@ void openLogs(std::string const& suffix)
             continue;
         }
         std::string const file = name == "DebugLog" ? std::string("Debug") : name;
-        logger.add(name, new LogFile("./Logs/" + file + suffix + ".log", name != "OutputLog"));
+        logger.add(name,
+                   new LogFile("./Logs/" + file + suffix + ".log", name != "OutputLog", LogFile::EACH_CYCLE));
     }
 }
 
@@ -205,4 +206,5 @@ void initStaticModules(int argc, char** argv)
 
     logger["MainLog"] << "initStaticModules-->All static modules are initialized." << std::endl;
     logger["MainLog"] << "**************************************************************" << std::endl;
+    logger.flush();
 }

@@ -54,7 +54,8 @@ void AppendVelocityText(std::string& out, float value)
     {
         return;
     }
-    char const digits[3] = {static_cast<char>('0' + decimals / 100), static_cast<char>('0' + decimals / 10 % 10),
+    char const digits[3] = {static_cast<char>('0' + decimals / 100),
+                            static_cast<char>('0' + decimals / 10 % 10),
                             static_cast<char>('0' + decimals % 10)};
     out += '.';
     out.append(digits, digits[2] != '0' ? 3 : (digits[1] != '0' ? 2 : 1));

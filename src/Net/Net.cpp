@@ -15,15 +15,12 @@
 
 namespace
 {
-// Shared by all links; only the simulator link ever receives.
-char gReceiveBuffer[4 + Net::kMaxMessageLength];
-
 // No simulator frame comes near this; a longer length means the headers are no longer where they are read.
 constexpr std::uint32_t kMaxSkippedLength = 1u << 20; // bytes
 } // namespace
 
 Net::Net(std::string host, int port)
-    : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0)
+    : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0), mReceived(0)
 {
 }
 
@@ -131,16 +128,16 @@ bool Net::SelectInput()
     }
 }
 
-bool Net::receiveExactly(char* into, unsigned int count)
+bool Net::receiveAtLeast(std::size_t count)
 {
-    unsigned int got = 0;
-    while (got < count)
+    while (mReceived < count)
     {
         SelectInput();
-        ssize_t const n = mSocket.recv(into + got, count - got);
+        // As much as the link holds: usually the whole frame in one receive, sometimes the start of the next.
+        ssize_t const n = mSocket.recv(mReceiveBuffer + mReceived, sizeof mReceiveBuffer - mReceived);
         if (n > 0)
         {
-            got += static_cast<unsigned int>(n);
+            mReceived += static_cast<std::size_t>(n);
         }
         else if (n == 0 || errno != EINTR)
         {
@@ -151,16 +148,23 @@ bool Net::receiveExactly(char* into, unsigned int count)
     return true;
 }
 
+void Net::dropFront(std::size_t count)
+{
+    std::memmove(mReceiveBuffer, mReceiveBuffer + count, mReceived - count);
+    mReceived -= count;
+}
+
 bool Net::skipBytes(std::uint32_t count)
 {
     while (count > 0)
     {
-        auto const piece = static_cast<unsigned int>(std::min<std::uint32_t>(count, sizeof gReceiveBuffer));
-        if (!receiveExactly(gReceiveBuffer, piece))
+        if (mReceived == 0 && !receiveAtLeast(1))
         {
             return false;
         }
-        count -= piece;
+        std::size_t const piece = std::min<std::size_t>(count, mReceived);
+        dropFront(piece);
+        count -= static_cast<std::uint32_t>(piece);
     }
     return true;
 }
@@ -169,21 +173,24 @@ bool Net::GetMessage(std::string& msg)
 {
     while (true)
     {
-        if (!receiveExactly(gReceiveBuffer, 4))
+        if (!receiveAtLeast(kHeaderLength))
         {
             return false;
         }
         std::uint32_t header;
-        std::memcpy(&header, gReceiveBuffer, sizeof header);
+        std::memcpy(&header, mReceiveBuffer, sizeof header);
         std::uint32_t const length = ntohl(header);
         if (length <= kMaxMessageLength)
         {
-            char* const text = gReceiveBuffer + 4;
-            if (!receiveExactly(text, length))
+            std::size_t const frame = kHeaderLength + length;
+            if (!receiveAtLeast(frame))
             {
                 return false;
             }
+            char const* const text = mReceiveBuffer + kHeaderLength;
             msg.assign(text, strnlen(text, length));
+            // What follows the frame is the beginning of the next one.
+            dropFront(frame);
             return true;
         }
         if (length > kMaxSkippedLength)
@@ -194,6 +201,7 @@ bool Net::GetMessage(std::string& msg)
         }
         // Its length is known, so the next frame starts right after it.
         std::cerr << "message too long (" << length << " bytes); skipped" << std::endl;
+        dropFront(kHeaderLength);
         if (!skipBytes(length))
         {
             return false;

@@ -1,6 +1,7 @@
 // One TCP client link carrying length-prefixed text messages (4-byte big-endian length, then the text).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -38,7 +39,13 @@ class Net
     void SetWaitLimit(double seconds);
 
   private:
-    bool receiveExactly(char* into, unsigned int count);
+    static constexpr std::size_t kHeaderLength = 4; // bytes of the length in front of each frame
+
+    // Receives until the buffer holds at least count bytes; false when the link closed or failed.
+    bool receiveAtLeast(std::size_t count);
+    // Forgets the first count bytes held.
+    void dropFront(std::size_t count);
+    // Receives and forgets count bytes: the text of a frame too long to keep.
     bool skipBytes(std::uint32_t count);
     void failInit(std::string const& line);
 
@@ -47,4 +54,7 @@ class Net
     int mPort;
     bool mConnected;
     double mWaitLimit; // s
+    // Received bytes not yet handed out: room for a whole frame beside the start of the next.
+    char mReceiveBuffer[2 * (kHeaderLength + kMaxMessageLength)];
+    std::size_t mReceived; // bytes held in mReceiveBuffer
 };

@@ -1,9 +1,11 @@
 #include "Parser/Parser.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
@@ -199,6 +201,21 @@ void mirrorLandmarkName(std::string& name)
         parserLog() << "Unknow Flag or Goal(1 or 2)" << std::endl;
         break;
     }
+}
+
+// An atom's number as the C library reads it. std::from_chars gives the same value whenever it reads the
+// whole text and is much quicker; what it does not take whole (a sign '+', hex, trailing letters, a
+// value out of range) goes to the C library's own conversion.
+template <typename Number, typename Conversion> Number textToNumber(elt const* atom, Conversion convert)
+{
+    Number value{};
+    char const* const end = atom->val + std::strlen(atom->val);
+    const std::from_chars_result read = std::from_chars(atom->val, end, value);
+    if (read.ec == std::errc() && read.ptr == end)
+    {
+        return value;
+    }
+    return convert(atom->val);
 }
 
 const char* const PARSE_BEGIN =
@@ -760,7 +777,8 @@ bool Parser::parseValue(elt const* element, int& value)
         return false;
     }
     // Out-of-range text is clamped instead of overflowing the conversion.
-    const long parsed = std::strtol(element->val, nullptr, 10);
+    const long parsed =
+        textToNumber<long>(element, [](char const* text) { return std::strtol(text, nullptr, 10); });
     value = static_cast<int>(std::clamp<long>(parsed, INT_MIN, INT_MAX));
     return true;
 }
@@ -772,7 +790,8 @@ bool Parser::parseValue(elt const* element, float& value)
         return false;
     }
     // Text that is not a finite number (also "nan", "inf" and out-of-range values) reads as 0.
-    const float parsed = static_cast<float>(std::strtod(element->val, nullptr));
+    const float parsed = static_cast<float>(
+        textToNumber<double>(element, [](char const* text) { return std::strtod(text, nullptr); }));
     value = std::isfinite(parsed) ? parsed : 0.0f;
     return true;
 }

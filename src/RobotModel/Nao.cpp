@@ -331,8 +331,10 @@ bool Nao::IK_leg(salt::Matrix const& torso, salt::Matrix const& foot, bool left)
         const int id = LegLink(left, joint);
         links[id].q = IKJointAngle[id];
     }
-    ForwardKinematics(torsoLink);
-    if (!InverseKinematics(LegLink(left, kLegLinks - 1), ankle))
+    const int end = LegLink(left, kLegLinks - 1);
+    // The refinement reads only the leg's own poses.
+    ForwardKinematicsAlong(FindRoute(end));
+    if (!InverseKinematics(end, ankle))
     {
         // The closed-form angles stay the answer of record.
         std::cerr << "numerical method failed: leg -- " << (left ? 1 : 0) << std::endl;

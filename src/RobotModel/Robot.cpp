@@ -269,6 +269,17 @@ void Robot::ForwardKinematics(int id)
     ForwardKinematicsOf(links.get(), id);
 }
 
+void Robot::ForwardKinematicsAlong(TIndex const& route)
+{
+    for (int id : route)
+    {
+        Link& link = links[id];
+        const Link& mother = links[link.mother];
+        link.p = mother.R.Rotate(link.b) + mother.p;
+        link.R = mother.R * Rodrigues(link.a, link.q);
+    }
+}
+
 void Robot::ForwardKinematicsForCamera(int id)
 {
     ForwardKinematicsOf(cameraLinks.get(), id);
@@ -432,7 +443,8 @@ bool Robot::InverseKinematics(int id, salt::Matrix const& target)
             Link& link = links[route[k]];
             link.q = salt::gNormalizeRad(link.q + kStepGain * dq[k]);
         }
-        ForwardKinematics(torsoLink);
+        // Only the route's poses enter the error and the Jacobian.
+        ForwardKinematicsAlong(route);
     }
     return false;
 }

@@ -94,6 +94,9 @@ public:
 
     TIndex FindRoute(int id) const;
     void ForwardKinematics(int id);
+    // Poses only the links of a route from the torso (as FindRoute gives it), each from its mother
+    // exactly as the whole-body pass would; the other links keep their poses.
+    void ForwardKinematicsAlong(TIndex const& route);
     void ForwardKinematicsForCamera(int id);
     float TotalMass(int id);
     salt::Vector3f CalcMC(int id);

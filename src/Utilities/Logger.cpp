@@ -67,3 +67,12 @@ LogStream& Logger::operator[](std::string const& name) const
     }
     return *found->second;
 }
+
+void Logger::flush() const
+{
+    assert(logStreams != nullptr && "logStreams");
+    for (auto& entry : logStreams->mStreams)
+    {
+        entry.second->flush();
+    }
+}

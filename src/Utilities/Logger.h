@@ -20,6 +20,8 @@ class Logger
     LogStream& operator[](std::string const& name) const;
     // The same without building a text for the name; cheap when repeated with the same text.
     LogStream& operator[](char const* name) const;
+    // Hands every log's waiting lines to its output; the agent calls it once per cycle.
+    void flush() const;
 
   private:
     class LogStreams
@@ -35,7 +37,7 @@ class Logger
         // literal), so that a repeated look-up only compares the text once.
         struct Resolved
         {
-            char const* name = nullptr; // the caller's text
+            char const* name = nullptr;              // the caller's text
             std::string const* registered = nullptr; // the registry's own copy of it
             LogStream* stream = nullptr;
         };

@@ -125,6 +125,10 @@ ConvexHullManager::ConvexHullManager() = default;
 ConvexHullManager::~ConvexHullManager()
 {
     Clear();
+    for (ConvexHull* hull : spareHulls)
+    {
+        delete hull;
+    }
 }
 
 void ConvexHullManager::AddArea(const std::vector<salt::Vector3f>& area)
@@ -133,18 +137,30 @@ void ConvexHullManager::AddArea(const std::vector<salt::Vector3f>& area)
     {
         return;
     }
-    ConvexHull* hull = new ConvexHull;
-    hull->AddPolygon(area);
-    hullList.push_back(hull);
+    // The areas of every cycle are rebuilt; the hulls of the last cycle serve them without allocating.
+    if (spareHulls.empty())
+    {
+        hullList.push_back(new ConvexHull);
+    }
+    else
+    {
+        hullList.splice(hullList.end(), spareHulls, spareHulls.begin());
+    }
+    hullList.back()->AddPolygon(area);
 }
 
 void ConvexHullManager::Clear()
 {
-    for (ConvexHull* hull : hullList)
+    while (!hullList.empty())
     {
-        delete hull;
+        retire(hullList.begin());
     }
-    hullList.clear();
+}
+
+void ConvexHullManager::retire(std::list<ConvexHull*>::iterator hull)
+{
+    (*hull)->Reset();
+    spareHulls.splice(spareHulls.end(), hullList, hull);
 }
 
 void ConvexHullManager::MergeConvexHull()
@@ -156,8 +172,8 @@ void ConvexHullManager::MergeConvexHull()
             if (!BoxesFarApart(**i, **j) && DistTowConvexHulls(**i, **j) < MERGE_DISTANCE)
             {
                 (*i)->AddConvexHull(**j);
-                delete *j;
-                j = hullList.erase(j);
+                const auto merged = j++;
+                retire(merged);
             }
             else
             {

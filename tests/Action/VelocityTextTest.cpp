@@ -48,10 +48,23 @@ TEST(VelocityTextTest, WritesWhatTheStreamWritesForEveryThreeDecimalValueBelowAT
 
 TEST(VelocityTextTest, WritesWhatTheStreamWritesForOtherValues)
 {
-    float const values[] = {0.0f,     -0.0f,     1234.5678f, -1234.5f,  999.9995f, 1000.0f,  1e7f,
-                            -3e38f,   1e-7f,     0.0004f,    -0.1234f,  1.23456f,  6.9813170f,
-                            std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),
-                            std::numeric_limits<float>::infinity(),   std::numeric_limits<float>::quiet_NaN()};
+    float const values[] = {0.0f,
+                            -0.0f,
+                            1234.5678f,
+                            -1234.5f,
+                            999.9995f,
+                            1000.0f,
+                            1e7f,
+                            -3e38f,
+                            1e-7f,
+                            0.0004f,
+                            -0.1234f,
+                            1.23456f,
+                            6.9813170f,
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
     for (float value : values)
     {
         EXPECT_EQ(velocityText(value), "(x " + streamText(value)) << value;

@@ -65,7 +65,8 @@ TEST_P(AnswerStream, MatchesTheKeptAnswers)
     {
         if (answers[k] != kept[k] && ++differing <= 3)
         {
-            ADD_FAILURE() << "answer to message " << k << "\n  now:  " << answers[k] << "\n  kept: " << kept[k];
+            ADD_FAILURE() << "answer to message " << k << "\n  now:  " << answers[k]
+                          << "\n  kept: " << kept[k];
         }
     }
     EXPECT_EQ(differing, 0u) << "answers differ from the kept ones";

@@ -259,6 +259,40 @@ TEST_F(PlayModeDispatch, OwnKickOffKicksAtTheCentreAndCountsElsewhere)
     EXPECT_EQ(mAgent->GetKickOffCount(), 1);
 }
 
+// One agent through changes of mode, side and number: each beam is the place of the cycle's own choice.
+TEST_F(PlayModeDispatch, BeamFollowsEveryChangeOfFormationAndNumber)
+{
+    struct Step
+    {
+        char const* mode;
+        TeamIndex side;
+        int unum;
+        char const* beam; // null: no beam
+    } const steps[] = {
+        {"BeforeKickOff", TI_LEFT, 3, "(beam -4 1 0)"},  {"BeforeKickOff", TI_LEFT, 3, "(beam -4 1 0)"},
+        {"Goal_Left", TI_LEFT, 3, "(beam -4 -1 0)"},     {"Goal_Right", TI_LEFT, 3, "(beam -4 1 0)"},
+        {"BeforeKickOff", TI_LEFT, 5, "(beam -6 1 0)"},  {"BeforeKickOff", TI_RIGHT, 5, "(beam -6 -1 0)"},
+        {"BeforeKickOff", TI_RIGHT, 0, nullptr},         {"Goal_Left", TI_RIGHT, 5, "(beam -6 1 0)"},
+        {"BeforeKickOff", TI_LEFT, 3, "(beam -4 1 0)"},
+    };
+    for (Step const& step : steps)
+    {
+        SCOPED_TRACE(std::string(step.mode) + " unum " + std::to_string(step.unum));
+        self().setUnum(step.unum);
+        field().teamIndex = step.side;
+        std::string const answer = think(step.mode);
+        if (step.beam == nullptr)
+        {
+            EXPECT_EQ(answer.find("(beam"), std::string::npos) << answer;
+        }
+        else
+        {
+            EXPECT_EQ(answer.rfind(step.beam, 0), 0u) << answer;
+            EXPECT_EQ(countOf(answer, "(beam"), 1) << answer;
+        }
+    }
+}
+
 TEST_F(PlayModeDispatch, NoUniformNumberMeansNoBeam)
 {
     self().setUnum(0);

@@ -103,6 +103,42 @@ TEST_F(LinkTest, SplitsFramesArrivingTogetherAndEndsTextAtNulByte)
     EXPECT_EQ(msg, "next");
 }
 
+// A receive takes what the link holds, which may end inside the next frame's header or text.
+TEST_F(LinkTest, FramesCutAcrossTheirBoundariesArriveWhole)
+{
+    std::vector<std::string> const texts = {"a", std::string(Net::kMaxMessageLength, 'm'), "(time (now 1.00))",
+                                            std::string(Net::kMaxMessageLength, 'n'), "z"};
+    std::string raw;
+    for (std::string const& text : texts)
+    {
+        raw += FakeSimulator::frame(text);
+    }
+    // Frames end at 5, 16389, 16410, 32794 and 32799 bytes; the pieces end near and across those places.
+    for (std::vector<std::size_t> const& ends : std::vector<std::vector<std::size_t>>{
+             {3, 7, 16388, 16392, 32790, raw.size()}, {16389, 16411, raw.size()}, {raw.size()}})
+    {
+        SCOPED_TRACE(ends.size());
+        std::thread sender(
+            [&]
+            {
+                std::size_t at = 0;
+                for (std::size_t end : ends)
+                {
+                    mSim.sendRaw(raw.substr(at, end - at));
+                    at = end;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+        for (std::string const& text : texts)
+        {
+            std::string msg;
+            EXPECT_TRUE(mNet.GetMessage(msg));
+            EXPECT_EQ(msg, text);
+        }
+        sender.join();
+    }
+}
+
 TEST_F(LinkTest, AcceptsFrameOfMaximumLength)
 {
     std::string const text(Net::kMaxMessageLength, 'a');

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -513,6 +519,43 @@ TEST(ParserValues, AtomsConvertListsDoNot)
     EXPECT_FALSE(Parser::parseValue(nullptr, s));
     destroy_sexp(sx);
     destroy_continuation(cc);
+}
+
+// Numbers read exactly as the C library reads them, whatever the text: what the simulator sends and what
+// it never should.
+TEST(ParserValues, NumbersReadAsTheCLibraryReadsThem)
+{
+    const float kZero = 0.0f; // what a number that is not finite reads as
+    std::vector<std::string> texts = {
+        "0",      "-0",  "12",  "-45.61",     "+1.5",        "0x10",         "1e-40",    "1e400",
+        "-1e400", "nan", "inf", "-inf",       "12abc",       ".5",           "5.",       "1e5",
+        "007",    "-",   "abc", "2147483648", "-9999999999", "3.4028236e38", "0.000001", "1e-320"};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> value(-400.0, 400.0);
+    char text[64];
+    for (int k = 0; k < 20000; ++k)
+    {
+        std::snprintf(text, sizeof text, k % 3 == 0 ? "%.2f" : (k % 3 == 1 ? "%.3f" : "%.9g"), value(random));
+        texts.push_back(text);
+    }
+    for (const std::string& number : texts)
+    {
+        const std::string list = "(" + number + ")";
+        pcont_t* cc = init_continuation(list.c_str());
+        sexp_t* sx = iparse_sexp(list.c_str(), list.size(), cc);
+        ASSERT_NE(sx, nullptr);
+        float f = -1.0f;
+        int i = -1;
+        ASSERT_TRUE(Parser::parseValue(sx->list, f));
+        ASSERT_TRUE(Parser::parseValue(sx->list, i));
+        const float expectedFloat = static_cast<float>(std::strtod(number.c_str(), nullptr));
+        const long expectedLong = std::strtol(number.c_str(), nullptr, 10);
+        EXPECT_EQ(std::memcmp(&f, std::isfinite(expectedFloat) ? &expectedFloat : &kZero, sizeof f), 0)
+            << number << " read as " << f;
+        EXPECT_EQ(i, static_cast<int>(std::clamp<long>(expectedLong, INT_MIN, INT_MAX))) << number;
+        destroy_sexp(sx);
+        destroy_continuation(cc);
+    }
 }
 
 } // namespace

@@ -164,6 +164,36 @@ TEST_F(ObstacleHulls, MergeDecidesEveryPairByItsDistance)
     }
 }
 
+// Cycle after cycle the manager serves new areas from the hulls it emptied; each cycle must still give
+// what a manager that never held anything gives.
+TEST_F(ObstacleHulls, EmptiedHullsServeLaterCyclesUnchanged)
+{
+    const std::vector<std::vector<Polygon>> cycles = {
+        {Diamond(0, 0), Diamond(0.7f, 0), Square(3, 3), Diamond(5, 5)},
+        {Square(-2, -2, 0.5f)},
+        {Diamond(1, 1), Diamond(1.5f, 1.2f), Diamond(1.2f, 1.6f), Square(-4, 0), Diamond(-3.1f, 0.5f),
+         Diamond(6, -6)},
+        {},
+        {Square(0, 0), Diamond(0, 0)},
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        for (std::size_t k = 0; k < cycles.size(); ++k)
+        {
+            SCOPED_TRACE(k);
+            hulls.Clear();
+            const std::vector<Polygon> reused = merged(cycles[k]);
+            ConvexHullManager fresh;
+            for (const Polygon& area : cycles[k])
+            {
+                fresh.AddArea(area);
+            }
+            fresh.MergeConvexHull();
+            EXPECT_EQ(reused, fresh.GetConvexHull());
+        }
+    }
+}
+
 TEST_F(ObstacleHulls, DistanceBetweenPolygons)
 {
     struct Case

@@ -196,6 +196,66 @@ TEST(SexpBuffers, AtomBuffersStartSmallAndGrowInSteps)
     destroy_continuation(cc);
 }
 
+// Released elements and their buffers are read into again: texts of every shape, one after the other,
+// still give exactly their own trees, every atom's buffer follows the size rule and no list keeps a text.
+TEST(SexpBuffers, ReleasedElementsServeLaterTextsUnchanged)
+{
+    set_parser_buffer_params(10, 512);
+    const std::string longAtom(30, 'w');
+    struct Case
+    {
+        std::string text;
+        std::string tree; // rendered, top-level expressions separated by a blank
+    };
+    const std::vector<Case> cases = {
+        {"(time (now 12.34))(GS (t 0.00) (pm PlayOn))", "(time (now 12.34)) (GS (t 0.00) (pm PlayOn))"},
+        {"(See (B (pol 1.89 0.21 -57.87)) (P (team ProbeB) (id 1) (head (pol 1 2 3))))",
+         "(See (B (pol 1.89 0.21 -57.87)) (P (team ProbeB) (id 1) (head (pol 1 2 3))))"},
+        {"(hear ProbeA 0.00 -45.61 " + longAtom + ")", "(hear ProbeA 0.00 -45.61 " + longAtom + ")"},
+        {"(a (b (c (d (e)))) ((f))  () " + longAtom + " g)", "(a (b (c (d (e)))) ((f)) () " + longAtom + " g)"},
+        {"lone (x " + longAtom + ")(y)", "lone (x " + longAtom + ") (y)"},
+    };
+    for (int round = 0; round < 3; ++round)
+    {
+        for (const Case& c : cases)
+        {
+            const std::string& text = c.text;
+            SCOPED_TRACE(text);
+            pcont_t* cc = init_continuation(text.c_str());
+            std::string rendered;
+            for (sexp_t* sx = iparse_sexp(text.c_str(), text.size(), cc); sx != nullptr;
+                 sx = iparse_sexp(text.c_str(), text.size(), cc))
+            {
+                std::vector<const elt*> pending = {sx};
+                while (!pending.empty())
+                {
+                    const elt* e = pending.back();
+                    pending.pop_back();
+                    if (e->ty == SEXP_LIST)
+                    {
+                        EXPECT_EQ(e->val, nullptr);
+                        for (const elt* child = e->list; child != nullptr; child = child->next)
+                        {
+                            pending.push_back(child);
+                        }
+                    }
+                    else
+                    {
+                        EXPECT_EQ(e->list, nullptr);
+                        EXPECT_EQ(e->val_allocated, e->val_used < 10 ? 10u : 522u) << e->val;
+                        EXPECT_EQ(std::strlen(e->val), e->val_used);
+                    }
+                }
+                EXPECT_EQ(sx->next, nullptr);
+                rendered += (rendered.empty() ? "" : " ") + Render(sx);
+                destroy_sexp(sx);
+            }
+            destroy_continuation(cc);
+            EXPECT_EQ(rendered, c.tree);
+        }
+    }
+}
+
 TEST(SexpStructure, DestroyLeavesTheExpressionsOwnNextAlone)
 {
     const std::string text = "(a (b c) d)(e f)";
