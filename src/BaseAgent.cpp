@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "Net/NetManager.h"
+#include "Startup.h"
 #include "Trainer_Client/action.h"
 #include "Trainer_Client/control.h"
 #include "Trainer_Client/trainer_client.h"
@@ -85,9 +86,8 @@ void BaseAgent::run()
         mCommand = InitAgent();
         link.PutMessage(mCommand);
         std::string message;
-        if (!link.GetMessage(message))
+        if (!receive(link, message))
         {
-            mConnectionClosed = true;
             return;
         }
         worldModel().Update(message);
@@ -100,17 +100,31 @@ void BaseAgent::run()
 void BaseAgent::playLoop()
 {
     Net& link = simulatorLink();
-    while (true)
+    // A signal that clears the flag ends the loop within the cycle, also from inside the wait.
+    while (gLoop)
     {
         ++mCycle;
         std::string message;
-        if (!link.GetMessage(message))
+        if (!receive(link, message))
         {
-            mConnectionClosed = true;
             return;
         }
         link.PutMessage(Think(message));
     }
+}
+
+bool BaseAgent::receive(Net& link, std::string& message)
+{
+    if (link.GetMessage(message))
+    {
+        return true;
+    }
+    // A receive that a stopping signal cut short leaves the link open for main to close.
+    if (gLoop)
+    {
+        mConnectionClosed = true;
+    }
+    return false;
 }
 
 bool BaseAgent::IsConnectionClosed() const

@@ -13,6 +13,7 @@
 #include "Module/ModuleHandler.h"
 #include "WorldModel/FieldInfo.h"
 
+class Net;
 class action;
 class control;
 class trainer_client;
@@ -28,7 +29,7 @@ public:
     BaseAgent& operator=(BaseAgent const&) = delete;
 
     // One step of the dialogue; from the tenth call on it answers messages until the simulator closes
-    // the link.
+    // the link or a signal clears the main-loop flag.
     void run();
     // True once the simulator has closed the link; run then does nothing more.
     bool IsConnectionClosed() const;
@@ -68,6 +69,8 @@ private:
     void runActionControlOnly();
     void runModules(bool prepareFlag);
     void playLoop();
+    // One message from the simulator; false when there is none to answer.
+    bool receive(Net& link, std::string& message);
 
     ActionControlSelector* mActionControlSelector;
     BehaviorControlSelector* mBehaviorControlSelector;

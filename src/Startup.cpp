@@ -108,7 +108,7 @@ void PrintHelp()
 
 void handler(int signal)
 {
-    if (signal == SIGINT)
+    if (signal == SIGINT || signal == SIGTERM)
     {
         gLoop = 0;
     }

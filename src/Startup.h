@@ -4,7 +4,7 @@
 #include <csignal>
 #include <string>
 
-// Main-loop flag; only the SIGINT handler clears it.
+// Main-loop flag; only the handler of SIGINT and SIGTERM clears it.
 extern volatile std::sig_atomic_t gLoop;
 
 void PrintGreeting();

@@ -20,7 +20,8 @@ constexpr std::uint32_t kMaxSkippedLength = 1u << 20; // bytes
 } // namespace
 
 Net::Net(std::string host, int port)
-    : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0), mReceived(0)
+    : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0), mRunning(nullptr),
+      mReceived(0)
 {
 }
 
@@ -47,6 +48,11 @@ int Net::GetPort() const
 void Net::SetWaitLimit(double seconds)
 {
     mWaitLimit = seconds;
+}
+
+void Net::SetRunFlag(volatile std::sig_atomic_t const* running)
+{
+    mRunning = running;
 }
 
 void Net::failInit(std::string const& line)
@@ -102,6 +108,10 @@ bool Net::SelectInput()
     int const fd = mSocket.getFD();
     while (true)
     {
+        if (mRunning != nullptr && *mRunning == 0)
+        {
+            return false;
+        }
         auto const left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
         long long const micros = left.count() > 0 ? left.count() : 0;
         timeval wait{static_cast<time_t>(micros / 1000000), static_cast<suseconds_t>(micros % 1000000)};
@@ -132,7 +142,10 @@ bool Net::receiveAtLeast(std::size_t count)
 {
     while (mReceived < count)
     {
-        SelectInput();
+        if (!SelectInput())
+        {
+            return false;
+        }
         // As much as the link holds: usually the whole frame in one receive, sometimes the start of the next.
         ssize_t const n = mSocket.recv(mReceiveBuffer + mReceived, sizeof mReceiveBuffer - mReceived);
         if (n > 0)

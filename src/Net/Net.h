@@ -1,6 +1,7 @@
 // One TCP client link carrying length-prefixed text messages (4-byte big-endian length, then the text).
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,17 +27,21 @@ class Net
     void Done();
     bool isValid() const;
 
-    // Waits for data; a timeout or a failing wait ends the process with status 1, so it never returns false.
+    // Waits for data; a timeout or a failing wait ends the process with status 1. False only when the run
+    // flag is clear.
     bool SelectInput();
-    // False when the peer closed the link (or the receive failed); msg is then unchanged. A frame longer
-    // than kMaxMessageLength is skipped with a line on standard error and the next one is read; a length
-    // that no frame can have ends the process with status 1.
+    // False when the peer closed the link, the receive failed or the run flag was cleared; msg is then
+    // unchanged. A frame longer than kMaxMessageLength is skipped with a line on standard error and the
+    // next one is read; a length that no frame can have ends the process with status 1.
     bool GetMessage(std::string& msg);
     // An empty message sends nothing at all.
     void PutMessage(std::string const& msg);
 
     // How long SelectInput waits before it gives up.
     void SetWaitLimit(double seconds);
+    // A flag that a signal handler clears to stop the process: a wait then gives up, also one that the
+    // signal interrupts. Without one, the wait goes on through interruptions.
+    void SetRunFlag(volatile std::sig_atomic_t const* running);
 
   private:
     static constexpr std::size_t kHeaderLength = 4; // bytes of the length in front of each frame
@@ -54,6 +59,7 @@ class Net
     int mPort;
     bool mConnected;
     double mWaitLimit; // s
+    volatile std::sig_atomic_t const* mRunning; // the process's run flag; null: none
     // Received bytes not yet handed out: room for a whole frame beside the start of the next.
     char mReceiveBuffer[2 * (kHeaderLength + kMaxMessageLength)];
     std::size_t mReceived; // bytes held in mReceiveBuffer

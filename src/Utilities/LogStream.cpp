@@ -73,6 +73,14 @@ LogStream& LogStream::operator<<(std::ios_base& (*manipulator)(std::ios_base&))
     return *this;
 }
 
+void LogStream::flush()
+{
+    if (mOut != nullptr)
+    {
+        mOut->flush();
+    }
+}
+
 void LogStream::newCycle(long cycle)
 {
     if (mTimer != nullptr)
@@ -109,14 +117,6 @@ void LogStream::newCycle()
 bool LogStream::isOutValid() const
 {
     return mOut != nullptr;
-}
-
-void LogStream::flush()
-{
-    if (mOut != nullptr)
-    {
-        mOut->flush();
-    }
 }
 
 void LogStream::holdLinesUntilFlush()

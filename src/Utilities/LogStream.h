@@ -49,7 +49,7 @@ class LogStream
     void newCycle(long cycle);
     void newCycle();
     bool isOutValid() const;
-    // Hands the lines written so far to the output.
+    // Hands the lines written so far to the output, so that nothing is lost when the process ends.
     void flush();
 
   protected:
