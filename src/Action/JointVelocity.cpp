@@ -3,16 +3,11 @@
 #include <cmath>
 #include <sstream>
 
+#include "RobotModel/JointId.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
 #include "salt/gmath.h"
-
-namespace
-{
-constexpr int kLeftLeg[6] = {12, 14, 16, 18, 20, 22};
-constexpr int kRightLeg[6] = {13, 15, 17, 19, 21, 23};
-} // namespace
 
 void CalculateJointVel(float const* angles, float* velocities, int joint, float targetDeg, float maxVelDeg)
 {
@@ -45,8 +40,8 @@ float JointRateForError(float errorDeg)
 void ApplyLegJointVel(float const* angles, float* velocities, bool left, float T)
 {
     boost::shared_array<float> solution = StaticModule<Nao>::getInstancePtr()->GetIKJointAngle();
-    int const* legJoints = left ? kLeftLeg : kRightLeg;
-    for (int i = 0; i < 6; ++i)
+    int const* legJoints = left ? JointId::kLeftLeg : JointId::kRightLeg;
+    for (int i = 0; i < JointId::kLegJoints; ++i)
     {
         const int joint = legJoints[i];
         velocities[joint] = (solution[joint] - angles[joint]) / T;
@@ -86,7 +81,7 @@ std::string FormatJointCommand(Robot& robot, float const* velocities)
     }
     for (int id = robot.GetJointMin(); id <= robot.GetJointMax(); ++id)
     {
-        if (id == 1)
+        if (id == JointId::Torso)
         {
             continue; // the torso has no effector
         }

@@ -4,6 +4,7 @@
 #include "Action/ActionRequest.h"
 #include "BehaviorControl/BehaviorGeometry.h"
 #include "BehaviorControl/Kestro3DBehaviorControl.h"
+#include "Geometry/Geometry.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Utilities/Logger.h"
 #include "WorldModel/WorldModel.h"
@@ -101,8 +102,8 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
         salt::gDegToRad(salt::gNormalizeDeg((kickPoint - position).GetAngleDeg() - torsoYaw()));
 
     // A constant small step toward the kick point.
-    salt::Vector2f translation(0.3f * 0.08f * salt::gCos(bearing), 0.3f * 0.08f * salt::gSin(bearing));
-    translation.y() = -translation.y();
+    salt::Vector2f const translation =
+        AgentToWalkFrame(salt::Vector2f(0.3f * 0.08f * salt::gCos(bearing), 0.3f * 0.08f * salt::gSin(bearing)));
     float const rotation = clamp(0.3f * salt::gNormalizeDeg(kickHeading - torsoYaw()), -7.0f, 7.0f);
     writeWalk(translation, rotation);
 
@@ -194,8 +195,7 @@ void Kestro3DBehaviorControl::localKickTo(salt::Vector2f target, KickPhase& phas
         }
         else if (salt::gAbs(angleToTarget) > 2.0f || standDistance > 0.025f)
         {
-            salt::Vector2f translation = standPoint * 0.5f;
-            translation.y() = -translation.y();
+            salt::Vector2f const translation = AgentToWalkFrame(standPoint * 0.5f);
             if (salt::gAbs(angleToTarget) < 0.5f)
             {
                 angleToTarget = 0.0f;

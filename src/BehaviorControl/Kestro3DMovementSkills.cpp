@@ -5,6 +5,7 @@
 #include "Action/ActionRequest.h"
 #include "BehaviorControl/BehaviorGeometry.h"
 #include "BehaviorControl/Kestro3DBehaviorControl.h"
+#include "Geometry/Geometry.h"
 #include "Utilities/Logger.h"
 #include "WorldModel/ConvexHull.h"
 #include "WorldModel/ConvexHullManager.h"
@@ -59,8 +60,7 @@ void Kestro3DBehaviorControl::walkAlongBearing(salt::Vector2f step, float folded
     log() << "TorsoYawAngle: " << torsoYaw() << std::endl;
     log() << "angleToDestination : " << folded << std::endl;
 
-    step.x() *= scale;
-    step.y() *= -scale;
+    step = AgentToWalkFrame(step * scale);
     log() << "walkParams: " << step << std::endl;
     step.Set(clamp(step.x(), -0.1f, 0.1f), clamp(step.y(), -0.05f, 0.05f));
     log() << "walkParams: " << step << std::endl;
@@ -86,8 +86,7 @@ void Kestro3DBehaviorControl::GoToRelativePoint(salt::Vector2f target)
 
     float const gain = BehaviorGeometry::bearingGain(angle, 180.0f, distance);
     salt::Vector2f t = target * (1.3f * 0.8f * gain);
-    t.x() *= 0.2f;
-    t.y() *= -0.2f;
+    t = AgentToWalkFrame(t * 0.2f);
 
     float rotation = 0.0f;
     if (angle > 40.0f || angle < -40.0f)

@@ -5,6 +5,7 @@
 #include "Action/ActionRequest.h"
 #include "BehaviorControl/BehaviorGeometry.h"
 #include "AdvancedAgent/DebuggerStateMessage.h"
+#include "Geometry/Geometry.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
 #include "WorldModel/WorldModel.h"
@@ -198,9 +199,7 @@ void NaoBehaviorControl::Stand()
 void NaoBehaviorControl::writeStep(salt::Vector2f const& local, float gain)
 {
     salt::Vector2f& step = mInterfaces.actionRequest.walkRequest.translation;
-    step = local * gain;
-    step.x() *= 0.2f;
-    step.y() *= -0.2f;
+    step = AgentToWalkFrame(local * gain * 0.2f);
 }
 
 void NaoBehaviorControl::clampWalkStep()
