@@ -124,7 +124,9 @@ std::string BaseAgent::InitRobot() const
     {
         std::cerr << "[Behavior] Self init failed!\n";
     }
-    return "(scene " + self.GetModelFileName() + ")";
+    std::string const scene = self.GetModelFileName();
+    self.sceneRobotType = self.GetRobotType();
+    return "(scene " + scene + ")";
 }
 
 std::string BaseAgent::InitAgent() const
@@ -175,12 +177,30 @@ std::string const& BaseAgent::Think(std::string const& message)
     case PM_Goal_Kick_Right:
         goalKick();
         break;
+    // The side that takes the kick plays on, the other prepares, as at a kick-in.
+    case PM_Offside_Left:
+    case PM_Offside_Right:
+        setPlay(PM_Offside_Left);
+        break;
+    case PM_Free_Kick_Left:
+    case PM_Free_Kick_Right:
+        setPlay(PM_Free_Kick_Left);
+        break;
+    case PM_Direct_Free_Kick_Left:
+    case PM_Direct_Free_Kick_Right:
+        setPlay(PM_Direct_Free_Kick_Left);
+        break;
+    case PM_Pass_Left:
+    case PM_Pass_Right:
+        setPlay(PM_Pass_Left);
+        break;
     case PM_Goal_Left:
     case PM_Goal_Right:
         beamAndInit();
         break;
-    default:
-        // Offside, free kicks, game over and unknown modes run no module.
+    case PM_GameOver:
+    case PM_Unknown:
+        holdInitPosture();
         break;
     }
     CommunicateWithTeammate();
@@ -207,11 +227,16 @@ std::string BaseAgent::beam() const
 
 void BaseAgent::beamAndInit()
 {
-    mCommand = beam();
+    std::string const beamCommand = beam();
+    holdInitPosture();
+    mCommand = beamCommand + mCommand;
+}
+
+void BaseAgent::holdInitPosture()
+{
     mActionRequest.actionID = ActionRequest::specialAction;
     mActionRequest.specialActionRequest.specialActionID = SpecialActionRequest::init;
-    mActionControlSelector->execute();
-    mCommand += mActionControlSelector->getCommand();
+    runActionControlOnly();
 }
 
 bool BaseAgent::isOwnPlay(TPlayMode leftMode) const
@@ -224,8 +249,10 @@ bool BaseAgent::isOwnPlay(TPlayMode leftMode) const
 void BaseAgent::kickOff()
 {
     WorldModel& model = worldModel();
+    // Whose kick-off it is stays open until the side is known; the robot holds still meanwhile.
     if (model.getFieldInfo().teamIndex == TI_NONE)
     {
+        holdInitPosture();
         return;
     }
     if (!isOwnPlay(PM_KickOff_Left))
@@ -254,6 +281,7 @@ void BaseAgent::setPlay(TPlayMode leftMode)
 {
     if (worldModel().getFieldInfo().teamIndex == TI_NONE)
     {
+        holdInitPosture();
         return;
     }
     if (isOwnPlay(leftMode))

@@ -46,6 +46,8 @@ public:
     // The beam command to the formation place, empty without a uniform number.
     std::string beam() const;
     void beamAndInit();
+    // Only the action control runs, with the init posture requested; no beam.
+    void holdInitPosture();
     void kickOff();
     void kickIn();
     void cornerKick();

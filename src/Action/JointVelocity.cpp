@@ -1,13 +1,19 @@
 #include "Action/JointVelocity.h"
 
 #include <cmath>
-#include <sstream>
 
+#include "Action/VelocityText.h"
 #include "RobotModel/JointId.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
 #include "salt/gmath.h"
+
+namespace
+{
+// Bytes of a usual joint command (22 effectors), so that it is built in one allocation.
+constexpr std::size_t kCommandCapacity = 512;
+} // namespace
 
 void CalculateJointVel(float const* angles, float* velocities, int joint, float targetDeg, float maxVelDeg)
 {
@@ -73,12 +79,13 @@ float Sendable(float velocity)
 
 std::string FormatJointCommand(Robot& robot, float const* velocities)
 {
-    std::ostringstream out;
     boost::shared_array<Robot::Link> links = robot.GetLink();
     if (!links)
     {
         return "";
     }
+    std::string out;
+    out.reserve(kCommandCapacity);
     for (int id = robot.GetJointMin(); id <= robot.GetJointMax(); ++id)
     {
         if (id == JointId::Torso)
@@ -86,15 +93,26 @@ std::string FormatJointCommand(Robot& robot, float const* velocities)
             continue; // the torso has no effector
         }
         Robot::Link const& link = links[id];
-        if (link.universalJointPartner == 0)
+        bool const pair = link.universalJointPartner != 0 && link.universalJointPartner == link.child;
+        if (link.universalJointPartner != 0 && !pair)
         {
-            out << "(" << link.effectorName << " " << Sendable(velocities[id]) << ")";
+            continue;
         }
-        else if (link.universalJointPartner == link.child)
+        out += '(';
+        out += link.effectorName;
+        out += ' ';
+        AppendVelocityText(out, Sendable(velocities[id]));
+        if (pair)
         {
-            out << "(" << link.effectorName << " " << Sendable(velocities[id]) << " "
-                << Sendable(velocities[link.universalJointPartner]) << ")";
+            out += ' ';
+            AppendVelocityText(out, Sendable(velocities[link.universalJointPartner]));
         }
+        out += ')';
     }
-    return out.str();
+    return out;
+}
+
+std::string FormatToeCommand()
+{
+    return "(lle7 0)(rle7 0)";
 }

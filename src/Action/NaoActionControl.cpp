@@ -12,6 +12,8 @@
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
+#include "WorldModel/Self.h"
+#include "WorldModel/WorldModel.h"
 #include "salt/gmath.h"
 
 namespace
@@ -187,6 +189,10 @@ void NaoActionControl::CalculateVel(int joint, float targetDeg, float maxVelDeg)
 void NaoActionControl::GeneralActionCommand()
 {
     command = FormatJointCommand(*StaticModule<Nao>::getInstancePtr(), jointVelocities.get());
+    if (StaticModule<WorldModel>::getInstance().getSelf().sceneRobotType == Self::TOE_ROBOT_TYPE)
+    {
+        command += FormatToeCommand();
+    }
     actionLog() << command << std::endl;
     actionLog() << std::string(40, '*') << "the end of send message" << std::string(40, '*') << std::endl;
 }

@@ -160,7 +160,7 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
     {
         log() << "distballtoopp: " << (opp->pos.To2D() - ball).Length()
               << "\tdistballtoself:" << nearestDistance
-              << "   diffangle:" << salt::gNormalizeDeg(ballAngle - (opp->pos.To2D() - ball).GetAngleDeg())
+              << "   diffangle:" << ballAngle - (opp->pos.To2D() - ball).GetAngleDeg()
               << "\tagenttoball_angle:" << ballAngle << std::endl;
     };
 

@@ -115,7 +115,8 @@ void Kestro3DBehaviorControl::GoToRelativePoint(salt::Vector2f target)
 {
     float const angle = salt::gRadToDeg(salt::gArcTan2(target.y(), target.x()));
     float const distance = target.Length();
-    log() << "distanceToDestination : " << distance << "angleToDestination : " << angle << std::endl;
+    log() << "distanceToDestination : " << distance << std::endl;
+    log() << "angleToDestination : " << angle << std::endl;
     log() << "angleToDestination : " << angle << std::endl;
 
     float const gain = BehaviorGeometry::bearingGain(angle, kRelativeBearingRange, distance);

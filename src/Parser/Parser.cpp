@@ -229,8 +229,11 @@ void Parser::release()
 bool Parser::parseAll(std::string const& message)
 {
     mContinuation = init_continuation(message.c_str());
+    // Heard text is said by anyone in range; brackets inside it must not cost the lists after it.
+    mContinuation->textListHead = "hear";
     mSexp = iparse_sexp(message.c_str(), message.size(), mContinuation);
     parserLog() << PARSE_BEGIN << std::endl;
+    bool allKnown = true;
     while (mSexp != nullptr)
     {
         const char* head = headOf(mSexp);
@@ -280,9 +283,10 @@ bool Parser::parseAll(std::string const& message)
                 parseHear(items);
                 break;
             default:
+                // A newer server may send lists we do not know; the ones after them still count.
                 parserLog() << "[Parser Warning]received unknown data: " << head << std::endl;
-                release();
-                return false;
+                allKnown = false;
+                break;
             }
         }
         destroy_sexp(mSexp);
@@ -290,7 +294,7 @@ bool Parser::parseAll(std::string const& message)
     }
     release();
     parserLog() << PARSE_END << std::endl;
-    return true;
+    return allKnown;
 }
 
 bool Parser::parseTime(elt const* items)
@@ -364,17 +368,20 @@ bool Parser::parseGameState(elt const* items)
         }
         else if (head[0] == 'u')
         {
-            Self& self = wm.getSelf();
             int unum = 0;
-            if (self.GetUnum() != 0 || !parseValue(v, unum))
-            {
-                continue;
-            }
+            parseValue(v, unum);
             // A number outside the team would later look up formation keys and records that do not exist.
             if (unum < 1 || unum > WorldModel::TEAM_SIZE)
             {
                 parserLog() << "[Parser Warning]uniform number out of range: " << unum << std::endl;
                 continue;
+            }
+            // The server gives another number when the one asked for is taken; its number is the one we play.
+            Self& self = wm.getSelf();
+            if (self.GetUnum() != 0 && self.GetUnum() != unum)
+            {
+                mainLog() << "Parser::parseGameState-->the server assigned uniform number " << unum
+                          << " in place of " << self.GetUnum() << std::endl;
             }
             self.setUnum(unum);
         }
@@ -676,6 +683,10 @@ bool Parser::parseHear(elt const* values)
     // Current servers name the speaker's team first; older ones send time, direction and text only.
     elt const* const* fields = count == 4 ? v + 1 : v;
     HearInfo heard;
+    if (count == 4)
+    {
+        heard.team = v[0]->val;
+    }
     parseValue(fields[0], heard.time);
     if (fields[1]->val[0] == 's')
     {

@@ -52,7 +52,7 @@ class WorldModel
     ConvexHullManager& getConvexHullManager();
     ConvexHullManager& getSafeConvexHullManager();
     float getMySimTime() const;
-    // Creates the record with its not-seen values when it does not exist.
+    // The record of an object; one that was emptied or never written holds its not-seen values.
     VisionSense& getVisionSense(VisionObject object);
 
     // Written by the parser.
@@ -119,7 +119,8 @@ class WorldModel
     Player* mRoleForward2;
     Player* mTmm[TEAM_SIZE]; // index = uniform number - 1
     Player* mOpp[TEAM_SIZE]; // index = uniform number - 1
-    std::map<VisionObject, VisionSense> mVisionSenseMap;
+    // Indexed by object id; the spare last record answers any id outside the table, as a record of its own.
+    VisionSense mVisionSenses[VISION_OBJECT_COUNT + 1];
     std::map<std::string, VisionObject> mVisionObjectMap;
     float mSimTime;                 // s, simulation time of the current message
     float mPrevSimTime;             // s, simulation time of the previous message

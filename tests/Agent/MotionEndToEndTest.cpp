@@ -70,6 +70,15 @@ class MotionEndToEnd : public ::testing::Test
     void SetUp() override
     {
         mMessages = kestro::test::recordedMessages("match-labelled-type0.txt");
+        // The recording is player 1's; here the server gives the agent the number 3 it asks for.
+        for (std::string& message : mMessages)
+        {
+            std::size_t const at = message.find("(GS (unum 1)");
+            if (at != std::string::npos)
+            {
+                message.replace(at, 12, "(GS (unum 3)");
+            }
+        }
         ASSERT_GT(mMessages.size(), kFirstKickIn);
         TestConfig config;
         config.set("/Kestro/Module/BehaviorControl", "0");

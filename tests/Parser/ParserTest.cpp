@@ -104,14 +104,19 @@ const ParserCase CASES[] = {
          expectVector(seen(w, VO_G2R).globalPos, 15, -1.05f, 0.8f);
      },
      {BEGIN, "parse GS", "3", "right", "Our GoalCenter: (-15, 0, 0)", "0.00", "BeforeKickOff", END}},
-    {"GameStateKeepsCommandLineUnum",
+    // The number asked for on the command line may be taken; the server's is the one that plays.
+    {"GameStateUnumReplacesTheAskedOne",
      7,
      {},
      "(GS (unum 3) (team left) (t 4.5) (pm PlayOn))",
      true,
      [](PerceptionWorld& w)
      {
-         EXPECT_EQ(w.world().getSelf().GetUnum(), 7);
+         EXPECT_EQ(w.world().getSelf().GetUnum(), 3);
+         EXPECT_NE(
+             w.mainLogText().find("Parser::parseGameState-->the server assigned uniform number 3 in place "
+                                  "of 7"),
+             std::string::npos);
          EXPECT_EQ(w.world().getFieldInfo().teamIndex, TI_LEFT);
          EXPECT_FLOAT_EQ(w.world().getFieldInfo().gameTime, 4.5f);
          EXPECT_EQ(w.world().getFieldInfo().playMode, PM_PlayOn);
@@ -333,14 +338,48 @@ const ParserCase CASES[] = {
      true,
      [](PerceptionWorld&) {},
      {BEGIN, "parse Hear Information: ", "Hear: 2.5 self -1000 abc", END}},
-    {"UnknownTopLevelListEndsTheParse",
+    // The server lets no bracket through a say; should one come anyway, nothing after it is lost.
+    {"BracketsInHeardTextKeepTheListsAfterIt",
+     0,
+     {},
+     "(hear ProbeA 1.5 -45 ab)cd)(GYR (n torso) (rt 1 2 3))(hear 2 self x(y)(ACC (n torso) (a 4 5 6))",
+     true,
+     [](PerceptionWorld& w)
+     {
+         expectVector(w.world().getSelf().gyroAngularVel, 1, 2, 3);
+         expectVector(w.world().getSelf().acceleration, 4, 5, 6);
+     },
+     {BEGIN, "parse Hear Information: ", "Hear: 1.5 others -45 ab)cd", "parse GYR", "torso", "1", "2", "3",
+      "parse Hear Information: ", "Hear: 2 self -1000 x(y", "parse Accelerometer", "torso", "4", "5", "6",
+      END}},
+    {"BracketPairInHeardTextEndsTheTextThere",
+     0,
+     {},
+     "(hear ProbeA 1.5 -45 a)(b)(GYR (n torso) (rt 1 2 3))",
+     false,
+     [](PerceptionWorld& w) { expectVector(w.world().getSelf().gyroAngularVel, 1, 2, 3); },
+     {BEGIN, "parse Hear Information: ", "Hear: 1.5 others -45 a", "[Parser Warning]received unknown data: b",
+      "parse GYR", "torso", "1", "2", "3", END}},
+    {"UnknownTopLevelListIsSkipped",
      0,
      {},
      "(time (now 1.5))(XYZ 1)(time (now 2.5))",
      false,
-     [](PerceptionWorld& w) { EXPECT_FLOAT_EQ(w.world().getMySimTime(), 1.5f); },
+     [](PerceptionWorld& w) { EXPECT_FLOAT_EQ(w.world().getMySimTime(), 2.5f); },
      {BEGIN, "parse time", "", "[000000][cycle interval= ]", "1.5",
-      "[Parser Warning]received unknown data: XYZ"}},
+      "[Parser Warning]received unknown data: XYZ", "parse time", "", "[000000][cycle interval= ]", "2.5",
+      END}},
+    {"SameUnumAskedAndAssignedIsNotReported",
+     5,
+     {},
+     "(GS (unum 5))",
+     true,
+     [](PerceptionWorld& w)
+     {
+         EXPECT_EQ(w.world().getSelf().GetUnum(), 5);
+         EXPECT_EQ(w.mainLogText().find("assigned uniform number"), std::string::npos);
+     },
+     {}},
     {"OtherGListsAndAtomsPassedOver",
      0,
      {},

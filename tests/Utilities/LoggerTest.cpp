@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <cstring>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -228,6 +229,35 @@ TEST(LoggerTest, FirstRegistrationOfNameStays)
     logger["TwiceLog"] << "kept" << std::endl;
     EXPECT_EQ(first.str(), "kept\n");
     EXPECT_EQ(second.str(), "");
+}
+
+// A name's text may be a literal looked up every cycle or a buffer that changes; either way the name,
+// not the place of its text, chooses the log.
+TEST(LoggerTest, NamesAsTextFindTheirOwnLog)
+{
+    testing::internal::CaptureStdout();
+    Logger logger;
+    std::ostringstream first;
+    std::ostringstream second;
+    logger.add("FirstLog", new LogStream(&first, false));
+    testing::internal::GetCapturedStdout();
+    char name[] = "SecondLog";
+    logger[name] << "lost" << std::endl; // not registered yet
+    testing::internal::CaptureStdout();
+    logger.add("SecondLog", new LogStream(&second, false));
+    testing::internal::GetCapturedStdout();
+    for (int round = 0; round < 2; ++round)
+    {
+        logger["FirstLog"] << "a" << std::endl;
+        logger[name] << "b" << std::endl;
+        logger[std::string("FirstLog")] << "c" << std::endl;
+    }
+    std::strcpy(name, "FirstLog");
+    logger[name] << "d" << std::endl;
+    std::strcpy(name, "NoLog");
+    logger[name] << "e" << std::endl;
+    EXPECT_EQ(first.str(), "a\nc\na\nc\nd\n");
+    EXPECT_EQ(second.str(), "b\nb\n");
 }
 
 TEST(LoggerTest, ReachedThroughSingleton)

@@ -29,18 +29,36 @@ std::string Render(const elt* e)
     return out + ")";
 }
 
+// A text list with its atoms between '|', so that an atom holding brackets stands out.
+std::string RenderTextList(const elt* e)
+{
+    std::string out;
+    for (const elt* c = e->list; c != nullptr; c = c->next)
+    {
+        out += (c == e->list ? "" : "|") + Render(c);
+    }
+    return out;
+}
+
+bool IsTextList(const elt* e, const char* textListHead)
+{
+    return textListHead != nullptr && e->ty == SEXP_LIST && e->list != nullptr && e->list->ty == SEXP_VALUE &&
+           std::strcmp(e->list->val, textListHead) == 0;
+}
+
 // Every top-level expression of the text, rendered; the text is copied into a buffer of exactly its
 // length, so that a read past the end is caught under AddressSanitizer.
-std::vector<std::string> ParseAll(const std::string& text)
+std::vector<std::string> ParseAll(const std::string& text, const char* textListHead = nullptr)
 {
     std::unique_ptr<char[]> buffer(new char[text.size() == 0 ? 1 : text.size()]);
     std::memcpy(buffer.get(), text.data(), text.size());
     std::vector<std::string> out;
     pcont_t* cc = init_continuation(buffer.get());
+    cc->textListHead = textListHead;
     for (sexp_t* sx = iparse_sexp(buffer.get(), text.size(), cc); sx != nullptr;
          sx = iparse_sexp(buffer.get(), text.size(), cc))
     {
-        out.push_back(Render(sx));
+        out.push_back(IsTextList(sx, textListHead) ? RenderTextList(sx) : Render(sx));
         destroy_sexp(sx);
     }
     EXPECT_EQ(iparse_sexp(buffer.get(), text.size(), cc), nullptr);
@@ -192,4 +210,36 @@ TEST(SexpStructure, DestroyLeavesTheExpressionsOwnNextAlone)
     EXPECT_EQ(Render(second), "(e f)");
     destroy_sexp(second);
     destroy_continuation(cc);
+}
+
+// Heard text may hold brackets; its list still ends where the next list begins.
+TEST(SexpTextList, BracketsInsideItsAtomsStayThere)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> expected; // a text list rendered with its atoms between '|'
+    } cases[] = {
+        {"(hear A 1 -45 ab)cd)(GYR (rt 1))", {"hear|A|1|-45|ab)cd", "(GYR (rt 1))"}},
+        {"(hear A 1 -45 ab(cd)(GYR (rt 1))", {"hear|A|1|-45|ab(cd", "(GYR (rt 1))"}},
+        {"(hear A 1 -45 ab(cd)ef)(GYR (rt 1))", {"hear|A|1|-45|ab(cd)ef", "(GYR (rt 1))"}},
+        {"(hear A 1 -45 ab))  (x)", {"hear|A|1|-45|ab)", "(x)"}},
+        {"(hear 1 self ()", {"hear|1|self|("}},
+        {"(hear 1 self x)y) \n", {"hear|1|self|x)y"}},
+        // A ')(' inside the text ends it there; what follows is read as lists of its own.
+        {"(hear 1 self a)(b)(c)", {"hear|1|self|a", "(b)", "(c)"}},
+        // Only a top-level list with that head is a text list.
+        {"(x (hear a)b) c)", {"(x (hear a) b)", "c"}},
+        {"(hearing a)b)", {"(hearing a)", "b"}},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ParseAll(c.text, "hear"), c.expected) << c.text;
+    }
+}
+
+TEST(SexpTextList, UnclosedTextListEndsTheText)
+{
+    EXPECT_EQ(ParseAll("(a)(hear 1 self ab", "hear"), std::vector<std::string>{"(a)"});
+    EXPECT_EQ(ParseAll("(hear", "hear"), std::vector<std::string>{});
 }

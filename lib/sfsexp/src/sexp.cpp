@@ -67,6 +67,30 @@ elt* newList()
     return list;
 }
 
+void append(std::pair<elt*, elt*>& list, elt* element)
+{
+    if (list.second == nullptr)
+    {
+        list.first->list = element;
+    }
+    else
+    {
+        list.second->next = element;
+    }
+    list.second = element;
+}
+
+bool closesTextList(const char* text, size_t i, size_t length)
+{
+    const size_t after = skipDelimiters(text, i + 1, length);
+    return after >= length || text[after] == '(';
+}
+
+bool isTextListHead(const elt* head, const char* textListHead)
+{
+    return textListHead != nullptr && head->ty == SEXP_VALUE && std::strcmp(head->val, textListHead) == 0;
+}
+
 // The text cannot hold another complete expression: every later call gives nothing.
 sexp_t* finish(pcont_t* cc, size_t length, sexp_t* partial)
 {
@@ -74,6 +98,33 @@ sexp_t* finish(pcont_t* cc, size_t length, sexp_t* partial)
     cc->finished = true;
     cc->pos = length;
     return nullptr;
+}
+
+// The rest of a text list after its head: atoms end at blanks, and at a ')' only where it closes the list,
+// so that brackets inside a heard text cannot end the list early or open one that never closes.
+sexp_t* readTextList(const char* text, size_t i, size_t length, pcont_t* cc, std::pair<elt*, elt*> list)
+{
+    while (true)
+    {
+        i = skipDelimiters(text, i, length);
+        if (i >= length)
+        {
+            return finish(cc, length, list.first);
+        }
+        if (text[i] == ')' && closesTextList(text, i, length))
+        {
+            cc->pos = i + 1;
+            return list.first;
+        }
+        size_t end = i;
+        while (end < length && !isDelimiter(text[end]) &&
+               !(text[end] == ')' && closesTextList(text, end, length)))
+        {
+            ++end;
+        }
+        append(list, newAtom(text, i, end));
+        i = end;
+    }
 }
 
 } // namespace
@@ -153,15 +204,11 @@ sexp_t* iparse_sexp(const char* text, size_t length, pcont_t* cc)
             i = end;
         }
         std::pair<elt*, elt*>& top = open.back();
-        if (top.second == nullptr)
+        append(top, element);
+        if (open.size() == 1 && root->list == element && isTextListHead(element, cc->textListHead))
         {
-            top.first->list = element;
+            return readTextList(text, i, length, cc, top);
         }
-        else
-        {
-            top.second->next = element;
-        }
-        top.second = element;
         if (element->ty == SEXP_LIST)
         {
             open.emplace_back(element, nullptr);
