@@ -101,7 +101,6 @@ void BaseAgent::playLoop()
     Net& link = simulatorLink();
     while (true)
     {
-        ++mCycle;
         std::string message;
         if (!link.GetMessage(message))
         {
@@ -329,7 +328,7 @@ void BaseAgent::runModules(bool prepareFlag)
 {
     WorldModel& model = worldModel();
     StaticModule<Logger>::getInstance()["ActionLog"] << "Self Pos: " << model.getSelf().pos << std::endl;
-    model.mPrepareFlag = prepareFlag;
+    model.setPrepareFlag(prepareFlag);
     mBehaviorControlSelector->execute();
     mHeadControlSelector->execute();
     mActionControlSelector->execute();

@@ -139,7 +139,7 @@ void Kestro3DBehaviorControl::execute()
 void Kestro3DBehaviorControl::Decision()
 {
     WorldModel& wm = world();
-    if (wm.mPrepareFlag)
+    if (wm.getPrepareFlag())
     {
         PrepareDecision();
         return;
