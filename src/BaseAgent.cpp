@@ -103,7 +103,6 @@ void BaseAgent::playLoop()
     // A signal that clears the flag ends the loop within the cycle, also from inside the wait.
     while (gLoop)
     {
-        ++mCycle;
         std::string message;
         if (!receive(link, message))
         {
@@ -355,7 +354,7 @@ void BaseAgent::runModules(bool prepareFlag)
 {
     WorldModel& model = worldModel();
     StaticModule<Logger>::getInstance()["ActionLog"] << "Self Pos: " << model.getSelf().pos << std::endl;
-    model.mPrepareFlag = prepareFlag;
+    model.setPrepareFlag(prepareFlag);
     mBehaviorControlSelector->execute();
     mHeadControlSelector->execute();
     mActionControlSelector->execute();

@@ -77,7 +77,7 @@ private:
     HeadControlSelector* mHeadControlSelector;
     ModuleHandler mModuleHandler;
     int mKickOffCount; // cycles of the own kick-off spent playing normally
-    int mCycle;        // run calls so far, then play iterations
+    int mCycle;        // run calls so far: 1 scene, 2 to 9 init, 10 the play loop; there Self::CurrentCycle counts
     int mSayCount;     // position in the team-talk schedule
     std::string mCommand;
     ActionRequest mActionRequest;

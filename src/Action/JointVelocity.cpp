@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Action/VelocityText.h"
+#include "RobotModel/JointId.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
@@ -10,8 +11,6 @@
 
 namespace
 {
-constexpr int kLeftLeg[6] = {12, 14, 16, 18, 20, 22};
-constexpr int kRightLeg[6] = {13, 15, 17, 19, 21, 23};
 // Bytes of a usual joint command (22 effectors), so that it is built in one allocation.
 constexpr std::size_t kCommandCapacity = 512;
 } // namespace
@@ -47,8 +46,8 @@ float JointRateForError(float errorDeg)
 void ApplyLegJointVel(float const* angles, float* velocities, bool left, float T)
 {
     boost::shared_array<float> solution = StaticModule<Nao>::getInstancePtr()->GetIKJointAngle();
-    int const* legJoints = left ? kLeftLeg : kRightLeg;
-    for (int i = 0; i < 6; ++i)
+    int const* legJoints = left ? JointId::kLeftLeg : JointId::kRightLeg;
+    for (int i = 0; i < JointId::kLegJoints; ++i)
     {
         const int joint = legJoints[i];
         velocities[joint] = (solution[joint] - angles[joint]) / T;
@@ -89,7 +88,7 @@ std::string FormatJointCommand(Robot& robot, float const* velocities)
     out.reserve(kCommandCapacity);
     for (int id = robot.GetJointMin(); id <= robot.GetJointMax(); ++id)
     {
-        if (id == 1)
+        if (id == JointId::Torso)
         {
             continue; // the torso has no effector
         }

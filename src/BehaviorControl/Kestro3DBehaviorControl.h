@@ -27,6 +27,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
         goAround = 4
     };
 
+    static constexpr int kGoalieUnum = 1; // keeps goal whatever its role
+
     Kestro3DBehaviorControl(ModuleHandler& handler, BehaviorControlInterfaces const& interfaces);
     ~Kestro3DBehaviorControl() override;
 
@@ -75,6 +77,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void goliestatejudge();
 
     // Movement skills; targets in field coordinates unless named relative.
+    static constexpr double kWalkSpeed = 1.4; // GoToPoint's speed factor for most callers
     void GoToPoint(salt::Vector2f destination, double speed);
     void GoToRelativePoint(salt::Vector2f target);
     void TurnTo(salt::Vector2f destination, double heading);
@@ -171,6 +174,10 @@ class Kestro3DBehaviorControl : public BehaviorControl
         float folded;         // deg, bearing folded into [-90, 90]: a point behind is walked to backwards
         float gain;           // 0..1, less the farther the bearing is from straight ahead or behind
     };
+
+    // An opponent this far from the ball (m, inclusive) is walked onto by a player ahead of the ball.
+    static constexpr float kMeetOpponentMin = 0.5f;
+    static constexpr float kMeetOpponentMax = 3.0f;
 
     static LogStream& log();
     static WorldModel& world();

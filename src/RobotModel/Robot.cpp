@@ -13,8 +13,6 @@
 namespace
 {
 
-const int kHeadPitch = 2;
-const int kNeckYaw = 3;
 const int kMaxIterations = 30;
 const float kPoseTolerance = 0.001f;
 const float kStepGain = 0.5f;
@@ -202,7 +200,7 @@ void Robot::UpdateLink(salt::Matrix const& torso)
     PoseParts(links, parts, partMin, partMax);
 
     UpdateCameraChain();
-    LogPose("Camera Matrix: ", cameraParts[kHeadPitch].matrix);
+    LogPose("Camera Matrix: ", cameraParts[JointId::HeadPitch].matrix);
     LogPose("Body Matrix for camera: ", cameraParts[torsoLink].matrix);
 }
 
@@ -213,8 +211,8 @@ void Robot::UpdateCameraChain()
         return;
     }
     // The head chain turns about the agent frame's axes, where head pitch runs the other way.
-    cameraLinks[kHeadPitch].q = -salt::gDegToRad(HingeAngleDeg(kHeadPitch));
-    cameraLinks[kNeckYaw].q = salt::gDegToRad(HingeAngleDeg(kNeckYaw));
+    cameraLinks[JointId::HeadPitch].q = -salt::gDegToRad(HingeAngleDeg(JointId::HeadPitch));
+    cameraLinks[JointId::NeckYaw].q = salt::gDegToRad(HingeAngleDeg(JointId::NeckYaw));
     ForwardKinematicsForCamera(torsoLink);
     PoseParts(cameraLinks, cameraParts, 1, 3);
 }

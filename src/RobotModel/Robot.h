@@ -8,6 +8,7 @@
 #include <boost/shared_array.hpp>
 
 #include "RobotModel/HingeJointSense.h"
+#include "RobotModel/JointId.h"
 #include "RobotModel/UniversalJointSense.h"
 #include "salt/Matrix.h"
 #include "salt/Vector3f.h"
@@ -113,7 +114,7 @@ public:
     bool Solve(float* x, float const** A, float const* b, int m, int n) const;
 
 protected:
-    static constexpr int torsoLink = 1; // the root of every chain
+    static constexpr int torsoLink = JointId::Torso; // the root of every chain
 
     static LogStream& ActionLog();
     // The link's rotation with the position of its centre of mass.

@@ -49,6 +49,9 @@ class WorldModel
     bool CanLocalize() const;
     bool getVisionState() const;
     bool getHitout() const;
+    // Set by the play cycle while the own team waits for the opponent's set play; read by the match behaviour.
+    void setPrepareFlag(bool prepare);
+    bool getPrepareFlag() const;
     ConvexHullManager& getConvexHullManager();
     ConvexHullManager& getSafeConvexHullManager();
     float getMySimTime() const;
@@ -94,8 +97,6 @@ class WorldModel
     bool Oppshooting();
     bool Oppreadyforshoot();
 
-    bool mPrepareFlag; // the own team waits for the opponent's set play; read and written directly
-
   private:
     // Cost of a player's way to the ball, logged under title.
     float pathCost(const Player& player, const std::string& title);
@@ -105,6 +106,7 @@ class WorldModel
     void assignOwnRole(int count);
     double ballOppDistanceMean() const;
 
+    bool mPrepareFlag; // the own team waits for the opponent's kick-in, corner kick or goal kick
     Parser* mParser;
     Self* mSelf;
     Ball* mBall;

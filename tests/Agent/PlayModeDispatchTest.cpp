@@ -204,7 +204,7 @@ TEST_F(PlayModeDispatch, ModeAndSideChooseTheHandler)
         field().teamIndex = c.side;
         // The flag starts opposite to what a running handler would leave.
         bool const primedFlag = c.runs != Prepare;
-        world().mPrepareFlag = primedFlag;
+        world().setPrepareFlag(primedFlag);
         int const handlersBefore = countOf(log("ActionLog"), "Self Pos: ");
         std::string const mainBefore = log("MainLog");
 
@@ -213,7 +213,7 @@ TEST_F(PlayModeDispatch, ModeAndSideChooseTheHandler)
         EXPECT_EQ(mAgent->GetActionRequest().actionID, c.action);
         bool const modulesRan = c.runs == PlayOn || c.runs == Prepare;
         EXPECT_EQ(countOf(log("ActionLog"), "Self Pos: ") - handlersBefore, modulesRan ? 1 : 0);
-        EXPECT_EQ(world().mPrepareFlag, c.runs == Prepare ? true : c.runs == PlayOn ? false : primedFlag);
+        EXPECT_EQ(world().getPrepareFlag(), c.runs == Prepare ? true : c.runs == PlayOn ? false : primedFlag);
         std::string const mainAdded = log("MainLog").substr(mainBefore.size());
         EXPECT_NE(mainAdded.find("PlayModeNames:" + std::to_string(field().playMode) + "\n"), std::string::npos);
         EXPECT_EQ(countOf(mainAdded, "PlayModeNames: "), c.logLine != nullptr ? 1 : 0) << mainAdded;

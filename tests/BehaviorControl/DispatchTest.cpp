@@ -41,7 +41,7 @@ void buildScene(BehaviorScene& scene, DispatchCase const& c)
     FieldInfo& field = scene.wm.getFieldInfo();
     field.playMode = c.playMode;
     field.teamIndex = c.side;
-    scene.wm.mPrepareFlag = c.prepare;
+    scene.wm.setPrepareFlag(c.prepare);
     scene.placeBall(c.ballX, c.ballY);
     switch (c.nearest)
     {
