@@ -55,6 +55,10 @@ class WorldModel
     ConvexHullManager& getConvexHullManager();
     ConvexHullManager& getSafeConvexHullManager();
     float getMySimTime() const;
+    // The ball, as last seen, lies within reach of the agent's feet.
+    bool IsBallAtOwnFeet() const;
+    // This cycle's vision shows a body point of another player within touching distance of the ball.
+    bool IsBallTouchedByOther();
     // The record of an object; one that was emptied or never written holds its not-seen values.
     VisionSense& getVisionSense(VisionObject object);
 
