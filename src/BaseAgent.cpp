@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "Net/NetManager.h"
+#include "Startup.h"
 #include "Trainer_Client/action.h"
 #include "Trainer_Client/control.h"
 #include "Trainer_Client/trainer_client.h"
@@ -85,12 +86,12 @@ void BaseAgent::run()
         mCommand = InitAgent();
         link.PutMessage(mCommand);
         std::string message;
-        if (!link.GetMessage(message))
+        if (!receive(link, message))
         {
-            mConnectionClosed = true;
             return;
         }
         worldModel().Update(message);
+        StaticModule<Logger>::getInstance().flush();
         return;
     }
     playLoop();
@@ -99,17 +100,30 @@ void BaseAgent::run()
 void BaseAgent::playLoop()
 {
     Net& link = simulatorLink();
-    while (true)
+    // A signal that clears the flag ends the loop within the cycle, also from inside the wait.
+    while (gLoop)
     {
-        ++mCycle;
         std::string message;
-        if (!link.GetMessage(message))
+        if (!receive(link, message))
         {
-            mConnectionClosed = true;
             return;
         }
         link.PutMessage(Think(message));
     }
+}
+
+bool BaseAgent::receive(Net& link, std::string& message)
+{
+    if (link.GetMessage(message))
+    {
+        return true;
+    }
+    // A receive that a stopping signal cut short leaves the link open for main to close.
+    if (gLoop)
+    {
+        mConnectionClosed = true;
+    }
+    return false;
 }
 
 bool BaseAgent::IsConnectionClosed() const
@@ -124,7 +138,9 @@ std::string BaseAgent::InitRobot() const
     {
         std::cerr << "[Behavior] Self init failed!\n";
     }
-    return "(scene " + self.GetModelFileName() + ")";
+    std::string const scene = self.GetModelFileName();
+    self.sceneRobotType = self.GetRobotType();
+    return "(scene " + scene + ")";
 }
 
 std::string BaseAgent::InitAgent() const
@@ -175,15 +191,35 @@ std::string const& BaseAgent::Think(std::string const& message)
     case PM_Goal_Kick_Right:
         goalKick();
         break;
+    // The side that takes the kick plays on, the other prepares, as at a kick-in.
+    case PM_Offside_Left:
+    case PM_Offside_Right:
+        setPlay(PM_Offside_Left);
+        break;
+    case PM_Free_Kick_Left:
+    case PM_Free_Kick_Right:
+        setPlay(PM_Free_Kick_Left);
+        break;
+    case PM_Direct_Free_Kick_Left:
+    case PM_Direct_Free_Kick_Right:
+        setPlay(PM_Direct_Free_Kick_Left);
+        break;
+    case PM_Pass_Left:
+    case PM_Pass_Right:
+        setPlay(PM_Pass_Left);
+        break;
     case PM_Goal_Left:
     case PM_Goal_Right:
         beamAndInit();
         break;
-    default:
-        // Offside, free kicks, game over and unknown modes run no module.
+    case PM_GameOver:
+    case PM_Unknown:
+        holdInitPosture();
         break;
     }
     CommunicateWithTeammate();
+    // The cycle's log lines reach their files together.
+    StaticModule<Logger>::getInstance().flush();
     return mCommand;
 }
 
@@ -200,18 +236,32 @@ std::string BaseAgent::beam() const
     // TmmStart is the formation of the side that kicks off next: the left side at the start, the
     // conceding side after a goal.
     bool const kicksOffNext = field.playMode == PM_Goal_Left ? !left : left;
-    std::string const key = std::string("/Kestro/TeamFormation/") + (kicksOffNext ? "TmmStart" : "OppStart") +
-                            "/Player" + std::to_string(unum);
-    return "(beam " + StaticModule<XMLParser>::getInstance().getXMLValue(key.c_str())->asString() + ")";
+    // The configuration does not change while the agent runs: the place is looked up again only when the
+    // formation or the uniform number changes.
+    if (unum != mBeamUnum || kicksOffNext != mBeamKicksOffNext)
+    {
+        std::string const key = std::string("/Kestro/TeamFormation/") +
+                                (kicksOffNext ? "TmmStart" : "OppStart") + "/Player" + std::to_string(unum);
+        mBeamCommand =
+            "(beam " + StaticModule<XMLParser>::getInstance().getXMLValue(key.c_str())->asString() + ")";
+        mBeamUnum = unum;
+        mBeamKicksOffNext = kicksOffNext;
+    }
+    return mBeamCommand;
 }
 
 void BaseAgent::beamAndInit()
 {
-    mCommand = beam();
+    std::string const beamCommand = beam();
+    holdInitPosture();
+    mCommand = beamCommand + mCommand;
+}
+
+void BaseAgent::holdInitPosture()
+{
     mActionRequest.actionID = ActionRequest::specialAction;
     mActionRequest.specialActionRequest.specialActionID = SpecialActionRequest::init;
-    mActionControlSelector->execute();
-    mCommand += mActionControlSelector->getCommand();
+    runActionControlOnly();
 }
 
 bool BaseAgent::isOwnPlay(TPlayMode leftMode) const
@@ -224,8 +274,10 @@ bool BaseAgent::isOwnPlay(TPlayMode leftMode) const
 void BaseAgent::kickOff()
 {
     WorldModel& model = worldModel();
+    // Whose kick-off it is stays open until the side is known; the robot holds still meanwhile.
     if (model.getFieldInfo().teamIndex == TI_NONE)
     {
+        holdInitPosture();
         return;
     }
     if (!isOwnPlay(PM_KickOff_Left))
@@ -254,6 +306,7 @@ void BaseAgent::setPlay(TPlayMode leftMode)
 {
     if (worldModel().getFieldInfo().teamIndex == TI_NONE)
     {
+        holdInitPosture();
         return;
     }
     if (isOwnPlay(leftMode))
@@ -301,7 +354,7 @@ void BaseAgent::runModules(bool prepareFlag)
 {
     WorldModel& model = worldModel();
     StaticModule<Logger>::getInstance()["ActionLog"] << "Self Pos: " << model.getSelf().pos << std::endl;
-    model.mPrepareFlag = prepareFlag;
+    model.setPrepareFlag(prepareFlag);
     mBehaviorControlSelector->execute();
     mHeadControlSelector->execute();
     mActionControlSelector->execute();

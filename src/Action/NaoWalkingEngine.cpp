@@ -10,6 +10,7 @@
 #include "Action/JointVelocity.h"
 #include "Action/MotionCycle.h"
 #include "Geometry/Trajectory.h"
+#include "RobotModel/JointId.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
@@ -318,7 +319,7 @@ bool NaoWalkingEngine::IsPrepareDone()
         return false;
     }
     boost::shared_array<float> solution = robot->GetIKJointAngle();
-    for (int knee : {18, 19})
+    for (int knee : {JointId::LeftKnee, JointId::RightKnee})
     {
         if (salt::gAbs(salt::gRadToDeg(interfaces.angles[knee] - solution[knee])) >= 1.5f)
         {

@@ -3,7 +3,7 @@
 #include "Action/ActionRequest.h"
 #include "AdvancedAgent/AdvancedAgent.h"
 #include "BehaviorControl/BehaviorGeometry.h"
-#include "BehaviorControl/DebuggerStateMessage.h"
+#include "AdvancedAgent/DebuggerStateMessage.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
 #include "WorldModel/WorldModel.h"

@@ -13,8 +13,6 @@
 namespace
 {
 
-const int kHeadPitch = 2;
-const int kNeckYaw = 3;
 const int kMaxIterations = 30;
 const float kPoseTolerance = 0.001f;
 const float kStepGain = 0.5f;
@@ -202,7 +200,7 @@ void Robot::UpdateLink(salt::Matrix const& torso)
     PoseParts(links, parts, partMin, partMax);
 
     UpdateCameraChain();
-    LogPose("Camera Matrix: ", cameraParts[kHeadPitch].matrix);
+    LogPose("Camera Matrix: ", cameraParts[JointId::HeadPitch].matrix);
     LogPose("Body Matrix for camera: ", cameraParts[torsoLink].matrix);
 }
 
@@ -213,8 +211,8 @@ void Robot::UpdateCameraChain()
         return;
     }
     // The head chain turns about the agent frame's axes, where head pitch runs the other way.
-    cameraLinks[kHeadPitch].q = -salt::gDegToRad(HingeAngleDeg(kHeadPitch));
-    cameraLinks[kNeckYaw].q = salt::gDegToRad(HingeAngleDeg(kNeckYaw));
+    cameraLinks[JointId::HeadPitch].q = -salt::gDegToRad(HingeAngleDeg(JointId::HeadPitch));
+    cameraLinks[JointId::NeckYaw].q = salt::gDegToRad(HingeAngleDeg(JointId::NeckYaw));
     ForwardKinematicsForCamera(torsoLink);
     PoseParts(cameraLinks, cameraParts, 1, 3);
 }
@@ -267,6 +265,17 @@ Robot::TIndex Robot::FindRoute(int id) const
 void Robot::ForwardKinematics(int id)
 {
     ForwardKinematicsOf(links.get(), id);
+}
+
+void Robot::ForwardKinematicsAlong(TIndex const& route)
+{
+    for (int id : route)
+    {
+        Link& link = links[id];
+        const Link& mother = links[link.mother];
+        link.p = mother.R.Rotate(link.b) + mother.p;
+        link.R = mother.R * Rodrigues(link.a, link.q);
+    }
 }
 
 void Robot::ForwardKinematicsForCamera(int id)
@@ -432,7 +441,8 @@ bool Robot::InverseKinematics(int id, salt::Matrix const& target)
             Link& link = links[route[k]];
             link.q = salt::gNormalizeRad(link.q + kStepGain * dq[k]);
         }
-        ForwardKinematics(torsoLink);
+        // Only the route's poses enter the error and the Jacobian.
+        ForwardKinematicsAlong(route);
     }
     return false;
 }

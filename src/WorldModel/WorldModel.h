@@ -49,10 +49,13 @@ class WorldModel
     bool CanLocalize() const;
     bool getVisionState() const;
     bool getHitout() const;
+    // Set by the play cycle while the own team waits for the opponent's set play; read by the match behaviour.
+    void setPrepareFlag(bool prepare);
+    bool getPrepareFlag() const;
     ConvexHullManager& getConvexHullManager();
     ConvexHullManager& getSafeConvexHullManager();
     float getMySimTime() const;
-    // Creates the record with its not-seen values when it does not exist.
+    // The record of an object; one that was emptied or never written holds its not-seen values.
     VisionSense& getVisionSense(VisionObject object);
 
     // Written by the parser.
@@ -94,8 +97,6 @@ class WorldModel
     bool Oppshooting();
     bool Oppreadyforshoot();
 
-    bool mPrepareFlag; // the own team waits for the opponent's set play; read and written directly
-
   private:
     // Cost of a player's way to the ball, logged under title.
     float pathCost(const Player& player, const std::string& title);
@@ -105,6 +106,7 @@ class WorldModel
     void assignOwnRole(int count);
     double ballOppDistanceMean() const;
 
+    bool mPrepareFlag; // the own team waits for the opponent's kick-in, corner kick or goal kick
     Parser* mParser;
     Self* mSelf;
     Ball* mBall;
@@ -119,7 +121,8 @@ class WorldModel
     Player* mRoleForward2;
     Player* mTmm[TEAM_SIZE]; // index = uniform number - 1
     Player* mOpp[TEAM_SIZE]; // index = uniform number - 1
-    std::map<VisionObject, VisionSense> mVisionSenseMap;
+    // Indexed by object id; the spare last record answers any id outside the table, as a record of its own.
+    VisionSense mVisionSenses[VISION_OBJECT_COUNT + 1];
     std::map<std::string, VisionObject> mVisionObjectMap;
     float mSimTime;                 // s, simulation time of the current message
     float mPrevSimTime;             // s, simulation time of the previous message

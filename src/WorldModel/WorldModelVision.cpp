@@ -1,5 +1,8 @@
 #include "WorldModel/WorldModel.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "salt/gmath.h"
@@ -40,12 +43,16 @@ void WorldModel::setVisionSenseMap(VisionObject object, float distance, float th
 
 VisionSense& WorldModel::getVisionSense(VisionObject object)
 {
-    return mVisionSenseMap.try_emplace(object).first->second;
+    if (object < VO_F1L || object >= VISION_OBJECT_COUNT)
+    {
+        return mVisionSenses[VISION_OBJECT_COUNT];
+    }
+    return mVisionSenses[object];
 }
 
 void WorldModel::SetupVisionSenseMap()
 {
-    mVisionSenseMap.clear();
+    std::fill(std::begin(mVisionSenses), std::end(mVisionSenses), VisionSense());
     const float x = mFieldInfo->fieldLength / 2;
     const float y = mFieldInfo->fieldWidth / 2;
     const float post = mFieldInfo->goalWidth / 2;
