@@ -24,7 +24,7 @@ class MatchAborted(Exception):
     """The match cannot go on (a player ended, or the server stopped)."""
 
 
-class TeamSpec:
+class TeamSetup:
     """A side of the match: a team name, and whether kestro3d plays it or the passive robots."""
 
     def __init__(self, name, plays_kestro):
@@ -38,7 +38,7 @@ class Match:
     def __init__(self, install, kestro_binary, left, right, log=print):
         self.install = install
         self.log = log
-        self.specs = {"left": left, "right": right}
+        self.setups = {"left": left, "right": right}
         self.teams = {}
         self.falls = FallTracker()
         self.play_on_time = 0.0  # s of game time
@@ -70,12 +70,12 @@ class Match:
                  f"on agent port {agent_port}, monitor port {monitor_port}")
         self.monitor = MonitorClient(monitor_port, [self.falls])
         self.relay = FrameRelay(agent_port, relay_port)
-        for side, spec in self.specs.items():
-            if spec.plays_kestro:
-                folder = working_folder(self.folder / spec.name, relay_port)
-                self.teams[side] = KestroTeam(self._binary, folder, spec.name, PLAYERS)
+        for side, setup in self.setups.items():
+            if setup.plays_kestro:
+                folder = working_folder(self.folder / setup.name, relay_port)
+                self.teams[side] = KestroTeam(self._binary, folder, setup.name, PLAYERS)
             else:
-                self.teams[side] = PassiveTeam(agent_port, spec.name, PLAYERS)
+                self.teams[side] = PassiveTeam(agent_port, setup.name, PLAYERS)
         # The server gives the left side to the first team name it sees.
         for _ in range(PLAYERS):
             for side in ("left", "right"):
@@ -98,9 +98,9 @@ class Match:
             time.sleep(0.5)
 
     def _all_perceive(self):
-        for side, spec in self.specs.items():
-            if spec.plays_kestro:
-                links = [link for link in self.relay.links_of(spec.name) if link.perceptions > 0]
+        for side, setup in self.setups.items():
+            if setup.plays_kestro:
+                links = [link for link in self.relay.links_of(setup.name) if link.perceptions > 0]
             else:
                 links = [robot for robot in self.teams[side].robots if robot.perceptions > 0]
             if len(links) < PLAYERS:
@@ -109,7 +109,7 @@ class Match:
 
     def _check_players(self):
         for side, team in self.teams.items():
-            if not self.specs[side].plays_kestro:
+            if not self.setups[side].plays_kestro:
                 continue
             for unum, status in team.ended().items():
                 if (side, unum) not in self.ended_early:
@@ -168,7 +168,7 @@ class Match:
         time.sleep(0.3)  # the answers to the last perceptions are on their way
         with self.monitor.lock:
             state = self.monitor.state
-            figures = MatchFigures(*(TeamFigures(self.specs[side].name, side, self.specs[side].plays_kestro)
+            figures = MatchFigures(*(TeamFigures(self.setups[side].name, side, self.setups[side].plays_kestro)
                                      for side in ("left", "right")))
             figures.game_time = state.game_time
             figures.first_goal_time = state.first_goal_time

@@ -7,7 +7,7 @@ import sys
 import time
 
 from kestro_team import KestroTeam
-from match_runner import SPACING, Match, MatchAborted, TeamSpec
+from match_runner import SPACING, Match, MatchAborted, TeamSetup
 from server import (REPO_ROOT, WHERE_TO_GET, SimsparkServer, find_server, full_match_lock, listening,
                     port_is_free)
 
@@ -29,8 +29,8 @@ def play_match(binary, seconds):
     if install is None:
         print(WHERE_TO_GET)
         return 1
-    with full_match_lock(), Match(install, binary, TeamSpec(MATCH_TEAMS[0], True),
-                                  TeamSpec(MATCH_TEAMS[1], True)) as match:
+    with full_match_lock(), Match(install, binary, TeamSetup(MATCH_TEAMS[0], True),
+                                  TeamSetup(MATCH_TEAMS[1], True)) as match:
         aborted = None
         try:
             match.start()

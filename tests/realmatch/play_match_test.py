@@ -7,17 +7,21 @@ import subprocess
 import sys
 
 from play import MATCH_TEAMS
-from server import REPO_ROOT, WHERE_TO_GET, find_server
+from server import REPO_ROOT, WHERE_TO_GET, find_server, full_match_lock
 
 SKIP = 77  # the test's SKIP_RETURN_CODE
 SCORE = re.compile(rf"^score: {MATCH_TEAMS[0]} \d+ : \d+ {MATCH_TEAMS[1]}$", re.MULTILINE)
-TIMEOUT = 250.0  # s of wall time: a wait for another full match, start-up, 20 s of game, the stop
+LOCK_WAIT = 150.0  # s of wall time to wait for another full match to end
+TIMEOUT = 150.0  # s of wall time: start-up, 20 s of game, the stop
 
 
 def main(binary):
     if find_server() is None:
         print(f"play --match: skipped: {WHERE_TO_GET}")
         return SKIP
+    # Another full match may hold the machine's lock; the script would wait for it within our timeout.
+    with full_match_lock(LOCK_WAIT):
+        pass
     play = subprocess.Popen([str(REPO_ROOT / "scripts" / "play"), "--match", "20"],
                             env=dict(os.environ, KESTRO3D=binary), stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)

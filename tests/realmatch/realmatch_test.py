@@ -3,7 +3,7 @@
 import signal
 import sys
 
-from match_runner import Match, MatchAborted, TeamSpec
+from match_runner import Match, MatchAborted, TeamSetup
 from server import WHERE_TO_GET, find_server, full_match_lock
 
 SKIP = 77  # the test's SKIP_RETURN_CODE
@@ -43,7 +43,7 @@ def main(binary):
         print(f"realmatch: skipped: {WHERE_TO_GET}")
         return SKIP
     signal.signal(signal.SIGTERM, signal.default_int_handler)
-    with full_match_lock(LOCK_WAIT), Match(install, binary, TeamSpec("Kestro3D", True), TeamSpec("Passive", False)) as match:
+    with full_match_lock(LOCK_WAIT), Match(install, binary, TeamSetup("Kestro3D", True), TeamSetup("Passive", False)) as match:
         problems = []
         try:
             match.start()

@@ -9,6 +9,7 @@ from framing import HEADER, FrameReader, shut
 
 INIT = re.compile(rb"\(init \(unum (\d+)\)\(teamname ([^)\s]+)\)\)")
 PLAY_MODE = re.compile(rb"\(pm ([^)\s]+)\)")
+UNKNOWN = "unknown"  # play mode before the first perception
 
 
 class PlayerLink:
@@ -23,7 +24,7 @@ class PlayerLink:
         self.frames_from_agent = 0
         self.perceptions = 0
         self.answers_without_joints = 0
-        self.play_mode = "unknown"
+        self.play_mode = UNKNOWN
         self.perceptions_by_mode = Counter()
         self.answers_by_mode = Counter()
         self.lock = threading.Lock()
@@ -63,6 +64,9 @@ class PlayerLink:
             mode = PLAY_MODE.search(payload)
             if mode:
                 self.play_mode = mode.group(1).decode(errors="replace")
+            if self.perceptions == 1:
+                # The first init goes out before any perception; it answers this one.
+                self.answers_by_mode[self.play_mode] += self.answers_by_mode.pop(UNKNOWN, 0)
             self.perceptions_by_mode[self.play_mode] += 1
 
 
