@@ -255,12 +255,12 @@ void Player::updateState(float speed)
     }
 }
 
-std::vector<salt::Vector3f> Player::standingArea(float reach, float halfWidth) const
+void Player::standingArea(float reach, float halfWidth, std::vector<salt::Vector3f>& polygon) const
 {
     const float heading = salt::gArcTan2(vel.y(), vel.x());
     const salt::Vector3f ahead = GetVectorFromLengthAndAngle(reach, heading);
     const salt::Vector3f side = GetVectorFromLengthAndAngle(halfWidth, heading - salt::gPI / 2);
-    return {pos + side, pos + ahead, pos - side, pos - ahead};
+    polygon.assign({pos + side, pos + ahead, pos - side, pos - ahead});
 }
 
 std::vector<salt::Vector3f> Player::lyingArea(float scale) const
@@ -331,6 +331,6 @@ void Player::renew()
         return;
     }
     const float reach = 0.5f * speed + BASE_REACH;
-    area = standingArea(reach, BODY_HALF_WIDTH);
-    safeArea = standingArea(SAFE_REACH_FACTOR * reach, SAFE_HALF_WIDTH);
+    standingArea(reach, BODY_HALF_WIDTH, area);
+    standingArea(SAFE_REACH_FACTOR * reach, SAFE_HALF_WIDTH, safeArea);
 }
