@@ -97,6 +97,7 @@ void BaseAgent::run()
         if (mCycle < 9)
         {
             worldModel().Update(message);
+            StaticModule<Logger>::getInstance().flush();
             return;
         }
         // No init command follows the last one's message, so it is answered like those of play.
@@ -112,7 +113,6 @@ void BaseAgent::playLoop()
     // A signal that clears the flag ends the loop within the cycle, also from inside the wait.
     while (gLoop)
     {
-        ++mCycle;
         std::string message;
         if (!receive(link, message))
         {
@@ -233,6 +233,8 @@ std::string const& BaseAgent::Think(std::string const& message)
         break;
     }
     CommunicateWithTeammate();
+    // The cycle's log lines reach their files together.
+    StaticModule<Logger>::getInstance().flush();
     return mCommand;
 }
 
@@ -249,9 +251,18 @@ std::string BaseAgent::beam() const
     // TmmStart is the formation of the side that kicks off next: the left side at the start, the
     // conceding side after a goal.
     bool const kicksOffNext = field.playMode == PM_Goal_Left ? !left : left;
-    std::string const key = std::string("/Kestro/TeamFormation/") + (kicksOffNext ? "TmmStart" : "OppStart") +
-                            "/Player" + std::to_string(unum);
-    return "(beam " + StaticModule<XMLParser>::getInstance().getXMLValue(key.c_str())->asString() + ")";
+    // The configuration does not change while the agent runs: the place is looked up again only when the
+    // formation or the uniform number changes.
+    if (unum != mBeamUnum || kicksOffNext != mBeamKicksOffNext)
+    {
+        std::string const key = std::string("/Kestro/TeamFormation/") +
+                                (kicksOffNext ? "TmmStart" : "OppStart") + "/Player" + std::to_string(unum);
+        mBeamCommand =
+            "(beam " + StaticModule<XMLParser>::getInstance().getXMLValue(key.c_str())->asString() + ")";
+        mBeamUnum = unum;
+        mBeamKicksOffNext = kicksOffNext;
+    }
+    return mBeamCommand;
 }
 
 void BaseAgent::beamAndInit()
@@ -427,7 +438,7 @@ void BaseAgent::runModules(bool prepareFlag)
 {
     WorldModel& model = worldModel();
     StaticModule<Logger>::getInstance()["ActionLog"] << "Self Pos: " << model.getSelf().pos << std::endl;
-    model.mPrepareFlag = prepareFlag;
+    model.setPrepareFlag(prepareFlag);
     mBehaviorControlSelector->execute();
     if (mSetPlayTaker.KeepsOffBall())
     {

@@ -6,10 +6,10 @@
 #include "Action/ActionInfo.h"
 #include "Action/ActionRequest.h"
 #include "HeadControl/HeadMotionRequest.h"
-#include "Module/ActionControlSelector.h"
-#include "Module/BehaviorControlSelector.h"
+#include "Action/ActionControlSelector.h"
+#include "BehaviorControl/BehaviorControlSelector.h"
 #include "Module/HeadControlMode.h"
-#include "Module/HeadControlSelector.h"
+#include "HeadControl/HeadControlSelector.h"
 #include "Module/ModuleHandler.h"
 #include "SetPlayTaker.h"
 #include "WorldModel/FieldInfo.h"
@@ -86,7 +86,7 @@ private:
     ModuleHandler mModuleHandler;
     int mKickOffCount; // cycles of the own kick-off spent playing normally
     bool mKickOffKicked; // the kick of the running own kick-off has started
-    int mCycle;        // run calls so far, then play iterations
+    int mCycle;        // run calls so far: 1 scene, 2 to 9 init, 10 the play loop; there Self::CurrentCycle counts
     int mSayCount;     // position in the team-talk schedule
     std::string mCommand;
     ActionRequest mActionRequest;
@@ -104,4 +104,8 @@ private:
     unsigned long mSecondInterfaceValue;
     bool mInterfaceFlag;
     bool mConnectionClosed;
+    // The last beam command and what chose its place (uniform number 0: none yet).
+    mutable std::string mBeamCommand;
+    mutable int mBeamUnum = 0;
+    mutable bool mBeamKicksOffNext = false;
 };

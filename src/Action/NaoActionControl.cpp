@@ -4,10 +4,11 @@
 #include "Action/GetupEngineSelector.h"
 #include "Action/JointVelocity.h"
 #include "Action/KickEngineSelector.h"
-#include "Action/ScriptedActionSelector.h"
+#include "Action/SpecialActionSelector.h"
 #include "Action/WalkingEngineSelector.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Module/ModuleHandler.h"
+#include "RobotModel/JointId.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
@@ -19,8 +20,6 @@ namespace
 {
 // The neck and head follow the head request at this limit, degrees.
 constexpr float kHeadLimit = 40.0f;
-constexpr int kHeadPitch = 2;
-constexpr int kNeckYaw = 3;
 
 LogStream& actionLog()
 {
@@ -89,7 +88,7 @@ void NaoActionControl::Update()
     boost::shared_array<Robot::Link> links = robot->GetLink();
     for (int id = robot->GetJointMin(); id <= robot->GetJointMax(); ++id)
     {
-        if (id != 1 && links)
+        if (id != JointId::Torso && links)
         {
             jointAngles[id] = links[id].q;
         }
@@ -158,10 +157,10 @@ void NaoActionControl::DoAction()
     }
 
     // After the engine, so that the head request wins over anything an engine wrote for the head.
-    CalculateVel(kNeckYaw, interfaces.headMotionRequest.yaw, kHeadLimit);
-    actionLog() << "Nao::NECK: " << salt::gRadToDeg(jointAngles[kNeckYaw]) << std::endl;
-    CalculateVel(kHeadPitch, interfaces.headMotionRequest.pitch, kHeadLimit);
-    actionLog() << "Nao::HEAD: " << salt::gRadToDeg(jointAngles[kHeadPitch]) << std::endl;
+    CalculateVel(JointId::NeckYaw, interfaces.headMotionRequest.yaw, kHeadLimit);
+    actionLog() << "Nao::NECK: " << salt::gRadToDeg(jointAngles[JointId::NeckYaw]) << std::endl;
+    CalculateVel(JointId::HeadPitch, interfaces.headMotionRequest.pitch, kHeadLimit);
+    actionLog() << "Nao::HEAD: " << salt::gRadToDeg(jointAngles[JointId::HeadPitch]) << std::endl;
 }
 
 void NaoActionControl::determineActionControlState()

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "rcssnet/TCPSocket.h"
@@ -25,10 +27,12 @@ class Net
     void Done();
     bool isValid() const;
 
-    // Waits for data; a timeout or a failing wait aborts the process. False only when the run flag is clear.
+    // Waits for data; a timeout or a failing wait ends the process with status 1. False only when the run
+    // flag is clear.
     bool SelectInput();
     // False when the peer closed the link, the receive failed or the run flag was cleared; msg is then
-    // unchanged.
+    // unchanged. A frame longer than kMaxMessageLength is skipped with a line on standard error and the
+    // next one is read; a length that no frame can have ends the process with status 1.
     bool GetMessage(std::string& msg);
     // An empty message sends nothing at all.
     void PutMessage(std::string const& msg);
@@ -40,7 +44,14 @@ class Net
     void SetRunFlag(volatile std::sig_atomic_t const* running);
 
   private:
-    bool receiveExactly(char* into, unsigned int count);
+    static constexpr std::size_t kHeaderLength = 4; // bytes of the length in front of each frame
+
+    // Receives until the buffer holds at least count bytes; false when the link closed or failed.
+    bool receiveAtLeast(std::size_t count);
+    // Forgets the first count bytes held.
+    void dropFront(std::size_t count);
+    // Receives and forgets count bytes: the text of a frame too long to keep.
+    bool skipBytes(std::uint32_t count);
     void failInit(std::string const& line);
 
     rcss::net::TCPSocket mSocket;
@@ -49,4 +60,7 @@ class Net
     bool mConnected;
     double mWaitLimit; // s
     volatile std::sig_atomic_t const* mRunning; // the process's run flag; null: none
+    // Received bytes not yet handed out: room for a whole frame beside the start of the next.
+    char mReceiveBuffer[2 * (kHeaderLength + kMaxMessageLength)];
+    std::size_t mReceived; // bytes held in mReceiveBuffer
 };

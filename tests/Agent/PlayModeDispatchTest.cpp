@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include "../Parser/PerceptionWorld.h"
+
 #include <regex>
 #include <vector>
 
@@ -99,6 +101,16 @@ protected:
         self().setUnum(3);
         salt::Vector3f const& pos = self().pos;
         ASSERT_GT(std::hypot(pos.x(), pos.y()), 1.0f);
+    }
+
+    // An own kick-off cycle whose vision puts the agent a few centimetres from the centre spot (no
+    // recording holds such a sighting).
+    void thinkAtTheCentre()
+    {
+        float const torsoHeight = 0.385f; // m, standing
+        salt::Matrix const pose = perception_test::agentPose(0.05f, -0.05f, torsoHeight, 10.0f);
+        mAgent->Think("(time (now 1.00))(GS (t 0.00) (pm KickOff_Left))" +
+                      perception_test::seeLandmarks(pose, {VO_F1L, VO_F1R, VO_F2L}, false));
     }
 
     std::string log(char const* name) const
@@ -201,7 +213,7 @@ TEST_F(PlayModeDispatch, ModeAndSideChooseTheHandler)
         field().teamIndex = c.side;
         // The flag starts opposite to what a running handler would leave.
         bool const primedFlag = c.runs != Prepare;
-        world().mPrepareFlag = primedFlag;
+        world().setPrepareFlag(primedFlag);
         int const handlersBefore = countOf(log("ActionLog"), "Self Pos: ");
         std::string const mainBefore = log("MainLog");
 
@@ -210,7 +222,7 @@ TEST_F(PlayModeDispatch, ModeAndSideChooseTheHandler)
         EXPECT_EQ(mAgent->GetActionRequest().actionID, c.action);
         bool const modulesRan = c.runs == PlayOn || c.runs == Prepare;
         EXPECT_EQ(countOf(log("ActionLog"), "Self Pos: ") - handlersBefore, modulesRan ? 1 : 0);
-        EXPECT_EQ(world().mPrepareFlag, c.runs == Prepare ? true : c.runs == PlayOn ? false : primedFlag);
+        EXPECT_EQ(world().getPrepareFlag(), c.runs == Prepare ? true : c.runs == PlayOn ? false : primedFlag);
         std::string const mainAdded = log("MainLog").substr(mainBefore.size());
         EXPECT_NE(mainAdded.find("PlayModeNames:" + std::to_string(field().playMode) + "\n"), std::string::npos);
         EXPECT_EQ(countOf(mainAdded, "PlayModeNames: "), c.logLine != nullptr ? 1 : 0) << mainAdded;
@@ -256,6 +268,40 @@ TEST_F(PlayModeDispatch, OwnKickOffKicksAtTheCentreAndCountsElsewhere)
     EXPECT_EQ(mAgent->GetKickOffCount(), 1);
 }
 
+// One agent through changes of mode, side and number: each beam is the place of the cycle's own choice.
+TEST_F(PlayModeDispatch, BeamFollowsEveryChangeOfFormationAndNumber)
+{
+    struct Step
+    {
+        char const* mode;
+        TeamIndex side;
+        int unum;
+        char const* beam; // null: no beam
+    } const steps[] = {
+        {"BeforeKickOff", TI_LEFT, 3, "(beam -4 1 0)"},  {"BeforeKickOff", TI_LEFT, 3, "(beam -4 1 0)"},
+        {"Goal_Left", TI_LEFT, 3, "(beam -4 -1 0)"},     {"Goal_Right", TI_LEFT, 3, "(beam -4 1 0)"},
+        {"BeforeKickOff", TI_LEFT, 5, "(beam -6 1 0)"},  {"BeforeKickOff", TI_RIGHT, 5, "(beam -6 -1 0)"},
+        {"BeforeKickOff", TI_RIGHT, 0, nullptr},         {"Goal_Left", TI_RIGHT, 5, "(beam -6 1 0)"},
+        {"BeforeKickOff", TI_LEFT, 3, "(beam -4 1 0)"},
+    };
+    for (Step const& step : steps)
+    {
+        SCOPED_TRACE(std::string(step.mode) + " unum " + std::to_string(step.unum));
+        self().setUnum(step.unum);
+        field().teamIndex = step.side;
+        std::string const answer = think(step.mode);
+        if (step.beam == nullptr)
+        {
+            EXPECT_EQ(answer.find("(beam"), std::string::npos) << answer;
+        }
+        else
+        {
+            EXPECT_EQ(answer.rfind(step.beam, 0), 0u) << answer;
+            EXPECT_EQ(countOf(answer, "(beam"), 1) << answer;
+        }
+    }
+}
+
 TEST_F(PlayModeDispatch, NoUniformNumberMeansNoBeam)
 {
     self().setUnum(0);
@@ -264,6 +310,55 @@ TEST_F(PlayModeDispatch, NoUniformNumberMeansNoBeam)
     EXPECT_EQ(mAgent->GetActionRequest().actionID, ActionRequest::specialAction);
     EXPECT_EQ(mAgent->GetActionRequest().specialActionRequest.specialActionID, SpecialActionRequest::init);
 }
+
+namespace
+{
+struct CentreCase
+{
+    char const* name;
+    int cyclesAway; // own kick-off cycles played away from the centre spot first
+    bool kicks;     // whether the agent then kicks off at the centre spot
+};
+
+void PrintTo(CentreCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KickOffCounter : public PlayModeDispatch, public ::testing::WithParamInterface<CentreCase>
+{
+};
+} // namespace
+
+TEST_P(KickOffCounter, TenCyclesAwayEndTheKickOffEvenAtTheCentre)
+{
+    CentreCase const& c = GetParam();
+    localiseAwayFromCentre();
+    field().teamIndex = TI_LEFT;
+    think("BeforeKickOff");
+    for (int cycle = 0; cycle < c.cyclesAway; ++cycle)
+    {
+        think("KickOff_Left");
+    }
+    ASSERT_EQ(mAgent->GetKickOffCount(), c.cyclesAway);
+    int const handlersBefore = countOf(log("ActionLog"), "Self Pos: ");
+
+    thinkAtTheCentre();
+
+    salt::Vector3f const& pos = self().pos;
+    ASSERT_LT(std::hypot(pos.x(), pos.y()), 0.18f);
+    bool const kicked = mAgent->GetActionRequest().actionID == ActionRequest::kick;
+    EXPECT_EQ(kicked, c.kicks);
+    // Playing normally runs the behaviour, head and action control and counts on.
+    EXPECT_EQ(countOf(log("ActionLog"), "Self Pos: ") - handlersBefore, c.kicks ? 0 : 1);
+    EXPECT_EQ(mAgent->GetKickOffCount(), c.kicks ? c.cyclesAway : c.cyclesAway + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayModeDispatch, KickOffCounter,
+                         ::testing::Values(CentreCase{"NineCyclesAwayStillKick", 9, true},
+                                           CentreCase{"TenCyclesAwayPlayOn", 10, false}),
+                         [](::testing::TestParamInfo<CentreCase> const& row)
+                         { return std::string(row.param.name); });
 
 namespace
 {

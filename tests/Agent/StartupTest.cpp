@@ -71,6 +71,7 @@ TEST_F(StartupTest, OpensSevenLogsAsConfigured)
     Logger& logger = StaticModule<Logger>::getInstance();
     logger["OutputLog"] << 0.5 << std::endl;
     logger["ActionLog"] << "dropped" << std::endl;
+    logger.flush(); // the agent's logs reach their files once per cycle
     EXPECT_EQ(mFolder.read("Logs/OutputLog7.log"), "0.5\n");
     EXPECT_FALSE(logger["ActionLog"].isOutValid());
     EXPECT_EQ(mFolder.read("Logs/Debug7.log").rfind("Kestro3D(2013) Logger file.\n", 0), 0u);
