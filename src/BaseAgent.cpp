@@ -23,6 +23,9 @@ constexpr int kMaxKickOffCount = 9;
 // A taker keeping off the ball walks away from it while it lies closer than this.
 constexpr float kKeepOffRadius = 0.7f; // m, planar, agent frame
 constexpr float kKeepOffStep = 0.06f;  // walk translation per step, as the walking engine takes it
+// First the taker halts: the walking engine eases a new step in over seconds and would go on into the
+// ball, a stop ends the walk with the step in progress.
+constexpr int kKeepOffHaltCycles = 25;
 
 WorldModel& worldModel()
 {
@@ -42,9 +45,9 @@ LogStream& mainLog()
 
 BaseAgent::BaseAgent()
     : mActionControlSelector(nullptr), mBehaviorControlSelector(nullptr), mHeadControlSelector(nullptr),
-      mKickOffCount(0), mKickOffKicked(false), mCycle(0), mSayCount(0), mTrainerClient(new trainer_client),
-      mTrainerAction(new action), mTrainerControl(new control), mFirstInterfaceValue(0),
-      mSecondInterfaceValue(0), mInterfaceFlag(true), mConnectionClosed(false)
+      mKickOffCount(0), mKickOffKicked(false), mKeepOffCycles(0), mCycle(0), mSayCount(0),
+      mTrainerClient(new trainer_client), mTrainerAction(new action), mTrainerControl(new control),
+      mFirstInterfaceValue(0), mSecondInterfaceValue(0), mInterfaceFlag(true), mConnectionClosed(false)
 {
     BehaviorControlInterfaces const behaviorInterfaces(mActionInfo, mActionRequest, mHeadMotionRequest,
                                                        mBehaviorParameter);
@@ -350,6 +353,7 @@ void BaseAgent::updateSetPlayTaker()
     cycle.selfTouches = model.IsBallAtOwnFeet() || mActionInfo.runningAction == ActionRequest::kick;
     cycle.otherTouches = model.IsBallTouchedByOther();
     mSetPlayTaker.Update(cycle);
+    mKeepOffCycles = mSetPlayTaker.KeepsOffBall() ? mKeepOffCycles + 1 : 0;
     if (mSetPlayTaker.KeepsOffBall() != keptOff)
     {
         mainLog() << (keptOff ? "BaseAgent-->the ball is free again"
@@ -370,7 +374,12 @@ void BaseAgent::keepOffBall()
     salt::Vector2f const ball =
         model.getBall().GetBallLocalPos().To2D(); // m, agent frame (x forward, y left)
     float const distance = ball.Length();
-    if (model.SeeBall() && distance < kKeepOffRadius)
+    bool const near = model.SeeBall() && distance < kKeepOffRadius;
+    if (near && mKeepOffCycles <= kKeepOffHaltCycles)
+    {
+        mActionRequest.actionID = ActionRequest::stop;
+    }
+    else if (near)
     {
         // Straight away from the ball, so that a teammate comes nearer to it and plays it.
         salt::Vector2f const away =

@@ -86,6 +86,7 @@ private:
     ModuleHandler mModuleHandler;
     int mKickOffCount; // cycles of the own kick-off spent playing normally
     bool mKickOffKicked; // the kick of the running own kick-off has started
+    int mKeepOffCycles;  // cycles since the agent began to keep off the ball as its set play's taker
     int mCycle;        // run calls so far: 1 scene, 2 to 9 init, 10 the play loop; there Self::CurrentCycle counts
     int mSayCount;     // position in the team-talk schedule
     std::string mCommand;

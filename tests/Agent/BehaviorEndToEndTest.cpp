@@ -28,8 +28,8 @@ namespace
 {
 constexpr float kTorsoHeight = 0.35f;    // m above the ground
 constexpr float kBallRadius = 0.042f;    // m
-// The scene, eight init commands, and the answer to the message of the last one.
-constexpr std::size_t kRegistration = 10;
+// The scene and eight init commands; the answer to the last one's message is the first of the script.
+constexpr std::size_t kRegistration = 9;
 constexpr std::size_t kLastInit = 8;
 
 struct Pose
@@ -105,21 +105,18 @@ class BehaviorEndToEnd : public testing::Test
         link.Done();
     }
 
-    // The registration answers carry no vision; once the last of them is answered, the script runs.
+    // The registration answers carry no vision but the last, which is the script's first cycle: the agent
+    // answers it as in play.
     std::vector<std::string> reply(std::size_t index)
     {
-        std::string const gs = "(GS (unum " + std::to_string(mUnum) + ") (team left) (t 0.00) (pm PlayOn))";
         if (index == 0)
         {
             return {};
         }
         if (index < kLastInit)
         {
-            return {"(time (now 0.02))" + gs};
-        }
-        if (index == kLastInit)
-        {
-            return {"(time (now 0.04))" + gs};
+            return {"(time (now 0.02))(GS (unum " + std::to_string(mUnum) +
+                    ") (team left) (t 0.00) (pm PlayOn))"};
         }
         if (index >= kRegistration)
         {
@@ -128,7 +125,7 @@ class BehaviorEndToEnd : public testing::Test
             mSeen.push_back(
                 {r.actionID, r.walkRequest.translation.x(), r.specialActionRequest.specialActionID});
         }
-        std::size_t const next = index - (kRegistration - 1);
+        std::size_t const next = index - kLastInit;
         if (next < mScript.size())
         {
             return {perception(next)};

@@ -405,8 +405,13 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     // The simulator saw the touch. The kick request, still in force, would touch the ball again.
     mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAway));
     ASSERT_TRUE(mAgent->KeepsOffBall());
+    // First it halts, for half a second; then it walks away from the ball, straight ahead: backwards.
+    EXPECT_EQ(request.actionID, ActionRequest::stop);
+    for (int cycle = 0; cycle < 25; ++cycle)
+    {
+        mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAway));
+    }
     EXPECT_EQ(request.actionID, ActionRequest::walk);
-    // Away from the ball straight ahead: backwards.
     EXPECT_LT(request.walkRequest.translation.x(), 0.0f);
     EXPECT_NEAR(request.walkRequest.translation.y(), 0.0f, 1e-6f);
     EXPECT_NE(log("MainLog").find("BaseAgent-->set-play taker keeps off the ball"), std::string::npos);
