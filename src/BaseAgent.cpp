@@ -19,6 +19,9 @@ namespace
 constexpr float kKickOffRadius = 0.18f; // m, field plane
 // Own kick-off cycles spent elsewhere after which the agent stops trying to kick off.
 constexpr int kMaxKickOffCount = 9;
+// A taker keeping off the ball walks away from it while it lies closer than this.
+constexpr float kKeepOffRadius = 0.7f; // m, planar, agent frame
+constexpr float kKeepOffStep = 0.06f;  // walk translation per step, as the walking engine takes it
 
 WorldModel& worldModel()
 {
@@ -38,9 +41,9 @@ LogStream& mainLog()
 
 BaseAgent::BaseAgent()
     : mActionControlSelector(nullptr), mBehaviorControlSelector(nullptr), mHeadControlSelector(nullptr),
-      mKickOffCount(0), mCycle(0), mSayCount(0), mTrainerClient(new trainer_client), mTrainerAction(new action),
-      mTrainerControl(new control), mFirstInterfaceValue(0), mSecondInterfaceValue(0), mInterfaceFlag(true),
-      mConnectionClosed(false)
+      mKickOffCount(0), mKickOffKicked(false), mCycle(0), mSayCount(0), mTrainerClient(new trainer_client),
+      mTrainerAction(new action), mTrainerControl(new control), mFirstInterfaceValue(0),
+      mSecondInterfaceValue(0), mInterfaceFlag(true), mConnectionClosed(false)
 {
     BehaviorControlInterfaces const behaviorInterfaces(mActionInfo, mActionRequest, mHeadMotionRequest,
                                                        mBehaviorParameter);
@@ -159,6 +162,11 @@ std::string const& BaseAgent::Think(std::string const& message)
     LogStream& log = mainLog();
     log << "SimulatorTime:" << model.getMySimTime() << std::endl;
     log << "PlayModeNames:" << field.playMode << std::endl;
+    if (field.playMode != PM_KickOff_Left && field.playMode != PM_KickOff_Right)
+    {
+        mKickOffKicked = false;
+    }
+    updateSetPlayTaker();
 
     switch (field.playMode)
     {
@@ -287,7 +295,8 @@ void BaseAgent::kickOff()
         return;
     }
     float const distanceToCentre = model.getSelf().pos.To2D().Length();
-    if (distanceToCentre < kKickOffRadius && mKickOffCount <= kMaxKickOffCount)
+    // One kick per kick-off: another would be the taker's second touch.
+    if (distanceToCentre < kKickOffRadius && mKickOffCount <= kMaxKickOffCount && !mKickOffKicked)
     {
         mActionRequest.actionID = ActionRequest::kick;
         KickRequest& kick = mActionRequest.kickRequest;
@@ -296,10 +305,78 @@ void BaseAgent::kickOff()
         kick.kickMode = 2;
         kick.kickSpeed = 0;
         runActionControlOnly();
+        // Once the kick has begun the request goes back to stand, so that the action control does not
+        // start it again when it is done.
+        if (mActionInfo.runningAction == ActionRequest::kick)
+        {
+            mKickOffKicked = true;
+            mActionRequest.actionID = ActionRequest::stand;
+        }
         return;
     }
     playOn();
     ++mKickOffCount;
+}
+
+bool BaseAgent::isOwnSetPlay() const
+{
+    static TPlayMode const leftModes[] = {PM_KickOff_Left,         PM_KickIn_Left,  PM_Corner_Kick_Left,
+                                          PM_Goal_Kick_Left,       PM_Offside_Left, PM_Free_Kick_Left,
+                                          PM_Direct_Free_Kick_Left};
+    for (TPlayMode const leftMode : leftModes)
+    {
+        if (isOwnPlay(leftMode))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void BaseAgent::updateSetPlayTaker()
+{
+    WorldModel& model = worldModel();
+    bool const keptOff = mSetPlayTaker.KeepsOffBall();
+    SetPlayTaker::Cycle cycle;
+    cycle.ownSetPlay = isOwnSetPlay();
+    cycle.playOn = model.getFieldInfo().playMode == PM_PlayOn;
+    cycle.selfTouches = model.IsBallAtOwnFeet() || mActionInfo.runningAction == ActionRequest::kick;
+    cycle.otherTouches = model.IsBallTouchedByOther();
+    mSetPlayTaker.Update(cycle);
+    if (mSetPlayTaker.KeepsOffBall() != keptOff)
+    {
+        mainLog() << (keptOff ? "BaseAgent-->the ball is free again"
+                              : "BaseAgent-->set-play taker keeps off the ball")
+                  << std::endl;
+    }
+}
+
+void BaseAgent::keepOffBall()
+{
+    ActionRequest::ActionID const action = mActionRequest.actionID;
+    // Getting up comes first.
+    if (action == ActionRequest::getup || action == ActionRequest::specialAction)
+    {
+        return;
+    }
+    WorldModel& model = worldModel();
+    salt::Vector2f const ball =
+        model.getBall().GetBallLocalPos().To2D(); // m, agent frame (x forward, y left)
+    float const distance = ball.Length();
+    if (model.SeeBall() && distance < kKeepOffRadius)
+    {
+        // Straight away from the ball, so that a teammate comes nearer to it and plays it.
+        salt::Vector2f const away =
+            distance > 0.0f ? ball * (-kKeepOffStep / distance) : salt::Vector2f(-kKeepOffStep, 0);
+        mActionRequest.actionID = ActionRequest::walk;
+        // The walk request's y points to the right.
+        mActionRequest.walkRequest.translation = salt::Vector2f(away.x(), -away.y());
+        mActionRequest.walkRequest.rotation = 0.0;
+    }
+    else if (action == ActionRequest::kick)
+    {
+        mActionRequest.actionID = ActionRequest::stand;
+    }
 }
 
 void BaseAgent::setPlay(TPlayMode leftMode)
@@ -356,6 +433,10 @@ void BaseAgent::runModules(bool prepareFlag)
     StaticModule<Logger>::getInstance()["ActionLog"] << "Self Pos: " << model.getSelf().pos << std::endl;
     model.setPrepareFlag(prepareFlag);
     mBehaviorControlSelector->execute();
+    if (mSetPlayTaker.KeepsOffBall())
+    {
+        keepOffBall();
+    }
     mHeadControlSelector->execute();
     mActionControlSelector->execute();
     mCommand = mActionControlSelector->getCommand();
@@ -379,6 +460,11 @@ void BaseAgent::SetCommand(std::string const& command)
 int BaseAgent::GetKickOffCount() const
 {
     return mKickOffCount;
+}
+
+bool BaseAgent::KeepsOffBall() const
+{
+    return mSetPlayTaker.KeepsOffBall();
 }
 
 ActionRequest const& BaseAgent::GetActionRequest() const

@@ -11,6 +11,7 @@
 #include "Module/HeadControlMode.h"
 #include "HeadControl/HeadControlSelector.h"
 #include "Module/ModuleHandler.h"
+#include "SetPlayTaker.h"
 #include "WorldModel/FieldInfo.h"
 
 class Net;
@@ -42,6 +43,8 @@ public:
     std::string const& GetCommand() const;
     void SetCommand(std::string const& command);
     int GetKickOffCount() const;
+    // The agent took the first touch of an own set play, and nobody has touched the ball since.
+    bool KeepsOffBall() const;
     ActionRequest const& GetActionRequest() const;
 
     // The beam command to the formation place, empty without a uniform number.
@@ -65,6 +68,11 @@ public:
 private:
     // The set play of the given left-side mode or of its right-side twin (the next mode) belongs to us.
     bool isOwnPlay(TPlayMode leftMode) const;
+    // A set play of the own side after whose first touch its taker may not touch the ball again.
+    bool isOwnSetPlay() const;
+    void updateSetPlayTaker();
+    // Replaces a request that would touch the ball again by a walk away from it.
+    void keepOffBall();
     void setPlay(TPlayMode leftMode);
     void runActionControlOnly();
     void runModules(bool prepareFlag);
@@ -77,6 +85,7 @@ private:
     HeadControlSelector* mHeadControlSelector;
     ModuleHandler mModuleHandler;
     int mKickOffCount; // cycles of the own kick-off spent playing normally
+    bool mKickOffKicked; // the kick of the running own kick-off has started
     int mCycle;        // run calls so far: 1 scene, 2 to 9 init, 10 the play loop; there Self::CurrentCycle counts
     int mSayCount;     // position in the team-talk schedule
     std::string mCommand;
@@ -84,6 +93,7 @@ private:
     HeadControlMode mHeadControlMode;
     HeadMotionRequest mHeadMotionRequest;
     ActionInfo mActionInfo;
+    SetPlayTaker mSetPlayTaker;
     std::string mBehaviorParameter;
     // The motion trainer facility; the cycle never drives it.
     trainer_client* mTrainerClient;

@@ -150,6 +150,7 @@ void NaoActionControl::DoAction()
         break;
     }
     interruptible = !busy;
+    info.runningAction = lastAction;
     if (actionControlState != Walking)
     {
         walkEngineArgument = 0.0;

@@ -375,14 +375,14 @@ void NaoWalkingEngine::CalculateVel(int joint, float targetDeg, float maxVelDeg)
 
 void NaoWalkingEngine::SwingArms()
 {
-    CalculateVel(4, -90.0f, 80.0f);
-    CalculateVel(5, -90.0f, 80.0f);
-    CalculateVel(6, 7.0f, 20.0f);
-    CalculateVel(7, -7.0f, 20.0f);
-    CalculateVel(8, -90.0f, 20.0f);
-    CalculateVel(9, 90.0f, 20.0f);
-    CalculateVel(10, -35.0f, 20.0f);
-    CalculateVel(11, 35.0f, 20.0f);
+    CalculateVel(JointId::LeftShoulder, -90.0f, 80.0f);
+    CalculateVel(JointId::RightShoulder, -90.0f, 80.0f);
+    CalculateVel(JointId::LeftUpperArm, 7.0f, 20.0f);
+    CalculateVel(JointId::RightUpperArm, -7.0f, 20.0f);
+    CalculateVel(JointId::LeftElbow, -90.0f, 20.0f);
+    CalculateVel(JointId::RightElbow, 90.0f, 20.0f);
+    CalculateVel(JointId::LeftLowerArm, -35.0f, 20.0f);
+    CalculateVel(JointId::RightLowerArm, 35.0f, 20.0f);
     if (phase != NormalStepPhase)
     {
         return;
@@ -392,10 +392,10 @@ void NaoWalkingEngine::SwingArms()
     const float a = IsLeftFootHold() ? 80.0f * e - 40.0f : -(80.0f * e - 40.0f);
     const float b = 7.0f * e;
     const float c = 20.0f * e - 10.0f;
-    CalculateVel(4, a - 90.0f, 20.0f);
-    CalculateVel(5, -90.0f - a, 20.0f);
-    CalculateVel(6, 7.0f - b, 20.0f);
-    CalculateVel(7, -7.0f - b, 20.0f);
-    CalculateVel(10, -35.0f - c, 20.0f);
-    CalculateVel(11, 35.0f - c, 20.0f);
+    CalculateVel(JointId::LeftShoulder, a - 90.0f, 20.0f);
+    CalculateVel(JointId::RightShoulder, -90.0f - a, 20.0f);
+    CalculateVel(JointId::LeftUpperArm, 7.0f - b, 20.0f);
+    CalculateVel(JointId::RightUpperArm, -7.0f - b, 20.0f);
+    CalculateVel(JointId::LeftLowerArm, -35.0f - c, 20.0f);
+    CalculateVel(JointId::RightLowerArm, 35.0f - c, 20.0f);
 }

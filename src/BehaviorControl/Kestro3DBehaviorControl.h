@@ -241,8 +241,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     KickPhase mTestKickPhase = kKickApproach; // LocalKickToForTest
     bool mShootFlag = false;                  // IsCanShoot: shooting allowed
     bool mPassFlag = false;                   // IsCanPassout: clearing allowed
-    // Forward1OffDecision's way-points round the opponent: middle lane, left lane (ball y above 4.5 m) and
-    // right lane (below -4.5 m).
+    // Forward1OffDecision's way-points round the opponent: dest3, bottom1 and bottom2 in the middle lane,
+    // bottom4 and dest5 in the left one (ball y above 4.5 m), bottom6 and dest7 in the right one (below -4.5 m).
     CommittedWayPoint mDest3 = {salt::Vector2f(), false};
     CommittedWayPoint mBottom1 = {salt::Vector2f(), false};
     CommittedWayPoint mBottom2 = {salt::Vector2f(), false};

@@ -165,7 +165,7 @@ bool readPolar(elt const* polItem, float (&values)[3])
 void storeSeenPoint(std::string const& name, elt const* polItem)
 {
     WorldModel& wm = world();
-    const VisionObject id = wm.setVisionObjectMap(name);
+    const VisionObject id = wm.setVisionObjectMap(name.c_str());
     parserLog() << name << std::endl;
     float values[3];
     if (readPolar(polItem, values))
@@ -646,7 +646,9 @@ bool Parser::parseLimbPosition(elt const* item, std::string prefix)
         parserLog() << "[Parser Warning]received unknown Limb: " << std::endl;
         return false;
     }
-    std::string name = prefix;
+    // Most point names are too long for a string's own storage; this one keeps its storage between calls.
+    static std::string name;
+    name = prefix;
     switch (head[0])
     {
     case 'l':
@@ -674,7 +676,7 @@ bool Parser::parseLimbPosition(elt const* item, std::string prefix)
     if (headStartsWith(polItem, 'p') && readPolar(polItem, values))
     {
         WorldModel& wm = world();
-        wm.setVisionSenseMap(wm.setVisionObjectMap(name), values[0], values[1], values[2]);
+        wm.setVisionSenseMap(wm.setVisionObjectMap(name.c_str()), values[0], values[1], values[2]);
     }
     return true;
 }

@@ -329,7 +329,7 @@ bool Nao::IK_leg(salt::Matrix const& torso, salt::Matrix const& foot, bool left)
     }
     const int end = LegLink(left, JointId::kLegJoints - 1);
     // The refinement reads only the leg's own poses.
-    ForwardKinematicsAlong(FindRoute(end));
+    ForwardKinematicsAlong(Route(end));
     if (!InverseKinematics(end, ankle))
     {
         // The closed-form angles stay the answer of record.

@@ -78,6 +78,7 @@ bool Robot::Init()
     cameraParts.reset(new RobotPartInfo[partMax + 1]);
     IKJointAngle.reset(new float[jointMax + 1]());
     IKJointVel.reset(new float[jointMax + 1]());
+    routes.assign(static_cast<std::size_t>(jointMax + 1), TIndex());
     SetupLinks();
     SetupRobotPartInfo();
     SetupJointIDMap();
@@ -262,6 +263,16 @@ Robot::TIndex Robot::FindRoute(int id) const
     return route;
 }
 
+Robot::TIndex const& Robot::Route(int id)
+{
+    TIndex& route = routes.at(static_cast<std::size_t>(id));
+    if (route.empty())
+    {
+        route = FindRoute(id);
+    }
+    return route;
+}
+
 void Robot::ForwardKinematics(int id)
 {
     ForwardKinematicsOf(links.get(), id);
@@ -409,7 +420,7 @@ bool Robot::SolveRouteSpeeds(TIndex const& route, float const* twist, float* spe
 
 bool Robot::InverseKinematics(int id, salt::Matrix const& target)
 {
-    const TIndex route = FindRoute(id);
+    const TIndex& route = Route(id);
     const int n = static_cast<int>(route.size());
     std::vector<float> dq(static_cast<size_t>(n), 0.0f);
     float err[6];

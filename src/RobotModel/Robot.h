@@ -125,6 +125,8 @@ protected:
     // A title line, then the three axes and the position, each on its own "ActionLog" line.
     static void LogPose(char const* title, salt::Matrix const& pose);
     float HingeAngleDeg(int id) const;
+    // FindRoute's answer, found once per link: the link table does not change after Init.
+    TIndex const& Route(int id);
     // Least-squares joint speeds of a route for a six-value twist (linear, then angular).
     bool SolveRouteSpeeds(TIndex const& route, float const* twist, float* speeds) const;
 
@@ -144,4 +146,5 @@ protected:
     std::map<int, HingeJointSense> hingeJointSenseMap;
     std::map<int, UniversalJointSense> universalJointSenseMap;
     std::map<std::string, int> jointIDMap; // perceptor name to link id
+    std::vector<TIndex> routes;            // by link id; empty until first asked for
 };

@@ -186,11 +186,13 @@ void ConvexHullManager::MergeConvexHull()
 
 void ConvexHullManager::CauculateOutPut()
 {
-    outputList.clear();
+    // The polygons of the last merge lend their storage to this one's.
+    outputList.resize(hullList.size());
+    auto polygon = outputList.begin();
     for (ConvexHull* hull : hullList)
     {
         const std::list<salt::Vector3f>& corners = hull->GetPointList();
-        outputList.emplace_back(corners.begin(), corners.end());
+        (polygon++)->assign(corners.begin(), corners.end());
     }
 }
 

@@ -1,6 +1,7 @@
 // The agent's picture of the match: itself, ball, players, field and game state, what it saw and heard.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <queue>
 #include <string>
@@ -55,6 +56,10 @@ class WorldModel
     ConvexHullManager& getConvexHullManager();
     ConvexHullManager& getSafeConvexHullManager();
     float getMySimTime() const;
+    // The ball, as last seen, lies within reach of the agent's feet.
+    bool IsBallAtOwnFeet() const;
+    // This cycle's vision shows a body point of another player within touching distance of the ball.
+    bool IsBallTouchedByOther();
     // The record of an object; one that was emptied or never written holds its not-seen values.
     VisionSense& getVisionSense(VisionObject object);
 
@@ -64,6 +69,8 @@ class WorldModel
     void HearingOn();
     // The id of a seen-object name; VO_UNKNOWN (and a "ParserLog" line) for a name outside the table.
     VisionObject setVisionObjectMap(std::string name);
+    // The same without copying the name.
+    VisionObject setVisionObjectMap(char const* name);
     // Ignored for VO_UNKNOWN.
     void setVisionSenseMap(VisionObject object, float distance, float theta, float phi);
     // Empties the seen objects and places the eight landmarks from the field sizes.
@@ -123,7 +130,7 @@ class WorldModel
     Player* mOpp[TEAM_SIZE]; // index = uniform number - 1
     // Indexed by object id; the spare last record answers any id outside the table, as a record of its own.
     VisionSense mVisionSenses[VISION_OBJECT_COUNT + 1];
-    std::map<std::string, VisionObject> mVisionObjectMap;
+    std::map<std::string, VisionObject, std::less<>> mVisionObjectMap;
     float mSimTime;                 // s, simulation time of the current message
     float mPrevSimTime;             // s, simulation time of the previous message
     salt::Matrix mRobotPose;        // agent frame to field frame

@@ -17,16 +17,30 @@ void WorldModel::SetupVisionObjectMap()
     }
 }
 
-VisionObject WorldModel::setVisionObjectMap(std::string name)
+namespace
 {
-    const auto found = mVisionObjectMap.find(name);
-    if (found == mVisionObjectMap.end())
+template <typename Name>
+VisionObject lookUpVisionObject(std::map<std::string, VisionObject, std::less<>> const& names, Name const& name)
+{
+    const auto found = names.find(name);
+    if (found == names.end())
     {
         StaticModule<Logger>::getInstance()["ParserLog"] << "[WorldModel] unknown object name: " << name
                                                          << std::endl;
         return VO_UNKNOWN;
     }
     return found->second;
+}
+} // namespace
+
+VisionObject WorldModel::setVisionObjectMap(std::string name)
+{
+    return lookUpVisionObject(mVisionObjectMap, name);
+}
+
+VisionObject WorldModel::setVisionObjectMap(char const* name)
+{
+    return lookUpVisionObject(mVisionObjectMap, name);
 }
 
 void WorldModel::setVisionSenseMap(VisionObject object, float distance, float theta, float phi)

@@ -5,11 +5,17 @@
 #include <string>
 
 #include "../Parser/PerceptionWorld.h"
+
+#include <regex>
+#include <vector>
+
 #include "BaseAgent.h"
+#include "Recording.h"
 #include "Startup.h"
 #include "TempFolder.h"
 #include "TestConfig.h"
 #include "Utilities/StaticModule.h"
+#include "WorldModel/Ball.h"
 #include "WorldModel/FieldInfo.h"
 #include "WorldModel/Self.h"
 #include "WorldModel/WorldModel.h"
@@ -45,6 +51,7 @@ protected:
         config.disableModules();
         config.set("/Kestro/Logger/MainLog", "1");
         config.set("/Kestro/Logger/ActionLog", "1");
+        configure(config);
         mFolder.writeConfig(config.xml());
         mFolder.enter();
         char program[] = "kestro3d";
@@ -58,6 +65,8 @@ protected:
     {
         delete mAgent;
     }
+
+    virtual void configure(TestConfig&) {}
 
     static WorldModel& world()
     {
@@ -350,3 +359,142 @@ INSTANTIATE_TEST_SUITE_P(PlayModeDispatch, KickOffCounter,
                                            CentreCase{"TenCyclesAwayPlayOn", 10, false}),
                          [](::testing::TestParamInfo<CentreCase> const& row)
                          { return std::string(row.param.name); });
+
+namespace
+{
+// Recorded message 99 of the match: the robot stands upright and sees the ball 2.6 m away.
+constexpr std::size_t kUpright = 99;
+
+// The agent in the recorded player's seat, so that the arms it sees are its own.
+void seatAsRecorded()
+{
+    StaticModule<WorldModel>::getInstance().getSelf().setUnum(1);
+    StaticModule<WorldModel>::getInstance().getFieldInfo().SetOurTeamName("ProbeA");
+}
+
+// That message in the given play mode, with the ball seen where pol puts it and, when given, another
+// player's body points.
+std::string uprightSeeing(std::string const& playMode, char const* ballPol, std::string const& others = "")
+{
+    static std::vector<std::string> const messages =
+        kestro::test::recordedMessages("match-labelled-type0.txt");
+    std::string text =
+        std::regex_replace(messages.at(kUpright), std::regex(R"(\(pm [^)]+\))"), "(pm " + playMode + ")");
+    return std::regex_replace(text, std::regex(R"(\(B \(pol [^)]*\)\))"),
+                              std::string("(B ") + ballPol + ")" + others);
+}
+
+char const* const kBallAtFeet = "(pol 0.5 0 -70)"; // about 0.17 m ahead of the torso
+char const* const kBallAway = "(pol 3 20 -10)";
+// A foot of opponent 7 (not in the recording) at the ball at the feet, and the same opponent far from it.
+std::string const kOpponentAtTheBall =
+    "(P (team ProbeB) (id 7) (head (pol 0.8 20 -20)) (lfoot (pol 0.5 5 -70)))";
+std::string const kOpponentAway = "(P (team ProbeB) (id 7) (head (pol 4 -40 -5)) (lfoot (pol 4 -40 -8)))";
+} // namespace
+
+TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
+{
+    seatAsRecorded();
+    field().teamIndex = TI_LEFT;
+    ActionRequest const& request = mAgent->GetActionRequest();
+    // The kick-off at the centre spot; with no engine the request stays in force.
+    mAgent->Think(uprightSeeing("KickOff_Left", kBallAtFeet));
+    ASSERT_EQ(request.actionID, ActionRequest::kick);
+    EXPECT_FALSE(mAgent->KeepsOffBall());
+
+    // The simulator saw the touch. The kick request, still in force, would touch the ball again.
+    mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAway));
+    ASSERT_TRUE(mAgent->KeepsOffBall());
+    EXPECT_EQ(request.actionID, ActionRequest::walk);
+    // Away from the ball straight ahead: backwards.
+    EXPECT_LT(request.walkRequest.translation.x(), 0.0f);
+    EXPECT_NEAR(request.walkRequest.translation.y(), 0.0f, 1e-6f);
+    EXPECT_NE(log("MainLog").find("BaseAgent-->set-play taker keeps off the ball"), std::string::npos);
+
+    // Cycles without vision and a ball farther than the walk-away radius change nothing.
+    mAgent->Think("(time (now 1.02))(GS (t 0.02) (pm PlayOn))");
+    mAgent->Think(uprightSeeing("PlayOn", kBallAway, kOpponentAway));
+    EXPECT_TRUE(mAgent->KeepsOffBall());
+
+    mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAtTheBall));
+    EXPECT_FALSE(mAgent->KeepsOffBall());
+    EXPECT_NE(log("MainLog").find("BaseAgent-->the ball is free again"), std::string::npos);
+}
+
+TEST_F(PlayModeDispatch, WhoTakesTheSetPlayKeepsOff)
+{
+    struct Case
+    {
+        char const* setPlay;
+        TeamIndex side;
+        char const* ballAtTheSwitch; // where the agent sees the ball when play on begins
+        std::string others;
+        bool keepsOff;
+    } const cases[] = {
+        {"KickIn_Left", TI_LEFT, kBallAtFeet, "", true},
+        {"corner_kick_right", TI_RIGHT, kBallAtFeet, "", true},
+        {"goal_kick_left", TI_LEFT, kBallAtFeet, kOpponentAway, true},
+        {"free_kick_right", TI_RIGHT, kBallAtFeet, "", true},
+        {"direct_free_kick_left", TI_LEFT, kBallAtFeet, "", true},
+        {"offside_left", TI_LEFT, kBallAtFeet, "", true},
+        // Another player took the touch.
+        {"KickIn_Left", TI_LEFT, kBallAway, "", false},
+        // Not a set play of the own side, or not one whose taker the simulator watches.
+        {"KickIn_Right", TI_LEFT, kBallAtFeet, "", false},
+        {"free_kick_left", TI_RIGHT, kBallAtFeet, "", false},
+        {"pass_left", TI_LEFT, kBallAtFeet, "", false},
+        {"PlayOn", TI_LEFT, kBallAtFeet, "", false},
+    };
+    seatAsRecorded();
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.setPlay);
+        field().teamIndex = c.side;
+        // A goal ends whatever the last case left.
+        mAgent->Think(uprightSeeing("Goal_Left", kBallAway));
+        ASSERT_FALSE(mAgent->KeepsOffBall());
+        mAgent->Think(uprightSeeing(c.setPlay, kBallAway));
+        mAgent->Think(uprightSeeing("PlayOn", c.ballAtTheSwitch, c.others));
+        EXPECT_EQ(mAgent->KeepsOffBall(), c.keepsOff);
+    }
+    // The agent at the ball during the set play, the ball gone from its feet by the time play on shows.
+    mAgent->Think(uprightSeeing("Goal_Left", kBallAway));
+    mAgent->Think(uprightSeeing("goal_kick_left", kBallAtFeet));
+    mAgent->Think(uprightSeeing("PlayOn", kBallAway));
+    EXPECT_TRUE(mAgent->KeepsOffBall());
+    // The other side's set play starts afresh.
+    mAgent->Think(uprightSeeing("KickIn_Right", kBallAway));
+    EXPECT_FALSE(mAgent->KeepsOffBall());
+}
+
+namespace
+{
+// The same with the action control and its engines, the dynamic kick as shipped; behaviour and head
+// control stay off.
+class KickOffWithEngines : public PlayModeDispatch
+{
+  protected:
+    void configure(TestConfig& config) override
+    {
+        config.set("/Kestro/Module/ActionControl", "1");
+        config.set("/Kestro/Module/WalkingEngine", "1");
+        config.set("/Kestro/Module/SpecialAction", "1");
+        config.set("/Kestro/Module/GetupEngine", "1");
+        config.set("/Kestro/Module/KickEngine", "2");
+    }
+};
+} // namespace
+
+TEST_F(KickOffWithEngines, OwnKickOffKicksOnce)
+{
+    mAgent->InitRobot();
+    field().teamIndex = TI_LEFT;
+    // Longer than two kicks; the agent stays at the centre spot all along.
+    for (int cycle = 0; cycle < 200; ++cycle)
+    {
+        mAgent->Think("(time (now 1.00))(GS (t 0.00) (pm KickOff_Left))");
+        ASSERT_NE(mAgent->GetActionRequest().actionID, ActionRequest::kick) << cycle;
+    }
+    EXPECT_EQ(countOf(log("ActionLog"), "Action Type :kick"), 1);
+    EXPECT_GE(countOf(log("ActionLog"), " Passing Phase"), 90);
+}
