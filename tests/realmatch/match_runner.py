@@ -33,7 +33,10 @@ class TeamSetup:
 
 
 class Match:
-    """One server, a relay for the kestro3d players, a monitor, and the two teams (left connects first)."""
+    """One server, a relay for the kestro3d players, a monitor, and the two teams (left connects first).
+
+    Use it in a with block: start(), kick_off(), play(schedule) or play_until(game time), then figures();
+    leaving the block (also by an exception or Ctrl-C) ends every process and connection it started."""
 
     def __init__(self, install, kestro_binary, left, right, log=print):
         self.install = install
