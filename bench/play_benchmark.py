@@ -546,6 +546,19 @@ def self_collision_fouls(log, team_index, start_time):
     return fouls
 
 
+def nearest_robot(recorder, key, when):
+    """Distance from the robot to the nearest other robot at the frame closest to the given time."""
+    best = None
+    for t, frame in recorder.frames:
+        if best is None or abs(t - when) < abs(best[0] - when):
+            best = (t, frame)
+    if best is None or key not in best[1].robots:
+        return float('nan')
+    me = best[1].robots[key]
+    others = [math.hypot(r[0] - me[0], r[1] - me[1]) for k, r in best[1].robots.items() if k != key]
+    return min(others) if others else float('nan')
+
+
 def report(title, recorder, log, team, types, verbose):
     minutes = recorder.play_on_time / 60.0
     print('== %s: %.0f s of play on, score %d:%d' % (title, recorder.play_on_time, *recorder.last_score))
@@ -563,11 +576,17 @@ def report(title, recorder, log, team, types, verbose):
         getup_by_type.setdefault(kind, []).extend(getups)
     total = sum(len(f) for f in all_falls.values())
     if verbose:
+        shown = -5.0
+        for t, frame in recorder.frames:
+            if t - shown >= 5.0 and frame.ball is not None:
+                shown = t
+                print('  ball at %.0f s of play on: (%.1f, %.1f)' % (t, frame.ball[0], frame.ball[1]))
         for unum, falls in sorted(all_falls.items()):
             for t, x, y, ball in falls:
                 near = math.hypot(x - ball[0], y - ball[1]) if ball else float('nan')
-                print('  fall of %s%d at %.1f s of play on, at (%.1f, %.1f), %.1f m from the ball' % (
-                    team, unum, t, x, y, near))
+                print('  fall of %s%d at %.1f s of play on, at (%.1f, %.1f), %.1f m from the ball, %.1f m from '
+                      'the nearest robot' % (team, unum, t, x, y, near,
+                                             nearest_robot(recorder, (team, unum), t - FALL_TIME)))
     print('falls per player and minute: %.2f (target <= 0.2)' % (total / 11.0 / max(minutes, 1e-9)))
     for kind in sorted(by_type):
         falls, players = by_type[kind]

@@ -27,6 +27,9 @@ constexpr float kStopAngle = 20.0f;      // deg
 constexpr float kLeaveRadius = 0.1f;     // m: an arrived agent pushed farther away starts again
 
 constexpr float kNoBound = 9999.9f;
+// m per step: longer steps fall more often on the real server, shorter ones leave the walk at about
+// 0.5 m/s.
+constexpr float kMaxForwardStep = 0.12f;
 } // namespace
 
 Kestro3DBehaviorControl::Bearing Kestro3DBehaviorControl::bearingTo(salt::Vector2f destination,
@@ -67,7 +70,7 @@ void Kestro3DBehaviorControl::walkAlongBearing(salt::Vector2f step, float folded
     step.x() *= scale;
     step.y() *= -scale;
     log() << "walkParams: " << step << std::endl;
-    step.Set(clamp(step.x(), -0.1f, 0.1f), clamp(step.y(), -0.05f, 0.05f));
+    step.Set(clamp(step.x(), -0.1f, kMaxForwardStep), clamp(step.y(), -0.05f, 0.05f));
     log() << "walkParams: " << step << std::endl;
 
     log() << "rotation: " << turn << std::endl;
