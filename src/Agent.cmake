@@ -4,8 +4,10 @@ list(REMOVE_ITEM KESTRO_AGENT_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/kestro3d.cpp)
 add_library(kestro_agent STATIC ${KESTRO_AGENT_SOURCES})
 target_include_directories(kestro_agent PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 # Each subsystem that joins the start-up or the cycle adds its library here.
-target_link_libraries(kestro_agent PUBLIC kestro_utilities kestro_net kestro_module kestro_headcontrol kestro_action
-    kestro_worldmodel kestro_parser kestro_robotmodel kestro_advancedagent kestro_trainer_client)
+target_link_libraries(kestro_agent
+    PUBLIC kestro_behaviorcontrol kestro_advancedagent kestro_action kestro_headcontrol kestro_module kestro_worldmodel
+    kestro_robotmodel kestro_net kestro_trainer_client kestro_utilities
+    PRIVATE kestro_build_flags)
 
 add_executable(kestro3d ${CMAKE_CURRENT_SOURCE_DIR}/kestro3d.cpp)
-target_link_libraries(kestro3d PRIVATE kestro_agent)
+target_link_libraries(kestro3d PRIVATE kestro_agent kestro_build_flags)

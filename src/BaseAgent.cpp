@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "Net/NetManager.h"
+#include "Startup.h"
 #include "Trainer_Client/action.h"
 #include "Trainer_Client/control.h"
 #include "Trainer_Client/trainer_client.h"
@@ -18,6 +19,9 @@ namespace
 constexpr float kKickOffRadius = 0.18f; // m, field plane
 // Own kick-off cycles spent elsewhere after which the agent stops trying to kick off.
 constexpr int kMaxKickOffCount = 9;
+// A taker keeping off the ball walks away from it while it lies closer than this.
+constexpr float kKeepOffRadius = 0.7f; // m, planar, agent frame
+constexpr float kKeepOffStep = 0.06f;  // walk translation per step, as the walking engine takes it
 
 WorldModel& worldModel()
 {
@@ -37,9 +41,9 @@ LogStream& mainLog()
 
 BaseAgent::BaseAgent()
     : mActionControlSelector(nullptr), mBehaviorControlSelector(nullptr), mHeadControlSelector(nullptr),
-      mKickOffCount(0), mCycle(0), mSayCount(0), mTrainerClient(new trainer_client), mTrainerAction(new action),
-      mTrainerControl(new control), mFirstInterfaceValue(0), mSecondInterfaceValue(0), mInterfaceFlag(true),
-      mConnectionClosed(false)
+      mKickOffCount(0), mKickOffKicked(false), mCycle(0), mSayCount(0), mTrainerClient(new trainer_client),
+      mTrainerAction(new action), mTrainerControl(new control), mFirstInterfaceValue(0),
+      mSecondInterfaceValue(0), mInterfaceFlag(true), mConnectionClosed(false)
 {
     BehaviorControlInterfaces const behaviorInterfaces(mActionInfo, mActionRequest, mHeadMotionRequest,
                                                        mBehaviorParameter);
@@ -85,12 +89,12 @@ void BaseAgent::run()
         mCommand = InitAgent();
         link.PutMessage(mCommand);
         std::string message;
-        if (!link.GetMessage(message))
+        if (!receive(link, message))
         {
-            mConnectionClosed = true;
             return;
         }
         worldModel().Update(message);
+        StaticModule<Logger>::getInstance().flush();
         return;
     }
     playLoop();
@@ -99,17 +103,30 @@ void BaseAgent::run()
 void BaseAgent::playLoop()
 {
     Net& link = simulatorLink();
-    while (true)
+    // A signal that clears the flag ends the loop within the cycle, also from inside the wait.
+    while (gLoop)
     {
-        ++mCycle;
         std::string message;
-        if (!link.GetMessage(message))
+        if (!receive(link, message))
         {
-            mConnectionClosed = true;
             return;
         }
         link.PutMessage(Think(message));
     }
+}
+
+bool BaseAgent::receive(Net& link, std::string& message)
+{
+    if (link.GetMessage(message))
+    {
+        return true;
+    }
+    // A receive that a stopping signal cut short leaves the link open for main to close.
+    if (gLoop)
+    {
+        mConnectionClosed = true;
+    }
+    return false;
 }
 
 bool BaseAgent::IsConnectionClosed() const
@@ -124,7 +141,9 @@ std::string BaseAgent::InitRobot() const
     {
         std::cerr << "[Behavior] Self init failed!\n";
     }
-    return "(scene " + self.GetModelFileName() + ")";
+    std::string const scene = self.GetModelFileName();
+    self.sceneRobotType = self.GetRobotType();
+    return "(scene " + scene + ")";
 }
 
 std::string BaseAgent::InitAgent() const
@@ -143,6 +162,11 @@ std::string const& BaseAgent::Think(std::string const& message)
     LogStream& log = mainLog();
     log << "SimulatorTime:" << model.getMySimTime() << std::endl;
     log << "PlayModeNames:" << field.playMode << std::endl;
+    if (field.playMode != PM_KickOff_Left && field.playMode != PM_KickOff_Right)
+    {
+        mKickOffKicked = false;
+    }
+    updateSetPlayTaker();
 
     switch (field.playMode)
     {
@@ -175,15 +199,35 @@ std::string const& BaseAgent::Think(std::string const& message)
     case PM_Goal_Kick_Right:
         goalKick();
         break;
+    // The side that takes the kick plays on, the other prepares, as at a kick-in.
+    case PM_Offside_Left:
+    case PM_Offside_Right:
+        setPlay(PM_Offside_Left);
+        break;
+    case PM_Free_Kick_Left:
+    case PM_Free_Kick_Right:
+        setPlay(PM_Free_Kick_Left);
+        break;
+    case PM_Direct_Free_Kick_Left:
+    case PM_Direct_Free_Kick_Right:
+        setPlay(PM_Direct_Free_Kick_Left);
+        break;
+    case PM_Pass_Left:
+    case PM_Pass_Right:
+        setPlay(PM_Pass_Left);
+        break;
     case PM_Goal_Left:
     case PM_Goal_Right:
         beamAndInit();
         break;
-    default:
-        // Offside, free kicks, game over and unknown modes run no module.
+    case PM_GameOver:
+    case PM_Unknown:
+        holdInitPosture();
         break;
     }
     CommunicateWithTeammate();
+    // The cycle's log lines reach their files together.
+    StaticModule<Logger>::getInstance().flush();
     return mCommand;
 }
 
@@ -200,18 +244,32 @@ std::string BaseAgent::beam() const
     // TmmStart is the formation of the side that kicks off next: the left side at the start, the
     // conceding side after a goal.
     bool const kicksOffNext = field.playMode == PM_Goal_Left ? !left : left;
-    std::string const key = std::string("/Kestro/TeamFormation/") + (kicksOffNext ? "TmmStart" : "OppStart") +
-                            "/Player" + std::to_string(unum);
-    return "(beam " + StaticModule<XMLParser>::getInstance().getXMLValue(key.c_str())->asString() + ")";
+    // The configuration does not change while the agent runs: the place is looked up again only when the
+    // formation or the uniform number changes.
+    if (unum != mBeamUnum || kicksOffNext != mBeamKicksOffNext)
+    {
+        std::string const key = std::string("/Kestro/TeamFormation/") +
+                                (kicksOffNext ? "TmmStart" : "OppStart") + "/Player" + std::to_string(unum);
+        mBeamCommand =
+            "(beam " + StaticModule<XMLParser>::getInstance().getXMLValue(key.c_str())->asString() + ")";
+        mBeamUnum = unum;
+        mBeamKicksOffNext = kicksOffNext;
+    }
+    return mBeamCommand;
 }
 
 void BaseAgent::beamAndInit()
 {
-    mCommand = beam();
+    std::string const beamCommand = beam();
+    holdInitPosture();
+    mCommand = beamCommand + mCommand;
+}
+
+void BaseAgent::holdInitPosture()
+{
     mActionRequest.actionID = ActionRequest::specialAction;
     mActionRequest.specialActionRequest.specialActionID = SpecialActionRequest::init;
-    mActionControlSelector->execute();
-    mCommand += mActionControlSelector->getCommand();
+    runActionControlOnly();
 }
 
 bool BaseAgent::isOwnPlay(TPlayMode leftMode) const
@@ -224,8 +282,10 @@ bool BaseAgent::isOwnPlay(TPlayMode leftMode) const
 void BaseAgent::kickOff()
 {
     WorldModel& model = worldModel();
+    // Whose kick-off it is stays open until the side is known; the robot holds still meanwhile.
     if (model.getFieldInfo().teamIndex == TI_NONE)
     {
+        holdInitPosture();
         return;
     }
     if (!isOwnPlay(PM_KickOff_Left))
@@ -235,7 +295,8 @@ void BaseAgent::kickOff()
         return;
     }
     float const distanceToCentre = model.getSelf().pos.To2D().Length();
-    if (distanceToCentre < kKickOffRadius && mKickOffCount <= kMaxKickOffCount)
+    // One kick per kick-off: another would be the taker's second touch.
+    if (distanceToCentre < kKickOffRadius && mKickOffCount <= kMaxKickOffCount && !mKickOffKicked)
     {
         mActionRequest.actionID = ActionRequest::kick;
         KickRequest& kick = mActionRequest.kickRequest;
@@ -244,16 +305,85 @@ void BaseAgent::kickOff()
         kick.kickMode = 2;
         kick.kickSpeed = 0;
         runActionControlOnly();
+        // Once the kick has begun the request goes back to stand, so that the action control does not
+        // start it again when it is done.
+        if (mActionInfo.runningAction == ActionRequest::kick)
+        {
+            mKickOffKicked = true;
+            mActionRequest.actionID = ActionRequest::stand;
+        }
         return;
     }
     playOn();
     ++mKickOffCount;
 }
 
+bool BaseAgent::isOwnSetPlay() const
+{
+    static TPlayMode const leftModes[] = {PM_KickOff_Left,         PM_KickIn_Left,  PM_Corner_Kick_Left,
+                                          PM_Goal_Kick_Left,       PM_Offside_Left, PM_Free_Kick_Left,
+                                          PM_Direct_Free_Kick_Left};
+    for (TPlayMode const leftMode : leftModes)
+    {
+        if (isOwnPlay(leftMode))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void BaseAgent::updateSetPlayTaker()
+{
+    WorldModel& model = worldModel();
+    bool const keptOff = mSetPlayTaker.KeepsOffBall();
+    SetPlayTaker::Cycle cycle;
+    cycle.ownSetPlay = isOwnSetPlay();
+    cycle.playOn = model.getFieldInfo().playMode == PM_PlayOn;
+    cycle.selfTouches = model.IsBallAtOwnFeet() || mActionInfo.runningAction == ActionRequest::kick;
+    cycle.otherTouches = model.IsBallTouchedByOther();
+    mSetPlayTaker.Update(cycle);
+    if (mSetPlayTaker.KeepsOffBall() != keptOff)
+    {
+        mainLog() << (keptOff ? "BaseAgent-->the ball is free again"
+                              : "BaseAgent-->set-play taker keeps off the ball")
+                  << std::endl;
+    }
+}
+
+void BaseAgent::keepOffBall()
+{
+    ActionRequest::ActionID const action = mActionRequest.actionID;
+    // Getting up comes first.
+    if (action == ActionRequest::getup || action == ActionRequest::specialAction)
+    {
+        return;
+    }
+    WorldModel& model = worldModel();
+    salt::Vector2f const ball =
+        model.getBall().GetBallLocalPos().To2D(); // m, agent frame (x forward, y left)
+    float const distance = ball.Length();
+    if (model.SeeBall() && distance < kKeepOffRadius)
+    {
+        // Straight away from the ball, so that a teammate comes nearer to it and plays it.
+        salt::Vector2f const away =
+            distance > 0.0f ? ball * (-kKeepOffStep / distance) : salt::Vector2f(-kKeepOffStep, 0);
+        mActionRequest.actionID = ActionRequest::walk;
+        // The walk request's y points to the right.
+        mActionRequest.walkRequest.translation = salt::Vector2f(away.x(), -away.y());
+        mActionRequest.walkRequest.rotation = 0.0;
+    }
+    else if (action == ActionRequest::kick)
+    {
+        mActionRequest.actionID = ActionRequest::stand;
+    }
+}
+
 void BaseAgent::setPlay(TPlayMode leftMode)
 {
     if (worldModel().getFieldInfo().teamIndex == TI_NONE)
     {
+        holdInitPosture();
         return;
     }
     if (isOwnPlay(leftMode))
@@ -301,8 +431,12 @@ void BaseAgent::runModules(bool prepareFlag)
 {
     WorldModel& model = worldModel();
     StaticModule<Logger>::getInstance()["ActionLog"] << "Self Pos: " << model.getSelf().pos << std::endl;
-    model.mPrepareFlag = prepareFlag;
+    model.setPrepareFlag(prepareFlag);
     mBehaviorControlSelector->execute();
+    if (mSetPlayTaker.KeepsOffBall())
+    {
+        keepOffBall();
+    }
     mHeadControlSelector->execute();
     mActionControlSelector->execute();
     mCommand = mActionControlSelector->getCommand();
@@ -326,6 +460,11 @@ void BaseAgent::SetCommand(std::string const& command)
 int BaseAgent::GetKickOffCount() const
 {
     return mKickOffCount;
+}
+
+bool BaseAgent::KeepsOffBall() const
+{
+    return mSetPlayTaker.KeepsOffBall();
 }
 
 ActionRequest const& BaseAgent::GetActionRequest() const

@@ -6,13 +6,15 @@
 #include "Action/ActionInfo.h"
 #include "Action/ActionRequest.h"
 #include "HeadControl/HeadMotionRequest.h"
-#include "Module/ActionControlSelector.h"
-#include "Module/BehaviorControlSelector.h"
+#include "Action/ActionControlSelector.h"
+#include "BehaviorControl/BehaviorControlSelector.h"
 #include "Module/HeadControlMode.h"
-#include "Module/HeadControlSelector.h"
+#include "HeadControl/HeadControlSelector.h"
 #include "Module/ModuleHandler.h"
+#include "SetPlayTaker.h"
 #include "WorldModel/FieldInfo.h"
 
+class Net;
 class action;
 class control;
 class trainer_client;
@@ -28,7 +30,7 @@ public:
     BaseAgent& operator=(BaseAgent const&) = delete;
 
     // One step of the dialogue; from the tenth call on it answers messages until the simulator closes
-    // the link.
+    // the link or a signal clears the main-loop flag.
     void run();
     // True once the simulator has closed the link; run then does nothing more.
     bool IsConnectionClosed() const;
@@ -41,11 +43,15 @@ public:
     std::string const& GetCommand() const;
     void SetCommand(std::string const& command);
     int GetKickOffCount() const;
+    // The agent took the first touch of an own set play, and nobody has touched the ball since.
+    bool KeepsOffBall() const;
     ActionRequest const& GetActionRequest() const;
 
     // The beam command to the formation place, empty without a uniform number.
     std::string beam() const;
     void beamAndInit();
+    // Only the action control runs, with the init posture requested; no beam.
+    void holdInitPosture();
     void kickOff();
     void kickIn();
     void cornerKick();
@@ -62,23 +68,32 @@ public:
 private:
     // The set play of the given left-side mode or of its right-side twin (the next mode) belongs to us.
     bool isOwnPlay(TPlayMode leftMode) const;
+    // A set play of the own side after whose first touch its taker may not touch the ball again.
+    bool isOwnSetPlay() const;
+    void updateSetPlayTaker();
+    // Replaces a request that would touch the ball again by a walk away from it.
+    void keepOffBall();
     void setPlay(TPlayMode leftMode);
     void runActionControlOnly();
     void runModules(bool prepareFlag);
     void playLoop();
+    // One message from the simulator; false when there is none to answer.
+    bool receive(Net& link, std::string& message);
 
     ActionControlSelector* mActionControlSelector;
     BehaviorControlSelector* mBehaviorControlSelector;
     HeadControlSelector* mHeadControlSelector;
     ModuleHandler mModuleHandler;
     int mKickOffCount; // cycles of the own kick-off spent playing normally
-    int mCycle;        // run calls so far, then play iterations
+    bool mKickOffKicked; // the kick of the running own kick-off has started
+    int mCycle;        // run calls so far: 1 scene, 2 to 9 init, 10 the play loop; there Self::CurrentCycle counts
     int mSayCount;     // position in the team-talk schedule
     std::string mCommand;
     ActionRequest mActionRequest;
     HeadControlMode mHeadControlMode;
     HeadMotionRequest mHeadMotionRequest;
     ActionInfo mActionInfo;
+    SetPlayTaker mSetPlayTaker;
     std::string mBehaviorParameter;
     // The motion trainer facility; the cycle never drives it.
     trainer_client* mTrainerClient;
@@ -89,4 +104,8 @@ private:
     unsigned long mSecondInterfaceValue;
     bool mInterfaceFlag;
     bool mConnectionClosed;
+    // The last beam command and what chose its place (uniform number 0: none yet).
+    mutable std::string mBeamCommand;
+    mutable int mBeamUnum = 0;
+    mutable bool mBeamKicksOffNext = false;
 };

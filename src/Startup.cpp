@@ -1,17 +1,19 @@
 #include "Startup.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <iostream>
 
 #include "AdvancedAgent/AdvancedAgent.h"
 #include "AdvancedAgent/PathPlanning.h"
+#include "ConfigurationCheck.h"
 #include "Net/NetManager.h"
 #include "Parser/Parser.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/LogFile.h"
 #include "Utilities/LogNull.h"
 #include "Utilities/Logger.h"
-#include "Utilities/MessageStorage.h"
+#include "AdvancedAgent/MessageStorage.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
 #include "WorldModel/WorldModel.h"
@@ -20,23 +22,13 @@ volatile std::sig_atomic_t gLoop = 1;
 
 namespace
 {
+// Longest team name that the simulator keeps.
+constexpr std::size_t kMaxTeamNameLength = 15;
+
 // An option's value: the text from its 4th (or, for "--host", 8th) character on.
 bool hasValue(std::string const& arg, std::size_t optionLength)
 {
     return arg.size() > optionLength + 1;
-}
-
-// A slash would move the log file, a blank or a parenthesis would break the init command.
-bool isSafeName(std::string const& value)
-{
-    for (char c : value)
-    {
-        if (c == '/' || c == '(' || c == ')' || c == ' ' || c == '\t' || c == '\n' || c == '\r')
-        {
-            return false;
-        }
-    }
-    return true;
 }
 
 [[noreturn]] void exitWithHelp(int status)
@@ -45,17 +37,54 @@ bool isSafeName(std::string const& value)
     std::exit(status);
 }
 
-std::string nameValue(std::string const& arg)
+[[noreturn]] void refuse(std::string const& arg, char const* rule)
+{
+    std::cerr << "initStaticModules-->refused option \"" << arg << "\": " << rule << std::endl;
+    exitWithHelp(1);
+}
+
+// The text after "-u=" or "-t="; "-tBlue" would otherwise name the team "lue".
+std::string optionValue(std::string const& arg)
 {
     if (!hasValue(arg, 2))
     {
         exitWithHelp(0);
     }
-    std::string value = arg.substr(3);
-    if (!isSafeName(value))
+    if (arg[2] != '=')
     {
-        std::cerr << "initStaticModules-->refused option value \"" << value << "\"" << std::endl;
-        exitWithHelp(1);
+        refuse(arg, "its value follows '='");
+    }
+    return arg.substr(3);
+}
+
+// Only 1 to 11 have a place in the formations and a record in the team.
+int uniformNumberValue(std::string const& arg)
+{
+    std::string const value = optionValue(arg);
+    int unum = 0;
+    if (value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos)
+    {
+        unum = std::stoi(value);
+    }
+    if (unum < 1 || unum > WorldModel::TEAM_SIZE)
+    {
+        refuse(arg, "a uniform number is 1 to 11");
+    }
+    return unum;
+}
+
+// The name goes into the init command and the log-file names, so it keeps to a plain alphabet.
+std::string teamNameValue(std::string const& arg)
+{
+    std::string const value = optionValue(arg);
+    bool plain = value.size() <= kMaxTeamNameLength;
+    for (char c : value)
+    {
+        plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-');
+    }
+    if (!plain)
+    {
+        refuse(arg, "a team name is 1 to 15 letters, digits, '_' or '-'");
     }
     return value;
 }
@@ -79,7 +108,7 @@ void PrintHelp()
 
 void handler(int signal)
 {
-    if (signal == SIGINT)
+    if (signal == SIGINT || signal == SIGTERM)
     {
         gLoop = 0;
     }
@@ -118,12 +147,12 @@ std::string scanCommandLine(int argc, char** argv)
         }
         else if (arg.compare(0, 2, "-u") == 0)
         {
-            suffix = nameValue(arg);
-            setUniformNumber(std::atoi(suffix.c_str()));
+            setUniformNumber(uniformNumberValue(arg));
+            suffix = arg.substr(3);
         }
         else if (arg.compare(0, 2, "-t") == 0)
         {
-            suffix = nameValue(arg);
+            suffix = teamNameValue(arg);
             setOwnTeamName(suffix);
             std::cout << "uninum = " << suffix << std::endl;
         }
@@ -145,7 +174,8 @@ void openLogs(std::string const& suffix)
             continue;
         }
         std::string const file = name == "DebugLog" ? std::string("Debug") : name;
-        logger.add(name, new LogFile("./Logs/" + file + suffix + ".log", name != "OutputLog"));
+        logger.add(name,
+                   new LogFile("./Logs/" + file + suffix + ".log", name != "OutputLog", LogFile::EACH_CYCLE));
     }
 }
 
@@ -160,6 +190,7 @@ void initStaticModules(int argc, char** argv)
     StaticModule<WorldModel>::init();
 
     std::string const suffix = scanCommandLine(argc, argv);
+    ConfigurationCheck::checkStartup();
 
     StaticModule<Logger>::init();
     openLogs(suffix);
@@ -175,4 +206,5 @@ void initStaticModules(int argc, char** argv)
 
     logger["MainLog"] << "initStaticModules-->All static modules are initialized." << std::endl;
     logger["MainLog"] << "**************************************************************" << std::endl;
+    logger.flush();
 }

@@ -4,7 +4,7 @@
 #include <csignal>
 #include <string>
 
-// Main-loop flag; only the SIGINT handler clears it.
+// Main-loop flag; only the handler of SIGINT and SIGTERM clears it.
 extern volatile std::sig_atomic_t gLoop;
 
 void PrintGreeting();
@@ -15,8 +15,9 @@ void handler(int signal);
 void initStaticModules(int argc, char** argv);
 
 // Applies the options to the links and the agent, and returns the log-file suffix. Ends the process
-// after the usage text for "--help" (status 0), an option without its value (status 0) and a
-// uniform number or team name that would break a log path or the init command (status 1).
+// after the usage text for "--help" (status 0), an option without its value (status 0), and a "-u" or
+// "-t" whose value does not follow '=' or is no uniform number from 1 to 11 or no plain team name
+// (status 1).
 std::string scanCommandLine(int argc, char** argv);
 
 // The number and name given on the command line; the agent's own record takes them once the world

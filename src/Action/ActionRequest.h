@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Action/KickRequest.h"
-#include "Action/ScriptedActionRequest.h"
+#include "Action/SpecialActionRequest.h"
 #include "Action/WalkRequest.h"
 
 class ActionRequest

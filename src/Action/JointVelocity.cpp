@@ -1,8 +1,9 @@
 #include "Action/JointVelocity.h"
 
 #include <cmath>
-#include <sstream>
 
+#include "Action/VelocityText.h"
+#include "RobotModel/JointId.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
@@ -10,8 +11,8 @@
 
 namespace
 {
-constexpr int kLeftLeg[6] = {12, 14, 16, 18, 20, 22};
-constexpr int kRightLeg[6] = {13, 15, 17, 19, 21, 23};
+// Bytes of a usual joint command (22 effectors), so that it is built in one allocation.
+constexpr std::size_t kCommandCapacity = 512;
 } // namespace
 
 void CalculateJointVel(float const* angles, float* velocities, int joint, float targetDeg, float maxVelDeg)
@@ -45,8 +46,8 @@ float JointRateForError(float errorDeg)
 void ApplyLegJointVel(float const* angles, float* velocities, bool left, float T)
 {
     boost::shared_array<float> solution = StaticModule<Nao>::getInstancePtr()->GetIKJointAngle();
-    int const* legJoints = left ? kLeftLeg : kRightLeg;
-    for (int i = 0; i < 6; ++i)
+    int const* legJoints = left ? JointId::kLeftLeg : JointId::kRightLeg;
+    for (int i = 0; i < JointId::kLegJoints; ++i)
     {
         const int joint = legJoints[i];
         velocities[joint] = (solution[joint] - angles[joint]) / T;
@@ -78,28 +79,40 @@ float Sendable(float velocity)
 
 std::string FormatJointCommand(Robot& robot, float const* velocities)
 {
-    std::ostringstream out;
     boost::shared_array<Robot::Link> links = robot.GetLink();
     if (!links)
     {
         return "";
     }
+    std::string out;
+    out.reserve(kCommandCapacity);
     for (int id = robot.GetJointMin(); id <= robot.GetJointMax(); ++id)
     {
-        if (id == 1)
+        if (id == JointId::Torso)
         {
             continue; // the torso has no effector
         }
         Robot::Link const& link = links[id];
-        if (link.universalJointPartner == 0)
+        bool const pair = link.universalJointPartner != 0 && link.universalJointPartner == link.child;
+        if (link.universalJointPartner != 0 && !pair)
         {
-            out << "(" << link.effectorName << " " << Sendable(velocities[id]) << ")";
+            continue;
         }
-        else if (link.universalJointPartner == link.child)
+        out += '(';
+        out += link.effectorName;
+        out += ' ';
+        AppendVelocityText(out, Sendable(velocities[id]));
+        if (pair)
         {
-            out << "(" << link.effectorName << " " << Sendable(velocities[id]) << " "
-                << Sendable(velocities[link.universalJointPartner]) << ")";
+            out += ' ';
+            AppendVelocityText(out, Sendable(velocities[link.universalJointPartner]));
         }
+        out += ')';
     }
-    return out.str();
+    return out;
+}
+
+std::string FormatToeCommand()
+{
+    return "(lle7 0)(rle7 0)";
 }

@@ -24,3 +24,5 @@ float Precision(float value, float digits);
 // The joint command: "(effector velocity)" for every joint but the torso, in link order, numbers through
 // Precision with 3 digits; a velocity that is not finite is sent as 0.
 std::string FormatJointCommand(Robot& robot, float const* velocities);
+// The toe joints of robot type 4, which the body model does not hold: held still, every cycle.
+std::string FormatToeCommand();

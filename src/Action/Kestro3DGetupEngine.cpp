@@ -2,6 +2,7 @@
 
 #include "Action/JointVelocity.h"
 #include "Action/MotionCycle.h"
+#include "RobotModel/JointId.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
 #include "WorldModel/WorldModel.h"
@@ -9,26 +10,12 @@
 
 namespace
 {
-// Joint ids of the watched joints.
-constexpr int kLaj1 = 4;
-constexpr int kLaj2 = 6;
-constexpr int kLaj3 = 8;
-constexpr int kLaj4 = 10;
-constexpr int kLlj1 = 12;
-constexpr int kLlj2 = 14;
-constexpr int kLlj3 = 16;
-constexpr int kLlj4 = 18;
-constexpr int kLlj5 = 20;
-constexpr int kLlj6 = 22;
-
 constexpr float kReachedTolerance = 0.1f; // degrees
 constexpr float kInsideLimitGain = 1.9f;
 
-constexpr int kFirstJoint = 4;
-constexpr int kPoseJoints = 20;
 
 // Off the belly, one column per pose getUp1..getUp6; rows joints 4..23; target/limit in degrees.
-constexpr float kBelly[kPoseJoints][6][2] = {
+constexpr float kBelly[JointId::kLimbJoints][6][2] = {
     {{-120, 90}, {-90, 90}, {-20, 30}, {-20, 33}, {-20, 80}, {-90, 15}}, // laj1
     {{-120, 90}, {-90, 90}, {-20, 30}, {-20, 33}, {-20, 80}, {-90, 15}}, // raj1
     {{0, 30}, {0, 30}, {0, 40}, {0, 44}, {0, 40}, {7, 30}},              // laj2
@@ -53,7 +40,7 @@ constexpr float kBelly[kPoseJoints][6][2] = {
 
 // Off the back, columns getUpFB1..getUpFB5, then the side pose.
 constexpr int kSideColumn = 5;
-constexpr float kBack[kPoseJoints][6][2] = {
+constexpr float kBack[JointId::kLimbJoints][6][2] = {
     {{-90, 120}, {-10, 40}, {0, 120}, {-70, 10}, {-90, 15}, {-120, 40}}, // laj1
     {{-90, 120}, {-10, 40}, {0, 120}, {-70, 10}, {-90, 15}, {-120, 40}}, // raj1
     {{0, 40}, {0, 40}, {0, 40}, {0, 40}, {7, 30}, {30, 40}},             // laj2
@@ -114,29 +101,29 @@ void Kestro3DGetupEngine::Init()
 void Kestro3DGetupEngine::gettingUp()
 {
     static const PoseWatches watches = {
-        {{kLaj1, -120, false},
-         {kLlj1, 0, false},
-         {kLlj2, 0, false},
-         {kLlj3, 0, false},
-         {kLlj4, 0, false},
-         {kLaj3, -90, false},
-         {kLaj2, 0, false}},
-        {{kLaj1, -90, false}, {kLaj4, -90, false}},
-        {{kLaj1, -20, false},
-         {kLaj4, -90, false},
-         {kLlj1, -90, false},
-         {kLlj2, -22, false},
-         {kLlj4, -130, false},
-         {kLlj3, 100, false},
-         {kLlj5, 12, false},
-         {kLlj6, -3, false}},
-        {{kLlj3, 80, false}, {kLlj1, -80, false}, {kLlj2, -20, false}},
-        {{kLlj5, 40, false},
-         {kLlj4, -120, false},
-         {kLlj3, 80, false},
-         {kLlj2, 0, false},
-         {kLlj1, -39, false}},
-        {{kLlj3, 37, false}, {kLlj4, -64, false}},
+        {{JointId::LeftShoulder, -120, false},
+         {JointId::LeftHipYawPitch, 0, false},
+         {JointId::LeftHipRoll, 0, false},
+         {JointId::LeftHipPitch, 0, false},
+         {JointId::LeftKnee, 0, false},
+         {JointId::LeftElbow, -90, false},
+         {JointId::LeftUpperArm, 0, false}},
+        {{JointId::LeftShoulder, -90, false}, {JointId::LeftLowerArm, -90, false}},
+        {{JointId::LeftShoulder, -20, false},
+         {JointId::LeftLowerArm, -90, false},
+         {JointId::LeftHipYawPitch, -90, false},
+         {JointId::LeftHipRoll, -22, false},
+         {JointId::LeftKnee, -130, false},
+         {JointId::LeftHipPitch, 100, false},
+         {JointId::LeftAnklePitch, 12, false},
+         {JointId::LeftAnkleRoll, -3, false}},
+        {{JointId::LeftHipPitch, 80, false}, {JointId::LeftHipYawPitch, -80, false}, {JointId::LeftHipRoll, -20, false}},
+        {{JointId::LeftAnklePitch, 40, false},
+         {JointId::LeftKnee, -120, false},
+         {JointId::LeftHipPitch, 80, false},
+         {JointId::LeftHipRoll, 0, false},
+         {JointId::LeftHipYawPitch, -39, false}},
+        {{JointId::LeftHipPitch, 37, false}, {JointId::LeftKnee, -64, false}},
     };
     PassReachedPoses(watches, mGetUpPhase);
 }
@@ -144,27 +131,27 @@ void Kestro3DGetupEngine::gettingUp()
 void Kestro3DGetupEngine::gettingUpFromBack()
 {
     static const PoseWatches watches = {
-        {{kLaj1, -90, false},
-         {kLlj1, 0, false},
-         {kLlj2, 0, false},
-         {kLlj3, 0, false},
-         {kLlj4, 0, false},
-         {kLlj5, 0, false},
-         {kLlj6, 0, false}},
+        {{JointId::LeftShoulder, -90, false},
+         {JointId::LeftHipYawPitch, 0, false},
+         {JointId::LeftHipRoll, 0, false},
+         {JointId::LeftHipPitch, 0, false},
+         {JointId::LeftKnee, 0, false},
+         {JointId::LeftAnklePitch, 0, false},
+         {JointId::LeftAnkleRoll, 0, false}},
         // The hip only has to swing past 93 degrees on its way to 100.
-        {{kLlj3, 93, true}, {kLaj1, -10, false}},
-        {{kLlj1, -90, false},
-         {kLlj2, -10, false},
-         {kLlj3, 100, false},
-         {kLlj4, -120, false},
-         {kLlj5, -12, false},
-         {kLlj6, 22, false}},
-        {{kLaj1, -70, false},
-         {kLlj1, -30, false},
-         {kLlj3, 27, false},
-         {kLlj4, -74, false},
-         {kLlj5, 35, false}},
-        {{kLlj3, 37, false}, {kLlj4, -64, false}, {kLlj5, 36, false}},
+        {{JointId::LeftHipPitch, 93, true}, {JointId::LeftShoulder, -10, false}},
+        {{JointId::LeftHipYawPitch, -90, false},
+         {JointId::LeftHipRoll, -10, false},
+         {JointId::LeftHipPitch, 100, false},
+         {JointId::LeftKnee, -120, false},
+         {JointId::LeftAnklePitch, -12, false},
+         {JointId::LeftAnkleRoll, 22, false}},
+        {{JointId::LeftShoulder, -70, false},
+         {JointId::LeftHipYawPitch, -30, false},
+         {JointId::LeftHipPitch, 27, false},
+         {JointId::LeftKnee, -74, false},
+         {JointId::LeftAnklePitch, 35, false}},
+        {{JointId::LeftHipPitch, 37, false}, {JointId::LeftKnee, -64, false}, {JointId::LeftAnklePitch, 36, false}},
     };
     PassReachedPoses(watches, mGetUpFromBackPhase);
 }
@@ -199,9 +186,9 @@ bool Kestro3DGetupEngine::Reached(Watch const& watch) const
 
 void Kestro3DGetupEngine::PlayPose(float const (*table)[6][2], int column)
 {
-    for (int row = 0; row < kPoseJoints; ++row)
+    for (int row = 0; row < JointId::kLimbJoints; ++row)
     {
-        CalculateVel(kFirstJoint + row, table[row][column][0], table[row][column][1]);
+        CalculateVel(JointId::FirstArm + row, table[row][column][0], table[row][column][1]);
     }
 }
 

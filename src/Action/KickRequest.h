@@ -10,6 +10,15 @@ public:
         kickleft = 1
     };
 
+    // Values of kickMode; any value above PassKick is a quick pass.
+    enum KickMode : int
+    {
+        RightFootKick = 0,
+        LeftFootKick = 1,
+        PassKick = 2,
+        QuickPassKick = 3
+    };
+
     KickRequest() : kickType(kickright), kickAngle(0.0f), kickStrength(0.0f), kickMode(0), kickSpeed(0) {}
 
     // Lives in the action-request module, not in the agent.

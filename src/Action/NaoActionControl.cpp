@@ -4,21 +4,22 @@
 #include "Action/GetupEngineSelector.h"
 #include "Action/JointVelocity.h"
 #include "Action/KickEngineSelector.h"
-#include "Action/ScriptedActionSelector.h"
+#include "Action/SpecialActionSelector.h"
 #include "Action/WalkingEngineSelector.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Module/ModuleHandler.h"
+#include "RobotModel/JointId.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
+#include "WorldModel/Self.h"
+#include "WorldModel/WorldModel.h"
 #include "salt/gmath.h"
 
 namespace
 {
 // The neck and head follow the head request at this limit, degrees.
 constexpr float kHeadLimit = 40.0f;
-constexpr int kHeadPitch = 2;
-constexpr int kNeckYaw = 3;
 
 LogStream& actionLog()
 {
@@ -87,7 +88,7 @@ void NaoActionControl::Update()
     boost::shared_array<Robot::Link> links = robot->GetLink();
     for (int id = robot->GetJointMin(); id <= robot->GetJointMax(); ++id)
     {
-        if (id != 1 && links)
+        if (id != JointId::Torso && links)
         {
             jointAngles[id] = links[id].q;
         }
@@ -149,16 +150,17 @@ void NaoActionControl::DoAction()
         break;
     }
     interruptible = !busy;
+    info.runningAction = lastAction;
     if (actionControlState != Walking)
     {
         walkEngineArgument = 0.0;
     }
 
     // After the engine, so that the head request wins over anything an engine wrote for the head.
-    CalculateVel(kNeckYaw, interfaces.headMotionRequest.yaw, kHeadLimit);
-    actionLog() << "Nao::NECK: " << salt::gRadToDeg(jointAngles[kNeckYaw]) << std::endl;
-    CalculateVel(kHeadPitch, interfaces.headMotionRequest.pitch, kHeadLimit);
-    actionLog() << "Nao::HEAD: " << salt::gRadToDeg(jointAngles[kHeadPitch]) << std::endl;
+    CalculateVel(JointId::NeckYaw, interfaces.headMotionRequest.yaw, kHeadLimit);
+    actionLog() << "Nao::NECK: " << salt::gRadToDeg(jointAngles[JointId::NeckYaw]) << std::endl;
+    CalculateVel(JointId::HeadPitch, interfaces.headMotionRequest.pitch, kHeadLimit);
+    actionLog() << "Nao::HEAD: " << salt::gRadToDeg(jointAngles[JointId::HeadPitch]) << std::endl;
 }
 
 void NaoActionControl::determineActionControlState()
@@ -188,6 +190,10 @@ void NaoActionControl::CalculateVel(int joint, float targetDeg, float maxVelDeg)
 void NaoActionControl::GeneralActionCommand()
 {
     command = FormatJointCommand(*StaticModule<Nao>::getInstancePtr(), jointVelocities.get());
+    if (StaticModule<WorldModel>::getInstance().getSelf().sceneRobotType == Self::TOE_ROBOT_TYPE)
+    {
+        command += FormatToeCommand();
+    }
     actionLog() << command << std::endl;
     actionLog() << std::string(40, '*') << "the end of send message" << std::string(40, '*') << std::endl;
 }

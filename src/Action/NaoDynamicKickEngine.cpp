@@ -6,6 +6,7 @@
 
 #include "Action/JointVelocity.h"
 #include "Action/MotionCycle.h"
+#include "RobotModel/JointId.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
@@ -188,11 +189,11 @@ void NaoDynamicKickEngine::plan()
     if (mKickMode == KickRight)
     {
         // The right kick shifts onto its left leg while it waits; the others hold the crouch.
-        static const float legs[12][2] = {{0, 2},  {0, 2},   {-19, 2}, {-10, 2}, {5, 6},  {6, 4},
+        static const float legs[2 * JointId::kLegJoints][2] = {{0, 2},  {0, 2},   {-19, 2}, {-10, 2}, {5, 6},  {6, 4},
                                           {-9, 5}, {-10, 4}, {5, 5},   {6, 4},   {10, 3}, {10, 2}};
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < 2 * JointId::kLegJoints; ++i)
         {
-            CalculateVel(12 + i, legs[i][0], legs[i][1]);
+            CalculateVel(JointId::FirstLeg + i, legs[i][0], legs[i][1]);
         }
     }
     if (Elapsed() > kPlanCycles - 1)
@@ -318,10 +319,10 @@ void NaoDynamicKickEngine::endPose()
 
 void NaoDynamicKickEngine::ArmPose(float limit)
 {
-    static const float arms[8] = {-120, -120, 20, -10, -80, 80, -80, 80};
-    for (int i = 0; i < 8; ++i)
+    static const float arms[JointId::kArmJoints] = {-120, -120, 20, -10, -80, 80, -80, 80};
+    for (int i = 0; i < JointId::kArmJoints; ++i)
     {
-        CalculateVel(4 + i, arms[i], limit);
+        CalculateVel(JointId::FirstArm + i, arms[i], limit);
     }
 }
 

@@ -11,14 +11,6 @@
 
 namespace
 {
-constexpr int kLaj3 = 8;
-constexpr int kLlj3 = 16;
-constexpr int kLlj4 = 18;
-constexpr int kRlj4 = 19;
-constexpr int kLlj5 = 20;
-
-constexpr int kFirstJoint = 4;
-constexpr int kPoseJoints = 20;
 // A pose that lasts this long is given up and the robot examined afresh.
 constexpr int kPoseCycleLimit = 169;
 // Lying on the back or belly shows as gravity along the torso's y axis.
@@ -43,7 +35,7 @@ constexpr Cell S(float from, float to)
 }
 
 // Off the belly, one column per phase 0..6; rows joints 4..23. Phases 2 and 4 are passed over.
-constexpr Cell kBelly[kPoseJoints][7] = {
+constexpr Cell kBelly[JointId::kLimbJoints][7] = {
     {L(-120, 40), L(-56, 40), L(0, 40), L(-14, 40), L(-37, 40), L(0, 40), S(0, -90)},          // laj1
     {L(-120, 40), L(-50, 40), L(0, 40), L(-21, 40), L(-37, 40), L(0, 40), S(0, -90)},          // raj1
     {L(20, 40), L(20, 40), L(20, 40), L(0, 40), L(0, 40), L(0, 40), S(0, 7)},                  // laj2
@@ -68,7 +60,7 @@ constexpr Cell kBelly[kPoseJoints][7] = {
 
 // Off the back, columns phase 0..4, then the side pose.
 constexpr int kSideColumn = 5;
-constexpr Cell kBack[kPoseJoints][6] = {
+constexpr Cell kBack[JointId::kLimbJoints][6] = {
     {L(-120, 40), L(0, 40), L(0, 40), L(0, 40), L(-90, 40), C(-120, 40)}, // laj1
     {L(-120, 40), L(0, 40), L(0, 40), L(0, 40), L(-90, 40), C(-120, 40)}, // raj1
     {L(0, 40), L(0, 40), L(0, 40), L(0, 40), L(7, 40), C(35, 40)},        // laj2
@@ -101,9 +93,9 @@ struct BackPoseEnd
     char const* label;
 };
 constexpr BackPoseEnd kBackPoseEnds[] = {
-    {kLaj3, 90.0f, 0.1f, 16, "mPhase1"},   {kLlj3, 90.0f, 1.0f, 11, "mPhase2"},
-    {kLlj4, -116.0f, 1.0f, 21, "mPhase3"}, {kRlj4, -100.0f, 1.0f, 21, "mPhase4"},
-    {kLlj4, -64.0f, 1.0f, 26, "mPhase5"},
+    {JointId::LeftElbow, 90.0f, 0.1f, 16, "mPhase1"},   {JointId::LeftHipPitch, 90.0f, 1.0f, 11, "mPhase2"},
+    {JointId::LeftKnee, -116.0f, 1.0f, 21, "mPhase3"}, {JointId::RightKnee, -100.0f, 1.0f, 21, "mPhase4"},
+    {JointId::LeftKnee, -64.0f, 1.0f, 26, "mPhase5"},
 };
 constexpr int kLastBackPose = static_cast<int>(sizeof(kBackPoseEnds) / sizeof(kBackPoseEnds[0])) - 1;
 
@@ -160,27 +152,27 @@ void NaoGetupEngine::Init()
 
 void NaoGetupEngine::gettingUp()
 {
-    if (mGetUpPhase == GetUp1 && salt::gAbs(AngleDeg(kLlj4) + 70.0f) < 0.1f)
+    if (mGetUpPhase == GetUp1 && salt::gAbs(AngleDeg(JointId::LeftKnee) + 70.0f) < 0.1f)
     {
         mGetUpPhase = GetUp2;
         EnterPose("mPhase1  GETUP1 ");
     }
-    else if (mGetUpPhase == GetUp2 && salt::gAbs(AngleDeg(kLlj4) + 25.0f) < 0.1f)
+    else if (mGetUpPhase == GetUp2 && salt::gAbs(AngleDeg(JointId::LeftKnee) + 25.0f) < 0.1f)
     {
         mGetUpPhase = GetUp4;
         EnterPose("mPhase2 GETUP2");
     }
-    else if (mGetUpPhase == GetUp4 && salt::gAbs(AngleDeg(kLlj5) - 35.0f) < 0.1f)
+    else if (mGetUpPhase == GetUp4 && salt::gAbs(AngleDeg(JointId::LeftAnklePitch) - 35.0f) < 0.1f)
     {
         mGetUpPhase = GetUp6;
         EnterPose("mPhase4 GETUP4");
     }
-    else if (mGetUpPhase == GetUp6 && salt::gAbs(AngleDeg(kLlj5)) < 0.1f)
+    else if (mGetUpPhase == GetUp6 && salt::gAbs(AngleDeg(JointId::LeftAnklePitch)) < 0.1f)
     {
         mGetUpPhase = GetUp7;
         EnterPose("mPhase6 GETUP6");
     }
-    else if (mGetUpPhase == GetUp7 && salt::gAbs(AngleDeg(kLlj4) + 70.0f) < 1.0f && Elapsed() > 15)
+    else if (mGetUpPhase == GetUp7 && salt::gAbs(AngleDeg(JointId::LeftKnee) + 70.0f) < 1.0f && Elapsed() > 15)
     {
         EnterPose("mPhase7 GETUP7");
         mFinished = true;
@@ -217,12 +209,12 @@ void NaoGetupEngine::EnterPose(char const* label)
     actionLog() << label << std::endl;
 }
 
-template <int Columns> void NaoGetupEngine::PlayPose(PoseJoint const (&table)[20][Columns], int column)
+template <int Columns> void NaoGetupEngine::PlayPose(PoseJoint const (&table)[JointId::kLimbJoints][Columns], int column)
 {
-    for (int row = 0; row < kPoseJoints; ++row)
+    for (int row = 0; row < JointId::kLimbJoints; ++row)
     {
         PoseJoint const& cell = table[row][column];
-        const int joint = kFirstJoint + row;
+        const int joint = JointId::FirstArm + row;
         switch (cell.rule)
         {
         case Logged:

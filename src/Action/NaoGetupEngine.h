@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Action/KeyFrameGetupEngine.h"
+#include "RobotModel/JointId.h"
 
 class NaoGetupEngine : public KeyFrameGetupEngine
 {
@@ -40,8 +41,8 @@ class NaoGetupEngine : public KeyFrameGetupEngine
     void gettingUpFromBack() override;
     // Restarts the pose clock and logs the transition.
     void EnterPose(char const* label);
-    // One column of a pose table whose rows are the joints 4..23.
-    template <int Columns> void PlayPose(PoseJoint const (&table)[20][Columns], int column);
+    // One column of a pose table whose rows are the limb joints from FirstArm on.
+    template <int Columns> void PlayPose(PoseJoint const (&table)[JointId::kLimbJoints][Columns], int column);
     void PlayBellyPose(int phase) override;
     void PlayBackPose(int phase) override;
     void adjustment() override;

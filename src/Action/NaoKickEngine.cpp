@@ -4,6 +4,7 @@
 
 #include "Action/JointVelocity.h"
 #include "Action/MotionCycle.h"
+#include "RobotModel/JointId.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
 #include "salt/gmath.h"
@@ -15,13 +16,11 @@ namespace
 constexpr int kFrameCycles[4] = {15, 15, 15, 10};
 constexpr int kLastFrameCycles = 2;
 
-constexpr int kFirstJoint = 4;
-constexpr int kFrameJoints = 20;
 // A folded error never exceeds this, so the common rule leaves it unclamped.
 constexpr float kNoClamp = 180.0f; // degrees
 
 // One column per key frame; rows joints 4..23; target in degrees and gain.
-constexpr float kKeyFrames[kFrameJoints][5][2] = {
+constexpr float kKeyFrames[JointId::kLimbJoints][5][2] = {
     {{-120, 3}, {-120, 1}, {-120, 1}, {-120, 1}, {-120, 1}}, // laj1
     {{-120, 3}, {-120, 1}, {-120, 1}, {-120, 1}, {-120, 1}}, // raj1
     {{20, 3}, {20, 1}, {20, 1}, {20, 1}, {20, 1}},           // laj2
@@ -104,9 +103,9 @@ void NaoKickEngine::PlayKeyFrame(int frame)
     {
         finished = false;
     }
-    for (int row = 0; row < kFrameJoints; ++row)
+    for (int row = 0; row < JointId::kLimbJoints; ++row)
     {
-        CalculateVel(kFirstJoint + row, kKeyFrames[row][frame][0], kKeyFrames[row][frame][1]);
+        CalculateVel(JointId::FirstArm + row, kKeyFrames[row][frame][0], kKeyFrames[row][frame][1]);
     }
 }
 

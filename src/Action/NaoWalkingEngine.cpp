@@ -10,6 +10,7 @@
 #include "Action/JointVelocity.h"
 #include "Action/MotionCycle.h"
 #include "Geometry/Trajectory.h"
+#include "RobotModel/JointId.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
@@ -326,7 +327,7 @@ bool NaoWalkingEngine::IsPrepareDone()
         return false;
     }
     boost::shared_array<float> solution = robot->GetIKJointAngle();
-    for (int knee : {18, 19})
+    for (int knee : {JointId::LeftKnee, JointId::RightKnee})
     {
         if (salt::gAbs(salt::gRadToDeg(interfaces.angles[knee] - solution[knee])) >= 1.5f)
         {
@@ -382,14 +383,14 @@ void NaoWalkingEngine::CalculateVel(int joint, float targetDeg, float maxVelDeg)
 
 void NaoWalkingEngine::SwingArms()
 {
-    CalculateVel(4, -90.0f, 80.0f);
-    CalculateVel(5, -90.0f, 80.0f);
-    CalculateVel(6, 7.0f, 20.0f);
-    CalculateVel(7, -7.0f, 20.0f);
-    CalculateVel(8, -90.0f, 20.0f);
-    CalculateVel(9, 90.0f, 20.0f);
-    CalculateVel(10, -35.0f, 20.0f);
-    CalculateVel(11, 35.0f, 20.0f);
+    CalculateVel(JointId::LeftShoulder, -90.0f, 80.0f);
+    CalculateVel(JointId::RightShoulder, -90.0f, 80.0f);
+    CalculateVel(JointId::LeftUpperArm, 7.0f, 20.0f);
+    CalculateVel(JointId::RightUpperArm, -7.0f, 20.0f);
+    CalculateVel(JointId::LeftElbow, -90.0f, 20.0f);
+    CalculateVel(JointId::RightElbow, 90.0f, 20.0f);
+    CalculateVel(JointId::LeftLowerArm, -35.0f, 20.0f);
+    CalculateVel(JointId::RightLowerArm, 35.0f, 20.0f);
     if (phase != NormalStepPhase)
     {
         return;
@@ -399,10 +400,10 @@ void NaoWalkingEngine::SwingArms()
     const float a = IsLeftFootHold() ? 80.0f * e - 40.0f : -(80.0f * e - 40.0f);
     const float b = 7.0f * e;
     const float c = 20.0f * e - 10.0f;
-    CalculateVel(4, a - 90.0f, 20.0f);
-    CalculateVel(5, -90.0f - a, 20.0f);
-    CalculateVel(6, 7.0f - b, 20.0f);
-    CalculateVel(7, -7.0f - b, 20.0f);
-    CalculateVel(10, -35.0f - c, 20.0f);
-    CalculateVel(11, 35.0f - c, 20.0f);
+    CalculateVel(JointId::LeftShoulder, a - 90.0f, 20.0f);
+    CalculateVel(JointId::RightShoulder, -90.0f - a, 20.0f);
+    CalculateVel(JointId::LeftUpperArm, 7.0f - b, 20.0f);
+    CalculateVel(JointId::RightUpperArm, -7.0f - b, 20.0f);
+    CalculateVel(JointId::LeftLowerArm, -35.0f - c, 20.0f);
+    CalculateVel(JointId::RightLowerArm, 35.0f - c, 20.0f);
 }

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "AdvancedAgent/PathPlanning.h"
-#include "BehaviorControl/DebuggerStateMessage.h"
+#include "AdvancedAgent/DebuggerStateMessage.h"
 #include "Net/Net.h"
 #include "Utilities/LogStream.h"
 #include "Utilities/Logger.h"

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "Utilities/LogStream.h"
-#include "Utilities/MessageStorage.h"
+#include "AdvancedAgent/MessageStorage.h"
 #include "Utilities/StaticModule.h"
 #include "WorldModel/WorldModel.h"
 

@@ -4,6 +4,7 @@
 #include "Action/ActionRequest.h"
 #include "BehaviorControl/BehaviorGeometry.h"
 #include "BehaviorControl/Kestro3DBehaviorControl.h"
+#include "Geometry/Geometry.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Utilities/Logger.h"
 #include "WorldModel/WorldModel.h"
@@ -14,16 +15,62 @@ using BehaviorGeometry::unitByAngle;
 
 namespace
 {
-// Phases of the kick toward a point in the agent frame.
-constexpr int kKickApproach = 0;
-constexpr int kKickAlign = 1;
-constexpr int kKickCheck = 2;
-constexpr int kKickShoot = 3;
+// Approaches: stand points behind the ball on the line from the target.
+constexpr float kShootStandBack = 0.16f;      // m, field approach
+constexpr float kShootAheadMargin = 0.05f;    // m the agent may stand ahead of the ball in x
+constexpr float kLocalStandBack = 0.15f;      // m, agent-frame approach
+constexpr float kLocalStandReached = 0.1f;    // m
+// Dribbling pushes on while the agent is behind the ball by this much and the ball this near.
+constexpr float kPushBehind = 0.02f; // m
+constexpr double kPushReach = 0.2;   // m, horizontal ball distance
+// Fine positioning for a field kick.
+constexpr float kKickPointBack = 0.145f;      // m behind the ball
+constexpr float kAdjustStep = 0.3f * 0.08f;   // walk units: a constant small step toward the kick point
+constexpr float kAdjustTurnGain = 0.3f;
+constexpr float kAdjustTurnLimit = 7.0f;      // deg
+constexpr float kKickReach = 0.13f;           // m: this near the ball the kick is requested
+constexpr float kAtBallDistance = 0.25f;      // m: within it and behind the ball the agent is at the ball
+constexpr float kAtBallBehind = 0.02f;        // m
+// The kick toward a point in the agent frame.
+constexpr float kLocalKickStandBack = 0.18f;  // m
+constexpr float kMaxKickAngle = 15.0f;        // deg: larger (or non-positive) kick angles are not served
+constexpr float kStandPointNear = 0.05f;      // m
+constexpr float kStandPointExact = 0.025f;    // m
+constexpr float kAlignAngle = 2.0f;           // deg
+constexpr float kAlignDeadBand = 0.5f;        // deg: smaller errors do not turn
+constexpr float kAlignTurnLimit = 5.0f;       // deg
+constexpr float kFineStepGain = 0.5f;         // of the stand point vector, per cycle
+constexpr float kKickCheckDistance = 0.06f;   // m
+constexpr float kKickCheckAngle = 5.0f;       // deg
+// The shot choice.
+constexpr float kKeeperAtGoal = 2.5f;         // m from the goal centre: a farther keeper is ignored
+constexpr float kKeeperAtGoalLocal = 2.0f;    // m, the same without localisation
+constexpr float kKeeperRightSideY = -0.3f;    // m: a keeper at or above it leaves the right post open
+constexpr float kRightShotShift = 0.12f;      // m of shift per m of ball distance to the goal
+constexpr float kLeftShotY = 1.0f;            // m
+constexpr float kLeftShotShift = 0.18f;       // m of shift per m of ball distance to the goal
+constexpr float kPostTieMargin = 0.01f;       // m
+// The shot and pass permissions.
+constexpr float kOppOnBall = 0.1f;            // m: an opponent this near the ball takes a permission back
+constexpr float kShootBlockedByOpp = 1.0f;    // m
+constexpr float kPassMaxBallAngle = 60.0f;    // deg
+constexpr float kPassMaxFacingError = 30.0f;  // deg
+constexpr float kPassFreeOfOpp = 3.0f;        // m
+// Stepping round the ball and covering.
+constexpr float kGoAroundOffset = 0.4f;       // m sideways to the ball
+constexpr float kCoverStandX = -9.5f;         // m, fixed field x: a shifted cover point at or behind it stands
+// The uncalled fuzzy controller's gains.
+constexpr float kFuzzyDistanceGain = 4.0f / 3.0f;
+constexpr float kFuzzyAngleGain = 0.08888889f;
+constexpr float kFuzzyTurnGain = 7.5f;        // deg per rule step
+constexpr float kClearanceGain = 3.0f;        // times the ball's local position
+constexpr float kClearanceBack = 0.08f;       // m
 
 // Kick modes whose kick angle the alignment serves (right, left and quick pass).
 bool alignsToKickAngle(int kickMode)
 {
-    return kickMode == 0 || kickMode == 1 || kickMode == 3;
+    return kickMode == KickRequest::RightFootKick || kickMode == KickRequest::LeftFootKick ||
+           kickMode == KickRequest::QuickPassKick;
 }
 
 float directionDeg(salt::Vector2f const& v)
@@ -42,10 +89,10 @@ void Kestro3DBehaviorControl::requestKick()
 bool Kestro3DBehaviorControl::GoToBallForShoot(salt::Vector2f target)
 {
     salt::Vector2f const ball = ballPos();
-    salt::Vector2f const standPoint = ball + unitByAngle(ball - target) * 0.16f;
+    salt::Vector2f const standPoint = ball + unitByAngle(ball - target) * kShootStandBack;
     double const heading = (target - ball).GetAngleDeg();
     log() << "GoToBallForShoot: " << ball << " tmp: " << standPoint << " pos: " << selfPos() << std::endl;
-    if (selfPos().x() <= ball.x() + 0.05f)
+    if (selfPos().x() <= ball.x() + kShootAheadMargin)
     {
         return GoToPointAndTurnTo(standPoint, heading);
     }
@@ -57,8 +104,8 @@ bool Kestro3DBehaviorControl::GoToBallForShoot(salt::Vector2f target)
 bool Kestro3DBehaviorControl::LocalViewGoToBallForShoot(salt::Vector2f target)
 {
     salt::Vector2f const ball = ballLocal();
-    salt::Vector2f const standPoint = ball + (ball - target).Normalized() * 0.15f;
-    if (standPoint.Length() > 0.1f)
+    salt::Vector2f const standPoint = ball + (ball - target).Normalized() * kLocalStandBack;
+    if (standPoint.Length() > kLocalStandReached)
     {
         GoToRelativePoint(standPoint);
         std::cout << "GoToRelativePoint" << std::endl;
@@ -69,8 +116,6 @@ bool Kestro3DBehaviorControl::LocalViewGoToBallForShoot(salt::Vector2f target)
 
 void Kestro3DBehaviorControl::DribbleTo(salt::Vector2f destination)
 {
-    static bool pushing = false;
-
     Ball& ballRecord = world().getBall();
     // Without a sighting the distance is -1000, so the push goes on from the last known positions.
     double const distance =
@@ -82,20 +127,20 @@ void Kestro3DBehaviorControl::DribbleTo(salt::Vector2f destination)
     log() << "ball: " << ball << "\t agent: " << position << "\t toball: " << (ball - position) << std::endl;
     log() << "distancetoball: " << distance << std::endl;
 
-    if (pushing)
+    if (mPushingBall)
     {
-        if (position.x() - ball.x() < 0.02f && distance < 0.2)
+        if (position.x() - ball.x() < kPushBehind && distance < kPushReach)
         {
-            GoToPoint(destination, 1.4);
+            GoToPoint(destination, kWalkSpeed);
         }
         else
         {
-            pushing = false;
+            mPushingBall = false;
         }
     }
     else
     {
-        pushing = GoToBallForShoot(destination);
+        mPushingBall = GoToBallForShoot(destination);
     }
 }
 
@@ -103,15 +148,15 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
 {
     salt::Vector2f const ball = ballPos();
     salt::Vector2f const position = selfPos();
-    salt::Vector2f const kickPoint = ball + unitByAngle(ball - target) * 0.145f;
+    salt::Vector2f const kickPoint = ball + unitByAngle(ball - target) * kKickPointBack;
     float const kickHeading = (ball - target).GetAngleDeg() - 180.0f;
     float const bearing =
         salt::gDegToRad(salt::gNormalizeDeg((kickPoint - position).GetAngleDeg() - torsoYaw()));
 
-    // A constant small step toward the kick point.
-    salt::Vector2f translation(0.3f * 0.08f * salt::gCos(bearing), 0.3f * 0.08f * salt::gSin(bearing));
-    translation.y() = -translation.y();
-    float const rotation = clamp(0.3f * salt::gNormalizeDeg(kickHeading - torsoYaw()), -7.0f, 7.0f);
+    salt::Vector2f const translation =
+        AgentToWalkFrame(salt::Vector2f(kAdjustStep * salt::gCos(bearing), kAdjustStep * salt::gSin(bearing)));
+    float const rotation = clamp(kAdjustTurnGain * salt::gNormalizeDeg(kickHeading - torsoYaw()),
+                                 -kAdjustTurnLimit, kAdjustTurnLimit);
     writeWalk(translation, rotation);
 
     Self& self = world().getSelf();
@@ -122,13 +167,13 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
           << "\tdesttoball: " << (ball - target) << std::endl;
     log() << "walkParams: " << translation << "\trotation: " << rotation << std::endl;
     log() << "**********************AdjustmentForKick End***********************" << std::endl;
-    return (ball - position).Length() < 0.13f;
+    return (ball - position).Length() < kKickReach;
 }
 
 void Kestro3DBehaviorControl::KickTo(salt::Vector2f target)
 {
     salt::Vector2f const fromBall = selfPos() - ballPos();
-    bool const atBall = fromBall.Length() <= 0.25f && fromBall.x() <= -0.02f;
+    bool const atBall = fromBall.Length() <= kAtBallDistance && fromBall.x() <= -kAtBallBehind;
     if (atBall)
     {
         if (AdjustmentForKick(target))
@@ -152,27 +197,25 @@ void Kestro3DBehaviorControl::KickTo(salt::Vector2f target)
 
 void Kestro3DBehaviorControl::LocalKickTo(salt::Vector2f target)
 {
-    static int phase = kKickApproach;
-    localKickTo(target, phase);
+    localKickTo(target, mKickPhase);
 }
 
 void Kestro3DBehaviorControl::LocalKickToForTest(salt::Vector2f target)
 {
-    static int phase = kKickApproach;
-    localKickTo(target, phase);
+    localKickTo(target, mTestKickPhase);
 }
 
-void Kestro3DBehaviorControl::localKickTo(salt::Vector2f target, int& phase)
+void Kestro3DBehaviorControl::localKickTo(salt::Vector2f target, KickPhase& phase)
 {
     KickRequest& kick = mInterfaces.actionRequest.kickRequest;
     salt::Vector2f const ball = ballLocal();
-    salt::Vector2f const standPoint = ball + (ball - target).Normalized() * 0.18f;
+    salt::Vector2f const standPoint = ball + (ball - target).Normalized() * kLocalKickStandBack;
     salt::Vector2f const ballToTarget = target - ball;
     float angleToTarget = salt::gNormalizeDeg(ballToTarget.GetAngleDeg());
     if (alignsToKickAngle(kick.kickMode))
     {
         // The kick engine turns the shot by the kick angle; only small positive angles are served.
-        if (kick.kickAngle >= 15.0f || kick.kickAngle <= 0.0f)
+        if (kick.kickAngle >= kMaxKickAngle || kick.kickAngle <= 0.0f)
         {
             kick.kickAngle = 0.0f;
         }
@@ -187,7 +230,7 @@ void Kestro3DBehaviorControl::localKickTo(salt::Vector2f target, int& phase)
     {
     case kKickApproach:
         log() << "In phase 0" << std::endl;
-        if (standDistance > 0.05f)
+        if (standDistance > kStandPointNear)
         {
             GoToRelativePoint(standPoint);
         }
@@ -197,20 +240,19 @@ void Kestro3DBehaviorControl::localKickTo(salt::Vector2f target, int& phase)
         }
         break;
     case kKickAlign:
-        if (standDistance >= 0.05f)
+        if (standDistance >= kStandPointNear)
         {
             log() << "In phase 1" << std::endl;
             phase = kKickApproach;
         }
-        else if (salt::gAbs(angleToTarget) > 2.0f || standDistance > 0.025f)
+        else if (salt::gAbs(angleToTarget) > kAlignAngle || standDistance > kStandPointExact)
         {
-            salt::Vector2f translation = standPoint * 0.5f;
-            translation.y() = -translation.y();
-            if (salt::gAbs(angleToTarget) < 0.5f)
+            salt::Vector2f const translation = AgentToWalkFrame(standPoint * kFineStepGain);
+            if (salt::gAbs(angleToTarget) < kAlignDeadBand)
             {
                 angleToTarget = 0.0f;
             }
-            float const rotation = clamp(angleToTarget, -5.0f, 5.0f);
+            float const rotation = clamp(angleToTarget, -kAlignTurnLimit, kAlignTurnLimit);
             writeWalk(translation, rotation);
             log() << "balltodest: " << ballToTarget << std::endl;
             log() << "angletodest: " << angleToTarget << " angletodest: " << angleToTarget
@@ -224,7 +266,8 @@ void Kestro3DBehaviorControl::localKickTo(salt::Vector2f target, int& phase)
         break;
     case kKickCheck:
         log() << "In phase 2" << std::endl;
-        phase = (standDistance < 0.06f && salt::gAbs(angleToTarget) < 5.0f) ? kKickShoot : kKickApproach;
+        phase = (standDistance < kKickCheckDistance && salt::gAbs(angleToTarget) < kKickCheckAngle) ? kKickShoot
+                                                                                                    : kKickApproach;
         break;
     default:
         log() << "In phase 3" << std::endl;
@@ -247,9 +290,9 @@ void Kestro3DBehaviorControl::KickDecision()
     {
         log() << "I Can Localize" << std::endl;
         salt::Vector2f const goal = field.oppGoalCenter.To2D();
-        if (goalie == nullptr || (goalie->pos.To2D() - goal).Length() > 2.5f)
+        if (goalie == nullptr || (goalie->pos.To2D() - goal).Length() > kKeeperAtGoal)
         {
-            kick.kickMode = 2;
+            kick.kickMode = KickRequest::PassKick;
             kick.kickAngle = 0.0f;
             KickTo(goal);
             return;
@@ -262,13 +305,13 @@ void Kestro3DBehaviorControl::KickDecision()
         float const ballToGoal = (ball - goal).Length();
         salt::Vector2f target;
         // Aim between the keeper and the post on its open side; the angle is taken from the field origin.
-        if (keeper.y() >= -0.3f)
+        if (keeper.y() >= kKeeperRightSideY)
         {
             target = (keeper + rightPost) * 0.5f;
             kick.kickAngle = directionDeg(target);
             if (ball.y() > 0.0f)
             {
-                target.y() -= 0.12f * ballToGoal;
+                target.y() -= kRightShotShift * ballToGoal;
             }
         }
         else
@@ -277,7 +320,7 @@ void Kestro3DBehaviorControl::KickDecision()
             kick.kickAngle = directionDeg(target);
             if (ball.y() < 0.0f)
             {
-                target = salt::Vector2f(half, 0.0f) + salt::Vector2f(0.0f, 1.0f - 0.18f * ballToGoal);
+                target = salt::Vector2f(half, 0.0f) + salt::Vector2f(0.0f, kLeftShotY - kLeftShotShift * ballToGoal);
             }
         }
         KickTo(target);
@@ -288,9 +331,9 @@ void Kestro3DBehaviorControl::KickDecision()
     salt::Vector2f const centre = field.oppGoalCenterLocal.To2D();
     salt::Vector2f const post1 = field.oppGoalPost1Local.To2D();
     salt::Vector2f const post2 = field.oppGoalPost2Local.To2D();
-    if (goalie == nullptr || (goalie->GetHeadLocalPosition().To2D() - centre).Length() > 2.0f)
+    if (goalie == nullptr || (goalie->GetHeadLocalPosition().To2D() - centre).Length() > kKeeperAtGoalLocal)
     {
-        kick.kickMode = 2;
+        kick.kickMode = KickRequest::PassKick;
         kick.kickAngle = 0.0f;
         LocalKickTo(centre);
         return;
@@ -299,7 +342,7 @@ void Kestro3DBehaviorControl::KickDecision()
     float const toPost1 = (keeper - post1).Length();
     float const toPost2 = (keeper - post2).Length();
     salt::Vector2f target;
-    if (toPost2 + 0.01f >= toPost1)
+    if (toPost2 + kPostTieMargin >= toPost1)
     {
         target = (keeper + post2) * 0.5f;
         kick.kickAngle = directionDeg(target);
@@ -337,7 +380,7 @@ bool Kestro3DBehaviorControl::latchPermission(
     log() << tags.flag << flag << std::endl;
     if (flag)
     {
-        if (ballToOpp.Length() <= 0.1f)
+        if (ballToOpp.Length() <= kOppOnBall)
         {
             flag = false;
             log() << tags.released << std::endl;
@@ -357,29 +400,27 @@ bool Kestro3DBehaviorControl::latchPermission(
 
 bool Kestro3DBehaviorControl::IsCanShoot()
 {
-    static bool shootflag = false;
     static PermissionTags const tags = {"shootflag:", "ppp33333", "ppp4444", "ppp222222", "ppp111111"};
     // Refused only while at the ball, behind it, with an opponent within 1 m.
-    return latchPermission(shootflag, tags,
+    return latchPermission(mShootFlag, tags,
                            [this](salt::Vector2f selfToBall, salt::Vector2f ballToOpp) {
-                               return !(selfToBall.Length() <= 0.25f && selfPos().x() < ballPos().x() &&
-                                        ballToOpp.Length() <= 1.0f);
+                               return !(selfToBall.Length() <= kAtBallDistance && selfPos().x() < ballPos().x() &&
+                                        ballToOpp.Length() <= kShootBlockedByOpp);
                            });
 }
 
 bool Kestro3DBehaviorControl::IsCanPassout()
 {
-    static bool passflag = false;
     static PermissionTags const tags = {"passflag:", "ppp3333", "ppp44444", "ppp111111", "ppp22222"};
-    return latchPermission(passflag, tags,
+    return latchPermission(mPassFlag, tags,
                            [this](salt::Vector2f selfToBall, salt::Vector2f ballToOpp)
                            {
                                float const angleToBall = salt::gNormalizeDeg(selfToBall.GetAngleDeg());
                                float const facingError = salt::gAbs(
                                    salt::gNormalizeDeg(salt::gNormalizeDeg(torsoYaw()) - angleToBall));
-                               return selfToBall.Length() <= 0.25f && selfPos().x() < ballPos().x() &&
-                                      salt::gAbs(angleToBall) <= 60.0f && facingError <= 30.0f &&
-                                      ballToOpp.Length() > 3.0f;
+                               return selfToBall.Length() <= kAtBallDistance && selfPos().x() < ballPos().x() &&
+                                      salt::gAbs(angleToBall) <= kPassMaxBallAngle &&
+                                      facingError <= kPassMaxFacingError && ballToOpp.Length() > kPassFreeOfOpp;
                            });
 }
 
@@ -390,7 +431,7 @@ void Kestro3DBehaviorControl::GoAroundBall(bool clockwise)
     log() << (clockwise ? "ClockWise!" : "UnClockWise!") << std::endl;
     // Sideways to the ball: to the left circles it clockwise seen from above, to the right the other way.
     float const side = salt::gDegToRad(ball.GetAngleDeg() + (clockwise ? 90.0f : -90.0f));
-    salt::Vector2f const offset(0.4f * salt::gCos(side), 0.4f * salt::gSin(side));
+    salt::Vector2f const offset(kGoAroundOffset * salt::gCos(side), kGoAroundOffset * salt::gSin(side));
     salt::Vector2f const destination = ball + offset;
     log() << "verticalvect: " << offset << "\tlocaldest: " << destination << std::endl;
     GoToRelativePoint(destination);
@@ -448,7 +489,7 @@ void Kestro3DBehaviorControl::CoverTeammate(float distance, salt::Vector2f offse
     double heading = 0.0;
     coverPoint(distance, point, heading);
     point += offset;
-    if (point.x() <= -9.5f)
+    if (point.x() <= kCoverStandX)
     {
         Stand();
     }
@@ -465,9 +506,9 @@ float Kestro3DBehaviorControl::FuzzyControl(float distance, float angle)
                                      {1, 2, 3, 4, 5, -5, -4, -3, -2, -1},
                                      {0, 1, 2, 3, 4, -4, -3, -2, -1, 0},
                                      {0, 1, 2, 3, 4, -4, -3, -2, -1, 0}};
-    float const kd = 4.0f / 3.0f;
-    float const ka = 0.08888889f;
-    float const kt = 7.5f;
+    float const kd = kFuzzyDistanceGain;
+    float const ka = kFuzzyAngleGain;
+    float const kt = kFuzzyTurnGain;
     float const fd = kd * distance;
     float const fa = ka * angle;
 
@@ -526,5 +567,5 @@ void Kestro3DBehaviorControl::ManToManDef(Player&, float)
 void Kestro3DBehaviorControl::ClearanceKick()
 {
     salt::Vector2f const ball = ballLocal();
-    GoToRelativePoint(salt::Vector2f(3.0f * ball.x() - 0.08f, 3.0f * ball.y()));
+    GoToRelativePoint(salt::Vector2f(kClearanceGain * ball.x() - kClearanceBack, kClearanceGain * ball.y()));
 }

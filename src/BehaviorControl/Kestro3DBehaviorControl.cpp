@@ -3,9 +3,10 @@
 #include <ostream>
 
 #include "Action/ActionRequest.h"
-#include "BehaviorControl/DebuggerStateMessage.h"
+#include "AdvancedAgent/DebuggerStateMessage.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Utilities/Logger.h"
+#include "WorldModel/Role.h"
 #include "WorldModel/WorldModel.h"
 
 namespace
@@ -13,11 +14,31 @@ namespace
 // An upright robot reads about 9.8 m/s^2 upward; a lying one far less.
 constexpr float kFallenFilteredAccZ = 2.0f; // m/s^2
 constexpr float kAccFilterKeep = 0.9f;
+
+// Player 11 takes no role: it waits this far in front of the opponent goal, facing its own.
+constexpr int kWaitingStrikerUnum = 11;
+constexpr float kStrikerStandOff = 3.0f;   // m
+constexpr double kFacingOwnGoal = 180.0;   // deg, field frame
+
+// Where the forwards and the centre wait at the opponent's set piece.
+constexpr float kForward1Cover = 2.3f;                    // m from the ball toward the own goal
+constexpr float kForward2Cover = 3.0f;                    // m
+constexpr float kCenterCover = 3.5f;                      // m
+constexpr float kCoverShift = 0.35f;                      // m along x and y of the field frame
+constexpr float kSetPieceX = 7.0f;                        // m, fixed field x
+constexpr float kPenaltyCornerInset = 1.5f;               // m inside the penalty area's side edge
+constexpr float kGuard3CornerX = 7.5f;                    // m, fixed field x at our corner kick
+constexpr float kGuard5CornerX = 4.5f;                    // m
+
+// Forward1's kick-in: toward this field y on the opponent goal line, only with the ball up to kKickInMaxX.
+constexpr float kKickInTargetY = 5.0f; // m
+constexpr float kKickInMaxX = 6.0f;    // m
 } // namespace
 
 Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler,
                                                  BehaviorControlInterfaces const& interfaces)
-    : BehaviorControl(interfaces), mModuleHandler(handler), wayPoints(), defenceState(2), golieState(goAround)
+    : BehaviorControl(interfaces), mModuleHandler(handler), wayPoints(), defenceState(2), golieState(goAround),
+      mFilteredAcc(0.0f, 0.0f, 0.0f)
 {
 }
 
@@ -86,10 +107,12 @@ void Kestro3DBehaviorControl::execute()
     FieldInfo const& field = wm.getFieldInfo();
     log() << "time: " << field.gameTime << std::endl;
 
-    static salt::Vector3f filteredAcc(0.0f, 0.0f, 0.0f); // m/s^2, torso frame
-    filteredAcc = filteredAcc * kAccFilterKeep + wm.getSelf().GetAcceleration() * (1.0f - kAccFilterKeep);
+    salt::Vector3f const acc = wm.getSelf().GetAcceleration();
+    // Seeded from the first reading, so that an upright robot does not start out as fallen.
+    mFilteredAcc = mAccFilterSeeded ? mFilteredAcc * kAccFilterKeep + acc * (1.0f - kAccFilterKeep) : acc;
+    mAccFilterSeeded = true;
 
-    if (filteredAcc.z() < kFallenFilteredAccZ)
+    if (mFilteredAcc.z() < kFallenFilteredAccZ)
     {
         log() << "Getting Up!" << std::endl;
         mInterfaces.actionRequest.actionID = ActionRequest::getup;
@@ -97,14 +120,14 @@ void Kestro3DBehaviorControl::execute()
     }
 
     int const unum = wm.getSelf().GetUnum();
-    if (unum == 1)
+    if (unum == kGoalieUnum)
     {
         mInterfaces.headMotionRequest.headMotionType = HeadMotionRequest::LookAtBall;
         GoalieDecision();
     }
-    else if (unum == 11)
+    else if (unum == kWaitingStrikerUnum)
     {
-        GoToPointAndTurnTo(salt::Vector2f(field.fieldLength / 2.0f - 3.0f, 0.0f), 180.0);
+        GoToPointAndTurnTo(salt::Vector2f(field.fieldLength / 2.0f - kStrikerStandOff, 0.0f), kFacingOwnGoal);
     }
     else
     {
@@ -116,7 +139,7 @@ void Kestro3DBehaviorControl::execute()
 void Kestro3DBehaviorControl::Decision()
 {
     WorldModel& wm = world();
-    if (wm.mPrepareFlag)
+    if (wm.getPrepareFlag())
     {
         PrepareDecision();
         return;
@@ -147,13 +170,13 @@ void Kestro3DBehaviorControl::PrepareDecision()
     int const role = world().getSelf().roleinteam;
     switch (role)
     {
-    case 1:
-        CoverTeammate(2.3f, salt::Vector2f(0.35f, 0.35f));
+    case ROLE_FORWARD1:
+        CoverTeammate(kForward1Cover, salt::Vector2f(kCoverShift, kCoverShift));
         break;
-    case 2:
+    case ROLE_FORWARD2:
         if (!goalKick)
         {
-            CoverTeammate(3.0f);
+            CoverTeammate(kForward2Cover);
         }
         else if (isOurGoalKick())
         {
@@ -161,13 +184,13 @@ void Kestro3DBehaviorControl::PrepareDecision()
         }
         else
         {
-            GoToPointAndTurnTo(salt::Vector2f(7.0f, pw - 1.5f), headingToBall());
+            GoToPointAndTurnTo(salt::Vector2f(kSetPieceX, pw - kPenaltyCornerInset), headingToBall());
         }
         break;
-    case 3:
+    case ROLE_CENTER:
         if (!goalKick)
         {
-            CoverTeammate(3.5f, salt::Vector2f(-0.35f, -0.35f));
+            CoverTeammate(kCenterCover, salt::Vector2f(-kCoverShift, -kCoverShift));
         }
         else if (isOurGoalKick())
         {
@@ -175,7 +198,7 @@ void Kestro3DBehaviorControl::PrepareDecision()
         }
         else
         {
-            GoToPointAndTurnTo(salt::Vector2f(7.0f, 1.5f - pw), headingToBall());
+            GoToPointAndTurnTo(salt::Vector2f(kSetPieceX, kPenaltyCornerInset - pw), headingToBall());
         }
         break;
     default:
@@ -190,11 +213,11 @@ void Kestro3DBehaviorControl::OffensiveDecision()
     log() << "************************In OffensiveDecision***********************" << std::endl;
     int const role = world().getSelf().roleinteam;
     salt::Vector2f cornerPoint;
-    if (role == 1)
+    if (role == ROLE_FORWARD1)
     {
         forward1SetPiece();
     }
-    else if (role == 2)
+    else if (role == ROLE_FORWARD2)
     {
         Forward2OffDecision();
     }
@@ -202,7 +225,7 @@ void Kestro3DBehaviorControl::OffensiveDecision()
     {
         GoToPointAndTurnTo(cornerPoint, headingToBall());
     }
-    else if (role == 3)
+    else if (role == ROLE_CENTER)
     {
         CenterDefDecision();
     }
@@ -219,13 +242,13 @@ void Kestro3DBehaviorControl::DefensiveDecision()
     int const role = world().getSelf().roleinteam;
     switch (role)
     {
-    case 1:
+    case ROLE_FORWARD1:
         Forward1DefDecision();
         break;
-    case 2:
+    case ROLE_FORWARD2:
         Forward2DefDecision();
         break;
-    case 3:
+    case ROLE_CENTER:
         CenterDefDecision();
         break;
     default:
@@ -239,10 +262,10 @@ void Kestro3DBehaviorControl::guardDecision(int role, bool setPiece)
 {
     switch (role)
     {
-    case 4:
+    case ROLE_GUARD1:
         Guard1DefDecision();
         return;
-    case 5:
+    case ROLE_GUARD2:
         if (setPiece)
         {
             Guard2DefDecision();
@@ -252,23 +275,23 @@ void Kestro3DBehaviorControl::guardDecision(int role, bool setPiece)
             KeepGuard2DefDecision();
         }
         return;
-    case 6:
+    case ROLE_GUARD3:
         Guard3DefDecision();
         return;
-    case 7:
+    case ROLE_GUARD4:
         Guard4DefDecision();
         return;
-    case 8:
+    case ROLE_GUARD5:
         Guard5DefDecision();
         return;
-    case 9:
+    case ROLE_GUARD6:
         if (!setPiece)
         {
             Guard6DefDecision();
             return;
         }
         break;
-    case 10:
+    case ROLE_GUARD7:
         if (!setPiece)
         {
             Guard7DefDecision();
@@ -292,20 +315,20 @@ bool Kestro3DBehaviorControl::cornerKickPoint(int role, salt::Vector2f& point) c
 {
     float const pw = world().getFieldInfo().penaltyWidth;
     // The centre takes the penalty-area corner on the ball's side, guard4 the other one.
-    float const ballSideY = ballPos().y() >= 0.0f ? pw - 1.5f : 1.5f - pw;
+    float const ballSideY = ballPos().y() >= 0.0f ? pw - kPenaltyCornerInset : kPenaltyCornerInset - pw;
     switch (role)
     {
-    case 3:
-        point = salt::Vector2f(7.0f, ballSideY);
+    case ROLE_CENTER:
+        point = salt::Vector2f(kSetPieceX, ballSideY);
         return true;
-    case 6:
-        point = salt::Vector2f(7.5f, 0.0f);
+    case ROLE_GUARD3:
+        point = salt::Vector2f(kGuard3CornerX, 0.0f);
         return true;
-    case 7:
-        point = salt::Vector2f(7.0f, -ballSideY);
+    case ROLE_GUARD4:
+        point = salt::Vector2f(kSetPieceX, -ballSideY);
         return true;
-    case 8:
-        point = salt::Vector2f(4.5f, 0.0f);
+    case ROLE_GUARD5:
+        point = salt::Vector2f(kGuard5CornerX, 0.0f);
         return true;
     default:
         return false;
@@ -341,9 +364,9 @@ void Kestro3DBehaviorControl::forward1SetPiece()
         bool const left = field.playMode == PM_KickIn_Left;
         // At the left kick-in the ball's side decides, at the right one the opponent's.
         float const sideY = left ? ball.y() : oppY;
-        salt::Vector2f const target(field.fieldLength / 2.0f, sideY > 0.0f ? 5.0f : -5.0f);
+        salt::Vector2f const target(field.fieldLength / 2.0f, sideY > 0.0f ? kKickInTargetY : -kKickInTargetY);
         bool const ourKickIn = field.teamIndex == (left ? TI_LEFT : TI_RIGHT);
-        if (ourKickIn && weAreNearest && ball.x() <= 6.0f)
+        if (ourKickIn && weAreNearest && ball.x() <= kKickInMaxX)
         {
             KickTo(target);
             return;

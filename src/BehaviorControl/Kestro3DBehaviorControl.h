@@ -7,14 +7,15 @@
 
 #include "BehaviorControl/BehaviorControl.h"
 #include "salt/Vector2f.h"
+#include "salt/Vector3f.h"
 
 class LogStream;
 class ModuleHandler;
 class Player;
 class WorldModel;
 
-// The phases and flags of the decisions and skills are process-wide statics that start at 0 or false
-// and are never reset, as there is one behaviour object per process.
+// The phases, flags and way-points of the decisions and skills are members that keep their value from cycle
+// to cycle and are never reset; every caller of a skill shares its state.
 class Kestro3DBehaviorControl : public BehaviorControl
 {
   public:
@@ -25,6 +26,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
         debarrass = 3,
         goAround = 4
     };
+
+    static constexpr int kGoalieUnum = 1; // keeps goal whatever its role
 
     Kestro3DBehaviorControl(ModuleHandler& handler, BehaviorControlInterfaces const& interfaces);
     ~Kestro3DBehaviorControl() override;
@@ -74,6 +77,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void goliestatejudge();
 
     // Movement skills; targets in field coordinates unless named relative.
+    static constexpr double kWalkSpeed = 1.4; // GoToPoint's speed factor for most callers
     void GoToPoint(salt::Vector2f destination, double speed);
     void GoToRelativePoint(salt::Vector2f target);
     void TurnTo(salt::Vector2f destination, double heading);
@@ -107,6 +111,23 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void ClearanceKick();
 
   private:
+    // Phases of the arrive-and-face skill.
+    enum ArrivePhase
+    {
+        kApproach,
+        kTurn,
+        kArrived
+    };
+
+    // Phases of the kick toward a point in the agent frame.
+    enum KickPhase
+    {
+        kKickApproach,
+        kKickAlign,
+        kKickCheck,
+        kKickShoot
+    };
+
     // One row of the centre and guard positioning family.
     struct BallLinePlan
     {
@@ -154,6 +175,10 @@ class Kestro3DBehaviorControl : public BehaviorControl
         float gain;           // 0..1, less the farther the bearing is from straight ahead or behind
     };
 
+    // An opponent this far from the ball (m, inclusive) is walked onto by a player ahead of the ball.
+    static constexpr float kMeetOpponentMin = 0.5f;
+    static constexpr float kMeetOpponentMax = 3.0f;
+
     static LogStream& log();
     static WorldModel& world();
 
@@ -190,7 +215,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     bool latchPermission(bool& flag, PermissionTags const& tags,
                          std::function<bool(salt::Vector2f, salt::Vector2f)> const& grant);
 
-    void localKickTo(salt::Vector2f target, int& phase);
+    void localKickTo(salt::Vector2f target, KickPhase& phase);
     // The point between ball and own goal centre, and the heading that faces the ball from there.
     void coverPoint(float distance, salt::Vector2f& point, double& heading);
     void logMissingOpponent(Player const* ourNearest, char const* otherLabel, Player const* other);
@@ -207,4 +232,24 @@ class Kestro3DBehaviorControl : public BehaviorControl
     std::vector<salt::Vector2f> wayPoints; // m, field frame: the last detour of the movement skills
     int defenceState;                      // 0 opponent shooting, 1 ready to shoot, 2 otherwise
     GolieState golieState;
+
+    salt::Vector3f mFilteredAcc;          // m/s^2, torso frame: the accelerometer, low-pass filtered
+    bool mAccFilterSeeded = false;        // the first reading seeds the filter
+    ArrivePhase mArrivePhase = kApproach; // GoToPointAndTurnTo
+    bool mPushingBall = false;            // DribbleTo: pushing the ball on toward the destination
+    KickPhase mKickPhase = kKickApproach; // LocalKickTo
+    KickPhase mTestKickPhase = kKickApproach; // LocalKickToForTest
+    bool mShootFlag = false;                  // IsCanShoot: shooting allowed
+    bool mPassFlag = false;                   // IsCanPassout: clearing allowed
+    // Forward1OffDecision's way-points round the opponent: dest3, bottom1 and bottom2 in the middle lane,
+    // bottom4 and dest5 in the left one (ball y above 4.5 m), bottom6 and dest7 in the right one (below -4.5 m).
+    CommittedWayPoint mDest3 = {salt::Vector2f(), false};
+    CommittedWayPoint mBottom1 = {salt::Vector2f(), false};
+    CommittedWayPoint mBottom2 = {salt::Vector2f(), false};
+    CommittedWayPoint mBottom4 = {salt::Vector2f(), false};
+    CommittedWayPoint mDest5 = {salt::Vector2f(), false};
+    CommittedWayPoint mBottom6 = {salt::Vector2f(), false};
+    CommittedWayPoint mDest7 = {salt::Vector2f(), false};
+    bool mGoalieGatePassed = false; // GoalieDecision: GoBeHindBall found nothing to do
+    bool mGoalieClearing = false;   // newgoliestatejudge: clearing the ball out of the own penalty area
 };

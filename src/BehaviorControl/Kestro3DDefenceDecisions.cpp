@@ -11,6 +11,16 @@
 using BehaviorGeometry::linePointAtX;
 using BehaviorGeometry::unitByAngle;
 
+namespace
+{
+constexpr float kSupportOffset = 2.0f;  // m behind the ball and to the agent's side of it
+constexpr float kTouchlineInset = 2.0f; // m: guards 3 and 4 mark against points this far inside a touchline
+constexpr float kGuardSideSplitY = 3.0f; // m, ball y from which guards 3 and 4 take the left side
+constexpr float kGuard5SplitY = 2.0f;    // m, ball y from which guard5 takes the right penalty-area corner
+constexpr float kGoalPostInset = 0.3f;   // m from the goal centre along y: the references of guards 1 and 2
+constexpr float kCenterOffCover = 3.5f;  // m
+} // namespace
+
 void Kestro3DBehaviorControl::positionOnBallLine(char const* entry, float coverDistance,
                                                  BallLinePlan const& plan)
 {
@@ -47,8 +57,8 @@ void Kestro3DBehaviorControl::positionOnBallLine(char const* entry, float coverD
     }
     else if (plan.supportWhenAhead && position.x() > ball.x() - plan.behindMargin)
     {
-        float const side = position.y() >= ball.y() ? 2.0f : -2.0f;
-        GoToPoint(salt::Vector2f(ball.x() - 2.0f, ball.y() + side), 1.4);
+        float const side = position.y() >= ball.y() ? kSupportOffset : -kSupportOffset;
+        GoToPoint(salt::Vector2f(ball.x() - kSupportOffset, ball.y() + side), kWalkSpeed);
     }
     else
     {
@@ -56,6 +66,8 @@ void Kestro3DBehaviorControl::positionOnBallLine(char const* entry, float coverD
     }
 }
 
+// The plans follow the row order of BallLinePlan: reference, distance, switch x, support when ahead, behind
+// margin, near point on the ball line, near x; the numbers are the fixed metres of each role.
 void Kestro3DBehaviorControl::CenterDefDecision()
 {
     log() << "In CenterDefDecision" << std::endl;
@@ -68,9 +80,9 @@ void Kestro3DBehaviorControl::CenterDefDecision()
     {
         // Ahead of the ball with an opponent on it: go and meet the opponent.
         float const oppToBall = (opp->pos.To2D() - ball).Length();
-        if (selfPos().x() > ball.x() && oppToBall >= 0.5f && oppToBall <= 3.0f)
+        if (selfPos().x() > ball.x() && oppToBall >= kMeetOpponentMin && oppToBall <= kMeetOpponentMax)
         {
-            GoToPoint(opp->pos.To2D(), 1.4);
+            GoToPoint(opp->pos.To2D(), kWalkSpeed);
             return;
         }
     }
@@ -84,7 +96,7 @@ void Kestro3DBehaviorControl::Guard2DefDecision()
 {
     float const half = world().getFieldInfo().fieldLength / 2.0f;
     BallLinePlan const plan = {
-        salt::Vector2f(-half, -0.3f), 9.0f, 2.5f - half, false, 0.0f, true, 2.1f - half};
+        salt::Vector2f(-half, -kGoalPostInset), 9.0f, 2.5f - half, false, 0.0f, true, 2.1f - half};
     positionOnBallLine("In Guard2DefDecision", 5.0f, plan);
 }
 
@@ -92,8 +104,8 @@ void Kestro3DBehaviorControl::Guard3DefDecision()
 {
     FieldInfo const& field = world().getFieldInfo();
     float const half = field.fieldLength / 2.0f;
-    float const refY =
-        ballPos().y() >= 3.0f ? field.fieldWidth / 2.0f - 2.0f : 2.0f - field.fieldWidth / 2.0f;
+    float const refY = ballPos().y() >= kGuardSideSplitY ? field.fieldWidth / 2.0f - kTouchlineInset
+                                                         : kTouchlineInset - field.fieldWidth / 2.0f;
     BallLinePlan const plan = {
         salt::Vector2f(-half, refY), 5.0f, 4.0f - half, false, 0.0f, false, 3.5f - half};
     positionOnBallLine(nullptr, 4.0f, plan);
@@ -103,8 +115,8 @@ void Kestro3DBehaviorControl::Guard4DefDecision()
 {
     FieldInfo const& field = world().getFieldInfo();
     float const half = field.fieldLength / 2.0f;
-    float const refY =
-        ballPos().y() >= 3.0f ? 2.0f - field.fieldWidth / 2.0f : field.fieldWidth / 2.0f - 2.0f;
+    float const refY = ballPos().y() >= kGuardSideSplitY ? kTouchlineInset - field.fieldWidth / 2.0f
+                                                         : field.fieldWidth / 2.0f - kTouchlineInset;
     BallLinePlan const plan = {
         salt::Vector2f(-half, refY), 6.3f, 3.5f - half, true, 0.7f, false, 3.0f - half};
     positionOnBallLine(nullptr, 6.0f, plan);
@@ -114,7 +126,8 @@ void Kestro3DBehaviorControl::Guard5DefDecision()
 {
     FieldInfo const& field = world().getFieldInfo();
     float const half = field.fieldLength / 2.0f;
-    float const refY = ballPos().y() >= 2.0f ? -field.penaltyWidth / 2.0f : field.penaltyWidth / 2.0f;
+    float const refY =
+        ballPos().y() >= kGuard5SplitY ? -field.penaltyWidth / 2.0f : field.penaltyWidth / 2.0f;
     BallLinePlan const plan = {
         salt::Vector2f(-half, refY), 8.0f, 1.5f - half, true, 0.7f, false, 1.0f - half};
     positionOnBallLine(nullptr, 6.0f, plan);
@@ -155,13 +168,13 @@ void Kestro3DBehaviorControl::blockShotLine(char const* entry, float coverDistan
 void Kestro3DBehaviorControl::Guard1DefDecision()
 {
     float const half = world().getFieldInfo().fieldLength / 2.0f;
-    blockShotLine("In Guard1DefDecision", 4.0f, 0.3f, 4.0f - half);
+    blockShotLine("In Guard1DefDecision", 4.0f, kGoalPostInset, 4.0f - half);
 }
 
 void Kestro3DBehaviorControl::KeepGuard2DefDecision()
 {
     float const half = world().getFieldInfo().fieldLength / 2.0f;
-    blockShotLine("In Guard2DefDecision", 5.0f, -0.3f, 2.3f - half);
+    blockShotLine("In Guard2DefDecision", 5.0f, -kGoalPostInset, 2.3f - half);
 }
 
 void Kestro3DBehaviorControl::Guard6DefDecision()
@@ -177,7 +190,7 @@ void Kestro3DBehaviorControl::Guard7DefDecision()
 void Kestro3DBehaviorControl::CenterOffDecision()
 {
     std::cout << "In CenterOffDecision" << std::endl;
-    CoverTeammate(3.5f);
+    CoverTeammate(kCenterOffCover);
 }
 
 void Kestro3DBehaviorControl::standAfter(char const* entry)

@@ -13,6 +13,34 @@ namespace
 constexpr float kLaneY = 4.5f;          // m: beyond this |y| the ball is in a side lane
 constexpr float kSteepApproach = 45.0f; // deg: approaching the ball this steeply aims at a goal-line point
 constexpr float kCommitAngle = 60.0f;   // deg
+constexpr float kCommitDistance = 0.5f; // m: our nearest player this close to the ball lets a way-point be kept
+constexpr float kLineAngle = 30.0f;     // deg to the x axis of the lines through the ball to the goal line
+constexpr float kStraightReach = 20.0f; // m beyond the ball: the straight way-points and the defensive dribble
+
+// The shooting zone: ball distance to the opponent goal centre, and the ball this far before the goal line.
+constexpr float kShootMinDistance = 2.0f;  // m
+constexpr float kShootMaxDistance = 5.0f;  // m
+constexpr float kShootGoalLineGap = 1.8f;  // m
+constexpr float kDribbleForwardStep = 0.5f; // m: at the goal mouth the ball is pushed this far on in x
+constexpr float kDribbleStraightX = 4.5f;   // m, field x from which the forward dribbles straight at the goal
+// With our goalkeeper at the ball, forward1 stands off this far behind and inside it.
+constexpr float kKeeperStandOffX = 0.3f; // m
+constexpr float kKeeperStandOffY = 1.0f; // m
+
+// Forward2.
+constexpr float kForward2Cover = 1.5f;         // m from the ball toward the own goal
+constexpr float kLyingMateReach = 0.5f;        // m: a lying teammate this close to the ball keeps it
+constexpr float kBehindBall = 1.5f;            // m behind the ball, as seen from the opponent
+constexpr float kOffBehindMargin = 0.5f;       // m behind the ball x in attack
+constexpr float kDefBehindMargin = 0.3f;       // m in defence
+constexpr float kOffSupportBack = 1.5f;        // m: the support point behind the ball in attack
+constexpr float kDefSupportBack = 1.0f;        // m in defence
+constexpr float kSupportSide = 1.0f;           // m to the agent's side of the ball
+constexpr float kSupportAngle = 45.0f;         // deg: beyond it the opponent's side is covered instead
+
+// Uniform numbers whose nearness to the ball hands the attack over.
+constexpr int kGuard1Unum = 8;
+constexpr int kGuard2Unum = 9;
 
 // Where the line through the ball at angleDeg to the x axis meets the opponent goal line.
 salt::Vector2f goalLinePoint(salt::Vector2f const& ball, float goalX, float angleDeg)
@@ -62,13 +90,6 @@ void Kestro3DBehaviorControl::followWayPoint(CommittedWayPoint& wayPoint, salt::
 
 void Kestro3DBehaviorControl::Forward1OffDecision()
 {
-    static CommittedWayPoint dest3 = {salt::Vector2f(), false};
-    static CommittedWayPoint bottom1 = {salt::Vector2f(), false};
-    static CommittedWayPoint bottom2 = {salt::Vector2f(), false};
-    static CommittedWayPoint bottom4 = {salt::Vector2f(), false};
-    static CommittedWayPoint dest5 = {salt::Vector2f(), false};
-    static CommittedWayPoint bottom6 = {salt::Vector2f(), false};
-    static CommittedWayPoint dest7 = {salt::Vector2f(), false};
     static WayPointTags const bottom1Tags = {"kkk444", "kkk333", "kkk222", "kkk111"};
     static WayPointTags const bottom2Tags = {"kkk888", "kkk777", "kkk666", "kkk555"};
     static WayPointTags const dest3Tags = {"kkk121212", "kkk111111", "kkk101010", "kkk999"};
@@ -92,10 +113,10 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
     if (ballToGoal < field.goalWidth * 0.5f)
     {
         log() << "DribbleForward!" << std::endl;
-        DribbleTo(salt::Vector2f(ball.x() + 0.5f, ball.y()));
+        DribbleTo(salt::Vector2f(ball.x() + kDribbleForwardStep, ball.y()));
         return;
     }
-    if (ballToGoal >= 2.0f && ballToGoal <= 5.0f && ball.x() <= goalX - 1.8f)
+    if (ballToGoal >= kShootMinDistance && ballToGoal <= kShootMaxDistance && ball.x() <= goalX - kShootGoalLineGap)
     {
         if (IsCanShoot())
         {
@@ -112,20 +133,21 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
     Player const* opp = wm.getOppTeamNearestToBall();
     Player const* ourNearest = wm.getOurTeamNearestToBall();
     Player const& nearest = ourNearest != nullptr ? *ourNearest : wm.getSelf();
-    if (nearest.GetUnum() == 1)
+    if (nearest.GetUnum() == kGoalieUnum)
     {
         // Our goalkeeper has the ball: stand off behind and inside it.
         salt::Vector2f const keeper = nearest.pos.To2D();
-        float const side = keeper.y() >= 0.0f ? -1.0f : 1.0f;
-        GoToPointAndTurnTo(salt::Vector2f(keeper.x() - 0.3f, keeper.y() + side), approach.GetAngleDeg());
+        float const side = keeper.y() >= 0.0f ? -kKeeperStandOffY : kKeeperStandOffY;
+        GoToPointAndTurnTo(salt::Vector2f(keeper.x() - kKeeperStandOffX, keeper.y() + side),
+                           approach.GetAngleDeg());
         return;
     }
-    if (nearest.GetUnum() == 8 || nearest.GetUnum() == 9)
+    if (nearest.GetUnum() == kGuard1Unum || nearest.GetUnum() == kGuard2Unum)
     {
         Forward2OffDecision();
         return;
     }
-    if (ballToGoal <= 5.0f || opp == nullptr || ball.x() >= 4.5f)
+    if (ballToGoal <= kShootMaxDistance || opp == nullptr || ball.x() >= kDribbleStraightX)
     {
         DribbleTo(goal);
         return;
@@ -133,12 +155,12 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
 
     float const nearestDistance = (nearest.pos.To2D() - ball).Length();
     float const headingError = salt::gAbs(salt::gNormalizeDeg(approach.GetAngleDeg() - torsoYaw()));
-    salt::Vector2f const straight = ball + approach.Normalized() * 20.0f;
+    salt::Vector2f const straight = ball + approach.Normalized() * kStraightReach;
     auto const logLane = [&]()
     {
         log() << "distballtoopp: " << (opp->pos.To2D() - ball).Length()
               << "\tdistballtoself:" << nearestDistance
-              << "   diffangle:" << salt::gNormalizeDeg(ballAngle - (opp->pos.To2D() - ball).GetAngleDeg())
+              << "   diffangle:" << ballAngle - (opp->pos.To2D() - ball).GetAngleDeg()
               << "\tagenttoball_angle:" << ballAngle << std::endl;
     };
 
@@ -148,19 +170,19 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
         logLane();
         if (ballAngle > kSteepApproach)
         {
-            followWayPoint(bottom1, goalLinePoint(ball, goalX, 30.0f), 0.5f, ballAngle, nearestDistance,
+            followWayPoint(mBottom1, goalLinePoint(ball, goalX, kLineAngle), kCommitDistance, ballAngle, nearestDistance,
                            headingError, bottom1Tags);
         }
         else if (ballAngle < -kSteepApproach)
         {
-            followWayPoint(bottom2, goalLinePoint(ball, goalX, -30.0f), 0.5f, ballAngle, nearestDistance,
+            followWayPoint(mBottom2, goalLinePoint(ball, goalX, -kLineAngle), kCommitDistance, ballAngle, nearestDistance,
                            headingError, bottom2Tags);
         }
         else
         {
             // Committed to only while our nearest player stands exactly on the ball.
-            followWayPoint(dest3, straight, 0.0f, ballAngle, nearestDistance, headingError, dest3Tags);
-            log() << "dest3.x:" << dest3.point.x() << "dest3.y:" << dest3.point.y() << std::endl;
+            followWayPoint(mDest3, straight, 0.0f, ballAngle, nearestDistance, headingError, dest3Tags);
+            log() << "dest3.x:" << mDest3.point.x() << "dest3.y:" << mDest3.point.y() << std::endl;
         }
     }
     else if (ball.y() < -kLaneY)
@@ -173,12 +195,12 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
         }
         else if (ballAngle > kSteepApproach)
         {
-            followWayPoint(bottom6, goalLinePoint(ball, goalX, 30.0f), 0.5f, ballAngle, nearestDistance,
+            followWayPoint(mBottom6, goalLinePoint(ball, goalX, kLineAngle), kCommitDistance, ballAngle, nearestDistance,
                            headingError, silentTags);
         }
         else
         {
-            followWayPoint(dest7, straight, 0.5f, ballAngle, nearestDistance, headingError, silentTags);
+            followWayPoint(mDest7, straight, kCommitDistance, ballAngle, nearestDistance, headingError, silentTags);
         }
     }
     else
@@ -190,12 +212,12 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
         }
         else if (ballAngle < -kSteepApproach)
         {
-            followWayPoint(bottom4, goalLinePoint(ball, goalX, -30.0f), 0.5f, ballAngle, nearestDistance,
+            followWayPoint(mBottom4, goalLinePoint(ball, goalX, -kLineAngle), kCommitDistance, ballAngle, nearestDistance,
                            headingError, silentTags);
         }
         else
         {
-            followWayPoint(dest5, straight, 0.5f, ballAngle, nearestDistance, headingError, silentTags);
+            followWayPoint(mDest5, straight, kCommitDistance, ballAngle, nearestDistance, headingError, silentTags);
         }
     }
 }
@@ -230,16 +252,16 @@ void Kestro3DBehaviorControl::forward2Decision(bool offensive)
     if (opp == nullptr)
     {
         logMissingOpponent(ourNearest, "nearestplayertoball: ", opp);
-        CoverTeammate(1.5f);
+        CoverTeammate(kForward2Cover);
         return;
     }
     salt::Vector2f const ball = ballPos();
     if (nearest.GetState() == PS_LYING)
     {
         // A teammate down at the ball: keep the cover; farther from it, go for the ball.
-        if ((ball - nearest.pos.To2D()).Length() < 0.5f)
+        if ((ball - nearest.pos.To2D()).Length() < kLyingMateReach)
         {
-            CoverTeammate(1.5f);
+            CoverTeammate(kForward2Cover);
         }
         else
         {
@@ -252,7 +274,7 @@ void Kestro3DBehaviorControl::forward2Decision(bool offensive)
         return;
     }
     int const nearestUnum = nearest.GetUnum();
-    if (offensive && (nearestUnum == 1 || nearestUnum == 8 || nearestUnum == 9))
+    if (offensive && (nearestUnum == kGoalieUnum || nearestUnum == kGuard1Unum || nearestUnum == kGuard2Unum))
     {
         CenterDefDecision();
         return;
@@ -261,20 +283,21 @@ void Kestro3DBehaviorControl::forward2Decision(bool offensive)
     salt::Vector2f const position = selfPos();
     salt::Vector2f const oppPos = opp->pos.To2D();
     salt::Vector2f const oppToBall = oppPos - ball;
-    salt::Vector2f const behindBall = ball + (ball - oppPos).Normalized() * 1.5f;
+    salt::Vector2f const behindBall = ball + (ball - oppPos).Normalized() * kBehindBall;
     float const oppDirection = salt::gNormalizeDeg(oppToBall.GetAngleDeg());
-    float const behindMargin = offensive ? 0.5f : 0.3f;
-    float const supportBack = offensive ? 1.5f : 1.0f;
+    float const behindMargin = offensive ? kOffBehindMargin : kDefBehindMargin;
+    float const supportBack = offensive ? kOffSupportBack : kDefSupportBack;
 
-    if (offensive && position.x() > ball.x() && oppToBall.Length() >= 0.5f && oppToBall.Length() <= 3.0f)
+    if (offensive && position.x() > ball.x() && oppToBall.Length() >= kMeetOpponentMin &&
+        oppToBall.Length() <= kMeetOpponentMax)
     {
-        GoToPoint(oppPos, 1.4);
+        GoToPoint(oppPos, kWalkSpeed);
     }
     else if (position.x() <= ball.x() - behindMargin)
     {
-        if (oppDirection > 45.0f || oppDirection < -45.0f)
+        if (oppDirection > kSupportAngle || oppDirection < -kSupportAngle)
         {
-            CoverTeammate(1.5f);
+            CoverTeammate(kForward2Cover);
         }
         else
         {
@@ -283,8 +306,8 @@ void Kestro3DBehaviorControl::forward2Decision(bool offensive)
     }
     else
     {
-        float const side = position.y() >= ball.y() ? 1.0f : -1.0f;
-        GoToPoint(salt::Vector2f(ball.x() - supportBack, ball.y() + side), 1.4);
+        float const side = position.y() >= ball.y() ? kSupportSide : -kSupportSide;
+        GoToPoint(salt::Vector2f(ball.x() - supportBack, ball.y() + side), kWalkSpeed);
     }
 }
 
@@ -299,7 +322,7 @@ void Kestro3DBehaviorControl::Forward1DefDecision()
     if (ball.x() >= position.x())
     {
         // Measured from the field centre, not from the ball.
-        DribbleTo(toBall * 20.0f);
+        DribbleTo(toBall * kStraightReach);
     }
     else
     {

@@ -19,22 +19,39 @@ LogStream& actionLog()
 
 constexpr float kGoalLineOffset = 0.6f;   // m in front of the own goal line: standing and blocking
 constexpr float kBehindLineOffset = 0.4f; // m: the ball at or behind the keeper's line
+constexpr float kClearingEndX = 3.0f;     // m from the own goal line: beyond it the clearing stops
+constexpr float kClearReach = 20.0f;      // m: the clearing kick aims this far beyond the ball
+constexpr float kFarBallX = 6.0f;         // m from the own goal line: a ball beyond is far
+constexpr float kDiveMinBallDistance = 1.8f; // m: a nearer ball is blocked, not dived for
+constexpr float kDiveShooterX = 5.5f;        // m from the own goal line: the shooter must be within it
+
+// The older judge.
+constexpr float kNearGoal = 2.5f;            // m from the own goal centre: clear the ball
+constexpr float kDeepBallX = -7.8f;          // m, fixed field x: behind it the ball is cleared within kDeepReach
+constexpr float kDeepReach = 5.0f;           // m
+constexpr float kDiveWindowMin = 3.5f;       // m from the agent
+constexpr float kDiveWindowMax = 5.0f;       // m
+constexpr float kWideShotY = 1.02f;          // m: a shot line meeting the keeper's line farther out is
+constexpr float kWideStandY = 0.8f;          // m: covered from here
+constexpr float kDebarrassReach = 3.0f;      // times the agent-to-ball vector
+constexpr double kDebarrassSpeed = 2.0;      // speed factor
+constexpr float kGoAroundFarX = 1.0f;        // m from the own goal line, with the ball in the other half
+constexpr float kGoAroundSideGain = 0.5f;    // lateral m per m of ball y over ball depth
+constexpr float kGoAroundSideLimit = 0.7f;   // m
 } // namespace
 
 void Kestro3DBehaviorControl::GoalieDecision()
 {
-    static bool phase = false;
-
     WorldModel& wm = world();
     log() << "Num: " << wm.getSelf().GetUnum() << "GoalieDecision " << golieState << std::endl;
-    if (!phase)
+    if (!mGoalieGatePassed)
     {
-        phase = GoBeHindBall();
+        mGoalieGatePassed = GoBeHindBall();
         return;
     }
     if (!wm.CanLocalize())
     {
-        phase = false;
+        mGoalieGatePassed = false;
         return;
     }
     Player const* opp = wm.getOppTeamNearestToBall();
@@ -49,7 +66,7 @@ void Kestro3DBehaviorControl::GoalieDecision()
     if (isOurGoalKick() && weAreNearest)
     {
         KickRequest& kick = mInterfaces.actionRequest.kickRequest;
-        kick.kickMode = 1;
+        kick.kickMode = KickRequest::LeftFootKick;
         kick.kickAngle = 0.0f;
         // To the touchline at the half-way line, away from the nearest opponent.
         float const width = wm.getFieldInfo().fieldWidth;
@@ -61,8 +78,6 @@ void Kestro3DBehaviorControl::GoalieDecision()
 
 void Kestro3DBehaviorControl::newgoliestatejudge()
 {
-    static bool flaggolie = false;
-
     actionLog() << "111111111111111111111NEWGOLIESTATEJUDGE111111111111111111111" << std::endl;
     WorldModel& wm = world();
     FieldInfo const& field = wm.getFieldInfo();
@@ -83,12 +98,13 @@ void Kestro3DBehaviorControl::newgoliestatejudge()
 
     salt::Vector2f const ball = ballPos();
     salt::Vector2f const position = selfPos();
-    bool const fieldPlayerNearest = nearest != nullptr && isTeammate(*nearest) && nearest->GetUnum() != 1;
-    if (flaggolie)
+    bool const fieldPlayerNearest = nearest != nullptr && isTeammate(*nearest) && nearest->GetUnum() != kGoalieUnum;
+    if (mGoalieClearing)
     {
-        if (ball.x() > 3.0f - half || salt::gAbs(ball.y()) > field.penaltyWidth / 2.0f || fieldPlayerNearest)
+        if (ball.x() > kClearingEndX - half || salt::gAbs(ball.y()) > field.penaltyWidth / 2.0f ||
+            fieldPlayerNearest)
         {
-            flaggolie = false;
+            mGoalieClearing = false;
             return;
         }
         salt::Vector2f const goal = field.oppGoalCenter.To2D();
@@ -99,7 +115,7 @@ void Kestro3DBehaviorControl::newgoliestatejudge()
         }
         else if (IsCanPassout())
         {
-            KickTo(ball + (ball - position).Normalized() * 20.0f);
+            KickTo(ball + (ball - position).Normalized() * kClearReach);
         }
         else
         {
@@ -111,14 +127,14 @@ void Kestro3DBehaviorControl::newgoliestatejudge()
         ball.x() <= field.penaltyLength - half && salt::gAbs(ball.y()) <= field.penaltyWidth / 2.0f;
     if (ballInArea && nearest != nullptr && !fieldPlayerNearest)
     {
-        flaggolie = true;
+        mGoalieClearing = true;
         return;
     }
 
     salt::Vector2f const ownGoal = field.ourGoalCenter.To2D();
     double const facingBall = (ball - ownGoal).GetAngleDeg();
     float const standX = kGoalLineOffset - half;
-    if (ball.x() > 6.0f - half)
+    if (ball.x() > kFarBallX - half)
     {
         GoToPointAndTurnTo(salt::Vector2f(standX, 0.0f), facingBall);
         return;
@@ -136,7 +152,7 @@ void Kestro3DBehaviorControl::newgoliestatejudge()
         GoToPointAndTurnTo(linePointAtX(ownGoal, ball, standX), facingBall);
         return;
     }
-    if (wm.Oppshooting() && ballLocal().Length() > 1.8f && oppPos.x() < 5.5f - half)
+    if (wm.Oppshooting() && ballLocal().Length() > kDiveMinBallDistance && oppPos.x() < kDiveShooterX - half)
     {
         if (position.y() <= goalY)
         {
@@ -205,7 +221,7 @@ void Kestro3DBehaviorControl::goliestatejudge()
         golieState = divingSave;
         actionLog() << "goaliestate = divingsave!" << std::endl;
     }
-    else if (ballToGoal < 2.5f || (ball.x() < -7.8f && ballToGoal < 5.0f))
+    else if (ballToGoal < kNearGoal || (ball.x() < kDeepBallX && ballToGoal < kDeepReach))
     {
         golieState = debarrass;
         actionLog() << "goaliestate = debarrass" << std::endl;
@@ -221,7 +237,7 @@ void Kestro3DBehaviorControl::goliestatejudge()
     case divingSave:
     {
         float const ballDistance = (ball - position).Length();
-        if (ballDistance >= 3.5f && ballDistance <= 5.0f)
+        if (ballDistance >= kDiveWindowMin && ballDistance <= kDiveWindowMax)
         {
             DivingSave(true);
             actionLog() << "DIVINGSAVE SUCCEED!" << std::endl;
@@ -234,27 +250,26 @@ void Kestro3DBehaviorControl::goliestatejudge()
     }
     case getReadyForDivingSave:
     {
-        // On the line in front of the goal where the opponent's line through the ball meets it, at most
-        // 0.8 m aside.
+        // On the line in front of the goal where the opponent's line through the ball meets it, not too wide.
         Player const* opp = wm.getOppTeamNearestToBall();
         salt::Vector2f const shooter = opp != nullptr ? opp->pos.To2D() : ball;
         salt::Vector2f point = linePointAtX(shooter, ball, kBehindLineOffset - half);
-        if (salt::gAbs(point.y()) > 1.02f)
+        if (salt::gAbs(point.y()) > kWideShotY)
         {
-            point.y() = salt::gSign(point.y()) * 0.8f;
+            point.y() = salt::gSign(point.y()) * kWideStandY;
         }
         GoToPointAndTurnTo(point, (shooter - ball).GetAngleDeg());
         actionLog() << "GETREADY FOR DIVINGSAVE!" << std::endl;
         break;
     }
     case debarrass:
-        GoToPoint(position + (ball - position) * 3.0f, 2.0);
+        GoToPoint(position + (ball - position) * kDebarrassReach, kDebarrassSpeed);
         actionLog() << "DEBARRASS SUCCEED!" << std::endl;
         break;
     case goAround:
     {
         actionLog() << "GOALIE GOINGAROUND!" << std::endl;
-        salt::Vector2f target(1.0f - half, 0.0f);
+        salt::Vector2f target(kGoAroundFarX - half, 0.0f);
         if (ball.x() <= 0.0f)
         {
             // A ball level with the goal line would make the ratio unbounded; the clamp is its limit.
@@ -262,11 +277,12 @@ void Kestro3DBehaviorControl::goliestatejudge()
             float side = 0.0f;
             if (salt::gAbs(depth) > 1e-6f)
             {
-                side = BehaviorGeometry::clamp(0.5f * ball.y() / depth, -0.7f, 0.7f);
+                side = BehaviorGeometry::clamp(kGoAroundSideGain * ball.y() / depth, -kGoAroundSideLimit,
+                                               kGoAroundSideLimit);
             }
             else if (ball.y() != 0.0f)
             {
-                side = salt::gSign(ball.y()) * 0.7f;
+                side = salt::gSign(ball.y()) * kGoAroundSideLimit;
             }
             target = salt::Vector2f(kGoalLineOffset - half, side);
         }

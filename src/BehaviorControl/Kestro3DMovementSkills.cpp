@@ -5,6 +5,7 @@
 #include "Action/ActionRequest.h"
 #include "BehaviorControl/BehaviorGeometry.h"
 #include "BehaviorControl/Kestro3DBehaviorControl.h"
+#include "Geometry/Geometry.h"
 #include "Utilities/Logger.h"
 #include "WorldModel/ConvexHull.h"
 #include "WorldModel/ConvexHullManager.h"
@@ -15,11 +16,6 @@ using BehaviorGeometry::clamp;
 
 namespace
 {
-// Phases of the arrive-and-face skill.
-constexpr int kApproach = 0;
-constexpr int kTurn = 1;
-constexpr int kArrived = 2;
-
 constexpr float kArriveRadius = 0.5f;    // m: closer than this, turning takes over from walking
 constexpr float kPlainWalkRadius = 0.8f; // m: within this no detour is planned
 constexpr float kStopRadius = 0.035f;    // m
@@ -27,9 +23,42 @@ constexpr float kStopAngle = 20.0f;      // deg
 constexpr float kLeaveRadius = 0.1f;     // m: an arrived agent pushed farther away starts again
 
 constexpr float kNoBound = 9999.9f;
-// m per step: longer steps fall more often on the real server, shorter ones leave the walk at about
-// 0.5 m/s.
-constexpr float kMaxForwardStep = 0.12f;
+
+// The walking engine's step limits and the share of the bearing that the step keeps.
+constexpr float kMaxForwardStep = 0.1f;  // walk units
+// Forward toward a point: longer steps fall more often on the real server, shorter ones leave the walk at
+// about 0.5 m/s.
+constexpr float kMaxPointStep = 0.12f;   // walk units
+constexpr float kMaxSideStep = 0.05f;    // walk units
+constexpr float kBearingRange = 90.0f;   // deg: a folded bearing this far off gets no step
+constexpr double kSpeedScale = 0.8;      // of the speed factor
+constexpr float kStepToWalk = 0.2f;      // walk units per m of the local step
+constexpr float kPointTurnLimit = 6.0f;  // deg
+constexpr double kDetourSpeed = 0.8;     // speed factor toward a hull corner
+
+// GoToRelativePoint: a wide target turns on the spot with short forward steps.
+constexpr float kRelativeBearingRange = 180.0f; // deg
+constexpr float kRelativeSpeed = 1.3f;
+constexpr float kWideAngle = 40.0f;             // deg
+constexpr float kWideForwardStep = 0.015f;      // walk units
+constexpr float kWideTurnGain = 2.0f;
+constexpr float kWideTurnLimit = 12.0f;         // deg
+constexpr float kRelativeTurnGain = 1.3f;
+constexpr float kMinStep = 0.05f;               // walk units: a shorter non-zero step is lengthened
+
+// TurnTo: small steps while turning to the heading.
+constexpr float kTurnMinDistance = 0.16f; // m: the step length at least
+constexpr float kSideBearingMin = 60.0f;  // deg: a destination this far to the side
+constexpr float kSideBearingMax = 120.0f; // deg: up to this gets kSideGain
+constexpr float kSideGain = 0.5f;
+constexpr float kTurnGain = 0.3f;
+constexpr float kTurnSpeed = 0.4f;
+constexpr float kTurnStepToWalk = 1.2f;   // walk units per m of the local step
+constexpr float kTurnLimit = 10.0f;       // deg
+
+// GoToBallToTargetLine: the point behind the ball and to the agent's side of it.
+constexpr float kBehindTargetLine = 0.4f; // m along x and y of the field frame
+constexpr float kTargetLineReached = 0.1f; // m
 } // namespace
 
 Kestro3DBehaviorControl::Bearing Kestro3DBehaviorControl::bearingTo(salt::Vector2f destination,
@@ -43,7 +72,7 @@ Kestro3DBehaviorControl::Bearing Kestro3DBehaviorControl::bearingTo(salt::Vector
     float const rad = salt::gDegToRad(bearing);
     b.local = salt::Vector2f(b.distance * salt::gCos(rad), b.distance * salt::gSin(rad));
     b.folded = BehaviorGeometry::foldBehind(bearing);
-    b.gain = BehaviorGeometry::bearingGain(b.folded, 90.0f, b.distance);
+    b.gain = BehaviorGeometry::bearingGain(b.folded, kBearingRange, b.distance);
 
     log() << "destinationToAgent: " << toDestination << "\tdistanceToDestination: " << b.distance
           << std::endl;
@@ -67,10 +96,9 @@ void Kestro3DBehaviorControl::walkAlongBearing(salt::Vector2f step, float folded
     log() << "TorsoYawAngle: " << torsoYaw() << std::endl;
     log() << "angleToDestination : " << folded << std::endl;
 
-    step.x() *= scale;
-    step.y() *= -scale;
+    step = AgentToWalkFrame(step * scale);
     log() << "walkParams: " << step << std::endl;
-    step.Set(clamp(step.x(), -0.1f, kMaxForwardStep), clamp(step.y(), -0.05f, 0.05f));
+    step.Set(clamp(step.x(), -kMaxForwardStep, kMaxPointStep), clamp(step.y(), -kMaxSideStep, kMaxSideStep));
     log() << "walkParams: " << step << std::endl;
 
     log() << "rotation: " << turn << std::endl;
@@ -82,37 +110,38 @@ void Kestro3DBehaviorControl::walkAlongBearing(salt::Vector2f step, float folded
 void Kestro3DBehaviorControl::GoToPoint(salt::Vector2f destination, double speed)
 {
     Bearing const b = bearingTo(destination, 0.0f);
-    walkAlongBearing(b.local * static_cast<float>(speed * 0.8 * b.gain), b.folded, 0.2f, b.folded, 6.0f);
+    walkAlongBearing(b.local * static_cast<float>(speed * kSpeedScale * b.gain), b.folded, kStepToWalk, b.folded,
+                     kPointTurnLimit);
 }
 
 void Kestro3DBehaviorControl::GoToRelativePoint(salt::Vector2f target)
 {
     float const angle = salt::gRadToDeg(salt::gArcTan2(target.y(), target.x()));
     float const distance = target.Length();
-    log() << "distanceToDestination : " << distance << "angleToDestination : " << angle << std::endl;
+    log() << "distanceToDestination : " << distance << std::endl;
+    log() << "angleToDestination : " << angle << std::endl;
     log() << "angleToDestination : " << angle << std::endl;
 
-    float const gain = BehaviorGeometry::bearingGain(angle, 180.0f, distance);
-    salt::Vector2f t = target * (1.3f * 0.8f * gain);
-    t.x() *= 0.2f;
-    t.y() *= -0.2f;
+    float const gain = BehaviorGeometry::bearingGain(angle, kRelativeBearingRange, distance);
+    salt::Vector2f t = target * (kRelativeSpeed * static_cast<float>(kSpeedScale) * gain);
+    t = AgentToWalkFrame(t * kStepToWalk);
 
     float rotation = 0.0f;
-    if (angle > 40.0f || angle < -40.0f)
+    if (angle > kWideAngle || angle < -kWideAngle)
     {
         // Far off to the side: mostly turn.
-        t.Set(clamp(t.x(), -0.015f, 0.015f), clamp(t.y(), -0.05f, 0.05f));
-        rotation = clamp(2.0f * angle, -12.0f, 12.0f);
+        t.Set(clamp(t.x(), -kWideForwardStep, kWideForwardStep), clamp(t.y(), -kMaxSideStep, kMaxSideStep));
+        rotation = clamp(kWideTurnGain * angle, -kWideTurnLimit, kWideTurnLimit);
     }
     else
     {
-        t.Set(clamp(t.x(), -0.1f, 0.1f), clamp(t.y(), -0.05f, 0.05f));
-        rotation = clamp(1.3f * angle, -6.0f, 6.0f);
+        t.Set(clamp(t.x(), -kMaxForwardStep, kMaxForwardStep), clamp(t.y(), -kMaxSideStep, kMaxSideStep));
+        rotation = clamp(kRelativeTurnGain * angle, -kPointTurnLimit, kPointTurnLimit);
     }
     // The walking engine ignores shorter steps; a zero step stays zero.
-    if (t.Length() < 0.05f)
+    if (t.Length() < kMinStep)
     {
-        t = t.Normalized() * 0.05f;
+        t = t.Normalized() * kMinStep;
     }
     log() << "walkParams: " << t << std::endl;
     log() << "Rotation :" << rotation << std::endl;
@@ -122,15 +151,16 @@ void Kestro3DBehaviorControl::GoToRelativePoint(salt::Vector2f target)
 void Kestro3DBehaviorControl::TurnTo(salt::Vector2f destination, double heading)
 {
     // Even on the spot a small step keeps the walk going while turning.
-    Bearing const b = bearingTo(destination, 0.16f);
+    Bearing const b = bearingTo(destination, kTurnMinDistance);
     float gain = b.gain;
-    if (salt::gAbs(b.folded) > 60.0f && salt::gAbs(b.folded) < 120.0f)
+    if (salt::gAbs(b.folded) > kSideBearingMin && salt::gAbs(b.folded) < kSideBearingMax)
     {
-        gain = 0.5f;
+        gain = kSideGain;
     }
     // The turn serves the heading, not the bearing of the destination.
-    float const turn = 0.3f * salt::gNormalizeDeg(static_cast<float>(heading) - torsoYaw());
-    walkAlongBearing(b.local * (0.4f * 0.8f * gain), b.folded, 1.2f, turn, 10.0f);
+    float const turn = kTurnGain * salt::gNormalizeDeg(static_cast<float>(heading) - torsoYaw());
+    walkAlongBearing(b.local * (kTurnSpeed * static_cast<float>(kSpeedScale) * gain), b.folded, kTurnStepToWalk,
+                     turn, kTurnLimit);
 }
 
 void Kestro3DBehaviorControl::Stand()
@@ -144,8 +174,6 @@ void Kestro3DBehaviorControl::Stand()
 
 bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, double heading)
 {
-    static int phase = kApproach;
-
     salt::Vector2f const position = selfPos();
     salt::Vector2f const toDestination = destination - position;
     float const distance = toDestination.Length();
@@ -155,18 +183,18 @@ bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, dou
     log() << "toDestination: " << toDestination << "\tdistanceToDestination: " << distance
           << "\tangleToDestination: " << angleError << std::endl;
 
-    switch (phase)
+    switch (mArrivePhase)
     {
     case kApproach:
         if (distance <= kArriveRadius)
         {
-            phase = kTurn;
+            mArrivePhase = kTurn;
         }
         else
         {
             if (distance <= kPlainWalkRadius)
             {
-                GoToPoint(destination, 1.4);
+                GoToPoint(destination, kWalkSpeed);
             }
             else
             {
@@ -178,7 +206,7 @@ bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, dou
     case kTurn:
         if (distance > kArriveRadius)
         {
-            phase = kApproach;
+            mArrivePhase = kApproach;
         }
         else if (salt::gAbs(angleError) > kStopAngle || distance > kStopRadius)
         {
@@ -187,13 +215,13 @@ bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, dou
         }
         else
         {
-            phase = kArrived;
+            mArrivePhase = kArrived;
         }
         break;
     default:
         if (distance >= kLeaveRadius)
         {
-            phase = kApproach;
+            mArrivePhase = kApproach;
         }
         else
         {
@@ -201,7 +229,7 @@ bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, dou
         }
         break;
     }
-    return phase == kArrived;
+    return mArrivePhase == kArrived;
 }
 
 bool Kestro3DBehaviorControl::GoToBallToTargetLine()
@@ -210,11 +238,11 @@ bool Kestro3DBehaviorControl::GoToBallToTargetLine()
     salt::Vector2f const ball = ballPos();
     salt::Vector2f const position = selfPos();
     // Behind the ball toward the own goal, on the agent's side of it.
-    float const side = position.y() > ball.y() ? 0.4f : -0.4f;
-    salt::Vector2f const point = ball + salt::Vector2f(-0.4f, side);
-    if ((position - point).Length() > 0.1f)
+    float const side = position.y() > ball.y() ? kBehindTargetLine : -kBehindTargetLine;
+    salt::Vector2f const point = ball + salt::Vector2f(-kBehindTargetLine, side);
+    if ((position - point).Length() > kTargetLineReached)
     {
-        GoToPoint(point, 1.4);
+        GoToPoint(point, kWalkSpeed);
         wayPoints.clear();
         wayPoints.push_back(point);
         return false;
@@ -282,7 +310,7 @@ void Kestro3DBehaviorControl::ObstacleAvoidanceTo(salt::Vector2f destination)
     wayPoints.push_back(start);
     wayPoints.push_back(target);
     wayPoints.push_back(destination);
-    GoToPoint(target, 0.8);
+    GoToPoint(target, kDetourSpeed);
     StaticModule<Logger>::getInstance()["DebugLog"] << "target: " << target << std::endl;
 }
 

@@ -4,7 +4,8 @@
 
 #include "Action/ActionRequest.h"
 #include "BehaviorControl/BehaviorGeometry.h"
-#include "BehaviorControl/DebuggerStateMessage.h"
+#include "AdvancedAgent/DebuggerStateMessage.h"
+#include "Geometry/Geometry.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
 #include "WorldModel/WorldModel.h"
@@ -18,6 +19,26 @@ constexpr float kKickDistance = 0.5f;    // m: nearer than this the robot lines 
 constexpr float kBehindBall = 0.01f;     // m: the left foot aims this far behind the ball
 constexpr float kAlignTolerance = 0.01f; // m
 constexpr float kCreepStep = 0.005f;     // m per step while lining up
+
+constexpr float kApproachGain = 0.6f * 1.5f;    // of the step toward the ball
+constexpr float kPointGain = 0.8f;              // of the step toward a field point
+constexpr float kStraightGain = 0.6f;           // of the step toward the ball without turning
+constexpr float kBearingRange = 180.0f;         // deg: a bearing this far off gets no step
+constexpr float kFoldedBearingRange = 90.0f;    // deg, for a bearing folded into [-90, 90]
+constexpr float kStepToWalk = 0.2f;             // walk units per m of the local step
+constexpr float kMaxForwardStep = 0.12f;        // walk units
+constexpr float kMaxSideStep = 0.04f;           // walk units
+constexpr float kStraightBearing = 40.0f;       // deg: within it the robot walks, beyond it turns
+constexpr float kWalkTurnLimit = 5.0f;          // deg
+constexpr float kTurnStep = 0.01f;              // walk units while turning or lining up
+constexpr float kTurnGain = 2.0f;
+constexpr float kTurnLimit = 10.0f;             // deg
+constexpr double kTurnToGain = 2.0;
+constexpr double kTurnToLimit = 7.0;            // deg
+constexpr float kLineUpDistance = 0.1f;         // m in x: farther, the robot steps sideways first
+// Where the left foot aims beside and behind the ball, agent frame.
+constexpr float kFootBehindBall = 0.042f; // m
+constexpr float kFootBesideBall = 0.105f; // m
 
 WorldModel& world()
 {
@@ -72,8 +93,8 @@ void NaoBehaviorControl::GoToRelativePoint(salt::Vector3f const& target)
     LogStream& log = actionLog();
     log << "distanceToDestination : " << distance << std::endl;
     log << "angleToDestination : " << angle << std::endl;
-    float const gain = BehaviorGeometry::bearingGain(angle, 180.0f, distance);
-    writeStep(local, 0.6f * 1.5f * gain);
+    float const gain = BehaviorGeometry::bearingGain(angle, kBearingRange, distance);
+    writeStep(local, kApproachGain * gain);
     mInterfaces.actionRequest.actionID = ActionRequest::walk;
     log << "angleToDestination : " << angle << std::endl;
     limitByBearing(angle);
@@ -128,7 +149,7 @@ void NaoBehaviorControl::GoToBall()
         static_cast<float>(ball.GetBallDistance() * std::cos(salt::gDegToRad(ball.GetBallPhi())));
     salt::Vector3f const local = ball.GetBallLocalPos();
     // Aims the left foot beside and behind the ball.
-    approach(salt::Vector2f(local.x() - 0.042f, local.y() + 0.105f), distance, bearing);
+    approach(salt::Vector2f(local.x() - kFootBehindBall, local.y() + kFootBesideBall), distance, bearing);
     LogStream& log = actionLog();
     log << "distanceToBall: " << distance << " angleToBall: " << bearing << std::endl;
     log << "ballLocalPos: " << local.x() << ", " << local.y() << std::endl;
@@ -148,7 +169,7 @@ void NaoBehaviorControl::GoToBallByCommunication()
 void NaoBehaviorControl::GoToBallWithoutTurning()
 {
     salt::Vector3f const ball = world().getBall().GetBallLocalPos();
-    writeStep(salt::Vector2f(ball.x(), ball.y()), 0.6f);
+    writeStep(salt::Vector2f(ball.x(), ball.y()), kStraightGain);
     clampWalkStep();
     mInterfaces.actionRequest.walkRequest.rotation = 0.0;
     mInterfaces.actionRequest.actionID = ActionRequest::walk;
@@ -161,8 +182,8 @@ void NaoBehaviorControl::GoToPoint(salt::Vector2f const& destination)
     float const bearing = salt::gNormalizeDeg(v.GetAngleDeg() - self.GetTorsoYawAngle());
     salt::Vector2f const target =
         BehaviorGeometry::toLocal(destination, self.pos.To2D(), self.GetTorsoYawAngle());
-    float const gain = BehaviorGeometry::bearingGain(bearing, 180.0f, v.Length());
-    writeStep(target, 0.8f * gain);
+    float const gain = BehaviorGeometry::bearingGain(bearing, kBearingRange, v.Length());
+    writeStep(target, kPointGain * gain);
     mInterfaces.actionRequest.actionID = ActionRequest::walk;
     actionLog() << "angleToDestination : " << bearing << std::endl;
     limitByBearing(bearing);
@@ -172,13 +193,13 @@ void NaoBehaviorControl::AdjustmentForKick(float dx, float dy)
 {
     mInterfaces.actionRequest.actionID = ActionRequest::walk;
     salt::Vector2f& step = mInterfaces.actionRequest.walkRequest.translation;
-    if (salt::gAbs(dx) >= 0.1f)
+    if (salt::gAbs(dx) >= kLineUpDistance)
     {
-        step = salt::Vector2f(0.0f, clamp(-dy, -0.01f, 0.01f));
+        step = salt::Vector2f(0.0f, clamp(-dy, -kTurnStep, kTurnStep));
     }
     else
     {
-        step = salt::Vector2f(clamp(dx, -0.01f, 0.01f), 0.0f);
+        step = salt::Vector2f(clamp(dx, -kTurnStep, kTurnStep), 0.0f);
     }
 }
 
@@ -186,8 +207,8 @@ void NaoBehaviorControl::TurnTo(double angle)
 {
     WalkRequest& walk = mInterfaces.actionRequest.walkRequest;
     walk.translation.x() = 0.0f;
-    walk.translation.y() = angle > 0.0 ? -0.01f : 0.01f;
-    walk.rotation = salt::gMax(-7.0, salt::gMin(7.0, 2.0 * angle));
+    walk.translation.y() = angle > 0.0 ? -kTurnStep : kTurnStep;
+    walk.rotation = salt::gMax(-kTurnToLimit, salt::gMin(kTurnToLimit, kTurnToGain * angle));
 }
 
 void NaoBehaviorControl::Stand()
@@ -198,39 +219,37 @@ void NaoBehaviorControl::Stand()
 void NaoBehaviorControl::writeStep(salt::Vector2f const& local, float gain)
 {
     salt::Vector2f& step = mInterfaces.actionRequest.walkRequest.translation;
-    step = local * gain;
-    step.x() *= 0.2f;
-    step.y() *= -0.2f;
+    step = AgentToWalkFrame(local * gain * kStepToWalk);
 }
 
 void NaoBehaviorControl::clampWalkStep()
 {
     salt::Vector2f& step = mInterfaces.actionRequest.walkRequest.translation;
-    step.x() = clamp(step.x(), -0.12f, 0.12f);
-    step.y() = clamp(step.y(), -0.04f, 0.04f);
+    step.x() = clamp(step.x(), -kMaxForwardStep, kMaxForwardStep);
+    step.y() = clamp(step.y(), -kMaxSideStep, kMaxSideStep);
 }
 
 void NaoBehaviorControl::limitByBearing(float bearing)
 {
     WalkRequest& walk = mInterfaces.actionRequest.walkRequest;
-    if (bearing >= -40.0f && bearing <= 40.0f)
+    if (bearing >= -kStraightBearing && bearing <= kStraightBearing)
     {
         clampWalkStep();
-        walk.rotation = clamp(bearing, -5.0f, 5.0f);
+        walk.rotation = clamp(bearing, -kWalkTurnLimit, kWalkTurnLimit);
     }
     else
     {
-        walk.translation.x() = clamp(walk.translation.x(), -0.01f, 0.01f);
-        walk.translation.y() = clamp(walk.translation.y(), -0.01f, 0.01f);
-        walk.rotation = clamp(2.0f * bearing, -10.0f, 10.0f);
+        walk.translation.x() = clamp(walk.translation.x(), -kTurnStep, kTurnStep);
+        walk.translation.y() = clamp(walk.translation.y(), -kTurnStep, kTurnStep);
+        walk.rotation = clamp(kTurnGain * bearing, -kTurnLimit, kTurnLimit);
     }
 }
 
 void NaoBehaviorControl::approach(salt::Vector2f const& target, float distance, float bearing)
 {
     float const folded = BehaviorGeometry::foldBehind(bearing);
-    float const gain = BehaviorGeometry::bearingGain(folded, 90.0f, distance);
-    writeStep(target, 0.6f * 1.5f * gain);
+    float const gain = BehaviorGeometry::bearingGain(folded, kFoldedBearingRange, distance);
+    writeStep(target, kApproachGain * gain);
     clampWalkStep();
-    mInterfaces.actionRequest.walkRequest.rotation = clamp(folded, -5.0f, 5.0f);
+    mInterfaces.actionRequest.walkRequest.rotation = clamp(folded, -kWalkTurnLimit, kWalkTurnLimit);
 }

@@ -2,8 +2,9 @@
 
 #include "Action/ActionRequest.h"
 #include "AdvancedAgent/AdvancedAgent.h"
+#include "AdvancedAgent/DebuggerStateMessage.h"
 #include "BehaviorControl/BehaviorGeometry.h"
-#include "BehaviorControl/DebuggerStateMessage.h"
+#include "Geometry/Geometry.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
 #include "WorldModel/WorldModel.h"
@@ -14,6 +15,13 @@ using BehaviorGeometry::clamp;
 namespace
 {
 constexpr float kPassedDistance = 0.3f; // m: a way point this near counts as reached
+// The walk toward a point: share of the bearing's step, scale into walk units and the engine's limits.
+constexpr float kBearingRange = 90.0f;   // deg, for a bearing folded into [-90, 90]
+constexpr float kStepGain = 0.6f;
+constexpr float kStepToWalk = 0.2f;      // walk units per m of the local step
+constexpr float kMaxForwardStep = 0.12f; // walk units
+constexpr float kMaxSideStep = 0.04f;    // walk units
+constexpr float kTurnLimit = 5.0f;       // deg
 
 WorldModel& world()
 {
@@ -133,12 +141,12 @@ void WalkPathPlanningControl::GoToPoint(salt::Vector2f const& destination)
     salt::Vector2f const local =
         BehaviorGeometry::toLocal(destination, self.pos.To2D(), self.GetTorsoYawAngle());
     float const folded = BehaviorGeometry::foldBehind(bearing);
-    float const gain = BehaviorGeometry::bearingGain(folded, 90.0f, distance);
+    float const gain = BehaviorGeometry::bearingGain(folded, kBearingRange, distance);
     WalkRequest& walk = mInterfaces.actionRequest.walkRequest;
-    walk.translation = local * (0.6f * gain);
-    walk.translation.x() = clamp(walk.translation.x() * 0.2f, -0.12f, 0.12f);
-    walk.translation.y() = clamp(walk.translation.y() * -0.2f, -0.04f, 0.04f);
-    walk.rotation = clamp(folded, -5.0f, 5.0f);
+    salt::Vector2f const step = AgentToWalkFrame(local * (kStepGain * gain) * kStepToWalk);
+    walk.translation = salt::Vector2f(clamp(step.x(), -kMaxForwardStep, kMaxForwardStep),
+                                      clamp(step.y(), -kMaxSideStep, kMaxSideStep));
+    walk.rotation = clamp(folded, -kTurnLimit, kTurnLimit);
 }
 
 void WalkPathPlanningControl::sendMsg2GuiDebugger()

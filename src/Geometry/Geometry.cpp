@@ -262,6 +262,11 @@ float GetVector2fAngleDeg(salt::Vector2f const& v)
     return salt::gRadToDeg(salt::gArcTan2(v.y(), v.x()));
 }
 
+salt::Vector2f AgentToWalkFrame(salt::Vector2f const& step)
+{
+    return salt::Vector2f(step.x(), -step.y());
+}
+
 float SIGN(float a, float b)
 {
     return b > 0.0f ? salt::gAbs(a) : -salt::gAbs(a);

@@ -34,6 +34,8 @@ bool IsObjectInTheWay(salt::Vector2f const& p, salt::Vector2f const& a, salt::Ve
                       float radius);
 // Direction of v in degrees.
 float GetVector2fAngleDeg(salt::Vector2f const& v);
+// A step in the agent frame (x forward, y left) in the walk request's frame (x forward, y to the right).
+salt::Vector2f AgentToWalkFrame(salt::Vector2f const& step);
 
 // Least-squares solution x (n values) of A x = b for the m x n matrix A (0-based rows); false when the
 // decomposition does not converge.

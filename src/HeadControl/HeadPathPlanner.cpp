@@ -63,7 +63,8 @@ void HeadPathPlanner::oldInit(const salt::Vector3f* targets, int n, long totalDu
     {
         return;
     }
-    n = salt::gMin(n, maxNumberOfPoints - 1);
+    // The total is shared among all the caller's points; init keeps only as many legs as fit.
+    const int kept = salt::gMin(n, maxNumberOfPoints - 1);
     long durations[maxNumberOfPoints - 1];
     if (n == 1)
     {
@@ -73,7 +74,7 @@ void HeadPathPlanner::oldInit(const salt::Vector3f* targets, int n, long totalDu
     {
         // The speed check raises the first leg to the least time from where the head is.
         durations[0] = 0;
-        for (int i = 1; i < n; ++i)
+        for (int i = 1; i < kept; ++i)
         {
             durations[i] = totalDuration / n;
         }

@@ -21,13 +21,23 @@ char const* const kSolutionNames[SolutionRequest::numOfModules][kNamedSolutions]
     {nullptr, "Nao-Special-Action", nullptr, nullptr},
 };
 
+char const* const kModuleKeys[SolutionRequest::numOfModules] = {
+    "/Kestro/Module/BehaviorControl", "/Kestro/Module/HeadControl", "/Kestro/Module/WalkingEngine",
+    "/Kestro/Module/ActionControl",   "/Kestro/Module/GetupEngine", "/Kestro/Module/KickEngine",
+    "/Kestro/Module/SpecialAction"};
+
 char const* const kModuleNames[SolutionRequest::numOfModules] = {
     "BehaviorControl", "HeadControl", "WalkingEngine", "ActionControl",
     "GetupEngine",     "KickEngine",  "SpeciaAction"};
 
-int readSolution(char const* key)
+// Null for a number that names no solution of the kind.
+char const* namedSolution(SolutionRequest::ModuleID id, SolutionRequest::ModuleSolutionID solution)
 {
-    return StaticModule<XMLParser>::getInstance().getXMLValue(key)->asInt();
+    if (!SolutionRequest::isValidModuleID(id) || solution < 0 || solution >= kNamedSolutions)
+    {
+        return nullptr;
+    }
+    return kSolutionNames[id][solution];
 }
 } // namespace
 
@@ -45,13 +55,17 @@ SolutionRequest::SolutionRequest(bool withDefaults)
 
 void SolutionRequest::setDefaultSolutions()
 {
-    mSolutions[BehaviorControl] = readSolution("/Kestro/Module/BehaviorControl");
-    mSolutions[ActionControl] = readSolution("/Kestro/Module/ActionControl");
-    mSolutions[WalkingEngine] = readSolution("/Kestro/Module/WalkingEngine");
-    mSolutions[GetupEngine] = readSolution("/Kestro/Module/GetupEngine");
-    mSolutions[HeadControl] = readSolution("/Kestro/Module/HeadControl");
-    mSolutions[KickEngine] = readSolution("/Kestro/Module/KickEngine");
-    mSolutions[SpecialAction] = readSolution("/Kestro/Module/SpecialAction");
+    XMLParser& config = StaticModule<XMLParser>::getInstance();
+    for (ModuleID id : kReadingOrder)
+    {
+        mSolutions[id] = config.getXMLValue(getModuleKey(id))->asInt();
+    }
+}
+
+char const* SolutionRequest::getModuleKey(ModuleID id)
+{
+    assert(isValidModuleID(id));
+    return kModuleKeys[id];
 }
 
 bool SolutionRequest::isValidModuleID(ModuleID id)
@@ -104,10 +118,11 @@ char const* SolutionRequest::getModuleSolutionName(ModuleID id, ModuleSolutionID
     {
         return "disabled";
     }
-    char const* name = nullptr;
-    if (isValidModuleID(id) && solution >= 0 && solution < kNamedSolutions)
-    {
-        name = kSolutionNames[id][solution];
-    }
+    char const* name = namedSolution(id, solution);
     return name != nullptr ? name : "please edit SolutionRequest::getModuleSolutionName";
+}
+
+bool SolutionRequest::isKnownSolution(ModuleID id, ModuleSolutionID solution)
+{
+    return isValidModuleID(id) && (solution == -1 || namedSolution(id, solution) != nullptr);
 }

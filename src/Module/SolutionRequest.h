@@ -39,10 +39,18 @@ public:
     // The configured set is read once, on the first call, and kept for the process.
     static ModuleSolutionID getDefaultSolution(ModuleID id);
 
+    // The configuration key of the module kind's solution number.
+    static char const* getModuleKey(ModuleID id);
+    // The order in which the configured solutions are read.
+    static constexpr ModuleID kReadingOrder[numOfModules] = {
+        BehaviorControl, ActionControl, WalkingEngine, GetupEngine, HeadControl, KickEngine, SpecialAction};
+
     static char const* getModuleName(ModuleID id);
     static char const* getModuleSolutionName(ModuleID id, ModuleSolutionID solution);
 
     static bool isValidModuleID(ModuleID id);
+    // -1 or a number with a name in the solution table; other numbers are no solution of the kind.
+    static bool isKnownSolution(ModuleID id, ModuleSolutionID solution);
 
 private:
     ModuleSolutionID mSolutions[numOfModules];

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <sys/select.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -14,12 +15,13 @@
 
 namespace
 {
-// Shared by all links; only the simulator link ever receives.
-char gReceiveBuffer[4 + Net::kMaxMessageLength];
+// No simulator frame comes near this; a longer length means the headers are no longer where they are read.
+constexpr std::uint32_t kMaxSkippedLength = 1u << 20; // bytes
 } // namespace
 
 Net::Net(std::string host, int port)
-    : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0)
+    : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0), mRunning(nullptr),
+      mReceived(0)
 {
 }
 
@@ -46,6 +48,11 @@ int Net::GetPort() const
 void Net::SetWaitLimit(double seconds)
 {
     mWaitLimit = seconds;
+}
+
+void Net::SetRunFlag(volatile std::sig_atomic_t const* running)
+{
+    mRunning = running;
 }
 
 void Net::failInit(std::string const& line)
@@ -101,6 +108,10 @@ bool Net::SelectInput()
     int const fd = mSocket.getFD();
     while (true)
     {
+        if (mRunning != nullptr && *mRunning == 0)
+        {
+            return false;
+        }
         auto const left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
         long long const micros = left.count() > 0 ? left.count() : 0;
         timeval wait{static_cast<time_t>(micros / 1000000), static_cast<suseconds_t>(micros % 1000000)};
@@ -123,20 +134,23 @@ bool Net::SelectInput()
         }
         int const reason = status == 0 ? ETIMEDOUT : errno;
         std::cerr << "(SelectInput) select failed " << std::strerror(reason) << std::endl;
-        std::abort();
+        std::exit(1);
     }
 }
 
-bool Net::receiveExactly(char* into, unsigned int count)
+bool Net::receiveAtLeast(std::size_t count)
 {
-    unsigned int got = 0;
-    while (got < count)
+    while (mReceived < count)
     {
-        SelectInput();
-        ssize_t const n = mSocket.recv(into + got, count - got);
+        if (!SelectInput())
+        {
+            return false;
+        }
+        // As much as the link holds: usually the whole frame in one receive, sometimes the start of the next.
+        ssize_t const n = mSocket.recv(mReceiveBuffer + mReceived, sizeof mReceiveBuffer - mReceived);
         if (n > 0)
         {
-            got += static_cast<unsigned int>(n);
+            mReceived += static_cast<std::size_t>(n);
         }
         else if (n == 0 || errno != EINTR)
         {
@@ -147,27 +161,65 @@ bool Net::receiveExactly(char* into, unsigned int count)
     return true;
 }
 
+void Net::dropFront(std::size_t count)
+{
+    std::memmove(mReceiveBuffer, mReceiveBuffer + count, mReceived - count);
+    mReceived -= count;
+}
+
+bool Net::skipBytes(std::uint32_t count)
+{
+    while (count > 0)
+    {
+        if (mReceived == 0 && !receiveAtLeast(1))
+        {
+            return false;
+        }
+        std::size_t const piece = std::min<std::size_t>(count, mReceived);
+        dropFront(piece);
+        count -= static_cast<std::uint32_t>(piece);
+    }
+    return true;
+}
+
 bool Net::GetMessage(std::string& msg)
 {
-    if (!receiveExactly(gReceiveBuffer, 4))
+    while (true)
     {
-        return false;
+        if (!receiveAtLeast(kHeaderLength))
+        {
+            return false;
+        }
+        std::uint32_t header;
+        std::memcpy(&header, mReceiveBuffer, sizeof header);
+        std::uint32_t const length = ntohl(header);
+        if (length <= kMaxMessageLength)
+        {
+            std::size_t const frame = kHeaderLength + length;
+            if (!receiveAtLeast(frame))
+            {
+                return false;
+            }
+            char const* const text = mReceiveBuffer + kHeaderLength;
+            msg.assign(text, strnlen(text, length));
+            // What follows the frame is the beginning of the next one.
+            dropFront(frame);
+            return true;
+        }
+        if (length > kMaxSkippedLength)
+        {
+            std::cerr << "message length " << length << " is no frame: the link is out of step; ending"
+                      << std::endl;
+            std::exit(1);
+        }
+        // Its length is known, so the next frame starts right after it.
+        std::cerr << "message too long (" << length << " bytes); skipped" << std::endl;
+        dropFront(kHeaderLength);
+        if (!skipBytes(length))
+        {
+            return false;
+        }
     }
-    std::uint32_t header;
-    std::memcpy(&header, gReceiveBuffer, sizeof header);
-    std::uint32_t const length = ntohl(header);
-    if (length > kMaxMessageLength)
-    {
-        std::cerr << "message too long; aborting" << std::endl;
-        std::abort();
-    }
-    char* const text = gReceiveBuffer + 4;
-    if (!receiveExactly(text, length))
-    {
-        return false;
-    }
-    msg.assign(text, strnlen(text, length));
-    return true;
 }
 
 void Net::PutMessage(std::string const& msg)

@@ -1,6 +1,9 @@
 // One TCP client link carrying length-prefixed text messages (4-byte big-endian length, then the text).
 #pragma once
 
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "rcssnet/TCPSocket.h"
@@ -24,18 +27,31 @@ class Net
     void Done();
     bool isValid() const;
 
-    // Waits for data; a timeout or a failing wait aborts the process, so it never returns false.
+    // Waits for data; a timeout or a failing wait ends the process with status 1. False only when the run
+    // flag is clear.
     bool SelectInput();
-    // False when the peer closed the link (or the receive failed); msg is then unchanged.
+    // False when the peer closed the link, the receive failed or the run flag was cleared; msg is then
+    // unchanged. A frame longer than kMaxMessageLength is skipped with a line on standard error and the
+    // next one is read; a length that no frame can have ends the process with status 1.
     bool GetMessage(std::string& msg);
     // An empty message sends nothing at all.
     void PutMessage(std::string const& msg);
 
     // How long SelectInput waits before it gives up.
     void SetWaitLimit(double seconds);
+    // A flag that a signal handler clears to stop the process: a wait then gives up, also one that the
+    // signal interrupts. Without one, the wait goes on through interruptions.
+    void SetRunFlag(volatile std::sig_atomic_t const* running);
 
   private:
-    bool receiveExactly(char* into, unsigned int count);
+    static constexpr std::size_t kHeaderLength = 4; // bytes of the length in front of each frame
+
+    // Receives until the buffer holds at least count bytes; false when the link closed or failed.
+    bool receiveAtLeast(std::size_t count);
+    // Forgets the first count bytes held.
+    void dropFront(std::size_t count);
+    // Receives and forgets count bytes: the text of a frame too long to keep.
+    bool skipBytes(std::uint32_t count);
     void failInit(std::string const& line);
 
     rcss::net::TCPSocket mSocket;
@@ -43,4 +59,8 @@ class Net
     int mPort;
     bool mConnected;
     double mWaitLimit; // s
+    volatile std::sig_atomic_t const* mRunning; // the process's run flag; null: none
+    // Received bytes not yet handed out: room for a whole frame beside the start of the next.
+    char mReceiveBuffer[2 * (kHeaderLength + kMaxMessageLength)];
+    std::size_t mReceived; // bytes held in mReceiveBuffer
 };

@@ -1,9 +1,11 @@
 #include "Parser/Parser.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
@@ -163,7 +165,7 @@ bool readPolar(elt const* polItem, float (&values)[3])
 void storeSeenPoint(std::string const& name, elt const* polItem)
 {
     WorldModel& wm = world();
-    const VisionObject id = wm.setVisionObjectMap(name);
+    const VisionObject id = wm.setVisionObjectMap(name.c_str());
     parserLog() << name << std::endl;
     float values[3];
     if (readPolar(polItem, values))
@@ -201,6 +203,21 @@ void mirrorLandmarkName(std::string& name)
     }
 }
 
+// An atom's number as the C library reads it. std::from_chars gives the same value whenever it reads the
+// whole text and is much quicker; what it does not take whole (a sign '+', hex, trailing letters, a
+// value out of range) goes to the C library's own conversion.
+template <typename Number, typename Conversion> Number textToNumber(elt const* atom, Conversion convert)
+{
+    Number value{};
+    char const* const end = atom->val + std::strlen(atom->val);
+    const std::from_chars_result read = std::from_chars(atom->val, end, value);
+    if (read.ec == std::errc() && read.ptr == end)
+    {
+        return value;
+    }
+    return convert(atom->val);
+}
+
 const char* const PARSE_BEGIN =
     "***************************************the beginning of parser***************************************";
 const char* const PARSE_END = "***************************************[Parser]successfully parse one message "
@@ -229,8 +246,11 @@ void Parser::release()
 bool Parser::parseAll(std::string const& message)
 {
     mContinuation = init_continuation(message.c_str());
+    // Heard text is said by anyone in range; brackets inside it must not cost the lists after it.
+    mContinuation->textListHead = "hear";
     mSexp = iparse_sexp(message.c_str(), message.size(), mContinuation);
     parserLog() << PARSE_BEGIN << std::endl;
+    bool allKnown = true;
     while (mSexp != nullptr)
     {
         const char* head = headOf(mSexp);
@@ -280,9 +300,10 @@ bool Parser::parseAll(std::string const& message)
                 parseHear(items);
                 break;
             default:
+                // A newer server may send lists we do not know; the ones after them still count.
                 parserLog() << "[Parser Warning]received unknown data: " << head << std::endl;
-                release();
-                return false;
+                allKnown = false;
+                break;
             }
         }
         destroy_sexp(mSexp);
@@ -290,7 +311,7 @@ bool Parser::parseAll(std::string const& message)
     }
     release();
     parserLog() << PARSE_END << std::endl;
-    return true;
+    return allKnown;
 }
 
 bool Parser::parseTime(elt const* items)
@@ -364,17 +385,20 @@ bool Parser::parseGameState(elt const* items)
         }
         else if (head[0] == 'u')
         {
-            Self& self = wm.getSelf();
             int unum = 0;
-            if (self.GetUnum() != 0 || !parseValue(v, unum))
-            {
-                continue;
-            }
+            parseValue(v, unum);
             // A number outside the team would later look up formation keys and records that do not exist.
             if (unum < 1 || unum > WorldModel::TEAM_SIZE)
             {
                 parserLog() << "[Parser Warning]uniform number out of range: " << unum << std::endl;
                 continue;
+            }
+            // The server gives another number when the one asked for is taken; its number is the one we play.
+            Self& self = wm.getSelf();
+            if (self.GetUnum() != 0 && self.GetUnum() != unum)
+            {
+                mainLog() << "Parser::parseGameState-->the server assigned uniform number " << unum
+                          << " in place of " << self.GetUnum() << std::endl;
             }
             self.setUnum(unum);
         }
@@ -622,7 +646,9 @@ bool Parser::parseLimbPosition(elt const* item, std::string prefix)
         parserLog() << "[Parser Warning]received unknown Limb: " << std::endl;
         return false;
     }
-    std::string name = prefix;
+    // Most point names are too long for a string's own storage; this one keeps its storage between calls.
+    static std::string name;
+    name = prefix;
     switch (head[0])
     {
     case 'l':
@@ -650,7 +676,7 @@ bool Parser::parseLimbPosition(elt const* item, std::string prefix)
     if (headStartsWith(polItem, 'p') && readPolar(polItem, values))
     {
         WorldModel& wm = world();
-        wm.setVisionSenseMap(wm.setVisionObjectMap(name), values[0], values[1], values[2]);
+        wm.setVisionSenseMap(wm.setVisionObjectMap(name.c_str()), values[0], values[1], values[2]);
     }
     return true;
 }
@@ -676,6 +702,10 @@ bool Parser::parseHear(elt const* values)
     // Current servers name the speaker's team first; older ones send time, direction and text only.
     elt const* const* fields = count == 4 ? v + 1 : v;
     HearInfo heard;
+    if (count == 4)
+    {
+        heard.team = v[0]->val;
+    }
     parseValue(fields[0], heard.time);
     if (fields[1]->val[0] == 's')
     {
@@ -749,7 +779,8 @@ bool Parser::parseValue(elt const* element, int& value)
         return false;
     }
     // Out-of-range text is clamped instead of overflowing the conversion.
-    const long parsed = std::strtol(element->val, nullptr, 10);
+    const long parsed =
+        textToNumber<long>(element, [](char const* text) { return std::strtol(text, nullptr, 10); });
     value = static_cast<int>(std::clamp<long>(parsed, INT_MIN, INT_MAX));
     return true;
 }
@@ -761,7 +792,8 @@ bool Parser::parseValue(elt const* element, float& value)
         return false;
     }
     // Text that is not a finite number (also "nan", "inf" and out-of-range values) reads as 0.
-    const float parsed = static_cast<float>(std::strtod(element->val, nullptr));
+    const float parsed = static_cast<float>(
+        textToNumber<double>(element, [](char const* text) { return std::strtod(text, nullptr); }));
     value = std::isfinite(parsed) ? parsed : 0.0f;
     return true;
 }

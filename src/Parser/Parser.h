@@ -14,7 +14,7 @@ class Parser
     Parser(Parser const&) = delete;
     Parser& operator=(Parser const&) = delete;
 
-    // True when the whole message was read, false when an unknown top-level list stopped it.
+    // Reads the whole message; false when it held a top-level list that no handler knows, which is skipped.
     bool parseAll(std::string const& message);
     bool parserWayPoints(std::string message);
 

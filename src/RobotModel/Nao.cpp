@@ -10,10 +10,6 @@
 namespace
 {
 
-const int kLegLinks = 6;
-const int kLeftHip = 12;
-const int kRightHip = 13;
-
 // Angle by which the knee joint sits forward of the straight hip-to-knee line (atan(0.005 / 0.12)).
 const float kKneeOffset = 0.04164258f;
 // Cosine of the 45-degree tilt of the hip yaw-pitch axis.
@@ -31,7 +27,7 @@ salt::Vector3f MirrorZ(salt::Vector3f const& v)
 
 int LegLink(bool left, int joint)
 {
-    return (left ? kLeftHip : kRightHip) + 2 * joint;
+    return (left ? JointId::kLeftLeg : JointId::kRightLeg)[joint];
 }
 
 float SignOrZero(float v)
@@ -108,10 +104,10 @@ Nao::Nao()
       upperArmMass(0.15f), elbowAnchor(0.01f, 0.07f, 0.009f), elbowMass(0.035f),
       lowerArmCoM(0.0f, 0.05f, 0.0f), lowerArmMass(0.2f), NAO_A(0.0f), NAO_B(0.0f)
 {
-    jointMin = 1;
-    jointMax = 23;
-    partMin = 1;
-    partMax = 23;
+    jointMin = JointId::First;
+    jointMax = JointId::Last;
+    partMin = JointId::First;
+    partMax = JointId::Last;
 }
 
 Nao::~Nao() = default;
@@ -161,11 +157,11 @@ void Nao::SetupLinks()
     CalcCoM();
     ActionLog() << "CoM : " << CoM << std::endl;
 
-    NAO_A = links[19].b.Length();
-    NAO_B = links[20].b.Length();
-    NAO_Dl = links[12].b;
-    NAO_Dr = links[13].b;
-    NAO_E = -links[22].c;
+    NAO_A = links[JointId::RightKnee].b.Length();
+    NAO_B = links[JointId::LeftAnklePitch].b.Length();
+    NAO_Dl = links[JointId::LeftHipYawPitch].b;
+    NAO_Dr = links[JointId::RightHipYawPitch].b;
+    NAO_E = -links[JointId::LeftAnkleRoll].c;
     ActionLog() << "NAO_A: " << NAO_A << std::endl;
     ActionLog() << "NAO_B: " << NAO_B << std::endl;
     ActionLog() << "NAO_Dl: " << NAO_Dl << std::endl;
@@ -196,7 +192,7 @@ void Nao::SetupRobotPartInfo()
     parts[torsoLink].name = "torso";
     cameraParts[torsoLink].name = "torso";
     PoseParts(links, parts, partMin, partMax);
-    LogPose("head Matrix: ", parts[2].matrix);
+    LogPose("head Matrix: ", parts[JointId::HeadPitch].matrix);
     LogPose("body Matrix: ", parts[torsoLink].matrix);
     PoseParts(cameraLinks, cameraParts, 1, 3);
     LogPose("Camera Matrix: ", cameraParts[2].matrix);
@@ -306,8 +302,8 @@ bool Nao::IK_leg(salt::Matrix const& hip, float A, float B, salt::Matrix const& 
     const float hipRoll = WrapQuarter(rawHipRoll);
     log << "hipRoll: " << hipRoll << std::endl;
 
-    const float solution[kLegLinks] = {hipYaw, hipRoll, hipPitch, knee, anklePitch, ankleRoll};
-    for (int joint = 0; joint < kLegLinks; ++joint)
+    const float solution[JointId::kLegJoints] = {hipYaw, hipRoll, hipPitch, knee, anklePitch, ankleRoll};
+    for (int joint = 0; joint < JointId::kLegJoints; ++joint)
     {
         IKJointAngle[LegLink(left, joint)] = solution[joint];
     }
@@ -326,19 +322,21 @@ bool Nao::IK_leg(salt::Matrix const& torso, salt::Matrix const& foot, bool left)
         std::cerr << "analytic method failed: leg -- " << (left ? 1 : 0) << std::endl;
         return false;
     }
-    for (int joint = 0; joint < kLegLinks; ++joint)
+    for (int joint = 0; joint < JointId::kLegJoints; ++joint)
     {
         const int id = LegLink(left, joint);
         links[id].q = IKJointAngle[id];
     }
-    ForwardKinematics(torsoLink);
-    if (!InverseKinematics(LegLink(left, kLegLinks - 1), ankle))
+    const int end = LegLink(left, JointId::kLegJoints - 1);
+    // The refinement reads only the leg's own poses.
+    ForwardKinematicsAlong(Route(end));
+    if (!InverseKinematics(end, ankle))
     {
         // The closed-form angles stay the answer of record.
         std::cerr << "numerical method failed: leg -- " << (left ? 1 : 0) << std::endl;
         return false;
     }
-    for (int joint = 0; joint < kLegLinks; ++joint)
+    for (int joint = 0; joint < JointId::kLegJoints; ++joint)
     {
         const int id = LegLink(left, joint);
         IKJointAngle[id] = links[id].q;
@@ -357,7 +355,7 @@ void Nao::IK_leg(salt::Matrix const& torso, salt::Matrix const& leftFoot, salt::
 void Nao::CalcLegJointVel(salt::Vector3f const& torsoVel, salt::Vector3f const& torsoAngVel,
                           salt::Vector3f const& footVel, salt::Vector3f const& footAngVel, bool left)
 {
-    const int end = LegLink(left, kLegLinks - 1);
+    const int end = LegLink(left, JointId::kLegJoints - 1);
     const TIndex route = FindRoute(end);
     const salt::Vector3f v = footVel - torsoVel - torsoAngVel.Cross(links[end].p - links[torsoLink].p);
     const salt::Vector3f w = footAngVel - torsoAngVel;

@@ -13,8 +13,6 @@
 namespace
 {
 
-const int kHeadPitch = 2;
-const int kNeckYaw = 3;
 const int kMaxIterations = 30;
 const float kPoseTolerance = 0.001f;
 const float kStepGain = 0.5f;
@@ -80,6 +78,7 @@ bool Robot::Init()
     cameraParts.reset(new RobotPartInfo[partMax + 1]);
     IKJointAngle.reset(new float[jointMax + 1]());
     IKJointVel.reset(new float[jointMax + 1]());
+    routes.assign(static_cast<std::size_t>(jointMax + 1), TIndex());
     SetupLinks();
     SetupRobotPartInfo();
     SetupJointIDMap();
@@ -202,7 +201,7 @@ void Robot::UpdateLink(salt::Matrix const& torso)
     PoseParts(links, parts, partMin, partMax);
 
     UpdateCameraChain();
-    LogPose("Camera Matrix: ", cameraParts[kHeadPitch].matrix);
+    LogPose("Camera Matrix: ", cameraParts[JointId::HeadPitch].matrix);
     LogPose("Body Matrix for camera: ", cameraParts[torsoLink].matrix);
 }
 
@@ -213,8 +212,8 @@ void Robot::UpdateCameraChain()
         return;
     }
     // The head chain turns about the agent frame's axes, where head pitch runs the other way.
-    cameraLinks[kHeadPitch].q = -salt::gDegToRad(HingeAngleDeg(kHeadPitch));
-    cameraLinks[kNeckYaw].q = salt::gDegToRad(HingeAngleDeg(kNeckYaw));
+    cameraLinks[JointId::HeadPitch].q = -salt::gDegToRad(HingeAngleDeg(JointId::HeadPitch));
+    cameraLinks[JointId::NeckYaw].q = salt::gDegToRad(HingeAngleDeg(JointId::NeckYaw));
     ForwardKinematicsForCamera(torsoLink);
     PoseParts(cameraLinks, cameraParts, 1, 3);
 }
@@ -264,9 +263,30 @@ Robot::TIndex Robot::FindRoute(int id) const
     return route;
 }
 
+Robot::TIndex const& Robot::Route(int id)
+{
+    TIndex& route = routes.at(static_cast<std::size_t>(id));
+    if (route.empty())
+    {
+        route = FindRoute(id);
+    }
+    return route;
+}
+
 void Robot::ForwardKinematics(int id)
 {
     ForwardKinematicsOf(links.get(), id);
+}
+
+void Robot::ForwardKinematicsAlong(TIndex const& route)
+{
+    for (int id : route)
+    {
+        Link& link = links[id];
+        const Link& mother = links[link.mother];
+        link.p = mother.R.Rotate(link.b) + mother.p;
+        link.R = mother.R * Rodrigues(link.a, link.q);
+    }
 }
 
 void Robot::ForwardKinematicsForCamera(int id)
@@ -400,7 +420,7 @@ bool Robot::SolveRouteSpeeds(TIndex const& route, float const* twist, float* spe
 
 bool Robot::InverseKinematics(int id, salt::Matrix const& target)
 {
-    const TIndex route = FindRoute(id);
+    const TIndex& route = Route(id);
     const int n = static_cast<int>(route.size());
     std::vector<float> dq(static_cast<size_t>(n), 0.0f);
     float err[6];
@@ -432,7 +452,8 @@ bool Robot::InverseKinematics(int id, salt::Matrix const& target)
             Link& link = links[route[k]];
             link.q = salt::gNormalizeRad(link.q + kStepGain * dq[k]);
         }
-        ForwardKinematics(torsoLink);
+        // Only the route's poses enter the error and the Jacobian.
+        ForwardKinematicsAlong(route);
     }
     return false;
 }

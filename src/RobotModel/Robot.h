@@ -8,6 +8,7 @@
 #include <boost/shared_array.hpp>
 
 #include "RobotModel/HingeJointSense.h"
+#include "RobotModel/JointId.h"
 #include "RobotModel/UniversalJointSense.h"
 #include "salt/Matrix.h"
 #include "salt/Vector3f.h"
@@ -94,6 +95,9 @@ public:
 
     TIndex FindRoute(int id) const;
     void ForwardKinematics(int id);
+    // Poses only the links of a route from the torso (as FindRoute gives it), each from its mother
+    // exactly as the whole-body pass would; the other links keep their poses.
+    void ForwardKinematicsAlong(TIndex const& route);
     void ForwardKinematicsForCamera(int id);
     float TotalMass(int id);
     salt::Vector3f CalcMC(int id);
@@ -110,7 +114,7 @@ public:
     bool Solve(float* x, float const** A, float const* b, int m, int n) const;
 
 protected:
-    static constexpr int torsoLink = 1; // the root of every chain
+    static constexpr int torsoLink = JointId::Torso; // the root of every chain
 
     static LogStream& ActionLog();
     // The link's rotation with the position of its centre of mass.
@@ -121,6 +125,8 @@ protected:
     // A title line, then the three axes and the position, each on its own "ActionLog" line.
     static void LogPose(char const* title, salt::Matrix const& pose);
     float HingeAngleDeg(int id) const;
+    // FindRoute's answer, found once per link: the link table does not change after Init.
+    TIndex const& Route(int id);
     // Least-squares joint speeds of a route for a six-value twist (linear, then angular).
     bool SolveRouteSpeeds(TIndex const& route, float const* twist, float* speeds) const;
 
@@ -140,4 +146,5 @@ protected:
     std::map<int, HingeJointSense> hingeJointSenseMap;
     std::map<int, UniversalJointSense> universalJointSenseMap;
     std::map<std::string, int> jointIDMap; // perceptor name to link id
+    std::vector<TIndex> routes;            // by link id; empty until first asked for
 };

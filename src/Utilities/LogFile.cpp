@@ -1,17 +1,24 @@
 #include "Utilities/LogFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <system_error>
 
-LogFile::LogFile(std::string const& path, bool infoOn) : LogStream(openFile(path), infoOn)
+#include "Utilities/LogFileBuffer.h"
+
+LogFile::LogFile(std::string const& path, bool infoOn, Flushing flushing) : LogStream(openFile(path), infoOn)
 {
+    if (flushing == EACH_CYCLE)
+    {
+        holdLinesUntilFlush();
+    }
 }
 
 LogFile::~LogFile()
 {
+    std::streambuf* const buffer = mOut->rdbuf();
     delete mOut;
+    delete buffer;
 }
 
 std::ostream* LogFile::openFile(std::string const& path)
@@ -22,10 +29,12 @@ std::ostream* LogFile::openFile(std::string const& path)
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
     }
-    auto* file = new std::ofstream(path, std::ios::out | std::ios::trunc);
-    if (!file->is_open())
+    auto* buffer = new LogFileBuffer(path);
+    auto* file = new std::ostream(buffer);
+    if (!buffer->isOpen())
     {
         std::cerr << "LogFile::LogFile-->cannot open log file " << path << std::endl;
+        file->setstate(std::ios::badbit);
     }
     return file;
 }

@@ -6,7 +6,7 @@
 #include "Utilities/OnlineTimer.h"
 
 LogStream::LogStream(std::ostream* out, bool infoOn)
-    : mOut(out), mTimer(nullptr), mAtLineStart(true), mInfoOn(infoOn)
+    : mOut(out), mTimer(nullptr), mAtLineStart(true), mInfoOn(infoOn), mHoldLines(false)
 {
     std::cout << "infoOn: " << (infoOn ? 1 : 0) << std::endl;
     if (!mInfoOn)
@@ -51,11 +51,16 @@ LogStream& LogStream::operator<<(std::ostream& (*manipulator)(std::ostream&))
     {
         return *this;
     }
-    manipulator(*mOut);
     if (manipulator == static_cast<std::ostream& (*)(std::ostream&)>(std::endl))
     {
         mAtLineStart = true;
+        if (mHoldLines)
+        {
+            mOut->put('\n');
+            return *this;
+        }
     }
+    manipulator(*mOut);
     return *this;
 }
 
@@ -66,6 +71,14 @@ LogStream& LogStream::operator<<(std::ios_base& (*manipulator)(std::ios_base&))
         manipulator(*mOut);
     }
     return *this;
+}
+
+void LogStream::flush()
+{
+    if (mOut != nullptr)
+    {
+        mOut->flush();
+    }
 }
 
 void LogStream::newCycle(long cycle)
@@ -82,7 +95,15 @@ void LogStream::newCycle(long cycle)
     std::string const interval = mTimer != nullptr ? mTimer->cycleInterval() : std::string();
     *mOut << '\n'
           << '[' << std::setfill('0') << std::setw(6) << static_cast<unsigned long>(number)
-          << "][cycle interval= " << interval << ']' << std::endl;
+          << "][cycle interval= " << interval << ']';
+    if (mHoldLines)
+    {
+        mOut->put('\n');
+    }
+    else
+    {
+        *mOut << std::endl;
+    }
 }
 
 void LogStream::newCycle()
@@ -96,4 +117,9 @@ void LogStream::newCycle()
 bool LogStream::isOutValid() const
 {
     return mOut != nullptr;
+}
+
+void LogStream::holdLinesUntilFlush()
+{
+    mHoldLines = true;
 }

@@ -49,8 +49,13 @@ class LogStream
     void newCycle(long cycle);
     void newCycle();
     bool isOutValid() const;
+    // Hands the lines written so far to the output, so that nothing is lost when the process ends.
+    void flush();
 
   protected:
+    // From now on std::endl ends the line without flushing; the lines wait for flush.
+    void holdLinesUntilFlush();
+
     std::ostream* mOut; // null for a silent log
 
   private:
@@ -60,4 +65,5 @@ class LogStream
     Timer* mTimer; // null when time stamps are off
     bool mAtLineStart;
     bool mInfoOn;
+    bool mHoldLines;
 };

@@ -1,6 +1,8 @@
 #include "Utilities/Logger.h"
 
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 
 Logger::LogStreams* Logger::logStreams = nullptr;
 
@@ -33,6 +35,28 @@ void Logger::add(std::string const& name, LogStream* stream)
     }
 }
 
+LogStream& Logger::operator[](char const* name) const
+{
+    assert(logStreams != nullptr && "logStreams");
+    LogStreams::Resolved& slot =
+        logStreams->mResolved[(reinterpret_cast<std::uintptr_t>(name) >> 3) % LogStreams::RESOLVED_SLOTS];
+    if (slot.name == name && slot.registered != nullptr && std::strcmp(name, slot.registered->c_str()) == 0)
+    {
+        return *slot.stream;
+    }
+    auto const found = logStreams->mStreams.find(name);
+    if (found == logStreams->mStreams.end())
+    {
+        // Not remembered: the name may still be registered.
+        return logStreams->mNull;
+    }
+    // Registered streams are never replaced, so what is remembered stays right.
+    slot.name = name;
+    slot.registered = &found->first;
+    slot.stream = found->second;
+    return *found->second;
+}
+
 LogStream& Logger::operator[](std::string const& name) const
 {
     assert(logStreams != nullptr && "logStreams");
@@ -42,4 +66,13 @@ LogStream& Logger::operator[](std::string const& name) const
         return logStreams->mNull;
     }
     return *found->second;
+}
+
+void Logger::flush() const
+{
+    assert(logStreams != nullptr && "logStreams");
+    for (auto& entry : logStreams->mStreams)
+    {
+        entry.second->flush();
+    }
 }

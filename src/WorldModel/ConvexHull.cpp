@@ -37,9 +37,21 @@ bool ConvexHull::AddPolygon(const std::vector<salt::Vector3f>& polygon)
     {
         return false;
     }
-    pointList.assign(polygon.begin(), polygon.end());
+    auto corner = polygon.begin();
+    for (; corner != polygon.end() && !spareCorners.empty(); ++corner)
+    {
+        spareCorners.front() = *corner;
+        pointList.splice(pointList.end(), spareCorners, spareCorners.begin());
+    }
+    pointList.insert(pointList.end(), corner, polygon.end());
     Update();
     return true;
+}
+
+void ConvexHull::Reset()
+{
+    spareCorners.splice(spareCorners.end(), pointList);
+    Update();
 }
 
 void ConvexHull::AddConvexHull(ConvexHull& other)

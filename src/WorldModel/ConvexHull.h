@@ -22,6 +22,8 @@ class ConvexHull
 
     // Only on an empty hull: takes the corners in the given order; false otherwise.
     bool AddPolygon(const std::vector<salt::Vector3f>& polygon);
+    // Empties the hull; its corner storage is kept for the next polygon.
+    void Reset();
     // Grows this hull to the convex hull of both corner sets.
     void AddConvexHull(ConvexHull& other);
     // Extreme corners and centre.
@@ -50,6 +52,7 @@ class ConvexHull
     void dropDuplicateCorners();
 
     std::list<salt::Vector3f> pointList; // m, field frame
+    std::list<salt::Vector3f> spareCorners; // emptied corners, reused by AddPolygon
     Corner xMaxPoint;
     Corner xMinPoint;
     Corner yMaxPoint;

@@ -13,6 +13,9 @@ constexpr float NO_DISTANCE = 9e23f;   // m, farther than anything on the field
 constexpr float ON_SEGMENT = 1e-6f;    // m
 constexpr float PARALLEL = 1e-6f;      // degrees
 constexpr float MIN_AREA = 1e-9f;      // m^2; less is a point or a line
+// m; the bounding boxes must be this much farther apart than the merge distance before the distance
+// itself is skipped, so that rounding in it could not have merged the pair.
+constexpr float BOX_MARGIN = 0.01f;
 
 float Cross(const salt::Vector2f& u, const salt::Vector2f& v)
 {
@@ -42,6 +45,21 @@ bool IsConvexCounterClockwise(const std::list<salt::Vector3f>& corners)
 
 // Smallest distance between any edge of one polygon and any edge of the other (a lone corner is an
 // edge of length 0); right for any shapes that do not cross.
+// The gap between the bounding boxes already keeps the hulls from merging; each distance the merge
+// could compute is between a corner and an edge, so never below that gap.
+bool BoxesFarApart(ConvexHull& first, ConvexHull& second)
+{
+    if (first.GetPointList().empty() || second.GetPointList().empty())
+    {
+        return false;
+    }
+    const float gap = salt::gMax(salt::gMax(first.XMinPoint()->x() - second.XMaxPoint()->x(),
+                                            second.XMinPoint()->x() - first.XMaxPoint()->x()),
+                                 salt::gMax(first.YMinPoint()->y() - second.YMaxPoint()->y(),
+                                            second.YMinPoint()->y() - first.YMaxPoint()->y()));
+    return gap > MERGE_DISTANCE + BOX_MARGIN;
+}
+
 float EdgeDistance(const std::list<salt::Vector3f>& first, const std::list<salt::Vector3f>& second)
 {
     float best = NO_DISTANCE;
@@ -107,6 +125,10 @@ ConvexHullManager::ConvexHullManager() = default;
 ConvexHullManager::~ConvexHullManager()
 {
     Clear();
+    for (ConvexHull* hull : spareHulls)
+    {
+        delete hull;
+    }
 }
 
 void ConvexHullManager::AddArea(const std::vector<salt::Vector3f>& area)
@@ -115,18 +137,30 @@ void ConvexHullManager::AddArea(const std::vector<salt::Vector3f>& area)
     {
         return;
     }
-    ConvexHull* hull = new ConvexHull;
-    hull->AddPolygon(area);
-    hullList.push_back(hull);
+    // The areas of every cycle are rebuilt; the hulls of the last cycle serve them without allocating.
+    if (spareHulls.empty())
+    {
+        hullList.push_back(new ConvexHull);
+    }
+    else
+    {
+        hullList.splice(hullList.end(), spareHulls, spareHulls.begin());
+    }
+    hullList.back()->AddPolygon(area);
 }
 
 void ConvexHullManager::Clear()
 {
-    for (ConvexHull* hull : hullList)
+    while (!hullList.empty())
     {
-        delete hull;
+        retire(hullList.begin());
     }
-    hullList.clear();
+}
+
+void ConvexHullManager::retire(std::list<ConvexHull*>::iterator hull)
+{
+    (*hull)->Reset();
+    spareHulls.splice(spareHulls.end(), hullList, hull);
 }
 
 void ConvexHullManager::MergeConvexHull()
@@ -135,11 +169,11 @@ void ConvexHullManager::MergeConvexHull()
     {
         for (auto j = std::next(i); j != hullList.end();)
         {
-            if (DistTowConvexHulls(**i, **j) < MERGE_DISTANCE)
+            if (!BoxesFarApart(**i, **j) && DistTowConvexHulls(**i, **j) < MERGE_DISTANCE)
             {
                 (*i)->AddConvexHull(**j);
-                delete *j;
-                j = hullList.erase(j);
+                const auto merged = j++;
+                retire(merged);
             }
             else
             {
@@ -152,11 +186,13 @@ void ConvexHullManager::MergeConvexHull()
 
 void ConvexHullManager::CauculateOutPut()
 {
-    outputList.clear();
+    // The polygons of the last merge lend their storage to this one's.
+    outputList.resize(hullList.size());
+    auto polygon = outputList.begin();
     for (ConvexHull* hull : hullList)
     {
         const std::list<salt::Vector3f>& corners = hull->GetPointList();
-        outputList.emplace_back(corners.begin(), corners.end());
+        (polygon++)->assign(corners.begin(), corners.end());
     }
 }
 

@@ -44,6 +44,10 @@ class ConvexHullManager
     // Rotating calipers; both corner lists convex and counter-clockwise.
     float caliperDistance(ConvexHull& first, ConvexHull& second);
 
+    // Owned; an emptied hull moves with its list entry to spareHulls and serves a later area.
+    void retire(std::list<ConvexHull*>::iterator hull);
+
     std::list<ConvexHull*> hullList;                     // owned
+    std::list<ConvexHull*> spareHulls;                   // owned, empty
     std::vector<std::vector<salt::Vector3f>> outputList; // m, field frame, corners after the last merge
 };

@@ -54,7 +54,11 @@ void FieldInfo::SetupPlayModeMap()
                    {"Goal_Right", PM_Goal_Right},
                    {"free_kick_left", PM_Free_Kick_Left},
                    {"free_kick_right", PM_Free_Kick_Right},
-                   {"unknown", PM_Unknown}};
+                   {"unknown", PM_Unknown},
+                   {"direct_free_kick_left", PM_Direct_Free_Kick_Left},
+                   {"direct_free_kick_right", PM_Direct_Free_Kick_Right},
+                   {"pass_left", PM_Pass_Left},
+                   {"pass_right", PM_Pass_Right}};
 }
 
 void FieldInfo::SetOurTeamName(std::string name)

@@ -26,7 +26,11 @@ enum TPlayMode
     PM_Goal_Right = 14,
     PM_Free_Kick_Left = 15,
     PM_Free_Kick_Right = 16,
-    PM_Unknown = 17
+    PM_Unknown = 17,
+    PM_Direct_Free_Kick_Left = 18,
+    PM_Direct_Free_Kick_Right = 19,
+    PM_Pass_Left = 20,
+    PM_Pass_Right = 21
 };
 
 // Side of the own team.

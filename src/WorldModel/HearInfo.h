@@ -18,4 +18,5 @@ class HearInfo
     std::string sender;  // "self" as received for the agent's own message, "others" for any other
     float direction;     // degrees, direction of the speaker as received; OWN_MESSAGE_DIRECTION for "self"
     std::string message; // the message text
+    std::string team;    // the speaker's team as the server labels it; empty when hears carry no label
 };

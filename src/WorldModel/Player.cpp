@@ -255,12 +255,12 @@ void Player::updateState(float speed)
     }
 }
 
-std::vector<salt::Vector3f> Player::standingArea(float reach, float halfWidth) const
+void Player::standingArea(float reach, float halfWidth, std::vector<salt::Vector3f>& polygon) const
 {
     const float heading = salt::gArcTan2(vel.y(), vel.x());
     const salt::Vector3f ahead = GetVectorFromLengthAndAngle(reach, heading);
     const salt::Vector3f side = GetVectorFromLengthAndAngle(halfWidth, heading - salt::gPI / 2);
-    return {pos + side, pos + ahead, pos - side, pos - ahead};
+    polygon.assign({pos + side, pos + ahead, pos - side, pos - ahead});
 }
 
 std::vector<salt::Vector3f> Player::lyingArea(float scale) const
@@ -268,27 +268,30 @@ std::vector<salt::Vector3f> Player::lyingArea(float scale) const
     // Body points around the lying robot; never-seen points hold stale or zero positions.
     static const LimbIndex ORDER[LIMB_COUNT] = {LIMB_HEAD, LIMB_RIGHT_ARM, LIMB_RIGHT_FOOT, LIMB_LEFT_FOOT,
                                                 LIMB_LEFT_ARM};
-    std::vector<salt::Vector3f> seen;
+    salt::Vector3f seen[LIMB_COUNT];
+    std::size_t count = 0;
     for (LimbIndex limb : ORDER)
     {
         if (globalSeen[limb])
         {
-            seen.push_back(globalLimbs[limb]);
+            seen[count++] = globalLimbs[limb];
         }
     }
-    if (seen.size() < MIN_LYING_POINTS)
+    if (count < MIN_LYING_POINTS)
     {
         return {};
     }
     salt::Vector3f mean;
-    for (const salt::Vector3f& p : seen)
+    for (std::size_t k = 0; k < count; ++k)
     {
-        mean += p;
+        mean += seen[k];
     }
-    mean /= static_cast<float>(seen.size());
+    mean /= static_cast<float>(count);
     std::vector<salt::Vector3f> polygon;
-    for (const salt::Vector3f& p : seen)
+    polygon.reserve(count);
+    for (std::size_t k = 0; k < count; ++k)
     {
+        const salt::Vector3f& p = seen[k];
         const salt::Vector3f d = p - mean;
         polygon.push_back(
             GetVectorFromLengthAndAngle(scale * d.To2D().Length(), salt::gArcTan2(d.y(), d.x())) + mean);
@@ -331,6 +334,6 @@ void Player::renew()
         return;
     }
     const float reach = 0.5f * speed + BASE_REACH;
-    area = standingArea(reach, BODY_HALF_WIDTH);
-    safeArea = standingArea(SAFE_REACH_FACTOR * reach, SAFE_HALF_WIDTH);
+    standingArea(reach, BODY_HALF_WIDTH, area);
+    standingArea(SAFE_REACH_FACTOR * reach, SAFE_HALF_WIDTH, safeArea);
 }

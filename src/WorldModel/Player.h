@@ -68,7 +68,8 @@ class Player : public DynamicObject
     bool headNearFeet(float gap) const;
     void updateState(float speed);
     // Rhombus along the motion: half-length reach ahead and behind, halfWidth across.
-    std::vector<salt::Vector3f> standingArea(float reach, float halfWidth) const;
+    // Written into the given polygon, whose storage is kept from cycle to cycle.
+    void standingArea(float reach, float halfWidth, std::vector<salt::Vector3f>& polygon) const;
     // The seen body points pushed outwards from their mean by `scale`; empty when fewer than three were seen.
     std::vector<salt::Vector3f> lyingArea(float scale) const;
 

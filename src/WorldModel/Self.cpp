@@ -17,8 +17,8 @@ constexpr float FALLEN_ANGLE = 60.0f; // degrees of pitch or roll beyond which t
 constexpr float ONE_FOOT_MARGIN = 0.1f;
 constexpr float TWO_FEET_MARGIN = 0.08f;
 
-// Fallback scene: the simulator cannot place a robot without a model name.
-const char* const DEFAULT_SCENE = "rsg/agent/nao/nao_hetero.rsg 0";
+// The heterogeneous Nao; the robot type follows after it.
+const char* const SCENE_FILE = "rsg/agent/nao/nao_hetero.rsg ";
 
 void SetComponent(salt::Vector3f& vector, int index, float value)
 {
@@ -43,7 +43,7 @@ float PlanarDistance(const salt::Vector3f& a, const salt::Vector3f& b)
 } // namespace
 
 Self::Self()
-    : CurrentCycle(0), heardYaw(0.0f), torsoYaw(0.0f), roleinteam(-1), robotKind(0),
+    : CurrentCycle(0), heardYaw(0.0f), torsoYaw(0.0f), roleinteam(-1), robotKind(0), sceneRobotType(-1),
       acceleration(0.0f, 0.0f, 9.8f), gyroAxisX(1.0f, 0.0f, 0.0f),
       rotZPlus90(salt::Matrix::GetRotationZ(salt::gPI / 2)),
       rotZMinus90(salt::Matrix::GetRotationZ(-salt::gPI / 2)), torsoRoll(0.0f), torsoPitch(0.0f),
@@ -64,33 +64,43 @@ bool Self::Init()
     return true;
 }
 
+int Self::GetRobotType() const
+{
+    if (robotKind != 1)
+    {
+        return -1;
+    }
+    switch (GetUnum())
+    {
+    case 1:
+    case 3:
+        return 0;
+    case 2:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+        return 1;
+    case 4:
+    case 5:
+        return TOE_ROBOT_TYPE;
+    default:
+        // The simulator cannot place a robot without a model, so an unknown number gets the standard one.
+        return 0;
+    }
+}
+
 std::string Self::GetModelFileName() const
 {
-    if (robotKind == 1)
+    int const number = GetUnum();
+    if (robotKind != 1 || number < 1 || number > 11)
     {
-        switch (GetUnum())
-        {
-        case 1:
-        case 3:
-            return "rsg/agent/nao/nao_hetero.rsg 0";
-        case 2:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 10:
-        case 11:
-            return "rsg/agent/nao/nao_hetero.rsg 1";
-        case 4:
-        case 5:
-            return "rsg/agent/nao/nao_hetero.rsg 4";
-        default:
-            std::cerr << "(OnLink) Robot model unknown\n";
-            return DEFAULT_SCENE;
-        }
+        std::cerr << "(OnLink) Robot model unknown\n";
     }
-    std::cerr << "(OnLink) Robot model unknown\n";
-    return std::string();
+    int const type = GetRobotType();
+    return type < 0 ? std::string() : std::string(SCENE_FILE) + std::to_string(type);
 }
 
 void Self::setGyroAngularVel(int index, float value)

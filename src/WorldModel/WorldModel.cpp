@@ -134,6 +134,16 @@ bool WorldModel::getHitout() const
     return mCanHitout;
 }
 
+void WorldModel::setPrepareFlag(bool prepare)
+{
+    mPrepareFlag = prepare;
+}
+
+bool WorldModel::getPrepareFlag() const
+{
+    return mPrepareFlag;
+}
+
 ConvexHullManager& WorldModel::getConvexHullManager()
 {
     return mObstacleHulls;

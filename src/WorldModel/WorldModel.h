@@ -1,6 +1,7 @@
 // The agent's picture of the match: itself, ball, players, field and game state, what it saw and heard.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <queue>
 #include <string>
@@ -49,10 +50,17 @@ class WorldModel
     bool CanLocalize() const;
     bool getVisionState() const;
     bool getHitout() const;
+    // Set by the play cycle while the own team waits for the opponent's set play; read by the match behaviour.
+    void setPrepareFlag(bool prepare);
+    bool getPrepareFlag() const;
     ConvexHullManager& getConvexHullManager();
     ConvexHullManager& getSafeConvexHullManager();
     float getMySimTime() const;
-    // Creates the record with its not-seen values when it does not exist.
+    // The ball, as last seen, lies within reach of the agent's feet.
+    bool IsBallAtOwnFeet() const;
+    // This cycle's vision shows a body point of another player within touching distance of the ball.
+    bool IsBallTouchedByOther();
+    // The record of an object; one that was emptied or never written holds its not-seen values.
     VisionSense& getVisionSense(VisionObject object);
 
     // Written by the parser.
@@ -61,6 +69,8 @@ class WorldModel
     void HearingOn();
     // The id of a seen-object name; VO_UNKNOWN (and a "ParserLog" line) for a name outside the table.
     VisionObject setVisionObjectMap(std::string name);
+    // The same without copying the name.
+    VisionObject setVisionObjectMap(char const* name);
     // Ignored for VO_UNKNOWN.
     void setVisionSenseMap(VisionObject object, float distance, float theta, float phi);
     // Empties the seen objects and places the eight landmarks from the field sizes.
@@ -94,8 +104,6 @@ class WorldModel
     bool Oppshooting();
     bool Oppreadyforshoot();
 
-    bool mPrepareFlag; // the own team waits for the opponent's set play; read and written directly
-
   private:
     // Cost of a player's way to the ball, logged under title.
     float pathCost(const Player& player, const std::string& title);
@@ -105,6 +113,7 @@ class WorldModel
     void assignOwnRole(int count);
     double ballOppDistanceMean() const;
 
+    bool mPrepareFlag; // the own team waits for the opponent's kick-in, corner kick or goal kick
     Parser* mParser;
     Self* mSelf;
     Ball* mBall;
@@ -119,8 +128,9 @@ class WorldModel
     Player* mRoleForward2;
     Player* mTmm[TEAM_SIZE]; // index = uniform number - 1
     Player* mOpp[TEAM_SIZE]; // index = uniform number - 1
-    std::map<VisionObject, VisionSense> mVisionSenseMap;
-    std::map<std::string, VisionObject> mVisionObjectMap;
+    // Indexed by object id; the spare last record answers any id outside the table, as a record of its own.
+    VisionSense mVisionSenses[VISION_OBJECT_COUNT + 1];
+    std::map<std::string, VisionObject, std::less<>> mVisionObjectMap;
     float mSimTime;                 // s, simulation time of the current message
     float mPrevSimTime;             // s, simulation time of the previous message
     salt::Matrix mRobotPose;        // agent frame to field frame

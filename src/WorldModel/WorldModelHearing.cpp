@@ -1,3 +1,4 @@
+#include <cmath>
 #include <ostream>
 
 #include "Utilities/Logger.h"
@@ -13,10 +14,19 @@ LogStream& actionLog()
     return StaticModule<Logger>::getInstance()["ActionLog"];
 }
 
+// Heard positions may lie this far beyond the touch and goal lines; anything further is no report of ours.
+constexpr float kHeardPositionMargin = 2.0f; // m
+
 bool isOwnSide(std::string const& message, TeamIndex side)
 {
     const char letter = TeamMessage::sideLetter(side);
     return letter != 0 && !message.empty() && message[0] == letter;
+}
+
+bool isNearField(salt::Vector3f const& pos, FieldInfo const& field)
+{
+    return std::fabs(pos.x()) <= field.fieldLength / 2 + kHeardPositionMargin &&
+           std::fabs(pos.y()) <= field.fieldWidth / 2 + kHeardPositionMargin;
 }
 } // namespace
 
@@ -26,7 +36,9 @@ void WorldModel::setHearInfo(HearInfo& info)
     {
         return;
     }
-    if (!isOwnSide(info.message, mFieldInfo->teamIndex))
+    // The side letter anyone in range can say; the label the server adds names the speaker's team.
+    const bool otherTeamLabel = !info.team.empty() && info.team != mFieldInfo->ourTeamName;
+    if (otherTeamLabel || !isOwnSide(info.message, mFieldInfo->teamIndex))
     {
         actionLog() << "Kestro3D Other Team's Message!" << std::endl;
         return;
@@ -36,6 +48,11 @@ void WorldModel::setHearInfo(HearInfo& info)
     if (!heard.decode(info.message))
     {
         actionLog() << "Can't Understand The heared Message!" << std::endl;
+        return;
+    }
+    if (!isNearField(heard.targetPos, *mFieldInfo) || !isNearField(heard.ballPos, *mFieldInfo))
+    {
+        actionLog() << "Kestro3D Team Message Off The Field!" << std::endl;
         return;
     }
     mHearInfo = info;

@@ -43,14 +43,32 @@ int signOf(float v)
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
 }
 
-void logRecords(const char* title, const Landmark (&s)[LANDMARKS_NEEDED])
+// Each method keeps its own label texts, blanks included: log readers match them exactly.
+struct RecordLabels
+{
+    const char* record[LANDMARKS_NEEDED];
+    const char* distance[LANDMARKS_NEEDED];
+};
+
+const RecordLabels TRIANGLE_LABELS = {{"vs1: ", " vs2: ", " vs3: "},
+                                      {"vs1.distance: ", " vs2.distance: ", " vs3.distance: "}};
+const RecordLabels LINE_LABELS = {{"vs1: ", " vs2: ", "vs3: "},
+                                  {"vs1.distance: ", "vs2.distance: ", "vs3.distance: "}};
+
+void logRecords(const char* title, const RecordLabels& labels, const Landmark (&s)[LANDMARKS_NEEDED])
 {
     LogStream& log = actionLog();
     log << title << std::endl;
-    log << "vs1: " << s[0].global << " " << s[0].local << " vs2: " << s[1].global << " " << s[1].local
-        << " vs3: " << s[2].global << " " << s[2].local << std::endl;
-    log << "vs1.distance: " << s[0].distance << " vs2.distance: " << s[1].distance
-        << " vs3.distance: " << s[2].distance << std::endl;
+    for (int i = 0; i < LANDMARKS_NEEDED; ++i)
+    {
+        log << labels.record[i] << s[i].global << " " << s[i].local;
+    }
+    log << std::endl;
+    for (int i = 0; i < LANDMARKS_NEEDED; ++i)
+    {
+        log << labels.distance[i] << s[i].distance;
+    }
+    log << std::endl;
 }
 
 // Rotation rows and position as a pose; false when garbled sightings made any of it non-finite.
@@ -154,7 +172,7 @@ bool WorldModel::LocalizeWithThreeFlagsTriangle(VisionObject a, VisionObject b, 
     {
         std::swap(s[0], s[1]);
     }
-    logRecords("LocalizeWithThreeFlagsTriangle: ", s);
+    logRecords("LocalizeWithThreeFlagsTriangle: ", TRIANGLE_LABELS, s);
 
     const salt::Vector3f& G1 = s[0].global;
     const salt::Vector3f& G2 = s[1].global;
@@ -191,7 +209,7 @@ bool WorldModel::LocalizeWithThreeFlagsLine(VisionObject a, VisionObject b, Visi
     {
         std::swap(s[0], s[2]);
     }
-    logRecords("LocalizeWithThreeFlagsLine: ", s);
+    logRecords("LocalizeWithThreeFlagsLine: ", LINE_LABELS, s);
 
     LogStream& log = actionLog();
     const salt::Vector3f& G1 = s[0].global;

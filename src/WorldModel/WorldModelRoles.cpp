@@ -3,6 +3,7 @@
 
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
+#include "WorldModel/Role.h"
 #include "WorldModel/WorldModel.h"
 #include "salt/gmath.h"
 
@@ -19,17 +20,14 @@ constexpr size_t BALL_OPP_WINDOW = 20;
 constexpr size_t BALL_OPP_NEEDED = 11;
 
 // Roles by the number of field players nearer to the ball than the agent; more than six: unknown.
-constexpr int ROLE_UNKNOWN = -1;
-constexpr int ROLE_GOALIE = 0;
-constexpr int ROLE_FORWARD1 = 1;
-constexpr int ROLE_FORWARD2 = 2;
-constexpr int ROLE_GUARD1 = 4;
-constexpr int ROLE_GUARD2 = 5;
 constexpr int ROLES_BY_COUNT = 7;
 constexpr int ROLE_BY_COUNT[3][ROLES_BY_COUNT] = {
-    {1, 2, 3, 6, 7, 8, 9}, // forward1 is the goalie, or no team message for a while
-    {2, 2, 3, 6, 7, 8, 9}, // forward2 is the goalie
-    {3, 3, 3, 6, 7, 8, 9}, // both forwards are known field players
+    // forward1 is the goalie, or no team message for a while
+    {ROLE_FORWARD1, ROLE_FORWARD2, ROLE_CENTER, ROLE_GUARD3, ROLE_GUARD4, ROLE_GUARD5, ROLE_GUARD6},
+    // forward2 is the goalie
+    {ROLE_FORWARD2, ROLE_FORWARD2, ROLE_CENTER, ROLE_GUARD3, ROLE_GUARD4, ROLE_GUARD5, ROLE_GUARD6},
+    // both forwards are known field players
+    {ROLE_CENTER, ROLE_CENTER, ROLE_CENTER, ROLE_GUARD3, ROLE_GUARD4, ROLE_GUARD5, ROLE_GUARD6},
 };
 const char* const ROLE_WORDS[] = {"unknow", "golie",  "forward1", "forward2", "center", "guard1",
                                   "guard2", "guard3", "guard4",   "guard5",   "guard6"};

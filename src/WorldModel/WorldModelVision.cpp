@@ -1,5 +1,8 @@
 #include "WorldModel/WorldModel.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "salt/gmath.h"
@@ -14,16 +17,30 @@ void WorldModel::SetupVisionObjectMap()
     }
 }
 
-VisionObject WorldModel::setVisionObjectMap(std::string name)
+namespace
 {
-    const auto found = mVisionObjectMap.find(name);
-    if (found == mVisionObjectMap.end())
+template <typename Name>
+VisionObject lookUpVisionObject(std::map<std::string, VisionObject, std::less<>> const& names, Name const& name)
+{
+    const auto found = names.find(name);
+    if (found == names.end())
     {
         StaticModule<Logger>::getInstance()["ParserLog"] << "[WorldModel] unknown object name: " << name
                                                          << std::endl;
         return VO_UNKNOWN;
     }
     return found->second;
+}
+} // namespace
+
+VisionObject WorldModel::setVisionObjectMap(std::string name)
+{
+    return lookUpVisionObject(mVisionObjectMap, name);
+}
+
+VisionObject WorldModel::setVisionObjectMap(char const* name)
+{
+    return lookUpVisionObject(mVisionObjectMap, name);
 }
 
 void WorldModel::setVisionSenseMap(VisionObject object, float distance, float theta, float phi)
@@ -40,12 +57,16 @@ void WorldModel::setVisionSenseMap(VisionObject object, float distance, float th
 
 VisionSense& WorldModel::getVisionSense(VisionObject object)
 {
-    return mVisionSenseMap.try_emplace(object).first->second;
+    if (object < VO_F1L || object >= VISION_OBJECT_COUNT)
+    {
+        return mVisionSenses[VISION_OBJECT_COUNT];
+    }
+    return mVisionSenses[object];
 }
 
 void WorldModel::SetupVisionSenseMap()
 {
-    mVisionSenseMap.clear();
+    std::fill(std::begin(mVisionSenses), std::end(mVisionSenses), VisionSense());
     const float x = mFieldInfo->fieldLength / 2;
     const float y = mFieldInfo->fieldWidth / 2;
     const float post = mFieldInfo->goalWidth / 2;

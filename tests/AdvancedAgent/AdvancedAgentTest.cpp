@@ -4,7 +4,7 @@
 
 #include "AdvancedAgent/AdvancedAgent.h"
 #include "PlanningFixture.h"
-#include "Utilities/MessageStorage.h"
+#include "AdvancedAgent/MessageStorage.h"
 #include "Utilities/StaticModule.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include "AdvancedAgent/AdvancedAgent.h"
 #include "AdvancedAgent/PathPlanning.h"
 #include "PlanningFixture.h"
-#include "Utilities/MessageStorage.h"
+#include "AdvancedAgent/MessageStorage.h"
 #include "Utilities/StaticModule.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include "AdvancedAgent/GoaliePlan.h"
 #include "AdvancedAgent/PlanManager.h"
 #include "PlanningFixture.h"
-#include "Utilities/MessageStorage.h"
+#include "AdvancedAgent/MessageStorage.h"
 #include "Utilities/StaticModule.h"
 
 namespace

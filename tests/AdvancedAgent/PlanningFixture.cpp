@@ -6,7 +6,7 @@
 #include "Parser/Parser.h"
 #include "Utilities/LogStream.h"
 #include "Utilities/Logger.h"
-#include "Utilities/MessageStorage.h"
+#include "AdvancedAgent/MessageStorage.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
 #include "WorldModel/WorldModel.h"

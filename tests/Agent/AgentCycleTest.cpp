@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -26,6 +27,8 @@ char const* const kInit = "(init (unum 3)(teamname Blue))";
 // Player 3's place in the own kick-off formation of the test configuration.
 char const* const kBeam = "(beam -4 1 0)";
 std::string const kPerception = "(time (now 1.00))(GS (unum 3) (team left) (t 0.00) (pm BeforeKickOff))";
+// A stopping signal ends the dialogue within the cycle; the bound leaves room for a loaded machine.
+constexpr FakeSimulator::Millis kWithinACycle{100};
 
 // With every module disabled the answers carry only what the agent cycle itself sends.
 void writeConfig(TempFolder const& folder, FakeSimulator const& simulator)
@@ -80,13 +83,9 @@ TEST(AgentCycle, RegistersStepByStepThenAnswersEveryMessage)
         EXPECT_EQ(sequence[i], kInit) << i;
     }
 
-    // From the tenth step on, every message gets its answer; SIGINT no longer stops the agent.
+    // From the tenth step on, every message gets its answer.
     for (std::size_t message = 0; message < 5; ++message)
     {
-        if (message == 2)
-        {
-            agent.sendSignal(SIGINT);
-        }
         ASSERT_TRUE(simulator.sendFrame(kPerception));
         std::optional<std::string> const answer = simulator.waitForFrame(9 + message);
         ASSERT_TRUE(answer.has_value()) << message;
@@ -113,7 +112,7 @@ TEST(AgentCycle, SimulatorClosingDuringInitEndsTheAgent)
     EXPECT_EQ(simulator.frames().size(), 4u);
 }
 
-TEST(AgentCycle, InterruptDuringInitFinishesTheStepAndCloses)
+TEST(AgentCycle, InterruptDuringInitEndsTheWaitAndCloses)
 {
     FakeSimulator simulator;
     simulator.setSilent(true);
@@ -124,14 +123,45 @@ TEST(AgentCycle, InterruptDuringInitFinishesTheStepAndCloses)
     // The agent now waits for the answer to its first init command.
     ASSERT_TRUE(simulator.waitForFrames(2));
     agent.sendSignal(SIGINT);
-    // Give the signal time to land while the agent still waits.
-    std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(simulator.sendFrame(kPerception));
 
+    EXPECT_TRUE(simulator.waitForDisconnect(kWithinACycle));
     ProgramResult const result = agent.wait(1000ms);
     expectOrderlyEnd(result, simulator);
-    EXPECT_TRUE(simulator.waitForDisconnect(1000ms));
     EXPECT_EQ(simulator.frames().size(), 2u);
+}
+
+// A player started by hand stops on Ctrl-C, and a launcher's SIGTERM ends it the same way, whether the
+// signal finds it waiting for the simulator or busy answering.
+TEST(AgentCycle, StopSignalEndsAPlayingAgentWithinACycle)
+{
+    struct Case
+    {
+        int signal;
+        bool simulatorSilent; // the agent waits for a message when the signal comes
+    } const cases[] = {{SIGINT, true}, {SIGINT, false}, {SIGTERM, true}, {SIGTERM, false}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.simulatorSilent ? ", waiting" : ", answering"));
+        FakeSimulator simulator;
+        // Lockstep: every frame from the last init command on brings the next message at once.
+        simulator.setReplier([](std::size_t, std::string const&)
+                             { return std::vector<std::string>{kPerception}; });
+        TempFolder folder;
+        writeConfig(folder, simulator);
+        AgentProcess agent(folder, {"-u=3", "-t=Blue"});
+
+        ASSERT_TRUE(simulator.waitForFrames(20));
+        if (c.simulatorSilent)
+        {
+            simulator.setSilent(true);
+            std::this_thread::sleep_for(50ms);
+        }
+        agent.sendSignal(c.signal);
+
+        EXPECT_TRUE(simulator.waitForDisconnect(kWithinACycle));
+        ProgramResult const result = agent.wait(1000ms);
+        expectOrderlyEnd(result, simulator);
+    }
 }
 
 // A uniform number outside the team must not make the agent look up a formation place that does not exist.

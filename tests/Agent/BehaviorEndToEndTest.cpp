@@ -190,9 +190,8 @@ TEST_F(BehaviorEndToEnd, ForwardWalksToTheBallAndKicks)
     start(5, 18, 12, script);
     std::vector<Seen> const s = seen();
     ASSERT_GE(s.size() + 1, script.size());
-    EXPECT_EQ(s[0].action, ActionRequest::getup) << "the fall filter starts from zero";
-    EXPECT_EQ(s[2].action, ActionRequest::walk);
-    EXPECT_GT(s[2].stepX, 0.0f) << "toward the ball";
+    EXPECT_EQ(s[0].action, ActionRequest::walk) << "the fall filter starts from the first, upright reading";
+    EXPECT_GT(s[0].stepX, 0.0f) << "toward the ball";
     std::size_t firstKick = s.size();
     for (std::size_t k = 0; k < s.size(); ++k)
     {
@@ -203,7 +202,7 @@ TEST_F(BehaviorEndToEnd, ForwardWalksToTheBallAndKicks)
         }
     }
     ASSERT_LT(firstKick, s.size()) << "no kick requested";
-    for (std::size_t k = 2; k < firstKick; ++k)
+    for (std::size_t k = 0; k < firstKick; ++k)
     {
         EXPECT_EQ(s[k].action, ActionRequest::walk) << k;
     }

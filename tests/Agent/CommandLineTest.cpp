@@ -103,6 +103,11 @@ TEST_P(UsageTest, PrintsUsageAndEndsBeforeAnyLogOpens)
     EXPECT_FALSE(contains(result.out, "infoOn")) << result.out;
     EXPECT_FALSE(contains(result.out, "connecting")) << result.out;
     EXPECT_FALSE(folder.exists("Logs"));
+    if (c.status != 0)
+    {
+        EXPECT_TRUE(contains(result.err, "initStaticModules-->refused option \"" + c.args.back() + "\""))
+            << result.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,7 +118,19 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--debug", "--help", "-u=3"}, 0},
                       // A name that would move a log file or break the init command is refused.
                       UsageCase{{"-u=../x"}, 1}, UsageCase{{"-t=a b"}, 1}, UsageCase{{"-t=Blue)(x"}, 1},
-                      UsageCase{{"-t=ok", "-u=(5"}, 1}),
+                      UsageCase{{"-t=ok", "-u=(5"}, 1},
+                      // Uniform numbers are 1 to 11, in decimal, and nothing else.
+                      UsageCase{{"-u=0"}, 1}, UsageCase{{"-u=12"}, 1}, UsageCase{{"-u=-1"}, 1},
+                      UsageCase{{"-u=99999999999"}, 1}, UsageCase{{"-u=4294967299"}, 1},
+                      UsageCase{{"-u=abc"}, 1}, UsageCase{{"-u=5x"}, 1}, UsageCase{{"-u= 5"}, 1},
+                      UsageCase{{"-u=+5"}, 1}, UsageCase{{"-u=5", "-u=011"}, 1},
+                      // A value comes only after '='.
+                      UsageCase{{"-unum=2"}, 1}, UsageCase{{"-u55"}, 1}, UsageCase{{"-tBlue"}, 1},
+                      UsageCase{{"-team=x"}, 1},
+                      // A team name is 1 to 15 letters, digits, '_' and '-'.
+                      UsageCase{{"-t=Sixteen_chars_xx"}, 1}, UsageCase{{"-t=a;b"}, 1},
+                      UsageCase{{"-t=\"q\""}, 1}, UsageCase{{"-t=tab\there"}, 1}, UsageCase{{"-t=line\n"}, 1},
+                      UsageCase{{"-t=caf\xc3\xa9"}, 1}, UsageCase{{"-t=a.b"}, 1}),
     caseName);
 
 TEST(CommandLineTest, ProgramNameIsScannedLikeAnOption)
@@ -171,8 +188,8 @@ TEST(CommandLineTest, LastOfUniformNumberAndTeamNamesTheLogs)
     Case const cases[] = {
         {{"-u=5", "-t=Blue"}, "Logs/MainLogBlue.log", "uninum = Blue\n"},
         {{"-t=Blue", "-u=5"}, "Logs/MainLog5.log", "uninum = Blue\n"},
-        {{"-u=abc"}, "Logs/MainLogabc.log", nullptr},
-        {{"-team=x"}, "Logs/MainLogam=x.log", "uninum = am=x\n"},
+        {{"-u=11"}, "Logs/MainLog11.log", nullptr},
+        {{"-u=1", "-t=Team_15-chars-x"}, "Logs/MainLogTeam_15-chars-x.log", "uninum = Team_15-chars-x\n"},
     };
     for (Case const& c : cases)
     {

@@ -36,6 +36,18 @@ constexpr std::size_t kReportedFaults = 5;
 char const* const kEffectors[] = {"he1",  "he2",  "lae1", "lae2", "lae3", "lae4", "rae1", "rae2",
                                   "rae3", "rae4", "lle1", "lle2", "lle3", "lle4", "lle5", "lle6",
                                   "rle1", "rle2", "rle3", "rle4", "rle5", "rle6"};
+// Robot type 4 adds its toes.
+char const* const kToeEffectors[] = {"lle7", "rle7"};
+
+std::set<std::string> effectorsOf(bool toes)
+{
+    std::set<std::string> effectors(std::begin(kEffectors), std::end(kEffectors));
+    if (toes)
+    {
+        effectors.insert(std::begin(kToeEffectors), std::end(kToeEffectors));
+    }
+    return effectors;
+}
 
 struct Recording
 {
@@ -172,15 +184,15 @@ bool splitCommands(std::string const& answer, std::vector<Command>& commands)
     return !inside;
 }
 
-// The first fault of an answer, empty when it is sound.
-std::string faultOf(std::string const& answer, bool beamMode)
+// The first fault of an answer, empty when it is sound: every effector of the robot driven once.
+std::string faultOf(std::string const& answer, bool beamMode, bool toes = false)
 {
     std::vector<Command> commands;
     if (!splitCommands(answer, commands))
     {
         return "parentheses unbalanced or nested, or text outside a command";
     }
-    std::set<std::string> const effectors(std::begin(kEffectors), std::end(kEffectors));
+    std::set<std::string> const effectors = effectorsOf(toes);
     std::set<std::string> driven;
     bool beamed = false;
     for (Command const& command : commands)
@@ -315,5 +327,138 @@ INSTANTIATE_TEST_SUITE_P(
                     Recording{"match-unlabelled-type1.txt", 2, "ProbeA", "UnlabelledType1"},
                     Recording{"single-type0-beforekickoff.txt", 1, "Probe", "SingleBeforeKickOff"}),
     [](testing::TestParamInfo<Recording> const& tested) { return std::string(tested.param.name); });
+
+// Every play-mode name of the server in its order, the table's own "unknown", then play on and a name the
+// server does not have, which keeps play on.
+char const* const kEveryMode[] = {"BeforeKickOff",
+                                  "KickOff_Left",
+                                  "KickOff_Right",
+                                  "PlayOn",
+                                  "KickIn_Left",
+                                  "KickIn_Right",
+                                  "corner_kick_left",
+                                  "corner_kick_right",
+                                  "goal_kick_left",
+                                  "goal_kick_right",
+                                  "offside_left",
+                                  "offside_right",
+                                  "GameOver",
+                                  "Goal_Left",
+                                  "Goal_Right",
+                                  "free_kick_left",
+                                  "free_kick_right",
+                                  "direct_free_kick_left",
+                                  "direct_free_kick_right",
+                                  "pass_left",
+                                  "pass_right",
+                                  "unknown",
+                                  "PlayOn",
+                                  "NoSuchMode"};
+// Enough for a vision cycle and a change of engine in every mode.
+constexpr std::size_t kMessagesPerMode = 6;
+
+struct Seat
+{
+    char const* file;
+    int unum;
+    bool toes;        // the robot type that the uniform number asks for has toe joints
+    char const* side; // what the game state tells; nullptr: never told
+    char const* name; // of the test case
+};
+
+void PrintTo(Seat const& seat, std::ostream* out)
+{
+    *out << seat.file << " as player " << seat.unum << " on side " << (seat.side ? seat.side : "unknown");
+}
+
+// The recorded message with the given play mode, and the side told as the seat has it.
+std::string withGameState(std::string const& message, std::string const& mode, char const* side)
+{
+    std::string text = std::regex_replace(message, std::regex(R"(\(pm [^)]+\))"), "(pm " + mode + ")");
+    std::regex const team(R"(\(team (left|right)\) ?)");
+    return std::regex_replace(text, team,
+                              side != nullptr ? std::string("(team ") + side + ") " : std::string());
+}
+
+class EveryPlayMode : public testing::TestWithParam<Seat>
+{
+};
+
+TEST_P(EveryPlayMode, EveryMessageGetsACommandForEveryJoint)
+{
+    Seat const& seat = GetParam();
+    std::vector<std::string> const recorded = kestro::test::recordedMessages(seat.file);
+    ASSERT_GT(recorded.size(), kInitAnswers + kMessagesPerMode);
+    std::vector<std::string> messages;
+    std::vector<std::string> modes;
+    for (std::size_t k = 0; k < kInitAnswers; ++k)
+    {
+        messages.push_back(withGameState(recorded[k], "BeforeKickOff", seat.side));
+    }
+    std::size_t next = kInitAnswers;
+    for (char const* mode : kEveryMode)
+    {
+        for (std::size_t k = 0; k < kMessagesPerMode; ++k, ++next)
+        {
+            if (next == recorded.size())
+            {
+                next = kInitAnswers;
+            }
+            messages.push_back(withGameState(recorded[next], mode, seat.side));
+            modes.push_back(mode);
+        }
+    }
+
+    FakeSimulator simulator;
+    TempFolder folder;
+    std::string const config = shippedConfig(simulator.port());
+    ASSERT_FALSE(config.empty()) << "no server port in the shipped configuration";
+    folder.writeConfig(config);
+    simulator.setReplier(
+        [&messages](std::size_t index, std::string const&)
+        {
+            // Init command k (frame k) brings message k - 1; from the last one on, frame k brings message k.
+            std::vector<std::string> replies;
+            if (index >= 1 && index <= kInitAnswers)
+            {
+                replies.push_back(messages[index - 1]);
+            }
+            if (index >= kInitAnswers && index < messages.size())
+            {
+                replies.push_back(messages[index]);
+            }
+            return replies;
+        });
+    AgentProcess agent(folder, {"-u=" + std::to_string(seat.unum), "-t=ProbeA"});
+
+    std::size_t faults = 0;
+    for (std::size_t played = 0; played < modes.size(); ++played)
+    {
+        std::optional<std::string> const answer = simulator.waitForFrame(kInitSteps + played, kAnswerWait);
+        ASSERT_TRUE(answer.has_value()) << "no answer in " << modes[played] << " (message " << played << ")";
+        std::string const fault = faultOf(*answer, isBeamMode(modes[played]), seat.toes);
+        if (!fault.empty() && ++faults <= kReportedFaults)
+        {
+            ADD_FAILURE() << modes[played] << " (message " << played << "): " << fault << "\n" << *answer;
+        }
+    }
+    EXPECT_EQ(faults, 0u);
+
+    simulator.closeConnection();
+    ProgramResult const result = agent.wait(5000ms);
+    EXPECT_TRUE(result.exited) << "signal " << result.signal << "\n" << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, EveryPlayMode,
+    testing::Values(Seat{"match-labelled-type0.txt", 3, false, "left", "Type0Left"},
+                    Seat{"match-labelled-type0.txt", 3, false, "right", "Type0Right"},
+                    Seat{"match-labelled-type0.txt", 3, false, nullptr, "Type0SideUnknown"},
+                    // Player 4 asks for robot type 4, whose toes the recording's sensors report.
+                    Seat{"match-labelled-type4.txt", 4, true, "left", "Type4Left"},
+                    Seat{"match-labelled-type4.txt", 4, true, "right", "Type4Right"},
+                    Seat{"match-labelled-type4.txt", 4, true, nullptr, "Type4SideUnknown"}),
+    [](testing::TestParamInfo<Seat> const& tested) { return std::string(tested.param.name); });
 
 } // namespace

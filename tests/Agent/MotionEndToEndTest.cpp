@@ -70,6 +70,15 @@ class MotionEndToEnd : public ::testing::Test
     void SetUp() override
     {
         mMessages = kestro::test::recordedMessages("match-labelled-type0.txt");
+        // The recording is player 1's; here the server gives the agent the number 3 it asks for.
+        for (std::string& message : mMessages)
+        {
+            std::size_t const at = message.find("(GS (unum 1)");
+            if (at != std::string::npos)
+            {
+                message.replace(at, 12, "(GS (unum 3)");
+            }
+        }
         ASSERT_GT(mMessages.size(), kFirstKickIn);
         TestConfig config;
         config.set("/Kestro/Module/BehaviorControl", "0");
@@ -78,7 +87,7 @@ class MotionEndToEnd : public ::testing::Test
         config.set("/Kestro/Module/ActionControl", "1");
         config.set("/Kestro/Module/SpecialAction", "1");
         config.set("/Kestro/Module/KickEngine", "0");
-        config.set("/Kestro/Module/GetupEngine", "2");
+        config.set("/Kestro/Module/GetupEngine", "-1");
         config.set("/Kestro/Logger/ActionLog", "1");
         config.set("/Kestro/server/port", std::to_string(mSimulator.port()));
         mFolder.writeConfig(config.xml());

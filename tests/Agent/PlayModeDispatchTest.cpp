@@ -4,11 +4,18 @@
 #include <fstream>
 #include <string>
 
+#include "../Parser/PerceptionWorld.h"
+
+#include <regex>
+#include <vector>
+
 #include "BaseAgent.h"
+#include "Recording.h"
 #include "Startup.h"
 #include "TempFolder.h"
 #include "TestConfig.h"
 #include "Utilities/StaticModule.h"
+#include "WorldModel/Ball.h"
 #include "WorldModel/FieldInfo.h"
 #include "WorldModel/Self.h"
 #include "WorldModel/WorldModel.h"
@@ -44,6 +51,7 @@ protected:
         config.disableModules();
         config.set("/Kestro/Logger/MainLog", "1");
         config.set("/Kestro/Logger/ActionLog", "1");
+        configure(config);
         mFolder.writeConfig(config.xml());
         mFolder.enter();
         char program[] = "kestro3d";
@@ -57,6 +65,8 @@ protected:
     {
         delete mAgent;
     }
+
+    virtual void configure(TestConfig&) {}
 
     static WorldModel& world()
     {
@@ -93,6 +103,16 @@ protected:
         ASSERT_GT(std::hypot(pos.x(), pos.y()), 1.0f);
     }
 
+    // An own kick-off cycle whose vision puts the agent a few centimetres from the centre spot (no
+    // recording holds such a sighting).
+    void thinkAtTheCentre()
+    {
+        float const torsoHeight = 0.385f; // m, standing
+        salt::Matrix const pose = perception_test::agentPose(0.05f, -0.05f, torsoHeight, 10.0f);
+        mAgent->Think("(time (now 1.00))(GS (t 0.00) (pm KickOff_Left))" +
+                      perception_test::seeLandmarks(pose, {VO_F1L, VO_F1R, VO_F2L}, false));
+    }
+
     std::string log(char const* name) const
     {
         return mFolder.read(std::string("Logs/") + name + ".log");
@@ -108,17 +128,16 @@ TEST_F(PlayModeDispatch, ModeAndSideChooseTheHandler)
 {
     enum Runs
     {
-        Nothing,     // no module runs
-        ActionOnly,  // only the action control runs, with the request below
-        PlayOn,      // behaviour, head and action control, prepare flag cleared
-        Prepare      // the same with the prepare flag set
+        ActionOnly, // only the action control runs, with the request below
+        PlayOn,     // behaviour, head and action control, prepare flag cleared
+        Prepare     // the same with the prepare flag set
     };
     struct Case
     {
         char const* mode;
         TeamIndex side;
         Runs runs;
-        int action; // request after the cycle; the beam primer leaves specialAction
+        int action; // request after the cycle; the primer leaves stand, which no disabled module changes
         char const* answer;
         char const* logLine; // dispatch line in "MainLog", if any
     } const cases[] = {
@@ -133,46 +152,68 @@ TEST_F(PlayModeDispatch, ModeAndSideChooseTheHandler)
         {"Goal_Left", TI_NONE, ActionOnly, ActionRequest::specialAction, kOwnKickOffPlace, nullptr},
         {"Goal_Right", TI_LEFT, ActionOnly, ActionRequest::specialAction, kOwnKickOffPlace, nullptr},
         {"Goal_Right", TI_RIGHT, ActionOnly, ActionRequest::specialAction, kOtherKickOffPlace, nullptr},
-        {"KickOff_Left", TI_LEFT, PlayOn, ActionRequest::specialAction, "", "PlayModeNames: KICK_OFF_LEFT"},
+        {"KickOff_Left", TI_LEFT, PlayOn, ActionRequest::stand, "", "PlayModeNames: KICK_OFF_LEFT"},
         {"KickOff_Left", TI_RIGHT, ActionOnly, ActionRequest::stand, "", "PlayModeNames: KICK_OFF_LEFT"},
-        {"KickOff_Right", TI_RIGHT, PlayOn, ActionRequest::specialAction, "", "PlayModeNames: KICK_OFF_RIGHT"},
+        {"KickOff_Right", TI_RIGHT, PlayOn, ActionRequest::stand, "", "PlayModeNames: KICK_OFF_RIGHT"},
         {"KickOff_Right", TI_LEFT, ActionOnly, ActionRequest::stand, "", "PlayModeNames: KICK_OFF_RIGHT"},
-        {"KickOff_Left", TI_NONE, Nothing, ActionRequest::specialAction, "", "PlayModeNames: KICK_OFF_LEFT"},
-        {"PlayOn", TI_NONE, PlayOn, ActionRequest::specialAction, "", "PlayModeNames: PLAY_ON"},
-        {"PlayOn", TI_RIGHT, PlayOn, ActionRequest::specialAction, "", "PlayModeNames: PLAY_ON"},
-        {"KickIn_Left", TI_LEFT, PlayOn, ActionRequest::specialAction, "", nullptr},
-        {"KickIn_Left", TI_RIGHT, Prepare, ActionRequest::specialAction, "", nullptr},
-        {"KickIn_Right", TI_RIGHT, PlayOn, ActionRequest::specialAction, "", nullptr},
-        {"KickIn_Right", TI_LEFT, Prepare, ActionRequest::specialAction, "", nullptr},
-        {"KickIn_Right", TI_NONE, Nothing, ActionRequest::specialAction, "", nullptr},
-        {"corner_kick_left", TI_LEFT, PlayOn, ActionRequest::specialAction, "", nullptr},
-        {"corner_kick_left", TI_RIGHT, Prepare, ActionRequest::specialAction, "", nullptr},
-        {"corner_kick_right", TI_RIGHT, PlayOn, ActionRequest::specialAction, "", nullptr},
-        {"corner_kick_right", TI_LEFT, Prepare, ActionRequest::specialAction, "", nullptr},
-        {"corner_kick_left", TI_NONE, Nothing, ActionRequest::specialAction, "", nullptr},
-        {"goal_kick_left", TI_LEFT, PlayOn, ActionRequest::specialAction, "", nullptr},
-        {"goal_kick_left", TI_RIGHT, Prepare, ActionRequest::specialAction, "", nullptr},
-        {"goal_kick_right", TI_RIGHT, PlayOn, ActionRequest::specialAction, "", nullptr},
-        {"goal_kick_right", TI_LEFT, Prepare, ActionRequest::specialAction, "", nullptr},
-        {"goal_kick_right", TI_NONE, Nothing, ActionRequest::specialAction, "", nullptr},
-        {"offside_left", TI_LEFT, Nothing, ActionRequest::specialAction, "", nullptr},
-        {"offside_right", TI_RIGHT, Nothing, ActionRequest::specialAction, "", nullptr},
-        {"free_kick_left", TI_LEFT, Nothing, ActionRequest::specialAction, "", nullptr},
-        {"free_kick_right", TI_RIGHT, Nothing, ActionRequest::specialAction, "", nullptr},
-        {"GameOver", TI_LEFT, Nothing, ActionRequest::specialAction, "", nullptr},
-        {"unknown", TI_LEFT, Nothing, ActionRequest::specialAction, "", nullptr},
+        {"KickOff_Left", TI_NONE, ActionOnly, ActionRequest::specialAction, "",
+         "PlayModeNames: KICK_OFF_LEFT"},
+        {"PlayOn", TI_NONE, PlayOn, ActionRequest::stand, "", "PlayModeNames: PLAY_ON"},
+        {"PlayOn", TI_RIGHT, PlayOn, ActionRequest::stand, "", "PlayModeNames: PLAY_ON"},
+        {"KickIn_Left", TI_LEFT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"KickIn_Left", TI_RIGHT, Prepare, ActionRequest::stand, "", nullptr},
+        {"KickIn_Right", TI_RIGHT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"KickIn_Right", TI_LEFT, Prepare, ActionRequest::stand, "", nullptr},
+        {"KickIn_Right", TI_NONE, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        {"corner_kick_left", TI_LEFT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"corner_kick_left", TI_RIGHT, Prepare, ActionRequest::stand, "", nullptr},
+        {"corner_kick_right", TI_RIGHT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"corner_kick_right", TI_LEFT, Prepare, ActionRequest::stand, "", nullptr},
+        {"corner_kick_left", TI_NONE, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        {"goal_kick_left", TI_LEFT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"goal_kick_left", TI_RIGHT, Prepare, ActionRequest::stand, "", nullptr},
+        {"goal_kick_right", TI_RIGHT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"goal_kick_right", TI_LEFT, Prepare, ActionRequest::stand, "", nullptr},
+        {"goal_kick_right", TI_NONE, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        // The side named in an offside mode takes the free kick.
+        {"offside_left", TI_LEFT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"offside_left", TI_RIGHT, Prepare, ActionRequest::stand, "", nullptr},
+        {"offside_right", TI_RIGHT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"offside_right", TI_LEFT, Prepare, ActionRequest::stand, "", nullptr},
+        {"offside_right", TI_NONE, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        {"free_kick_left", TI_LEFT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"free_kick_left", TI_RIGHT, Prepare, ActionRequest::stand, "", nullptr},
+        {"free_kick_right", TI_RIGHT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"free_kick_right", TI_LEFT, Prepare, ActionRequest::stand, "", nullptr},
+        {"free_kick_left", TI_NONE, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        {"direct_free_kick_left", TI_LEFT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"direct_free_kick_left", TI_RIGHT, Prepare, ActionRequest::stand, "", nullptr},
+        {"direct_free_kick_right", TI_RIGHT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"direct_free_kick_right", TI_LEFT, Prepare, ActionRequest::stand, "", nullptr},
+        {"direct_free_kick_right", TI_NONE, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        {"pass_left", TI_LEFT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"pass_left", TI_RIGHT, Prepare, ActionRequest::stand, "", nullptr},
+        {"pass_right", TI_RIGHT, PlayOn, ActionRequest::stand, "", nullptr},
+        {"pass_right", TI_LEFT, Prepare, ActionRequest::stand, "", nullptr},
+        {"pass_left", TI_NONE, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        {"GameOver", TI_LEFT, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        {"GameOver", TI_NONE, ActionOnly, ActionRequest::specialAction, "", nullptr},
+        {"unknown", TI_LEFT, ActionOnly, ActionRequest::specialAction, "", nullptr},
     };
     // Away from the centre spot, so that an own kick-off plays on.
     localiseAwayFromCentre();
     for (auto const& c : cases)
     {
         SCOPED_TRACE(std::string(c.mode) + " side " + std::to_string(c.side));
+        // The other side's kick-off leaves a request that no handler of these cases writes but the init
+        // posture.
+        field().teamIndex = TI_LEFT;
+        think("KickOff_Right");
+        ASSERT_EQ(mAgent->GetActionRequest().actionID, ActionRequest::stand);
         field().teamIndex = c.side;
-        think("BeforeKickOff");
-        ASSERT_EQ(mAgent->GetActionRequest().actionID, ActionRequest::specialAction);
         // The flag starts opposite to what a running handler would leave.
         bool const primedFlag = c.runs != Prepare;
-        world().mPrepareFlag = primedFlag;
+        world().setPrepareFlag(primedFlag);
         int const handlersBefore = countOf(log("ActionLog"), "Self Pos: ");
         std::string const mainBefore = log("MainLog");
 
@@ -181,7 +222,7 @@ TEST_F(PlayModeDispatch, ModeAndSideChooseTheHandler)
         EXPECT_EQ(mAgent->GetActionRequest().actionID, c.action);
         bool const modulesRan = c.runs == PlayOn || c.runs == Prepare;
         EXPECT_EQ(countOf(log("ActionLog"), "Self Pos: ") - handlersBefore, modulesRan ? 1 : 0);
-        EXPECT_EQ(world().mPrepareFlag, c.runs == Prepare ? true : c.runs == PlayOn ? false : primedFlag);
+        EXPECT_EQ(world().getPrepareFlag(), c.runs == Prepare ? true : c.runs == PlayOn ? false : primedFlag);
         std::string const mainAdded = log("MainLog").substr(mainBefore.size());
         EXPECT_NE(mainAdded.find("PlayModeNames:" + std::to_string(field().playMode) + "\n"), std::string::npos);
         EXPECT_EQ(countOf(mainAdded, "PlayModeNames: "), c.logLine != nullptr ? 1 : 0) << mainAdded;
@@ -227,6 +268,40 @@ TEST_F(PlayModeDispatch, OwnKickOffKicksAtTheCentreAndCountsElsewhere)
     EXPECT_EQ(mAgent->GetKickOffCount(), 1);
 }
 
+// One agent through changes of mode, side and number: each beam is the place of the cycle's own choice.
+TEST_F(PlayModeDispatch, BeamFollowsEveryChangeOfFormationAndNumber)
+{
+    struct Step
+    {
+        char const* mode;
+        TeamIndex side;
+        int unum;
+        char const* beam; // null: no beam
+    } const steps[] = {
+        {"BeforeKickOff", TI_LEFT, 3, "(beam -4 1 0)"},  {"BeforeKickOff", TI_LEFT, 3, "(beam -4 1 0)"},
+        {"Goal_Left", TI_LEFT, 3, "(beam -4 -1 0)"},     {"Goal_Right", TI_LEFT, 3, "(beam -4 1 0)"},
+        {"BeforeKickOff", TI_LEFT, 5, "(beam -6 1 0)"},  {"BeforeKickOff", TI_RIGHT, 5, "(beam -6 -1 0)"},
+        {"BeforeKickOff", TI_RIGHT, 0, nullptr},         {"Goal_Left", TI_RIGHT, 5, "(beam -6 1 0)"},
+        {"BeforeKickOff", TI_LEFT, 3, "(beam -4 1 0)"},
+    };
+    for (Step const& step : steps)
+    {
+        SCOPED_TRACE(std::string(step.mode) + " unum " + std::to_string(step.unum));
+        self().setUnum(step.unum);
+        field().teamIndex = step.side;
+        std::string const answer = think(step.mode);
+        if (step.beam == nullptr)
+        {
+            EXPECT_EQ(answer.find("(beam"), std::string::npos) << answer;
+        }
+        else
+        {
+            EXPECT_EQ(answer.rfind(step.beam, 0), 0u) << answer;
+            EXPECT_EQ(countOf(answer, "(beam"), 1) << answer;
+        }
+    }
+}
+
 TEST_F(PlayModeDispatch, NoUniformNumberMeansNoBeam)
 {
     self().setUnum(0);
@@ -234,4 +309,192 @@ TEST_F(PlayModeDispatch, NoUniformNumberMeansNoBeam)
     EXPECT_EQ(think("BeforeKickOff"), "");
     EXPECT_EQ(mAgent->GetActionRequest().actionID, ActionRequest::specialAction);
     EXPECT_EQ(mAgent->GetActionRequest().specialActionRequest.specialActionID, SpecialActionRequest::init);
+}
+
+namespace
+{
+struct CentreCase
+{
+    char const* name;
+    int cyclesAway; // own kick-off cycles played away from the centre spot first
+    bool kicks;     // whether the agent then kicks off at the centre spot
+};
+
+void PrintTo(CentreCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KickOffCounter : public PlayModeDispatch, public ::testing::WithParamInterface<CentreCase>
+{
+};
+} // namespace
+
+TEST_P(KickOffCounter, TenCyclesAwayEndTheKickOffEvenAtTheCentre)
+{
+    CentreCase const& c = GetParam();
+    localiseAwayFromCentre();
+    field().teamIndex = TI_LEFT;
+    think("BeforeKickOff");
+    for (int cycle = 0; cycle < c.cyclesAway; ++cycle)
+    {
+        think("KickOff_Left");
+    }
+    ASSERT_EQ(mAgent->GetKickOffCount(), c.cyclesAway);
+    int const handlersBefore = countOf(log("ActionLog"), "Self Pos: ");
+
+    thinkAtTheCentre();
+
+    salt::Vector3f const& pos = self().pos;
+    ASSERT_LT(std::hypot(pos.x(), pos.y()), 0.18f);
+    bool const kicked = mAgent->GetActionRequest().actionID == ActionRequest::kick;
+    EXPECT_EQ(kicked, c.kicks);
+    // Playing normally runs the behaviour, head and action control and counts on.
+    EXPECT_EQ(countOf(log("ActionLog"), "Self Pos: ") - handlersBefore, c.kicks ? 0 : 1);
+    EXPECT_EQ(mAgent->GetKickOffCount(), c.kicks ? c.cyclesAway : c.cyclesAway + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayModeDispatch, KickOffCounter,
+                         ::testing::Values(CentreCase{"NineCyclesAwayStillKick", 9, true},
+                                           CentreCase{"TenCyclesAwayPlayOn", 10, false}),
+                         [](::testing::TestParamInfo<CentreCase> const& row)
+                         { return std::string(row.param.name); });
+
+namespace
+{
+// Recorded message 99 of the match: the robot stands upright and sees the ball 2.6 m away.
+constexpr std::size_t kUpright = 99;
+
+// The agent in the recorded player's seat, so that the arms it sees are its own.
+void seatAsRecorded()
+{
+    StaticModule<WorldModel>::getInstance().getSelf().setUnum(1);
+    StaticModule<WorldModel>::getInstance().getFieldInfo().SetOurTeamName("ProbeA");
+}
+
+// That message in the given play mode, with the ball seen where pol puts it and, when given, another
+// player's body points.
+std::string uprightSeeing(std::string const& playMode, char const* ballPol, std::string const& others = "")
+{
+    static std::vector<std::string> const messages =
+        kestro::test::recordedMessages("match-labelled-type0.txt");
+    std::string text =
+        std::regex_replace(messages.at(kUpright), std::regex(R"(\(pm [^)]+\))"), "(pm " + playMode + ")");
+    return std::regex_replace(text, std::regex(R"(\(B \(pol [^)]*\)\))"),
+                              std::string("(B ") + ballPol + ")" + others);
+}
+
+char const* const kBallAtFeet = "(pol 0.5 0 -70)"; // about 0.17 m ahead of the torso
+char const* const kBallAway = "(pol 3 20 -10)";
+// A foot of opponent 7 (not in the recording) at the ball at the feet, and the same opponent far from it.
+std::string const kOpponentAtTheBall =
+    "(P (team ProbeB) (id 7) (head (pol 0.8 20 -20)) (lfoot (pol 0.5 5 -70)))";
+std::string const kOpponentAway = "(P (team ProbeB) (id 7) (head (pol 4 -40 -5)) (lfoot (pol 4 -40 -8)))";
+} // namespace
+
+TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
+{
+    seatAsRecorded();
+    field().teamIndex = TI_LEFT;
+    ActionRequest const& request = mAgent->GetActionRequest();
+    // The kick-off at the centre spot; with no engine the request stays in force.
+    mAgent->Think(uprightSeeing("KickOff_Left", kBallAtFeet));
+    ASSERT_EQ(request.actionID, ActionRequest::kick);
+    EXPECT_FALSE(mAgent->KeepsOffBall());
+
+    // The simulator saw the touch. The kick request, still in force, would touch the ball again.
+    mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAway));
+    ASSERT_TRUE(mAgent->KeepsOffBall());
+    EXPECT_EQ(request.actionID, ActionRequest::walk);
+    // Away from the ball straight ahead: backwards.
+    EXPECT_LT(request.walkRequest.translation.x(), 0.0f);
+    EXPECT_NEAR(request.walkRequest.translation.y(), 0.0f, 1e-6f);
+    EXPECT_NE(log("MainLog").find("BaseAgent-->set-play taker keeps off the ball"), std::string::npos);
+
+    // Cycles without vision and a ball farther than the walk-away radius change nothing.
+    mAgent->Think("(time (now 1.02))(GS (t 0.02) (pm PlayOn))");
+    mAgent->Think(uprightSeeing("PlayOn", kBallAway, kOpponentAway));
+    EXPECT_TRUE(mAgent->KeepsOffBall());
+
+    mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAtTheBall));
+    EXPECT_FALSE(mAgent->KeepsOffBall());
+    EXPECT_NE(log("MainLog").find("BaseAgent-->the ball is free again"), std::string::npos);
+}
+
+TEST_F(PlayModeDispatch, WhoTakesTheSetPlayKeepsOff)
+{
+    struct Case
+    {
+        char const* setPlay;
+        TeamIndex side;
+        char const* ballAtTheSwitch; // where the agent sees the ball when play on begins
+        std::string others;
+        bool keepsOff;
+    } const cases[] = {
+        {"KickIn_Left", TI_LEFT, kBallAtFeet, "", true},
+        {"corner_kick_right", TI_RIGHT, kBallAtFeet, "", true},
+        {"goal_kick_left", TI_LEFT, kBallAtFeet, kOpponentAway, true},
+        {"free_kick_right", TI_RIGHT, kBallAtFeet, "", true},
+        {"direct_free_kick_left", TI_LEFT, kBallAtFeet, "", true},
+        {"offside_left", TI_LEFT, kBallAtFeet, "", true},
+        // Another player took the touch.
+        {"KickIn_Left", TI_LEFT, kBallAway, "", false},
+        // Not a set play of the own side, or not one whose taker the simulator watches.
+        {"KickIn_Right", TI_LEFT, kBallAtFeet, "", false},
+        {"free_kick_left", TI_RIGHT, kBallAtFeet, "", false},
+        {"pass_left", TI_LEFT, kBallAtFeet, "", false},
+        {"PlayOn", TI_LEFT, kBallAtFeet, "", false},
+    };
+    seatAsRecorded();
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.setPlay);
+        field().teamIndex = c.side;
+        // A goal ends whatever the last case left.
+        mAgent->Think(uprightSeeing("Goal_Left", kBallAway));
+        ASSERT_FALSE(mAgent->KeepsOffBall());
+        mAgent->Think(uprightSeeing(c.setPlay, kBallAway));
+        mAgent->Think(uprightSeeing("PlayOn", c.ballAtTheSwitch, c.others));
+        EXPECT_EQ(mAgent->KeepsOffBall(), c.keepsOff);
+    }
+    // The agent at the ball during the set play, the ball gone from its feet by the time play on shows.
+    mAgent->Think(uprightSeeing("Goal_Left", kBallAway));
+    mAgent->Think(uprightSeeing("goal_kick_left", kBallAtFeet));
+    mAgent->Think(uprightSeeing("PlayOn", kBallAway));
+    EXPECT_TRUE(mAgent->KeepsOffBall());
+    // The other side's set play starts afresh.
+    mAgent->Think(uprightSeeing("KickIn_Right", kBallAway));
+    EXPECT_FALSE(mAgent->KeepsOffBall());
+}
+
+namespace
+{
+// The same with the action control and its engines, the dynamic kick as shipped; behaviour and head
+// control stay off.
+class KickOffWithEngines : public PlayModeDispatch
+{
+  protected:
+    void configure(TestConfig& config) override
+    {
+        config.set("/Kestro/Module/ActionControl", "1");
+        config.set("/Kestro/Module/WalkingEngine", "1");
+        config.set("/Kestro/Module/SpecialAction", "1");
+        config.set("/Kestro/Module/GetupEngine", "1");
+        config.set("/Kestro/Module/KickEngine", "2");
+    }
+};
+} // namespace
+
+TEST_F(KickOffWithEngines, OwnKickOffKicksOnce)
+{
+    mAgent->InitRobot();
+    field().teamIndex = TI_LEFT;
+    // Longer than two kicks; the agent stays at the centre spot all along.
+    for (int cycle = 0; cycle < 200; ++cycle)
+    {
+        mAgent->Think("(time (now 1.00))(GS (t 0.00) (pm KickOff_Left))");
+        ASSERT_NE(mAgent->GetActionRequest().actionID, ActionRequest::kick) << cycle;
+    }
+    EXPECT_EQ(countOf(log("ActionLog"), "Action Type :kick"), 1);
+    EXPECT_GE(countOf(log("ActionLog"), " Passing Phase"), 90);
 }

@@ -71,6 +71,7 @@ TEST_F(StartupTest, OpensSevenLogsAsConfigured)
     Logger& logger = StaticModule<Logger>::getInstance();
     logger["OutputLog"] << 0.5 << std::endl;
     logger["ActionLog"] << "dropped" << std::endl;
+    logger.flush(); // the agent's logs reach their files once per cycle
     EXPECT_EQ(mFolder.read("Logs/OutputLog7.log"), "0.5\n");
     EXPECT_FALSE(logger["ActionLog"].isOutValid());
     EXPECT_EQ(mFolder.read("Logs/Debug7.log").rfind("Kestro3D(2013) Logger file.\n", 0), 0u);
@@ -124,46 +125,100 @@ TEST_F(StartupTest, MissingLogKeyEndsStartUp)
     EXPECT_EXIT(openLogs(""), ::testing::ExitedWithCode(1), "");
 }
 
-TEST(InterruptTest, OnlySigintClearsLoopFlagForGood)
+// Each in a child process, where the flag starts set.
+TEST(InterruptTest, OnlySigintAndSigtermClearLoopFlagForGood)
 {
-    ASSERT_EQ(gLoop, 1);
-    handler(SIGTERM);
-    EXPECT_EQ(gLoop, 1);
-    handler(SIGINT);
-    EXPECT_EQ(gLoop, 0);
-    handler(SIGINT);
-    handler(SIGTERM);
-    EXPECT_EQ(gLoop, 0);
+    struct Case
+    {
+        std::vector<int> signals;
+        bool loopAfter;
+    } const cases[] = {{{SIGINT}, false},
+                       {{SIGTERM}, false},
+                       {{SIGHUP, SIGUSR1, SIGPIPE}, true},
+                       {{SIGINT, SIGHUP}, false},
+                       {{SIGTERM, SIGINT}, false}};
+    for (Case const& c : cases)
+    {
+        EXPECT_EXIT(
+            {
+                for (int signal : c.signals)
+                {
+                    handler(signal);
+                }
+                std::exit(gLoop == 1 ? 1 : 0);
+            },
+            ::testing::ExitedWithCode(c.loopAfter ? 1 : 0), "")
+            << c.signals.front();
+    }
 }
 
-TEST(InterruptTest, SigintDuringWaitLetsWaitGoOn)
+volatile std::sig_atomic_t gTestRunning = 1;
+
+void clearTestRunning(int)
+{
+    gTestRunning = 0;
+}
+
+struct InterruptedWait
+{
+    bool received = false;
+    std::string msg = "kept";
+    std::chrono::steady_clock::duration waited{};
+};
+
+// A link to a simulator waits for a message; 30 ms on, this thread gets the signal, which onSignal
+// handles, and 30 ms after that the simulator sends frame, if there is one.
+InterruptedWait waitThroughSignal(int signal, void (*onSignal)(int),
+                                  volatile std::sig_atomic_t const* runFlag, std::string const& frame)
 {
     struct sigaction interrupt = {};
-    interrupt.sa_handler = handler;
+    interrupt.sa_handler = onSignal;
     sigemptyset(&interrupt.sa_mask);
-    ASSERT_EQ(sigaction(SIGINT, &interrupt, nullptr), 0);
+    EXPECT_EQ(sigaction(signal, &interrupt, nullptr), 0);
 
     FakeSimulator simulator;
     Net link("127.0.0.1", simulator.port());
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(link.Init());
+    EXPECT_TRUE(link.Init());
     testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(simulator.waitForConnection());
+    EXPECT_TRUE(simulator.waitForConnection());
     link.SetWaitLimit(5.0);
+    link.SetRunFlag(runFlag);
 
     pthread_t const waiting = pthread_self();
     std::thread later(
         [&]
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            pthread_kill(waiting, SIGINT);
+            pthread_kill(waiting, signal);
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            simulator.sendFrame("(time (now 0.02))");
+            if (!frame.empty())
+            {
+                simulator.sendFrame(frame);
+            }
         });
-    std::string msg;
-    bool const received = link.GetMessage(msg);
+    InterruptedWait result;
+    auto const start = std::chrono::steady_clock::now();
+    result.received = link.GetMessage(result.msg);
+    result.waited = std::chrono::steady_clock::now() - start;
     later.join();
-    EXPECT_TRUE(received);
-    EXPECT_EQ(msg, "(time (now 0.02))");
+    return result;
+}
+
+TEST(InterruptTest, SignalThatClearsTheRunFlagEndsTheWait)
+{
+    InterruptedWait const wait = waitThroughSignal(SIGUSR1, clearTestRunning, &gTestRunning, "");
+    EXPECT_FALSE(wait.received);
+    EXPECT_EQ(wait.msg, "kept");
+    // Far below the wait limit: the interruption, not the limit, ended the wait.
+    EXPECT_LT(wait.waited, std::chrono::seconds(2));
+}
+
+TEST(InterruptTest, SigintDuringWaitLetsWaitGoOn)
+{
+    // A link without a run flag.
+    InterruptedWait const wait = waitThroughSignal(SIGINT, handler, nullptr, "(time (now 0.02))");
+    EXPECT_TRUE(wait.received);
+    EXPECT_EQ(wait.msg, "(time (now 0.02))");
     EXPECT_EQ(gLoop, 0);
 }

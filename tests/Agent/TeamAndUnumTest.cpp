@@ -61,11 +61,11 @@ TEST(TeamAndUnum, CommandLineNamesTheAgentItsTeamAndItsLogs)
          "Logs/MainLog5.log",
          "uninum = Blue\n",
          ""},
-        // Not a number: uniform number 0, which still gets a robot the simulator can place.
-        {{"-u=abc"},
+        // Without a number: 0, for the simulator to choose, and a robot it can place.
+        {{"--debug"},
          "(scene rsg/agent/nao/nao_hetero.rsg 0)",
          "(init (unum 0)(teamname Kestro3D))",
-         "Logs/MainLogabc.log",
+         "Logs/MainLog.log",
          "",
          "(OnLink) Robot model unknown\n"},
     };
@@ -93,4 +93,35 @@ TEST(TeamAndUnum, CommandLineNamesTheAgentItsTeamAndItsLogs)
             EXPECT_NE(std::string::npos, result.err.find(c.stderrLine)) << result.err;
         }
     }
+}
+
+// The number asked for may be taken: the one the server gives in the game state places the agent.
+TEST(TeamAndUnum, NumberTheServerAssignsWinsOverTheOneAskedFor)
+{
+    std::string const perception = "(time (now 1.00))(GS (unum 7) (team left) (t 0.00) (pm BeforeKickOff))";
+    FakeSimulator simulator;
+    // One message for each init command, and the first of play after the last of them.
+    simulator.setReplier(
+        [&perception](std::size_t index, std::string const&) {
+            return std::vector<std::string>(index == 8 ? 2 : index >= 1 && index < 8 ? 1 : 0, perception);
+        });
+    TempFolder folder;
+    TestConfig config;
+    config.disableModules();
+    config.set("/Kestro/server/port", std::to_string(simulator.port()));
+    config.set("/Kestro/Logger/MainLog", "1");
+    folder.writeConfig(config.xml());
+    AgentProcess agent(folder, {"-u=5"});
+
+    ASSERT_TRUE(simulator.waitForFrames(10));
+    simulator.closeConnection();
+    ProgramResult const result = agent.wait(2000ms);
+    EXPECT_TRUE(result.exited) << result.err;
+    std::vector<std::string> const frames = simulator.frames();
+    EXPECT_EQ(frames[1], "(init (unum 5)(teamname Kestro3D))");
+    // Player 7's place in the own kick-off formation of the test configuration.
+    EXPECT_EQ(frames[9], "(beam -8 1 0)");
+    EXPECT_NE(folder.read("Logs/MainLog5.log")
+                  .find("Parser::parseGameState-->the server assigned uniform number 7 in place of 5"),
+              std::string::npos);
 }

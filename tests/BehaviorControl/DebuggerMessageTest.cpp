@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Action/WalkRequest.h"
-#include "BehaviorControl/DebuggerStateMessage.h"
+#include "AdvancedAgent/DebuggerStateMessage.h"
 #include "BehaviorControl/WalkPathPlanningControl.h"
 #include "DebugScene.h"
 

@@ -41,7 +41,7 @@ void buildScene(BehaviorScene& scene, DispatchCase const& c)
     FieldInfo& field = scene.wm.getFieldInfo();
     field.playMode = c.playMode;
     field.teamIndex = c.side;
-    scene.wm.mPrepareFlag = c.prepare;
+    scene.wm.setPrepareFlag(c.prepare);
     scene.placeBall(c.ballX, c.ballY);
     switch (c.nearest)
     {
@@ -237,23 +237,39 @@ INSTANTIATE_TEST_SUITE_P(
                      decision(&K::Forward1OffDecision), -6.0f, 0.0f}),
     [](testing::TestParamInfo<DispatchCase> const& p) { return std::string(p.param.name); });
 
-// The accelerometer filter starts at zero: the first two cycles after start-up ask to get up.
-TEST(ExecuteTest, UprightStartGetsUpTwiceThenPlays)
+// The accelerometer filter starts from the first reading: an upright robot plays from its first cycle, and a
+// fall after it shows as soon as the filtered z has dropped below 2 m/s^2.
+TEST(ExecuteTest, UprightStartPlaysAtOnce)
 {
     BehaviorScene scene;
     scene.placeAgent(-3, 2, 0, 11);
-    scene.wm.getSelf().acceleration = salt::Vector3f(0, 0, 9.8f);
+    Self& self = scene.wm.getSelf();
+    self.acceleration = salt::Vector3f(0, 0, 9.8f);
     scene.main.head.headMotionType = HeadMotionRequest::LookLeft;
     ActionRequest& r = scene.main.request;
-    scene.main.behaviour.execute();
-    EXPECT_EQ(r.actionID, ActionRequest::getup);
-    r.actionID = ActionRequest::stand;
-    scene.main.behaviour.execute();
-    EXPECT_EQ(r.actionID, ActionRequest::getup);
     scene.main.behaviour.execute();
     EXPECT_EQ(r.actionID, ActionRequest::walk);
     EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::LookLeft)
         << "number 11 leaves the head alone";
+
+    self.acceleration = salt::Vector3f(9.8f, 0, 0);
+    int cycles = 0;
+    do
+    {
+        r.actionID = ActionRequest::walk;
+        scene.main.behaviour.execute();
+        ++cycles;
+    } while (r.actionID != ActionRequest::getup && cycles < 50);
+    EXPECT_EQ(cycles, 16) << "the seed weighs like an upright history";
+}
+
+TEST(ExecuteTest, LyingStartGetsUpAtOnce)
+{
+    BehaviorScene scene;
+    scene.placeAgent(-3, 2, 0, 11);
+    scene.wm.getSelf().acceleration = salt::Vector3f(0, 9.8f, 0.5f);
+    scene.main.behaviour.execute();
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::getup);
 }
 
 TEST(ExecuteTest, AFallShowsAfterSixteenCycles)

@@ -194,8 +194,8 @@ TEST(GoToPointAndTurnToTest, AlternatingTargetsShareOnePhase)
     b.GoToPointAndTurnTo(salt::Vector2f(0, 0), 0.0);
     EXPECT_TRUE(b.GoToPointAndTurnTo(salt::Vector2f(0, 0), 0.0));
     scene.poison();
-    EXPECT_FALSE(scene.twin.behaviour.GoToPointAndTurnTo(salt::Vector2f(3, 0), 0.0));
-    EXPECT_TRUE(BehaviorScene::untouched(scene.twin.request));
+    EXPECT_FALSE(b.GoToPointAndTurnTo(salt::Vector2f(3, 0), 0.0));
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
     EXPECT_FALSE(b.GoToPointAndTurnTo(salt::Vector2f(0, 0), 0.0)) << "the near target starts afresh";
 }
 

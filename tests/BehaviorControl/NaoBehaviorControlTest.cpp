@@ -6,7 +6,7 @@
 #include "BehaviorControl/NaoBehaviorControl.h"
 #include "BehaviorControl/WalkPathPlanningControl.h"
 #include "DebugScene.h"
-#include "Module/BehaviorControlSelector.h"
+#include "BehaviorControl/BehaviorControlSelector.h"
 
 namespace
 {

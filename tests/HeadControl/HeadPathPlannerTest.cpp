@@ -193,6 +193,25 @@ TEST(HeadPathPlannerTest, OldInitGivesTheFirstLegTheLeastTimeAndSharesTheTotal)
     EXPECT_FLOAT_EQ(frames[21].pitch, -45.0f);
 }
 
+TEST(HeadPathPlannerTest, OldInitSharesTheTotalAmongAllGivenPointsBeforeTheCut)
+{
+    HeadPathPlanner planner;
+    std::vector<salt::Vector3f> targets;
+    for (int i = 1; i <= 25; ++i)
+    {
+        targets.push_back(head(0, static_cast<float>(i)));
+    }
+    planner.oldInit(targets.data(), 25, 1000);
+
+    // 1000 / 25 = 40 ms (two frames) for each further leg, not 1000 / 19; the first leg takes one frame.
+    const std::vector<Frame> frames = playAll(planner);
+    ASSERT_EQ(frames.size(), 37u);
+    EXPECT_FLOAT_EQ(frames[0].yaw, 1.0f);
+    EXPECT_FLOAT_EQ(frames[1].yaw, 1.5f);
+    EXPECT_FLOAT_EQ(frames[2].yaw, 2.0f);
+    EXPECT_FLOAT_EQ(frames.back().yaw, 19.0f);
+}
+
 TEST(HeadPathPlannerTest, RestartedOnePointPathCoversATwelfthPerFrame)
 {
     HeadPathPlanner planner;

@@ -10,7 +10,7 @@
 #include "Module/BehaviorControlInterfaces.h"
 #include "Module/HeadControlInterfaces.h"
 #include "Module/HeadControlMode.h"
-#include "Module/HeadControlSelector.h"
+#include "HeadControl/HeadControlSelector.h"
 #include "Module/ModuleHandler.h"
 #include "Module/ModuleSelector.h"
 #include "Module/SolutionRequest.h"

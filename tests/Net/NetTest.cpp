@@ -103,6 +103,42 @@ TEST_F(LinkTest, SplitsFramesArrivingTogetherAndEndsTextAtNulByte)
     EXPECT_EQ(msg, "next");
 }
 
+// A receive takes what the link holds, which may end inside the next frame's header or text.
+TEST_F(LinkTest, FramesCutAcrossTheirBoundariesArriveWhole)
+{
+    std::vector<std::string> const texts = {"a", std::string(Net::kMaxMessageLength, 'm'), "(time (now 1.00))",
+                                            std::string(Net::kMaxMessageLength, 'n'), "z"};
+    std::string raw;
+    for (std::string const& text : texts)
+    {
+        raw += FakeSimulator::frame(text);
+    }
+    // Frames end at 5, 16389, 16410, 32794 and 32799 bytes; the pieces end near and across those places.
+    for (std::vector<std::size_t> const& ends : std::vector<std::vector<std::size_t>>{
+             {3, 7, 16388, 16392, 32790, raw.size()}, {16389, 16411, raw.size()}, {raw.size()}})
+    {
+        SCOPED_TRACE(ends.size());
+        std::thread sender(
+            [&]
+            {
+                std::size_t at = 0;
+                for (std::size_t end : ends)
+                {
+                    mSim.sendRaw(raw.substr(at, end - at));
+                    at = end;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+        for (std::string const& text : texts)
+        {
+            std::string msg;
+            EXPECT_TRUE(mNet.GetMessage(msg));
+            EXPECT_EQ(msg, text);
+        }
+        sender.join();
+    }
+}
+
 TEST_F(LinkTest, AcceptsFrameOfMaximumLength)
 {
     std::string const text(Net::kMaxMessageLength, 'a');
@@ -113,16 +149,52 @@ TEST_F(LinkTest, AcceptsFrameOfMaximumLength)
     EXPECT_EQ(msg, text);
 }
 
-TEST_F(LinkTest, FrameLongerThanMaximumAborts)
+TEST_F(LinkTest, FrameLongerThanMaximumIsSkippedAndTheNextOnesRead)
+{
+    for (std::size_t length :
+         {std::size_t{16381}, std::size_t{16384}, std::size_t{50000}, std::size_t{1} << 20})
+    {
+        SCOPED_TRACE(length);
+        std::string const tooLong(length, '(');
+        mSim.sendFrame(tooLong);
+        mSim.sendFrame("(time (now 1.00))");
+        mSim.sendFrame(tooLong);
+        mSim.sendFrame(tooLong);
+        mSim.sendFrame("(time (now 1.02))");
+        std::string msg;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(mNet.GetMessage(msg));
+        EXPECT_EQ(msg, "(time (now 1.00))");
+        ASSERT_TRUE(mNet.GetMessage(msg));
+        EXPECT_EQ(msg, "(time (now 1.02))");
+        std::string const line = "message too long (" + std::to_string(length) + " bytes); skipped\n";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), line + line + line);
+    }
+}
+
+TEST_F(LinkTest, PeerClosingInsideATooLongFrameEndsReceive)
+{
+    mSim.sendRaw(FakeSimulator::frame(std::string(20000, 'a')).substr(0, 10000));
+    mSim.closeConnection();
+    std::string msg = "unchanged";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(mNet.GetMessage(msg));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(msg, "unchanged");
+}
+
+// Text where a header should be: no frame boundary can be found again.
+TEST_F(LinkTest, LengthNoFrameCanHaveEndsWithStatusOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
+    EXPECT_EXIT(
         {
-            mSim.sendFrame(std::string(16381, 'a'));
+            mSim.sendRaw("(time (now 1.00))");
             std::string msg;
             mNet.GetMessage(msg);
         },
-        "message too long; aborting");
+        ::testing::ExitedWithCode(1),
+        "^message length 678717805 is no frame: the link is out of step; ending\n$");
 }
 
 TEST_F(LinkTest, ClosedPeerEndsReceiveAtOnceEveryTime)
@@ -168,12 +240,12 @@ TEST_F(LinkTest, SilentPeerEndsWaitWithTimeout)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     mNet.SetWaitLimit(0.05);
-    EXPECT_DEATH(
+    EXPECT_EXIT(
         {
             std::string msg;
             mNet.GetMessage(msg);
         },
-        "\\(SelectInput\\) select failed Connection timed out");
+        ::testing::ExitedWithCode(1), "^\\(SelectInput\\) select failed Connection timed out\n$");
 }
 
 TEST_F(LinkTest, DoneClosesAndReports)

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -104,14 +110,19 @@ const ParserCase CASES[] = {
          expectVector(seen(w, VO_G2R).globalPos, 15, -1.05f, 0.8f);
      },
      {BEGIN, "parse GS", "3", "right", "Our GoalCenter: (-15, 0, 0)", "0.00", "BeforeKickOff", END}},
-    {"GameStateKeepsCommandLineUnum",
+    // The number asked for on the command line may be taken; the server's is the one that plays.
+    {"GameStateUnumReplacesTheAskedOne",
      7,
      {},
      "(GS (unum 3) (team left) (t 4.5) (pm PlayOn))",
      true,
      [](PerceptionWorld& w)
      {
-         EXPECT_EQ(w.world().getSelf().GetUnum(), 7);
+         EXPECT_EQ(w.world().getSelf().GetUnum(), 3);
+         EXPECT_NE(
+             w.mainLogText().find("Parser::parseGameState-->the server assigned uniform number 3 in place "
+                                  "of 7"),
+             std::string::npos);
          EXPECT_EQ(w.world().getFieldInfo().teamIndex, TI_LEFT);
          EXPECT_FLOAT_EQ(w.world().getFieldInfo().gameTime, 4.5f);
          EXPECT_EQ(w.world().getFieldInfo().playMode, PM_PlayOn);
@@ -333,14 +344,48 @@ const ParserCase CASES[] = {
      true,
      [](PerceptionWorld&) {},
      {BEGIN, "parse Hear Information: ", "Hear: 2.5 self -1000 abc", END}},
-    {"UnknownTopLevelListEndsTheParse",
+    // The server lets no bracket through a say; should one come anyway, nothing after it is lost.
+    {"BracketsInHeardTextKeepTheListsAfterIt",
+     0,
+     {},
+     "(hear ProbeA 1.5 -45 ab)cd)(GYR (n torso) (rt 1 2 3))(hear 2 self x(y)(ACC (n torso) (a 4 5 6))",
+     true,
+     [](PerceptionWorld& w)
+     {
+         expectVector(w.world().getSelf().gyroAngularVel, 1, 2, 3);
+         expectVector(w.world().getSelf().acceleration, 4, 5, 6);
+     },
+     {BEGIN, "parse Hear Information: ", "Hear: 1.5 others -45 ab)cd", "parse GYR", "torso", "1", "2", "3",
+      "parse Hear Information: ", "Hear: 2 self -1000 x(y", "parse Accelerometer", "torso", "4", "5", "6",
+      END}},
+    {"BracketPairInHeardTextEndsTheTextThere",
+     0,
+     {},
+     "(hear ProbeA 1.5 -45 a)(b)(GYR (n torso) (rt 1 2 3))",
+     false,
+     [](PerceptionWorld& w) { expectVector(w.world().getSelf().gyroAngularVel, 1, 2, 3); },
+     {BEGIN, "parse Hear Information: ", "Hear: 1.5 others -45 a", "[Parser Warning]received unknown data: b",
+      "parse GYR", "torso", "1", "2", "3", END}},
+    {"UnknownTopLevelListIsSkipped",
      0,
      {},
      "(time (now 1.5))(XYZ 1)(time (now 2.5))",
      false,
-     [](PerceptionWorld& w) { EXPECT_FLOAT_EQ(w.world().getMySimTime(), 1.5f); },
+     [](PerceptionWorld& w) { EXPECT_FLOAT_EQ(w.world().getMySimTime(), 2.5f); },
      {BEGIN, "parse time", "", "[000000][cycle interval= ]", "1.5",
-      "[Parser Warning]received unknown data: XYZ"}},
+      "[Parser Warning]received unknown data: XYZ", "parse time", "", "[000000][cycle interval= ]", "2.5",
+      END}},
+    {"SameUnumAskedAndAssignedIsNotReported",
+     5,
+     {},
+     "(GS (unum 5))",
+     true,
+     [](PerceptionWorld& w)
+     {
+         EXPECT_EQ(w.world().getSelf().GetUnum(), 5);
+         EXPECT_EQ(w.mainLogText().find("assigned uniform number"), std::string::npos);
+     },
+     {}},
     {"OtherGListsAndAtomsPassedOver",
      0,
      {},
@@ -474,6 +519,43 @@ TEST(ParserValues, AtomsConvertListsDoNot)
     EXPECT_FALSE(Parser::parseValue(nullptr, s));
     destroy_sexp(sx);
     destroy_continuation(cc);
+}
+
+// Numbers read exactly as the C library reads them, whatever the text: what the simulator sends and what
+// it never should.
+TEST(ParserValues, NumbersReadAsTheCLibraryReadsThem)
+{
+    const float kZero = 0.0f; // what a number that is not finite reads as
+    std::vector<std::string> texts = {
+        "0",      "-0",  "12",  "-45.61",     "+1.5",        "0x10",         "1e-40",    "1e400",
+        "-1e400", "nan", "inf", "-inf",       "12abc",       ".5",           "5.",       "1e5",
+        "007",    "-",   "abc", "2147483648", "-9999999999", "3.4028236e38", "0.000001", "1e-320"};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> value(-400.0, 400.0);
+    char text[64];
+    for (int k = 0; k < 20000; ++k)
+    {
+        std::snprintf(text, sizeof text, k % 3 == 0 ? "%.2f" : (k % 3 == 1 ? "%.3f" : "%.9g"), value(random));
+        texts.push_back(text);
+    }
+    for (const std::string& number : texts)
+    {
+        const std::string list = "(" + number + ")";
+        pcont_t* cc = init_continuation(list.c_str());
+        sexp_t* sx = iparse_sexp(list.c_str(), list.size(), cc);
+        ASSERT_NE(sx, nullptr);
+        float f = -1.0f;
+        int i = -1;
+        ASSERT_TRUE(Parser::parseValue(sx->list, f));
+        ASSERT_TRUE(Parser::parseValue(sx->list, i));
+        const float expectedFloat = static_cast<float>(std::strtod(number.c_str(), nullptr));
+        const long expectedLong = std::strtol(number.c_str(), nullptr, 10);
+        EXPECT_EQ(std::memcmp(&f, std::isfinite(expectedFloat) ? &expectedFloat : &kZero, sizeof f), 0)
+            << number << " read as " << f;
+        EXPECT_EQ(i, static_cast<int>(std::clamp<long>(expectedLong, INT_MIN, INT_MAX))) << number;
+        destroy_sexp(sx);
+        destroy_continuation(cc);
+    }
 }
 
 } // namespace

@@ -94,19 +94,36 @@ inline std::string serverLandmarkName(VisionObject id, bool rightSide)
     return name;
 }
 
-// Polar text "(pol d theta phi)" of a field point, as the camera (head pose in the agent frame) of an
-// agent at pose (agent frame to field frame) sees it.
-inline std::string polarText(const salt::Matrix& pose, const salt::Vector3f& global,
-                             const salt::Matrix& camera)
+// One sighting as the simulator reports it.
+struct Polar
+{
+    double distance; // m, from the camera
+    double theta;    // degrees, horizontal
+    double phi;      // degrees, vertical
+};
+
+// A field point as the camera (head pose in the agent frame) of an agent at pose (agent frame to field
+// frame) sees it.
+inline Polar polarOf(const salt::Matrix& pose, const salt::Vector3f& global, const salt::Matrix& camera)
 {
     const salt::Vector3f local = pose.InvertRotationMatrix().Transform(global);
     const salt::Vector3f c = camera.InvertRotationMatrix().Transform(local);
-    const double d = c.Length();
-    const double theta = std::atan2(c.y(), c.x()) * 180.0 / M_PI;
-    const double phi = std::atan2(c.z(), std::hypot(c.x(), c.y())) * 180.0 / M_PI;
+    return Polar{c.Length(), std::atan2(c.y(), c.x()) * 180.0 / M_PI,
+                 std::atan2(c.z(), std::hypot(c.x(), c.y())) * 180.0 / M_PI};
+}
+
+// Polar text "(pol d theta phi)" of a sighting.
+inline std::string polarText(const Polar& p)
+{
     char text[96];
-    std::snprintf(text, sizeof(text), "(pol %.6f %.6f %.6f)", d, theta, phi);
+    std::snprintf(text, sizeof(text), "(pol %.6f %.6f %.6f)", p.distance, p.theta, p.phi);
     return text;
+}
+
+inline std::string polarText(const salt::Matrix& pose, const salt::Vector3f& global,
+                             const salt::Matrix& camera)
+{
+    return polarText(polarOf(pose, global, camera));
 }
 
 // The head pose of the robot model at the angles it last perceived.
@@ -195,6 +212,7 @@ class PerceptionWorld
 
     std::string parserText() const { return textOf(mParserLog); }
     std::string actionText() const { return textOf(mActionLog); }
+    std::string mainLogText() const { return textOf(mMainLog); }
     std::vector<std::string> parserLines() const { return splitLines(parserText()); }
 
     // Cycle numbers of the markers written into "MainLog" since the last clearing.

@@ -54,7 +54,88 @@ std::string richest(const std::vector<std::string>& messages)
     return best;
 }
 
+// The top-level lists of a message, in order.
+std::vector<std::string> topLevelLists(const std::string& message)
+{
+    std::vector<std::string> lists;
+    int depth = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < message.size(); ++i)
+    {
+        if (message[i] == '(' && depth++ == 0)
+        {
+            start = i;
+        }
+        else if (message[i] == ')' && --depth == 0)
+        {
+            lists.push_back(message.substr(start, i + 1 - start));
+        }
+    }
+    return lists;
+}
+
+// What one message writes: time, inertial sensors, joint angles (rad) and every seen distance (m).
+std::vector<float> readingOf(PerceptionWorld& w)
+{
+    WorldModel& wm = w.world();
+    std::vector<float> values = {wm.getMySimTime()};
+    for (const salt::Vector3f& v : {wm.getSelf().gyroAngularVel, wm.getSelf().acceleration})
+    {
+        values.insert(values.end(), {v.x(), v.y(), v.z()});
+    }
+    Nao* nao = StaticModule<Nao>::getInstancePtr();
+    for (int id = nao->GetJointMin(); id <= nao->GetJointMax(); ++id)
+    {
+        values.push_back(nao->GetLink()[id].q);
+    }
+    for (int id = 0; id < VISION_OBJECT_COUNT; ++id)
+    {
+        values.push_back(wm.getVisionSense(static_cast<VisionObject>(id)).distance);
+    }
+    return values;
+}
+
 } // namespace
+
+// A list of a newer server, unknown to us, costs nothing of what the message holds besides it.
+TEST(PerceptionRobustness, UnknownListAnywhereLeavesTheRestRead)
+{
+    PerceptionWorld w(0, PerceptionWorld::PARSER_LOG_ONLY);
+    const std::vector<std::string> messages = fixtureMessages("match-labelled-type0.txt");
+    ASSERT_GT(messages.size(), 200u);
+    const std::string message = richest(messages);
+    const std::string other = messages[150];
+    const std::vector<std::string> lists = topLevelLists(message);
+    ASSERT_GT(lists.size(), 10u);
+
+    w.world().Update(message);
+    const std::vector<float> expected = readingOf(w);
+    w.world().Update(other);
+    ASSERT_NE(readingOf(w), expected);
+
+    const std::string unknown = "(TCH (n lf) (val 1))";
+    const struct
+    {
+        const char* name;
+        size_t at; // lists of the message before the unknown one
+    } cases[] = {{"first", 0}, {"middle", lists.size() / 2}, {"last", lists.size()}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        for (size_t i = 0; i <= lists.size(); ++i)
+        {
+            text += i == c.at ? unknown : "";
+            text += i < lists.size() ? lists[i] : "";
+        }
+        w.world().Update(other);
+        w.clearLogs();
+        w.world().Update(text);
+        EXPECT_EQ(readingOf(w), expected);
+        EXPECT_NE(w.parserText().find("[Parser Warning]received unknown data: TCH"), std::string::npos);
+        EXPECT_NE(w.parserText().find("[Parser]successfully parse one message"), std::string::npos);
+    }
+}
 
 TEST(PerceptionRobustness, RichFixtureMessagesCutAtEveryPosition)
 {

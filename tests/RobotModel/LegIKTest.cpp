@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "RobotModelTestSupport.h"
 #include "salt/gmath.h"
@@ -143,6 +145,58 @@ TEST_F(LegIKTest, ClosedFormInvertsForwardKinematicsForBothLegs)
         const salt::Matrix hip = HipPose(leg.torso, link(LegLink(left, 0)).b);
         ASSERT_TRUE(nao.IK_leg(hip, kA, kB, AnklePose(leg.foot), left));
         ExpectLegAngles(left, leg.angles, 1e-4f);
+    }
+}
+
+// The leg solve poses only the leg; its poses must be exactly those of the whole-body pass.
+TEST_F(LegIKTest, RoutePassGivesTheWholeBodyPosesOfItsLinksAndNoOthers)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> angle(-1.0f, 1.0f);
+    for (int trial = 0; trial < 10; ++trial)
+    {
+        const bool left = trial % 2 == 0;
+        SCOPED_TRACE(trial);
+        salt::Matrix torso;
+        torso.RotateZ(angle(rng));
+        torso.RotateX(angle(rng) * 0.3f);
+        torso.SetPos(salt::Vector3f(angle(rng), angle(rng), 0.4f));
+        link(1).R = torso;
+        link(1).p = torso.Pos();
+        for (int id = 2; id <= 23; ++id)
+        {
+            link(id).q = angle(rng);
+        }
+        nao.ForwardKinematics(1);
+        std::vector<Robot::Link> wholeBody;
+        for (int id = 1; id <= 23; ++id)
+        {
+            wholeBody.push_back(link(id));
+        }
+        const Robot::TIndex route = nao.FindRoute(LegLink(left, 5));
+        for (int id = 2; id <= 23; ++id)
+        {
+            link(id).p = salt::Vector3f(9, 9, 9);
+        }
+        nao.ForwardKinematicsAlong(route);
+        for (int id = 2; id <= 23; ++id)
+        {
+            const bool onRoute = std::find(route.begin(), route.end(), id) != route.end();
+            const Robot::Link& expected = wholeBody[static_cast<std::size_t>(id - 1)];
+            if (!onRoute)
+            {
+                EXPECT_EQ(link(id).p, salt::Vector3f(9, 9, 9)) << id;
+                continue;
+            }
+            EXPECT_EQ(link(id).p, expected.p) << id;
+            for (int i = 0; i < 4; ++i)
+            {
+                for (int j = 0; j < 4; ++j)
+                {
+                    EXPECT_EQ(link(id).R(i, j), expected.R(i, j)) << id << " (" << i << ", " << j << ")";
+                }
+            }
+        }
     }
 }
 

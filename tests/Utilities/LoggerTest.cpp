@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -184,6 +189,79 @@ TEST_F(LogFileTest, UnopenableFileIsReportedOnceAndOutputDropped)
     EXPECT_NE(err.find("./Logs/MainLog.log"), std::string::npos);
 }
 
+TEST_F(LogFileTest, CycleLogHoldsItsLinesUntilFlushed)
+{
+    LogFile log("./Logs/MainLog.log", true, LogFile::EACH_CYCLE);
+    std::string const banner = contents("Logs/MainLog.log");
+    log << "first " << 1.5f << std::endl;
+    log.newCycle(12);
+    log << "second" << std::endl;
+    EXPECT_EQ(contents("Logs/MainLog.log"), banner);
+    log.flush();
+    std::vector<std::string> const got = body("Logs/MainLog.log");
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(afterPrefix(got[0]), "first 1.500");
+    EXPECT_EQ(got[1], "");
+    EXPECT_EQ(got[2].rfind("[000012][cycle interval= ", 0), 0u);
+    EXPECT_EQ(afterPrefix(got[3]), "second");
+}
+
+// The lines a cycle log still holds reach the file however the process ends.
+TEST_F(LogFileTest, CycleLogLosesNothingWhenTheProcessEnds)
+{
+    enum class End
+    {
+        Exit,
+        Terminate,
+        Abort,
+        BrokenPipe
+    };
+    struct Case
+    {
+        End end;
+        char const* name;
+    };
+    for (Case const& c : {Case{End::Exit, "exit"}, Case{End::Terminate, "SIGTERM"}, Case{End::Abort, "abort"},
+                          Case{End::BrokenPipe, "SIGPIPE"}})
+    {
+        SCOPED_TRACE(c.name);
+        std::string const file = std::string("Logs/") + c.name + ".log";
+        pid_t const child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            LogFile* log = new LogFile("./" + file, false, LogFile::EACH_CYCLE);
+            *log << "held " << c.name << std::endl;
+            switch (c.end)
+            {
+            case End::Exit:
+                std::exit(3);
+            case End::Terminate:
+                raise(SIGTERM);
+                break;
+            case End::Abort:
+                std::abort();
+            case End::BrokenPipe:
+                raise(SIGPIPE);
+                break;
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_EQ(contents(file), std::string("held ") + c.name + "\n");
+        if (c.end == End::Exit)
+        {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+        }
+        else
+        {
+            int const signal = c.end == End::Terminate ? SIGTERM : c.end == End::Abort ? SIGABRT : SIGPIPE;
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        }
+    }
+}
+
 TEST(LogStreamTest, EveryStreamAnnouncesItsInfoFlag)
 {
     testing::internal::CaptureStdout();
@@ -228,6 +306,35 @@ TEST(LoggerTest, FirstRegistrationOfNameStays)
     logger["TwiceLog"] << "kept" << std::endl;
     EXPECT_EQ(first.str(), "kept\n");
     EXPECT_EQ(second.str(), "");
+}
+
+// A name's text may be a literal looked up every cycle or a buffer that changes; either way the name,
+// not the place of its text, chooses the log.
+TEST(LoggerTest, NamesAsTextFindTheirOwnLog)
+{
+    testing::internal::CaptureStdout();
+    Logger logger;
+    std::ostringstream first;
+    std::ostringstream second;
+    logger.add("FirstLog", new LogStream(&first, false));
+    testing::internal::GetCapturedStdout();
+    char name[] = "SecondLog";
+    logger[name] << "lost" << std::endl; // not registered yet
+    testing::internal::CaptureStdout();
+    logger.add("SecondLog", new LogStream(&second, false));
+    testing::internal::GetCapturedStdout();
+    for (int round = 0; round < 2; ++round)
+    {
+        logger["FirstLog"] << "a" << std::endl;
+        logger[name] << "b" << std::endl;
+        logger[std::string("FirstLog")] << "c" << std::endl;
+    }
+    std::strcpy(name, "FirstLog");
+    logger[name] << "d" << std::endl;
+    std::strcpy(name, "NoLog");
+    logger[name] << "e" << std::endl;
+    EXPECT_EQ(first.str(), "a\nc\na\nc\nd\n");
+    EXPECT_EQ(second.str(), "b\nb\n");
 }
 
 TEST(LoggerTest, ReachedThroughSingleton)

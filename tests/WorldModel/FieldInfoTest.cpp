@@ -61,14 +61,32 @@ TEST(FieldInfo, PlayModeNamesAndNumbers)
 {
     WorldTestEnvironment environment;
     FieldInfo field;
+    // The server's modes beyond the first eighteen follow after "unknown".
     const std::pair<const char*, int> table[] = {
-        {"BeforeKickOff", 0},    {"KickOff_Left", 1},    {"KickOff_Right", 2},    {"PlayOn", 3},
-        {"KickIn_Left", 4},      {"KickIn_Right", 5},    {"corner_kick_left", 6}, {"corner_kick_right", 7},
-        {"goal_kick_left", 8},   {"goal_kick_right", 9}, {"offside_left", 10},    {"offside_right", 11},
-        {"GameOver", 12},        {"Goal_Left", 13},      {"Goal_Right", 14},      {"free_kick_left", 15},
-        {"free_kick_right", 16}, {"unknown", 17},
+        {"BeforeKickOff", 0},
+        {"KickOff_Left", 1},
+        {"KickOff_Right", 2},
+        {"PlayOn", 3},
+        {"KickIn_Left", 4},
+        {"KickIn_Right", 5},
+        {"corner_kick_left", 6},
+        {"corner_kick_right", 7},
+        {"goal_kick_left", 8},
+        {"goal_kick_right", 9},
+        {"offside_left", 10},
+        {"offside_right", 11},
+        {"GameOver", 12},
+        {"Goal_Left", 13},
+        {"Goal_Right", 14},
+        {"free_kick_left", 15},
+        {"free_kick_right", 16},
+        {"unknown", 17},
+        {"direct_free_kick_left", 18},
+        {"direct_free_kick_right", 19},
+        {"pass_left", 20},
+        {"pass_right", 21},
     };
-    ASSERT_EQ(18u, field.playModeMap.size());
+    ASSERT_EQ(22u, field.playModeMap.size());
     for (const auto& entry : table)
     {
         SCOPED_TRACE(entry.first);
@@ -82,7 +100,7 @@ TEST(FieldInfo, PlayModeNamesAndNumbers)
         EXPECT_EQ(field.playModeMap.end(), field.playModeMap.find(name)) << name;
     }
     field.SetupPlayModeMap();
-    EXPECT_EQ(18u, field.playModeMap.size());
+    EXPECT_EQ(22u, field.playModeMap.size());
 }
 
 TEST(FieldInfo, SizeThatIsNotANumberReadsAsZero)

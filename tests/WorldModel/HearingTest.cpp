@@ -21,14 +21,15 @@ const salt::Vector3f reportedPos(-2.0f, 1.0f, 0.0f); // m, field frame
 const salt::Vector3f ballPos(1.0f, 4.0f, 0.0f);      // m, field frame
 const salt::Vector3f untouched(42.0f, 42.0f, 42.0f); // marks heard positions the decoder must not write
 
-std::string teamMessage(char side, int target, int forward1, int forward2)
+std::string teamMessage(char side, int target, int forward1, int forward2,
+                        salt::Vector3f const& target_pos = reportedPos, salt::Vector3f const& ball = ballPos)
 {
     TeamMessage m;
     m.target = target;
     m.forward1 = forward1;
     m.forward2 = forward2;
-    m.targetPos = reportedPos;
-    m.ballPos = ballPos;
+    m.targetPos = target_pos;
+    m.ballPos = ball;
     return m.encode(side == 'l' ? 1 : 2);
 }
 
@@ -38,9 +39,10 @@ std::string withCharacter(std::string text, std::size_t index, char c)
     return text;
 }
 
-HearInfo heard(std::string const& message, std::string const& sender = "others")
+HearInfo heard(std::string const& message, std::string const& sender = "others", std::string const& team = "")
 {
     HearInfo h;
+    h.team = team;
     h.time = 5.0f;
     h.sender = sender;
     h.direction = sender == "self" ? HearInfo::OWN_MESSAGE_DIRECTION : -30.0f;
@@ -194,6 +196,55 @@ TEST_F(HearingTest, UnusableMessagesAreDroppedBeforeAnythingIsStored)
     }
 }
 
+// The side letter anyone can say: only the server's label says who spoke, and a report of ours lies on the
+// field of the test configuration (30 x 20 m) or at most 2 m beyond its lines.
+TEST_F(HearingTest, ForgedMessagesAreDroppedWithOneLogLine)
+{
+    const std::string otherTeam = "Kestro3D Other Team's Message!\n";
+    const std::string offField = "Kestro3D Team Message Off The Field!\n";
+    const struct
+    {
+        std::string team;
+        std::string sender;
+        salt::Vector3f target;
+        salt::Vector3f ball;
+        std::string logLine; // empty: the message is used
+    } cases[] = {
+        {"Kestro3D", "others", reportedPos, ballPos, ""},
+        {"Kestro3D", "self", reportedPos, ballPos, ""},
+        {"", "others", reportedPos, ballPos, ""},
+        {"Kestro3D", "others", {16.9f, -11.9f, 0}, {-16.9f, 11.9f, 0}, ""},
+        {"ProbeB", "others", reportedPos, ballPos, otherTeam},
+        {"kestro3d", "others", reportedPos, ballPos, otherTeam},
+        {"Kestro3D2", "others", reportedPos, ballPos, otherTeam},
+        {"Kestro3D", "others", {60000.0f, -60000.0f, 0}, ballPos, offField},
+        {"Kestro3D", "others", reportedPos, {60000.0f, 60000.0f, 0}, offField},
+        {"", "others", {17.1f, 0, 0}, ballPos, offField},
+        {"Kestro3D", "others", {-17.1f, 0, 0}, ballPos, offField},
+        {"Kestro3D", "others", reportedPos, {0, -12.1f, 0}, offField},
+        {"Kestro3D", "others", reportedPos, {0, 12.1f, 0}, offField},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << "label '" << c.team << "' from " << c.sender << ", target " << c.target.x() << " "
+                     << c.target.y() << ", ball " << c.ball.x() << " " << c.ball.y());
+        markUntouched();
+        mLog.str("");
+        hearCycle({heard(teamMessage('l', 5, 9, 10, c.target, c.ball), c.sender, c.team)});
+        if (c.logLine.empty())
+        {
+            expectNear(wm().getTmm(4).heardPos, c.target);
+            expectNear(wm().getBall().heardPos, c.ball);
+            continue;
+        }
+        EXPECT_EQ(wm().getTmm(4).heardPos, untouched);
+        EXPECT_EQ(wm().getBall().heardPos, untouched);
+        EXPECT_NE(mLog.str().find(c.logLine), std::string::npos);
+        EXPECT_EQ(mLog.str().find("WorldModel::HearInfo-->"), std::string::npos);
+    }
+}
+
 TEST_F(HearingTest, NothingIsUsedWhileTheSideIsUnknown)
 {
     wm().getFieldInfo().teamIndex = TI_NONE;
@@ -233,13 +284,16 @@ namespace
 class HearingInUpdateTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
+    void SetUp() override { start("match-unlabelled-type1.txt", "Kestro3D"); }
+
+    void start(char const* recording, std::string const& team)
     {
         StaticModule<Logger>::getInstance().add("ActionLog", new LogStream(&mLog, false));
         StaticModule<Nao>::init();
         StaticModule<WorldModel>::init();
+        wm().getFieldInfo().SetOurTeamName(team);
         ASSERT_TRUE(wm().getSelf().Init());
-        mMessages = kestro::test::recordedMessages("match-unlabelled-type1.txt");
+        mMessages = kestro::test::recordedMessages(recording);
         ASSERT_GT(mMessages.size(), 300u);
     }
 
@@ -316,4 +370,72 @@ TEST_F(HearingInUpdateTest, OnlyAnUnderstoodMessageRestartsTheHearingClock)
     EXPECT_EQ(wm().getHearCycles(), 4);
     wm().Update(withHeard(mMessages[next++], teamMessage('l', 5, 9, 10)));
     EXPECT_EQ(wm().getHearCycles(), 1);
+}
+
+namespace
+{
+// Player 1 of the left side "ProbeA" in a match with labelled hears, the server's default.
+class LabelledHearingInUpdateTest : public HearingInUpdateTest
+{
+  protected:
+    void SetUp() override
+    {
+        start("match-labelled-type0.txt", "ProbeA");
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        for (std::size_t i = 0; i < kFirstMessageWithTalk; ++i)
+        {
+            wm().Update(mMessages[i]);
+        }
+        ASSERT_EQ(wm().getFieldInfo().teamIndex, TI_LEFT);
+        ASSERT_EQ(wm().getSelf().GetUnum(), 1);
+    }
+
+    static constexpr std::size_t kFirstMessageWithTalk = 200; // well into the match, side and number known
+
+    // Every heard value the decoder may write.
+    static std::vector<salt::Vector3f> heardState()
+    {
+        std::vector<salt::Vector3f> state = {wm().getSelf().heardPos, wm().getBall().heardPos,
+                                             salt::Vector3f(wm().getSelf().heardYaw, 0, 0)};
+        for (int i = 0; i < WorldModel::TEAM_SIZE; ++i)
+        {
+            state.push_back(wm().getTmm(i).heardPos);
+        }
+        return state;
+    }
+};
+} // namespace
+
+TEST_F(LabelledHearingInUpdateTest, ForgedMessagesChangeNothingAndARealOneIsStillUsed)
+{
+    const std::string ours = teamMessage('l', 5, 9, 10);
+    const std::string forged[] = {
+        "(hear ProbeB 4.00 -20.00 " + ours + ")",
+        "(hear ProbeB 4.00 self " + ours + ")",
+        "(hear ProbeA 4.00 -20.00 " + teamMessage('l', 5, 9, 10, {60000, -60000, 0}, ballPos) + ")",
+        "(hear ProbeA 4.00 -20.00 " + teamMessage('l', 1, 2, 3, reportedPos, {60000, 60000, 0}) + ")",
+    };
+    std::size_t next = kFirstMessageWithTalk;
+    const std::vector<salt::Vector3f> before = heardState();
+    Player const* forward1 = wm().getOurForward1();
+    Player const* forward2 = wm().getOurForward2();
+    for (std::string const& hear : forged)
+    {
+        SCOPED_TRACE(hear);
+        mLog.str("");
+        wm().Update(mMessages[next++] + hear);
+        EXPECT_EQ(heardState(), before);
+        EXPECT_EQ(wm().getOurForward1(), forward1);
+        EXPECT_EQ(wm().getOurForward2(), forward2);
+        EXPECT_EQ(mLog.str().find("Hear Successful!"), std::string::npos);
+    }
+
+    mLog.str("");
+    wm().Update(mMessages[next++] + "(hear ProbeA 4.00 -20.00 " + ours + ")");
+    expectNear(wm().getTmm(4).heardPos, reportedPos);
+    expectNear(wm().getBall().heardPos, ballPos);
+    EXPECT_NE(mLog.str().find("Hear Successful!"), std::string::npos);
 }

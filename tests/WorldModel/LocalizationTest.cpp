@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ const PoseCase POSE_CASES[] = {
     {"LineLeaningForward", {VO_F2L, VO_G1L, VO_G2L}, true, -12.0f, -3.0f, -170.0f, 10.0f},
 };
 
+// One vision cycle of a left-side agent at pose.
+void seeFrom(PerceptionWorld& w, const salt::Matrix& pose, const std::vector<VisionObject>& landmarks)
+{
+    w.world().Update(timeText(5.0) + "(GS (team left))" + seeLandmarks(pose, landmarks, false));
+}
+
 class LocalizationPoses : public ::testing::TestWithParam<PoseCase>
 {
 };
@@ -65,9 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Perception, LocalizationPoses, ::testing::ValuesIn(POSE
 TEST(LocalizationFailure, ACycleWithoutAPoseKeepsThePrevious)
 {
     PerceptionWorld w(2);
-    const salt::Matrix truth = agentPose(-3.0f, 2.0f, TORSO_HEIGHT, 30.0f);
-    w.world().Update(timeText(5.0) + "(GS (team left))" +
-                     seeLandmarks(truth, {VO_F1L, VO_F1R, VO_F2L}, false));
+    seeFrom(w, agentPose(-3.0f, 2.0f, TORSO_HEIGHT, 30.0f), {VO_F1L, VO_F1R, VO_F2L});
     ASSERT_TRUE(w.world().CanLocalize());
     const salt::Vector3f before = w.world().getSelf().pos;
 
@@ -102,6 +107,46 @@ TEST(LocalizationChoice, MoreThanThreeLandmarksUseTheThreeLowestIds)
     EXPECT_NEAR(w.world().getSelf().pos.x(), 2.0f, 0.01);
     EXPECT_NEAR(w.world().getSelf().pos.y(), 1.0f, 0.01);
     EXPECT_NE(w.actionText().find("LocalizeWithThreeFlagsTriangle"), std::string::npos);
+}
+
+TEST(LocalizationChoice, TwoFlagsOfOneEndAndAFarPostSwapTheFlags)
+{
+    PerceptionWorld w(2);
+    const salt::Matrix truth = agentPose(-5.0f, 3.0f, TORSO_HEIGHT, 20.0f);
+    seeFrom(w, truth, {VO_F1L, VO_F2L, VO_G1R});
+    ASSERT_TRUE(w.world().CanLocalize());
+
+    // G1R does not share F1L's y, so F2L becomes s1; the x formula is then not exact. With F1L as s1 it
+    // would yield two metres less here.
+    const salt::Vector3f p = truth.Pos();
+    const salt::Vector3f s1 = landmarkGlobal(VO_F2L);
+    const salt::Vector3f s3 = landmarkGlobal(VO_G1R);
+    const float expectedX =
+        (s1.x() + s3.x()) / 2 + ((p - s1).SquareLength() - (p - s3).SquareLength()) / (2 * (s3.x() - s1.x()));
+    EXPECT_NEAR(w.world().getSelf().pos.x(), expectedX, 0.01);
+    EXPECT_NEAR(w.world().getSelf().pos.y(), 3.0f, 0.01);
+
+    std::ostringstream records;
+    records << "LocalizeWithThreeFlagsTriangle: \nvs1: " << s1 << " ";
+    EXPECT_NE(w.actionText().find(records.str()), std::string::npos) << w.actionText();
+}
+
+TEST(LocalizationLine, PostsAtOneHorizontalAngleGiveSignZero)
+{
+    PerceptionWorld w(2);
+    // Two metres in front of the own goal line, but the posts reported at one horizontal angle, as seen
+    // from the line itself: the side of the line is undecided and the agent is put on it.
+    const salt::Matrix truth = agentPose(-13.0f, 4.0f, TORSO_HEIGHT, 180.0f);
+    const Polar flag = polarOf(truth, landmarkGlobal(VO_F1L), cameraMatrix());
+    const Polar leftPost = polarOf(truth, landmarkGlobal(VO_G1L), cameraMatrix());
+    Polar rightPost = polarOf(truth, landmarkGlobal(VO_G2L), cameraMatrix());
+    rightPost.theta = leftPost.theta;
+    w.world().Update(timeText(5.0) + "(GS (team left))(See (F1L " + polarText(flag) + ") (G1L " +
+                     polarText(leftPost) + ") (G2L " + polarText(rightPost) + "))");
+
+    ASSERT_TRUE(w.world().CanLocalize());
+    EXPECT_NE(w.actionText().find(" sign: 0\n"), std::string::npos) << w.actionText();
+    EXPECT_NEAR(w.world().getSelf().pos.x(), -FIELD_LENGTH / 2, 1e-3);
 }
 
 } // namespace

@@ -1,3 +1,6 @@
+#include <list>
+#include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -104,6 +107,91 @@ TEST_F(ObstacleHulls, MergingOnePassJoinsAChainIntoTheFirstHull)
     // The hull of all three diamonds: a 1.4 m by 0.6 m band with a triangular tip at each end.
     EXPECT_NEAR(2 * 1.02f, SignedDoubleArea(result[0]), 1e-4f);
     ExpectPolygon(Diamond(5, 5), result[1]);
+}
+
+// The merge of many crowded layouts gives exactly what comparing every pair by its distance gives,
+// also for pairs whose bounding boxes are just over the merge distance apart.
+TEST_F(ObstacleHulls, MergeDecidesEveryPairByItsDistance)
+{
+    std::mt19937 random(19);
+    std::uniform_real_distribution<float> place(-1.5f, 1.5f);
+    std::uniform_real_distribution<float> nearThreshold(0.595f, 0.615f);
+    for (int layout = 0; layout < 200; ++layout)
+    {
+        SCOPED_TRACE(layout);
+        std::vector<Polygon> areas;
+        for (int k = 0; k < 8; ++k)
+        {
+            areas.push_back(Diamond(place(random), place(random)));
+        }
+        // Corner-to-corner gaps of about 0.2 m along x and along y.
+        areas.push_back(Square(2.0f, 0.0f, 0.4f));
+        areas.push_back(Square(2.4f + nearThreshold(random) - 0.4f, 0.0f, 0.4f));
+        areas.push_back(Square(0.0f, 2.0f, 0.4f));
+        areas.push_back(Square(0.0f, 2.4f + nearThreshold(random) - 0.4f, 0.4f));
+
+        // The rule itself: each hull in turn swallows every later one nearer than 0.2 m.
+        std::vector<std::unique_ptr<ConvexHull>> expected;
+        for (const Polygon& area : areas)
+        {
+            expected.push_back(std::make_unique<ConvexHull>());
+            expected.back()->AddPolygon(area);
+        }
+        for (std::size_t i = 0; i < expected.size(); ++i)
+        {
+            for (std::size_t j = i + 1; j < expected.size();)
+            {
+                if (hulls.DistTowConvexHulls(*expected[i], *expected[j]) < 0.2f)
+                {
+                    expected[i]->AddConvexHull(*expected[j]);
+                    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(j));
+                }
+                else
+                {
+                    ++j;
+                }
+            }
+        }
+
+        hulls.Clear();
+        const std::vector<Polygon> result = merged(areas);
+        ASSERT_EQ(expected.size(), result.size());
+        for (std::size_t i = 0; i < result.size(); ++i)
+        {
+            const std::list<salt::Vector3f>& corners = expected[i]->GetPointList();
+            ASSERT_EQ(Polygon(corners.begin(), corners.end()), result[i]);
+        }
+    }
+}
+
+// Cycle after cycle the manager serves new areas from the hulls it emptied; each cycle must still give
+// what a manager that never held anything gives.
+TEST_F(ObstacleHulls, EmptiedHullsServeLaterCyclesUnchanged)
+{
+    const std::vector<std::vector<Polygon>> cycles = {
+        {Diamond(0, 0), Diamond(0.7f, 0), Square(3, 3), Diamond(5, 5)},
+        {Square(-2, -2, 0.5f)},
+        {Diamond(1, 1), Diamond(1.5f, 1.2f), Diamond(1.2f, 1.6f), Square(-4, 0), Diamond(-3.1f, 0.5f),
+         Diamond(6, -6)},
+        {},
+        {Square(0, 0), Diamond(0, 0)},
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        for (std::size_t k = 0; k < cycles.size(); ++k)
+        {
+            SCOPED_TRACE(k);
+            hulls.Clear();
+            const std::vector<Polygon> reused = merged(cycles[k]);
+            ConvexHullManager fresh;
+            for (const Polygon& area : cycles[k])
+            {
+                fresh.AddArea(area);
+            }
+            fresh.MergeConvexHull();
+            EXPECT_EQ(reused, fresh.GetConvexHull());
+        }
+    }
 }
 
 TEST_F(ObstacleHulls, DistanceBetweenPolygons)

@@ -50,7 +50,7 @@ TEST_F(WorldModelConstruction, HoldsNumberedUnseenPlayersAndNoState)
     EXPECT_FALSE(world().SeeBall());
     EXPECT_FALSE(world().getVisionState());
     EXPECT_FALSE(world().getHitout());
-    EXPECT_FALSE(world().mPrepareFlag);
+    EXPECT_FALSE(world().getPrepareFlag());
     EXPECT_EQ(0.0f, world().getMySimTime());
     EXPECT_FLOAT_EQ(30.0f, world().getFieldInfo().fieldLength);
     EXPECT_TRUE(world().getConvexHullManager().GetConvexHull().empty());

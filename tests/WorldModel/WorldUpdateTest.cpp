@@ -188,7 +188,7 @@ TEST(WorldUpdate, OwnBodyPointsGoToTheAgentsRecord)
     PerceptionWorld w(3);
     const salt::Vector3f foot(-1.9f, 1.1f, 0.02f);
     const salt::Vector3f head(-2.0f, 1.0f, 0.55f);
-    w.world().Update(GAME_STATE +
+    w.world().Update("(GS (unum 3) (team left) (t 0.00) (pm PlayOn))" +
                      localisedVision(3.0, " " + playerText("Kestro3D", 3, {{"lfoot", foot}, {"head", head}}) +
                                               " " + playerText("Kestro3D", 5, {{"head", {0, 0, 0.5f}}})));
     ASSERT_TRUE(w.world().CanLocalize());

@@ -28,6 +28,9 @@ struct pcont_t
     const char* text = nullptr;
     size_t pos = 0;        // offset of the next unread byte
     bool finished = false; // an incomplete or unbalanced expression ended the text
+    // A top-level list headed by this atom holds atoms only, and they may carry brackets: the list ends at
+    // the first ')' that is followed, after blanks, by '(' or by the end of the text. Null: no such list.
+    const char* textListHead = nullptr;
 };
 
 // Atom buffers start at initialSize bytes and grow in steps of growSize bytes; process-wide.

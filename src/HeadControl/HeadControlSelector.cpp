@@ -1,4 +1,4 @@
-#include "Module/HeadControlSelector.h"
+#include "HeadControl/HeadControlSelector.h"
 
 #include "HeadControl/NaoHeadControl.h"
 #include "Module/ModuleHandler.h"

@@ -1,7 +1,7 @@
 // Special actions of the Nao: the init posture and the goalkeeper's diving saves, played to their end.
 #pragma once
 
-#include "Action/ScriptedActionEngine.h"
+#include "Action/SpecialAction.h"
 
 class NaoSpecialAction : public SpecialAction
 {

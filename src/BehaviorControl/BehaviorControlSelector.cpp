@@ -1,4 +1,4 @@
-#include "Module/BehaviorControlSelector.h"
+#include "BehaviorControl/BehaviorControlSelector.h"
 
 #include "BehaviorControl/Kestro3DBehaviorControl.h"
 #include "BehaviorControl/NaoBehaviorControl.h"

@@ -1,10 +1,11 @@
-#include "Action/NaoScriptedActions.h"
+#include "Action/NaoSpecialAction.h"
 
 #include <iostream>
 
 #include "Action/ActionRequest.h"
 #include "Action/JointVelocity.h"
 #include "Action/MotionCycle.h"
+#include "RobotModel/JointId.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
@@ -92,9 +93,9 @@ void NaoSpecialAction::InitPosition()
         finished = true;
         return;
     }
-    CalculateVel(4, -90.0f, 40.0f);
-    CalculateVel(5, -90.0f, 40.0f);
-    for (int joint = 6; joint <= 23; ++joint)
+    CalculateVel(JointId::LeftShoulder, -90.0f, 40.0f);
+    CalculateVel(JointId::RightShoulder, -90.0f, 40.0f);
+    for (int joint = JointId::LeftUpperArm; joint <= JointId::Last; ++joint)
     {
         CalculateVel(joint, 0.0f, 40.0f);
     }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "Action/EngineSelector.h"
-#include "Action/ScriptedActionEngine.h"
-#include "Action/ScriptedActionInterfaces.h"
+#include "Action/SpecialAction.h"
+#include "Action/SpecialActionInterfaces.h"
 
 class ModuleHandler;
 

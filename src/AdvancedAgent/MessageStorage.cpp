@@ -1,4 +1,4 @@
-#include "Utilities/MessageStorage.h"
+#include "AdvancedAgent/MessageStorage.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "BehaviorControl/DebuggerStateMessage.h"
+#include "AdvancedAgent/DebuggerStateMessage.h"
 
 #include "Action/WalkRequest.h"
 #include "AdvancedAgent/AdvancedAgent.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Action/MotionEngine.h"
-#include "Action/ScriptedActionInterfaces.h"
+#include "Action/SpecialActionInterfaces.h"
 
 class SpecialAction : public MotionEngine<SpecialActionInterfaces>
 {

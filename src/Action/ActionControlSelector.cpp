@@ -1,4 +1,4 @@
-#include "Module/ActionControlSelector.h"
+#include "Action/ActionControlSelector.h"
 
 #include "Action/NaoActionControl.h"
 #include "Module/ModuleHandler.h"

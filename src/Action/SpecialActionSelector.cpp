@@ -1,6 +1,6 @@
-#include "Action/ScriptedActionSelector.h"
+#include "Action/SpecialActionSelector.h"
 
-#include "Action/NaoScriptedActions.h"
+#include "Action/NaoSpecialAction.h"
 #include "Module/ModuleHandler.h"
 #include "Utilities/Logger.h"
 

@@ -8,8 +8,8 @@
 
 #include "Action/ActionInfo.h"
 #include "Action/ActionRequest.h"
-#include "Action/NaoScriptedActions.h"
-#include "Action/ScriptedActionInterfaces.h"
+#include "Action/NaoSpecialAction.h"
+#include "Action/SpecialActionInterfaces.h"
 #include "EngineFixture.h"
 #include "RobotModel/Nao.h"
 #include "salt/gmath.h"

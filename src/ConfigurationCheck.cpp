@@ -1,0 +1,132 @@
+#include "ConfigurationCheck.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "Utilities/StaticModule.h"
+#include "Utilities/XMLParser.h"
+#include "WorldModel/WorldModel.h"
+
+namespace
+{
+char const* const kBlanks = " \t\r\n";
+
+// The words of a text made only of the given characters and blanks; false for any other character.
+bool wordsOf(std::string const& text, char const* characters, std::vector<std::string>& words)
+{
+    if (text.find_first_not_of(std::string(characters) + kBlanks) != std::string::npos)
+    {
+        return false;
+    }
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+    {
+        words.push_back(word);
+    }
+    return true;
+}
+
+// Decimal numbers only: "nan", "inf", hexadecimal text and numbers beyond single precision, which every
+// reader of these values converts to, are none.
+bool decimalNumbers(std::string const& text, std::vector<double>& values)
+{
+    std::vector<std::string> words;
+    if (!wordsOf(text, "+-.0123456789eE", words))
+    {
+        return false;
+    }
+    for (std::string const& word : words)
+    {
+        char* end = nullptr;
+        double const value = std::strtod(word.c_str(), &end);
+        if (end != word.c_str() + word.size() || !std::isfinite(static_cast<float>(value)))
+        {
+            return false;
+        }
+        values.push_back(value);
+    }
+    return true;
+}
+
+std::string configured(std::string const& key)
+{
+    return StaticModule<XMLParser>::getInstance().getXMLValue(key.c_str())->asString();
+}
+
+void require(bool good, std::string const& key, std::string const& value, char const* rule)
+{
+    if (good)
+    {
+        return;
+    }
+    std::cerr << "ConfigurationCheck-->" << key << " holds \"" << value << "\": " << rule << std::endl;
+    std::exit(1);
+}
+
+void checkPositive(std::string const& key)
+{
+    std::string const value = configured(key);
+    require(ConfigurationCheck::isPositiveNumber(value), key, value, "a finite number above 0 is expected");
+}
+} // namespace
+
+bool ConfigurationCheck::isFormationPlace(std::string const& text)
+{
+    std::vector<double> values;
+    return decimalNumbers(text, values) && values.size() == 3;
+}
+
+bool ConfigurationCheck::isPositiveNumber(std::string const& text)
+{
+    std::vector<double> values;
+    return decimalNumbers(text, values) && values.size() == 1 && values[0] > 0.0;
+}
+
+bool ConfigurationCheck::isKnownSolution(SolutionRequest::ModuleID id, std::string const& text)
+{
+    std::vector<std::string> words;
+    if (!wordsOf(text, "-0123456789", words) || words.size() != 1 || words[0].size() > 3)
+    {
+        return false;
+    }
+    char* end = nullptr;
+    long const solution = std::strtol(words[0].c_str(), &end, 10);
+    return *end == '\0' &&
+           SolutionRequest::isKnownSolution(id, static_cast<SolutionRequest::ModuleSolutionID>(solution));
+}
+
+void ConfigurationCheck::checkStartup()
+{
+    for (char const* formation : {"TmmStart", "OppStart"})
+    {
+        for (int unum = 1; unum <= WorldModel::TEAM_SIZE; ++unum)
+        {
+            std::string const key =
+                std::string("/Kestro/TeamFormation/") + formation + "/Player" + std::to_string(unum);
+            std::string const value = configured(key);
+            require(isFormationPlace(value), key, value,
+                    "three finite numbers \"x y rotation\" are expected");
+        }
+    }
+    for (char const* size :
+         {"FieldSize/FieldLength", "FieldSize/FieldWidth", "GoalSize/GoalWidth", "GoalSize/GoalDepth",
+          "GoalSize/GoalHeight", "PenaltySize/PenaltyLength", "PenaltySize/PenaltyWidth"})
+    {
+        checkPositive(std::string("/Kestro/WorldModel/FieldInfo/") + size);
+    }
+    for (char const* player : {"Golie", "OtherPlayer"})
+    {
+        checkPositive(std::string("/Kestro/WalkingEngine/") + player + "/WalkingSlowGain");
+        checkPositive(std::string("/Kestro/WalkingEngine/") + player + "/Tc");
+    }
+    for (SolutionRequest::ModuleID module : SolutionRequest::kReadingOrder)
+    {
+        std::string const key = SolutionRequest::getModuleKey(module);
+        std::string const value = configured(key);
+        require(isKnownSolution(module, value), key, value,
+                "-1 or the number of a solution of that module is expected");
+    }
+}

@@ -1,0 +1,25 @@
+// Keeps the taker of an own set play off the ball after its touch until another player has touched it:
+// the simulator punishes the taker's second touch with a free kick for the other side.
+#pragma once
+
+class SetPlayTaker
+{
+  public:
+    // What one cycle shows, before the behaviour runs.
+    struct Cycle
+    {
+        bool ownSetPlay;   // the mode is a set play that the own side takes (kick-off, kick-in, free kick...)
+        bool playOn;       // the mode is play on
+        bool selfTouches;  // the ball is at the agent's feet, or its kick engine is running
+        bool otherTouches; // another player's body point is seen at the ball
+    };
+
+    void Update(Cycle const& cycle);
+    // The agent took the set play's first touch and nobody else has touched the ball since.
+    bool KeepsOffBall() const;
+
+  private:
+    bool mWasOwnSetPlay = false;
+    bool mTouchedLast = false; // in the running set play, the last touch seen was the agent's
+    bool mKeepOff = false;
+};

@@ -1,0 +1,253 @@
+"""Tests of the real-match harness without a server: the recorded monitor stream, counting, falls, finding."""
+
+import gzip
+import os
+import socket
+import tempfile
+import time
+import unittest
+from pathlib import Path
+from unittest import mock
+
+import server
+from falls import FallTracker
+from framing import FrameReader, frame
+from kestro_team import working_folder
+from monitor import MonitorClient, MatchState
+from relay import FrameRelay, PlayerLink
+from scene_graph import SceneGraph, TorsoPose
+
+RECORDING = server.REPO_ROOT / "tests" / "data" / "monitor" / "kickoff-2v2.txt.gz"
+
+
+def recorded_messages():
+    return gzip.decompress(RECORDING.read_bytes()).decode().splitlines()
+
+
+def scene_of(message, marker):
+    return message[message.index(marker) + len(marker):]
+
+
+def wait_for(condition, timeout=5.0):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out")
+        time.sleep(0.01)
+
+
+class FakePeer:
+    """A listening loopback socket whose one accepted connection the test drives frame by frame."""
+
+    def __init__(self):
+        self._listener = socket.create_server(("127.0.0.1", 0))
+        self.port = self._listener.getsockname()[1]
+        self.connection = None
+
+    def accept(self):
+        self._listener.settimeout(5.0)
+        self.connection, _ = self._listener.accept()
+        self.reader = FrameReader(self.connection)
+        return self
+
+    def send(self, text):
+        self.connection.sendall(frame(text))
+
+    def close(self):
+        if self.connection:
+            self.connection.close()
+        self._listener.close()
+
+
+class SceneGraphTest(unittest.TestCase):
+    def setUp(self):
+        self.messages = recorded_messages()
+        self.graph = SceneGraph()
+        self.graph.read_full(scene_of(self.messages[0], "(RSG 0 1)"))
+
+    def test_full_state_gives_every_torso_at_its_place_and_the_ball_at_the_centre(self):
+        torsos = self.graph.torsos()
+        self.assertEqual(sorted(torsos), [("left", 1), ("left", 2), ("right", 1), ("right", 2)])
+        for key, (x, y) in {("right", 1): (14.0, 0.0), ("right", 2): (11.0, 4.0)}.items():
+            self.assertAlmostEqual(torsos[key].x, x, delta=0.1)
+            self.assertAlmostEqual(torsos[key].y, y, delta=0.1)
+        for pose in torsos.values():
+            self.assertGreater(pose.z, 0.3)
+            self.assertLess(pose.tilt, 10.0)
+        ball = self.graph.ball()
+        self.assertAlmostEqual(ball[0], 0.0, delta=0.01)
+        self.assertAlmostEqual(ball[2], 0.042, delta=0.005)
+
+    def test_every_update_fits_the_tree_and_moves_the_kestro_players(self):
+        before = self.graph.torsos()[("left", 2)]
+        for message in self.messages[1:]:
+            self.assertTrue(self.graph.read_update(scene_of(message, "(RDS 0 1)")))
+        after = self.graph.torsos()[("left", 2)]
+        self.assertNotEqual((before.x, before.y, before.z), (after.x, after.y, after.z))
+
+    def test_an_update_of_another_tree_is_refused(self):
+        update = scene_of(self.messages[1], "(RDS 0 1)")
+        cut = update.rindex("(nd")
+        self.assertFalse(self.graph.read_update(update[:cut] + update[cut + 3:]))
+
+
+class MonitorClientTest(unittest.TestCase):
+    def setUp(self):
+        self.peer = FakePeer()
+        self.client = MonitorClient(self.peer.port)
+        self.peer.accept()
+
+    def tearDown(self):
+        self.client.close()
+        self.peer.close()
+
+    def feed(self, *messages):
+        count = self.client.messages + len(messages)
+        for message in messages:
+            self.peer.send(message)
+        wait_for(lambda: self.client.messages >= count)
+        return self.client.state
+
+    def test_recorded_stream_gives_play_modes_players_and_time(self):
+        state = self.feed(*recorded_messages())
+        self.assertEqual([mode for _, mode, _ in state.mode_changes], ["BeforeKickOff", "KickOff_Left"])
+        self.assertEqual(len(state.torsos), 4)
+        self.assertGreater(state.game_time, 0.0)
+
+    def test_commands_reach_the_monitor_port(self):
+        self.client.kick_off("Left")
+        self.client.set_play_mode("PlayOn")
+        self.client.request_full_state()
+        self.assertEqual([self.peer.reader.read() for _ in range(3)],
+                         [b"(kickOff Left)", b"(playMode PlayOn)", b"(reqfullstate)"])
+
+    def test_a_foul_repeated_every_cycle_counts_once(self):
+        cycles = [f"((time {10 + 0.04 * i:.2f})(foul {i + 1} 4 1 7))" for i in range(26)]
+        later = "((time 20)(foul 27 4 1 7)(foul 28 7 1 7)(foul 29 4 2 7))"
+        state = self.feed(*cycles, later)
+        self.assertEqual([(f.game_time, f.kind, f.side, f.unum) for f in state.fouls],
+                         [(10.0, "incapable", "left", 7), (20.0, "incapable", "left", 7),
+                          (20.0, "self-collision", "left", 7), (20.0, "incapable", "right", 7)])
+
+    def test_play_modes_we_set_are_told_apart_from_the_servers(self):
+        self.feed("((time 5)(play_mode 3))")
+        self.client.set_play_mode("free_kick_right")
+        state = self.feed("((time 5.04)(play_mode 16))", "((time 9)(play_mode 3))", "((time 12)(play_mode 16))")
+        self.assertEqual(state.mode_changes[1:], [(5.04, "free_kick_right", True), (9.0, "PlayOn", False),
+                                                  (12.0, "free_kick_right", False)])
+
+    def test_a_score_change_gives_the_first_goal_time(self):
+        state = self.feed("((time 1)(score_left 0)(score_right 0))", "((time 31.5)(score_left 1))",
+                          "((time 50)(score_right 1))")
+        self.assertEqual((state.score, state.first_goal_time), ({"left": 1, "right": 1}, 31.5))
+
+
+class FallTrackerTest(unittest.TestCase):
+    UPRIGHT, LYING = [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0.40, 1], [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.1, 1]
+    TILTED = [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5, 0, 0, 0, 0.35, 1]  # 60 degrees from upright, torso high
+
+    def run_poses(self, poses):
+        tracker = FallTracker()
+        state = MatchState()
+        for step, pose in enumerate(poses):
+            state.game_time = 0.04 * step
+            state.torsos = {("left", 3): TorsoPose(pose)}
+            tracker.on_sample(state)
+        return tracker.of_side("left")[3]
+
+    def test_falls_and_get_ups(self):
+        cases = [  # poses at 0.04 s steps, then falls and get-ups
+            ([self.UPRIGHT] * 50, 0, 0),
+            ([self.UPRIGHT] * 5 + [self.LYING] * 10 + [self.UPRIGHT] * 5, 0, 0),  # down for less than 0.5 s
+            ([self.UPRIGHT] * 5 + [self.LYING] * 30 + [self.UPRIGHT] * 5, 1, 1),
+            ([self.TILTED] * 30 + [self.UPRIGHT] * 5 + [self.LYING] * 30, 2, 1),
+        ]
+        for poses, falls, getups in cases:
+            player = self.run_poses(poses)
+            self.assertEqual((len(player.falls), player.getups), (falls, getups))
+
+    def test_a_fall_is_timed_from_its_start(self):
+        player = self.run_poses([self.UPRIGHT] * 5 + [self.LYING] * 50 + [self.UPRIGHT])
+        start, duration = player.longest_down(now=10.0)
+        self.assertAlmostEqual(start, 0.2)
+        self.assertAlmostEqual(duration, 2.0)
+
+
+class PlayerLinkTest(unittest.TestCase):
+    PERCEPTION = b"(time (now 1.00))(GS (t 0.00) (pm BeforeKickOff))"
+
+    def test_a_silent_cycle_is_counted_and_the_player_known_from_its_init(self):
+        link = PlayerLink()
+        link.on_agent_frame(b"(scene rsg/agent/nao/nao_hetero.rsg 1)")
+        for _ in range(8):
+            link.on_agent_frame(b"(init (unum 7)(teamname Kestro3D))")
+            link.on_perception(self.PERCEPTION)
+        for cycle in range(20):
+            link.on_perception(self.PERCEPTION.replace(b"BeforeKickOff", b"PlayOn"))
+            if cycle not in (4, 5):
+                link.on_agent_frame(b"(he1 0)(he2 0)" if cycle != 9 else b"(say hello)")
+        self.assertEqual((link.unum, link.team), (7, "Kestro3D"))
+        self.assertEqual(link.unanswered(allowed=0), 2)
+        self.assertEqual(link.unanswered(allowed=3), 0)
+        self.assertEqual(link.answers_without_joints, 1)
+        self.assertEqual(link.unanswered_by_mode(), {"PlayOn": 2})
+
+    def test_relay_counts_both_ways_and_forwards_nothing_once_frozen(self):
+        peer = FakePeer()
+        relay = FrameRelay(peer.port, server.free_ports(1)[0])
+        agent = socket.create_connection(("127.0.0.1", relay.port))
+        try:
+            peer.accept()
+            agent.sendall(frame("(scene x)") + frame("(init (unum 2)(teamname T))"))
+            self.assertEqual(peer.reader.read(), b"(scene x)")
+            peer.send(self.PERCEPTION)
+            self.assertEqual(FrameReader(agent).read(), self.PERCEPTION)
+            relay.freeze()
+            peer.send(self.PERCEPTION)
+            wait_for(lambda: relay.links and relay.links[0].unum == 2)
+            time.sleep(0.1)
+            self.assertEqual((relay.links[0].perceptions, relay.links[0].answers), (1, 1))
+        finally:
+            agent.close()
+            relay.close()
+            peer.close()
+
+
+class ServerFindingTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.root = Path(self.folder.name)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def fake_server(self, prefix):
+        binary = self.root / prefix / "bin" / "rcssserver3d"
+        binary.parent.mkdir(parents=True)
+        binary.write_text("#!/bin/sh\n")
+        binary.chmod(0o755)
+        return binary
+
+    def find(self, path, prefix, shared):
+        env = {"PATH": str(path), "SIMSPARK_PREFIX": str(self.root / prefix)}
+        with mock.patch.dict(os.environ, env), mock.patch.object(server, "SHARED_SIMSPARK", self.root / shared):
+            return server.find_server()
+
+    def test_the_path_comes_first_then_the_shared_build_then_nothing(self):
+        on_path = self.fake_server("usr")
+        built = self.fake_server("cache")
+        (self.root / "shared").mkdir()
+        self.assertEqual(self.find(on_path.parent, "cache", "shared").binary, on_path)
+        self.assertEqual(self.find(self.root, "cache", "shared").binary, built)
+        self.assertIsNone(self.find(self.root, "cache", "no-shared-folder"))
+        self.assertIsNone(self.find(self.root, "empty", "shared"))
+
+    def test_working_folder_points_the_agent_at_the_port(self):
+        configure = (working_folder(self.root / "team", 3345) / "Configs" / "configure.xml").read_text()
+        shipped = (server.REPO_ROOT / "Configs" / "configure.xml").read_text()
+        self.assertIn("<port>3345</port>", configure)
+        self.assertEqual(configure.replace("<port>3345</port>", "<port>3100</port>"), shipped)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,96 @@
+"""What scripts/play runs: players on a server of this machine (started when none listens), or a whole match."""
+
+import contextlib
+import re
+import signal
+import sys
+import time
+
+from kestro_team import KestroTeam
+from match_runner import SPACING, Match, MatchAborted, TeamSetup
+from server import (REPO_ROOT, WHERE_TO_GET, SimsparkServer, find_server, full_match_lock, listening,
+                    port_is_free)
+
+MONITOR_PORT = 3200  # the server's default monitor port
+MATCH_SECONDS = 300.0  # s of game time: one half
+MATCH_TEAMS = ("Kestro3D", "Kestro3D2")
+SMALL_RUN = 4  # players that may play beside a full match
+
+
+def configured_port():
+    """The simulator port of Configs/configure.xml."""
+    text = (REPO_ROOT / "Configs" / "configure.xml").read_text()
+    match = re.search(r"<server>.*?<port>\s*(\d+)\s*</port>", text, re.DOTALL)
+    return int(match.group(1)) if match else 3100
+
+
+def play_match(binary, seconds):
+    install = find_server()
+    if install is None:
+        print(WHERE_TO_GET)
+        return 1
+    with full_match_lock(), Match(install, binary, TeamSetup(MATCH_TEAMS[0], True),
+                                  TeamSetup(MATCH_TEAMS[1], True)) as match:
+        aborted = None
+        try:
+            match.start()
+            match.kick_off("Left")
+            match.play_until(seconds)
+        except MatchAborted as reason:
+            aborted = reason
+        figures = match.figures()
+    print(figures.table(detailed=False))
+    if aborted:
+        print(f"the match stopped early: {aborted}")
+        return 1
+    return 0
+
+
+def play_team(binary, players, team, host):
+    port = configured_port()
+    server = None
+    if host in ("127.0.0.1", "localhost") and not listening(port):
+        install = find_server()
+        if install is None:
+            print(WHERE_TO_GET)
+            return 1
+        if not port_is_free(MONITOR_PORT):
+            print(f"no server listens on port {port}, and the monitor port {MONITOR_PORT} is taken")
+            return 1
+        server = SimsparkServer(install, REPO_ROOT / "build" / "play" / "server", port, MONITOR_PORT)
+    team_of_ours = KestroTeam(binary, REPO_ROOT, team, players, host, keep_output=False)
+    with contextlib.ExitStack() as stack:
+        if players > SMALL_RUN:
+            stack.enter_context(full_match_lock())
+        if server:
+            server.start()
+            stack.callback(print, f"stopped rcssserver3d pid {server.pid} (its log: {server.log})")
+            stack.callback(server.stop)
+            print(f"started rcssserver3d {server.install} as pid {server.pid} on agent port {port}, "
+                  f"monitor port {MONITOR_PORT}; the game begins with \"(kickOff Left)\" on the monitor port")
+        stack.callback(team_of_ours.stop)
+        while team_of_ours.start_next():
+            time.sleep(SPACING)
+        while len(team_of_ours.ended()) < players:
+            time.sleep(0.1)
+    return 0
+
+
+def main(argv):
+    binary, args = argv[0], argv[1:]
+    # Ctrl-C and SIGTERM end everything this script started, even when it was started with SIGINT ignored.
+    signal.signal(signal.SIGINT, signal.default_int_handler)
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
+    try:
+        if args[:1] == ["--match"]:
+            return play_match(binary, float(args[1]) if len(args) > 1 else MATCH_SECONDS)
+        players = int(args[0]) if args else 11
+        team = args[1] if len(args) > 1 else "Kestro3D"
+        host = args[2] if len(args) > 2 else "127.0.0.1"
+        return play_team(binary, players, team, host)
+    except KeyboardInterrupt:
+        return 130
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
