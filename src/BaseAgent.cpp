@@ -15,8 +15,9 @@
 
 namespace
 {
-// The agent may start the kick-off itself only this close to the centre spot.
-constexpr float kKickOffRadius = 0.18f; // m, field plane
+// The agent may start the kick-off itself only this close to the centre spot. Its kick-off place lies
+// 0.2 m from it, clear of the ball, and localisation and the beam add their errors.
+constexpr float kKickOffRadius = 0.3f; // m, field plane
 // Own kick-off cycles spent elsewhere after which the agent stops trying to kick off.
 constexpr int kMaxKickOffCount = 9;
 // A taker keeping off the ball walks away from it while it lies closer than this.
@@ -93,8 +94,14 @@ void BaseAgent::run()
         {
             return;
         }
-        worldModel().Update(message);
-        StaticModule<Logger>::getInstance().flush();
+        if (mCycle < 9)
+        {
+            worldModel().Update(message);
+            StaticModule<Logger>::getInstance().flush();
+            return;
+        }
+        // No init command follows the last one's message, so it is answered like those of play.
+        link.PutMessage(Think(message));
         return;
     }
     playLoop();

@@ -83,11 +83,15 @@ TEST(AgentCycle, RegistersStepByStepThenAnswersEveryMessage)
         EXPECT_EQ(sequence[i], kInit) << i;
     }
 
-    // From the tenth step on, every message gets its answer.
+    // No init command follows the last init command's message, so the agent answers it as in play.
+    std::optional<std::string> const lastInitAnswer = simulator.waitForFrame(9);
+    ASSERT_TRUE(lastInitAnswer.has_value());
+    EXPECT_EQ(*lastInitAnswer, kBeam);
+    // From then on, every message gets its answer.
     for (std::size_t message = 0; message < 5; ++message)
     {
         ASSERT_TRUE(simulator.sendFrame(kPerception));
-        std::optional<std::string> const answer = simulator.waitForFrame(9 + message);
+        std::optional<std::string> const answer = simulator.waitForFrame(10 + message);
         ASSERT_TRUE(answer.has_value()) << message;
         EXPECT_EQ(*answer, kBeam);
     }
@@ -95,7 +99,7 @@ TEST(AgentCycle, RegistersStepByStepThenAnswersEveryMessage)
     simulator.closeConnection();
     ProgramResult const result = agent.wait(1000ms);
     expectOrderlyEnd(result, simulator);
-    EXPECT_EQ(simulator.frames().size(), 14u);
+    EXPECT_EQ(simulator.frames().size(), 15u);
 }
 
 TEST(AgentCycle, SimulatorClosingDuringInitEndsTheAgent)

@@ -28,7 +28,9 @@ namespace
 {
 constexpr float kTorsoHeight = 0.35f;    // m above the ground
 constexpr float kBallRadius = 0.042f;    // m
-constexpr std::size_t kRegistration = 9; // scene and eight init commands
+// The scene, eight init commands, and the answer to the message of the last one.
+constexpr std::size_t kRegistration = 10;
+constexpr std::size_t kLastInit = 8;
 
 struct Pose
 {
@@ -103,7 +105,7 @@ class BehaviorEndToEnd : public testing::Test
         link.Done();
     }
 
-    // The registration answers carry no vision; from the last of them on, the script runs.
+    // The registration answers carry no vision; once the last of them is answered, the script runs.
     std::vector<std::string> reply(std::size_t index)
     {
         std::string const gs = "(GS (unum " + std::to_string(mUnum) + ") (team left) (t 0.00) (pm PlayOn))";
@@ -111,9 +113,13 @@ class BehaviorEndToEnd : public testing::Test
         {
             return {};
         }
-        if (index < kRegistration - 1)
+        if (index < kLastInit)
         {
             return {"(time (now 0.02))" + gs};
+        }
+        if (index == kLastInit)
+        {
+            return {"(time (now 0.04))" + gs};
         }
         if (index >= kRegistration)
         {
@@ -122,17 +128,12 @@ class BehaviorEndToEnd : public testing::Test
             mSeen.push_back(
                 {r.actionID, r.walkRequest.translation.x(), r.specialActionRequest.specialActionID});
         }
-        std::size_t const next = index + 1 - (kRegistration - 1);
-        std::vector<std::string> out;
-        if (index == kRegistration - 1)
+        std::size_t const next = index - (kRegistration - 1);
+        if (next < mScript.size())
         {
-            out.push_back("(time (now 0.04))" + gs);
+            return {perception(next)};
         }
-        if (next - 1 < mScript.size())
-        {
-            out.push_back(perception(next - 1));
-        }
-        return out;
+        return {};
     }
 
     std::string perception(std::size_t k)

@@ -27,6 +27,8 @@ namespace
 {
 constexpr std::size_t kInitSteps = 9; // the scene command and eight init commands
 constexpr std::size_t kInitAnswers = kInitSteps - 1;
+// Then the answer to the last init command's message; frame kFramesBeforePlay + n answers message n of play.
+constexpr std::size_t kFramesBeforePlay = kInitSteps + 1;
 // Long enough for a cycle of the sanitizer build, short enough to name the message a hang sits on.
 constexpr FakeSimulator::Millis kAnswerWait = 5000ms;
 constexpr float kHalfLength = 15.0f; // m, the recordings' field
@@ -271,31 +273,34 @@ TEST_P(MatchReplay, AnswersEveryMessageSoundlyAndEndsCleanly)
     ASSERT_FALSE(config.empty()) << "no server port in the shipped configuration";
     folder.writeConfig(config);
 
-    // Lockstep: each init command gets one answer, then each answer to a recorded message brings the next.
+    // Lockstep: each init command gets one answer, then each answer brings the next recorded message.
     std::vector<std::string> const init = initAnswers(messages.front());
     simulator.setReplier(
         [&messages, &init](std::size_t index, std::string const&)
         {
-            std::vector<std::string> replies;
             if (index >= 1 && index <= kInitAnswers)
             {
-                replies.push_back(init[index - 1]);
+                return std::vector<std::string>{init[index - 1]};
             }
-            // Frame 8 is the last init command, frame 9 + n the answer to message n.
-            if (index >= kInitAnswers && index - kInitAnswers < messages.size())
+            if (index >= kInitSteps && index - kInitSteps < messages.size())
             {
-                replies.push_back(messages[index - kInitAnswers]);
+                return std::vector<std::string>{messages[index - kInitSteps]};
             }
-            return replies;
+            return std::vector<std::string>{};
         });
     AgentProcess agent(folder, {"-u=" + std::to_string(recording.unum), std::string("-t=") + recording.team});
 
+    // The last init command's message is answered too, in its before-kick-off mode.
+    std::optional<std::string> const lastInitAnswer = simulator.waitForFrame(kInitSteps, kAnswerWait);
+    ASSERT_TRUE(lastInitAnswer.has_value()) << "no answer to the last init command's message";
+    EXPECT_EQ(faultOf(*lastInitAnswer, true), "") << *lastInitAnswer;
     std::size_t answered = 0;
     std::size_t faults = 0;
     for (; answered < messages.size(); ++answered)
     {
         std::string const mode = playModeOf(messages[answered]);
-        std::optional<std::string> const answer = simulator.waitForFrame(kInitSteps + answered, kAnswerWait);
+        std::optional<std::string> const answer =
+            simulator.waitForFrame(kFramesBeforePlay + answered, kAnswerWait);
         if (!answer)
         {
             ADD_FAILURE() << "no answer to message " << answered << " (" << mode << ")";
@@ -315,7 +320,7 @@ TEST_P(MatchReplay, AnswersEveryMessageSoundlyAndEndsCleanly)
     EXPECT_FALSE(result.timedOut);
     EXPECT_TRUE(result.exited) << "signal " << result.signal << "\n" << result.err;
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(simulator.frames().size(), kInitSteps + messages.size());
+    EXPECT_EQ(simulator.frames().size(), kFramesBeforePlay + messages.size());
 }
 
 // Each recording played from the recorded player's seat.
@@ -417,24 +422,21 @@ TEST_P(EveryPlayMode, EveryMessageGetsACommandForEveryJoint)
     simulator.setReplier(
         [&messages](std::size_t index, std::string const&)
         {
-            // Init command k (frame k) brings message k - 1; from the last one on, frame k brings message k.
-            std::vector<std::string> replies;
-            if (index >= 1 && index <= kInitAnswers)
+            // Every frame but the scene command brings the next message: the init commands those of
+            // registration, the answers those of play.
+            if (index >= 1 && index <= messages.size())
             {
-                replies.push_back(messages[index - 1]);
+                return std::vector<std::string>{messages[index - 1]};
             }
-            if (index >= kInitAnswers && index < messages.size())
-            {
-                replies.push_back(messages[index]);
-            }
-            return replies;
+            return std::vector<std::string>{};
         });
     AgentProcess agent(folder, {"-u=" + std::to_string(seat.unum), "-t=ProbeA"});
 
     std::size_t faults = 0;
     for (std::size_t played = 0; played < modes.size(); ++played)
     {
-        std::optional<std::string> const answer = simulator.waitForFrame(kInitSteps + played, kAnswerWait);
+        std::optional<std::string> const answer =
+            simulator.waitForFrame(kFramesBeforePlay + played, kAnswerWait);
         ASSERT_TRUE(answer.has_value()) << "no answer in " << modes[played] << " (message " << played << ")";
         std::string const fault = faultOf(*answer, isBeamMode(modes[played]), seat.toes);
         if (!fault.empty() && ++faults <= kReportedFaults)
