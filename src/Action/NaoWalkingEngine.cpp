@@ -107,6 +107,14 @@ bool NaoWalkingEngine::executeParameterized(WalkRequest const& request, double)
         Init();
         needInit = false;
     }
+    if (phase == PreparePhase)
+    {
+        // The ramp toward the request starts with the first step: a step grown while the legs were still
+        // bending into the prepare pose (from the straight legs of the init pose that takes many cycles)
+        // would start the walk with a long first step and tip the robot over.
+        smoothedRequest.translation = salt::Vector2f(0.0f, 0.0f);
+        smoothedRequest.rotation = 0.0;
+    }
     smoothActionRequest(request, smoothedRequest);
     actionLog() << "ChangeWalkParams: " << std::endl;
     ChangeWalkParams(smoothedRequest);

@@ -26,6 +26,9 @@ constexpr float kNoBound = 9999.9f;
 
 // The walking engine's step limits and the share of the bearing that the step keeps.
 constexpr float kMaxForwardStep = 0.1f;  // walk units
+// Forward toward a point: longer steps fall more often on the real server, shorter ones leave the walk at
+// about 0.5 m/s.
+constexpr float kMaxPointStep = 0.12f;   // walk units
 constexpr float kMaxSideStep = 0.05f;    // walk units
 constexpr float kBearingRange = 90.0f;   // deg: a folded bearing this far off gets no step
 constexpr double kSpeedScale = 0.8;      // of the speed factor
@@ -95,7 +98,7 @@ void Kestro3DBehaviorControl::walkAlongBearing(salt::Vector2f step, float folded
 
     step = AgentToWalkFrame(step * scale);
     log() << "walkParams: " << step << std::endl;
-    step.Set(clamp(step.x(), -kMaxForwardStep, kMaxForwardStep), clamp(step.y(), -kMaxSideStep, kMaxSideStep));
+    step.Set(clamp(step.x(), -kMaxForwardStep, kMaxPointStep), clamp(step.y(), -kMaxSideStep, kMaxSideStep));
     log() << "walkParams: " << step << std::endl;
 
     log() << "rotation: " << turn << std::endl;

@@ -115,16 +115,20 @@ float Trajectory::GetHipX(float t, int) const
     const float tau = t - k * Tc;
     const float T2 = Tc - Td;
     const float G = Ds - Xed - Xsd;
+    // A cubic spline through the three knots of the step, periodic up to the step offset Ds, so that the
+    // hip speed is continuous where double and single support meet; m is its second derivative (m/s^2)
+    // at the end of the double support and -m at both ends of the step.
+    const float m = 6.0f * (Ds * Td - G * Tc) / (Tc * T2 * Td);
     if (tau < Td)
     {
         const float s = Td - tau;
         return k * Ds + tau * (Ds - Xsd) / Td + s * Xed / Td +
-               (tau * Td * Td - tau * tau * tau + s * s * s - s * Td * Td) * G / (Td * Td * T2);
+               m * (tau * tau * tau - s * s * s + Td * Td * (s - tau)) / (6.0f * Td);
     }
     const float u = tau - Td;
     const float w = Tc - tau;
     return k * Ds + u * (Ds + Xed) / T2 + w * (Ds - Xsd) / T2 +
-           (w * T2 * T2 + u * u * u - w * w * w - u * T2 * T2) * G / (T2 * T2 * Td);
+           m * (w * w * w - u * u * u - T2 * T2 * (w - u)) / (6.0f * T2);
 }
 
 float Trajectory::GetHipZ(float t, int der) const

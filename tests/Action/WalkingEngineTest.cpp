@@ -157,7 +157,7 @@ TEST_F(WalkingEngineTest, SmoothedRequestApproachesTheRequestByBoundedSteps)
     const WalkRequest target = Walk(0.1f, 0.0f, 12.0);
     std::vector<double> rotations;
     int cyclesToFull = 0;
-    Cycle(target, ActionRequest::stand);
+    WalkUntilFirstStep(target);
     for (int cycle = 1; cycle <= 80; ++cycle)
     {
         if (cycle <= 3)
@@ -180,7 +180,7 @@ TEST_F(WalkingEngineTest, SmoothedRequestApproachesTheRequestByBoundedSteps)
 TEST_F(WalkingEngineTest, SidewaysStepHasNoForwardLength)
 {
     const WalkRequest target = Walk(0.0f, -0.05f);
-    Cycle(target, ActionRequest::stand);
+    WalkUntilFirstStep(target);
     for (int cycle = 0; cycle < 60; ++cycle)
     {
         Cycle(target);
@@ -194,12 +194,32 @@ TEST_F(WalkingEngineTest, SidewaysStepHasNoForwardLength)
 TEST_F(WalkingEngineTest, AnyPreviousActionButWalkRestartsTheWalk)
 {
     const WalkRequest target = Walk(0.1f, 0.0f);
-    Cycle(target, ActionRequest::stand);
+    WalkUntilFirstStep(target);
     Cycle(target);
     EXPECT_NEAR(engine->GetSmoothedRequest().translation.x(), 0.003f, 1e-7f);
     Cycle(target, ActionRequest::kick);
     EXPECT_NEAR(engine->GetSmoothedRequest().translation.x(), 0.0015f, 1e-7f);
     EXPECT_EQ(engine->GetPhase(), NaoWalkingEngine::PreparePhase);
+}
+
+TEST_F(WalkingEngineTest, RampTowardTheRequestWaitsForThePreparePose)
+{
+    // From straight legs the prepare pose takes many cycles; the step stays at its first increment
+    // meanwhile, so that the walk starts as gently as from the stand pose.
+    const WalkRequest target = Walk(0.1f, -0.05f, 12.0);
+    Cycle(target, ActionRequest::stand);
+    int prepareCycles = 1;
+    while (engine->GetPhase() == NaoWalkingEngine::PreparePhase && prepareCycles < 200)
+    {
+        EXPECT_NEAR(engine->GetSmoothedRequest().translation.x(), 0.0015f, 1e-7f);
+        EXPECT_NEAR(engine->GetSmoothedRequest().translation.y(), -0.001f, 1e-7f);
+        EXPECT_EQ(engine->GetSmoothedRequest().rotation, 5.0);
+        Cycle(target);
+        ++prepareCycles;
+    }
+    EXPECT_GT(prepareCycles, 5);
+    Cycle(target);
+    EXPECT_NEAR(engine->GetSmoothedRequest().translation.x(), 0.003f, 1e-7f);
 }
 
 TEST_F(WalkingEngineTest, FeetFollowTheTrajectoryInClosedLoop)

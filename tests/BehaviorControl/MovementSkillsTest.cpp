@@ -47,13 +47,13 @@ TEST_P(GoToPointTable, WritesTheStepOfTheScene)
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, GoToPointTable,
-    testing::Values(WalkCase{"FarAheadIsClamped", 0, 0, 0, 2, 0, 1.4, 0.1f, 0.0f, 0.0},
+    testing::Values(WalkCase{"FarAheadIsClamped", 0, 0, 0, 2, 0, 1.4, 0.12f, 0.0f, 0.0},
                     WalkCase{"NearAheadShrinks", 0, 0, 0, 0.2f, 0, 1.4, 0.2f * 1.4f * 0.8f * 0.9f * 0.2f,
                              0.0f, 0.0},
                     WalkCase{"BehindWalksBackwards", 0, 0, 0, -2, 0, 1.4, -0.1f, 0.0f, 0.0},
                     WalkCase{"SideOnTurnsOnly", 0, 0, 0, 0, 2, 1.4, 0.0f, 0.0f, 6.0},
                     // Facing +y, the point is 1 m ahead and 0.5 m to the left: right-positive y is negative.
-                    WalkCase{"LeftOfATurnedAgent", 1, 1, 90, 0.5f, 2, 1.4, 0.1f, -0.05f, 6.0},
+                    WalkCase{"LeftOfATurnedAgent", 1, 1, 90, 0.5f, 2, 1.4, 0.12f, -0.05f, 6.0},
                     WalkCase{"RightAndBehindStepsBackTurningLeft", 0, 0, 0, -1, -1, 2.0, -0.1f, 0.05f, 6.0}),
     [](testing::TestParamInfo<WalkCase> const& p) { return std::string(p.param.name); });
 
@@ -141,7 +141,7 @@ TEST(GoToPointAndTurnToTest, ApproachesTurnsAndArrives)
     scene.poison();
     EXPECT_FALSE(b.GoToPointAndTurnTo(dest, 90.0));
     EXPECT_EQ(scene.main.request.actionID, ActionRequest::walk);
-    EXPECT_NEAR(scene.main.request.walkRequest.translation.x(), 0.1f, 1e-5);
+    EXPECT_NEAR(scene.main.request.walkRequest.translation.x(), 0.12f, 1e-5);
 
     scene.placeAgent(0.3f, 1, 0);
     EXPECT_FALSE(b.GoToPointAndTurnTo(dest, 90.0));
@@ -307,7 +307,7 @@ TEST(ObstacleAvoidanceTest, OnlyTheSafeAreasCount)
     scene.placeAgent(0, 0, 0);
     scene.wm.getConvexHullManager().AddArea(square(2, 0, 0.35f));
     scene.main.behaviour.ObstacleAvoidanceTo(salt::Vector2f(4, 0));
-    expectWalk(scene.main.request, 0.1f, 0.0f, 0.0);
+    expectWalk(scene.main.request, 0.12f, 0.0f, 0.0);
 }
 
 // A zero-length way on a hull's edge line counts as crossing; it must not divide by its length.

@@ -62,17 +62,18 @@ TEST_F(TrajectoryTest, HipPassesTheGivenDistancesAtThePhasePoints)
     }
 }
 
-TEST_F(TrajectoryTest, HipSpeedAtThePhaseEndsIsThatOfTheClosedForm)
+TEST_F(TrajectoryTest, HipSpeedIsContinuousWhereTheSupportPhasesMeet)
 {
-    // One-sided differences at both ends of both pieces: 0.211 m/s in double support, 0.602 m/s in single.
+    // One-sided differences on both sides of the end of the double support and of the step boundary: a
+    // jump there would kick the torso twice a step. For this step the speed is 0.289 m/s at both.
     const float h = 1e-4f;
     const float t0 = kTc;
     auto slope = [&](float a, float b)
     { return (trajectory.GetHipX(b, 0) - trajectory.GetHipX(a, 0)) / (b - a); };
-    EXPECT_NEAR(slope(t0, t0 + h), 0.211f, 0.003f);
-    EXPECT_NEAR(slope(t0 + kTd - h, t0 + kTd - 1e-6f), 0.211f, 0.003f);
-    EXPECT_NEAR(slope(t0 + kTd, t0 + kTd + h), 0.602f, 0.003f);
-    EXPECT_NEAR(slope(2 * kTc - h, 2 * kTc), 0.602f, 0.003f);
+    EXPECT_NEAR(slope(t0, t0 + h), 0.289f, 0.003f);
+    EXPECT_NEAR(slope(t0 + kTd - h, t0 + kTd - 1e-6f), 0.289f, 0.003f);
+    EXPECT_NEAR(slope(t0 + kTd, t0 + kTd + h), 0.289f, 0.003f);
+    EXPECT_NEAR(slope(2 * kTc - h, 2 * kTc), 0.289f, 0.003f);
 }
 
 TEST_F(TrajectoryTest, SwingFootLandsAtTheEndOfTheDoubleSupportAndStays)

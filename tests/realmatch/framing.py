@@ -38,9 +38,3 @@ class FrameReader:
         if payload is None or len(payload) < length:
             return None
         return payload
-
-    def close(self):
-        try:
-            self._stream.close()
-        except OSError:
-            pass

@@ -132,7 +132,8 @@ class MonitorClientTest(unittest.TestCase):
     def test_play_modes_we_set_are_told_apart_from_the_servers(self):
         self.feed("((time 5)(play_mode 3))")
         self.client.set_play_mode("free_kick_right")
-        state = self.feed("((time 5.04)(play_mode 16))", "((time 9)(play_mode 3))", "((time 12)(play_mode 16))")
+        state = self.feed("((time 5.04)(play_mode 16))", "((time 9)(play_mode 3))", "((time 12)(play_mode 16))",
+                          "((time 13)(play_mode 16))")
         self.assertEqual(state.mode_changes[1:], [(5.04, "free_kick_right", True), (9.0, "PlayOn", False),
                                                   (12.0, "free_kick_right", False)])
 

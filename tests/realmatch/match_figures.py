@@ -102,4 +102,6 @@ class MatchFigures:
         for side in ("left", "right"):
             for time, mode in self.awarded_free_kicks(side):
                 rows.append(f"  the server set {mode} at {time:.1f} s")
+        rows.append("  play modes (* set by us): " + ", ".join(
+            f"{time:.1f} {mode}{'*' if commanded else ''}" for time, mode, commanded in self.mode_changes))
         return "\n".join(rows)

@@ -8,7 +8,7 @@ from falls import FallTracker
 from kestro_team import KestroTeam, working_folder
 from match_figures import MatchFigures, TeamFigures
 from monitor import MonitorClient
-from passive_team import PassiveTeam
+from passive_team import INITS, PassiveTeam
 from relay import FrameRelay
 from server import SimsparkServer, free_ports
 
@@ -33,7 +33,10 @@ class TeamSetup:
 
 
 class Match:
-    """One server, a relay for the kestro3d players, a monitor, and the two teams (left connects first)."""
+    """One server, a relay for the kestro3d players, a monitor, and the two teams (left connects first).
+
+    Use it in a with block: start(), kick_off(), play(schedule) or play_until(game time), then figures();
+    leaving the block (also by an exception or Ctrl-C) ends every process and connection it started."""
 
     def __init__(self, install, kestro_binary, left, right, log=print):
         self.install = install
@@ -77,35 +80,43 @@ class Match:
             else:
                 self.teams[side] = PassiveTeam(agent_port, setup.name, PLAYERS)
         # The server gives the left side to the first team name it sees.
+        self.teams["left"].start_next()
+        self._wait_wall(lambda: self._perceiving("left") > 0, "the first left player was not on the field")
         for _ in range(PLAYERS):
-            for side in ("left", "right"):
+            for side in ("right", "left"):
                 self.teams[side].start_next()
                 time.sleep(SPACING / 2)
         self._wait_ready()
 
     def _wait_ready(self):
-        deadline = time.monotonic() + READY_TIMEOUT
-        while not self._all_perceive():
-            self._check_players()
-            if time.monotonic() > deadline:
-                raise MatchAborted(f"not every player was on the field after {READY_TIMEOUT} s")
-            time.sleep(POLL)
+        self._wait_wall(lambda: min(self._perceiving(side) for side in self.setups) >= PLAYERS,
+                        "not every player was on the field")
         # The team colours and numbers reach the monitor only with a full state.
-        while len(self.monitor.state.torsos) < 2 * PLAYERS:
-            if time.monotonic() > deadline:
-                raise MatchAborted("the monitor stream does not show every player")
-            self.monitor.request_full_state()
-            time.sleep(0.5)
+        self._wait_wall(lambda: len(self.monitor.state.torsos) >= 2 * PLAYERS,
+                        "the monitor stream did not show every player", self.monitor.request_full_state)
+        if self.monitor.state.team_names.get("left") != self.setups["left"].name:
+            raise MatchAborted(f"the server gave the left side to {self.monitor.state.team_names.get('left')}")
 
-    def _all_perceive(self):
-        for side, setup in self.setups.items():
-            if setup.plays_kestro:
-                links = [link for link in self.relay.links_of(setup.name) if link.perceptions > 0]
-            else:
-                links = [robot for robot in self.teams[side].robots if robot.perceptions > 0]
-            if len(links) < PLAYERS:
-                return False
-        return True
+    def _wait_wall(self, done, failure, retry=None):
+        """Waits up to READY_TIMEOUT s of wall time for done(), calling retry() every half second."""
+        deadline = time.monotonic() + READY_TIMEOUT
+        next_retry = time.monotonic()
+        while not done():
+            self._check_players()
+            now = time.monotonic()
+            if now > deadline:
+                raise MatchAborted(f"{failure} after {READY_TIMEOUT} s")
+            if retry is not None and now >= next_retry:
+                retry()
+                next_retry = now + 0.5
+            time.sleep(POLL)
+
+    def _perceiving(self, side):
+        """Players of a side that have received a perception after their init."""
+        if self.setups[side].plays_kestro:
+            # It sends its init commands one per perception; the server has taken one by the third.
+            return sum(1 for link in self.relay.links_of(self.setups[side].name) if link.perceptions > 3)
+        return sum(1 for robot in self.teams[side].robots if robot.perceptions > INITS)
 
     def _check_players(self):
         for side, team in self.teams.items():

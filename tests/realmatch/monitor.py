@@ -124,6 +124,8 @@ class MonitorClient:
             elif name == "play_mode" and args:
                 number = int(args[0])
                 mode = self._play_modes[number] if 0 <= number < len(self._play_modes) else f"mode {number}"
+                if mode == state.play_mode:
+                    continue  # every full state repeats the play mode
                 # A command takes effect within a cycle or two; older ones were overtaken by the server.
                 self._commanded = [(m, t) for m, t in self._commanded if state.game_time - t <= COMMAND_DELAY]
                 commanded = any(m == mode for m, _ in self._commanded)

@@ -16,13 +16,15 @@ def multiply(a, b):
 
 
 class TorsoPose:
-    """A torso's position (m, field frame: x towards the right goal, z up) and the z of its up axis (cos of tilt)."""
+    """A torso's position (m, field frame: x towards the right goal, z up), the z of its up axis (cos of tilt)
+    and the z of its forward axis (above 0 when a lying robot faces up, on its back)."""
 
-    __slots__ = ("x", "y", "z", "up")
+    __slots__ = ("x", "y", "z", "up", "forward")
 
     def __init__(self, world):
         self.x, self.y, self.z = world[12], world[13], world[14]
         self.up = world[10]
+        self.forward = world[6]
 
     @property
     def tilt(self):

@@ -1,0 +1,355 @@
+#!/usr/bin/env python3
+"""Play benchmark on the real server: kestro3d against a passive team, then against itself.
+
+Starts rcssserver3d on free loopback ports, eleven kestro3d players on the left and eleven robots
+that only stand still on the right, puts the game into play on (again after each goal and after
+the passive side's set plays, which nobody takes), follows the match through the monitor port and
+prints falls, self-collision fouls, walking speed, get-up times and goals. A second match of
+kestro3d against kestro3d prints the same figures. The path of the ball and of every player, with
+the falls marked, is drawn into an SVG per match.
+
+    bench/play_benchmark.py [--seconds 300] [--self-seconds 90] [--out build/play-benchmark]
+
+Full matches hold /tmp/kestro-realserver.lock so that they never overlap.
+"""
+
+import argparse
+import math
+import os
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, 'tests', 'realmatch'))
+
+from falls import DOWN_HEIGHT, DOWN_TILT, DOWN_TIME, FallTracker  # noqa: E402
+from match_runner import Match, MatchAborted, TeamSetup  # noqa: E402
+from server import WHERE_TO_GET, find_server, full_match_lock  # noqa: E402
+
+# Robot type of each uniform number (the scene command of the agent).
+OUR_TYPES = {1: 0, 3: 0, 2: 1, 6: 1, 7: 1, 8: 1, 9: 1, 10: 1, 11: 1, 4: 4, 5: 4}
+PLAY_ON = 'PlayOn'
+UP_TIME = 0.5  # s a robot must stay up to count as upright again
+CHASE_MIN_DISTANCE = 1.0  # m from the ball; closer, the chaser is placing itself, not walking
+SPEED_WINDOW = 0.5  # s over which a walking speed is measured
+TELEPORT_SPEED = 2.0  # m/s: faster than any walk; the server moved the robot
+POLL = 0.05  # s
+# Goals, and the passive side's set plays, which it never takes: (play mode prefix, s of wall time).
+PASSIVE_RESTARTS = [('Goal_', 3.0), ('KickOff_Right', 1.0), ('KickIn_Right', 2.0), ('corner_kick_right', 2.0),
+                    ('goal_kick_right', 2.0), ('free_kick_right', 2.0), ('direct_free_kick_right', 2.0),
+                    ('offside_right', 2.0)]
+SELF_RESTARTS = [('Goal_', 3.0)]
+
+
+class Frame:
+    """One monitor sample of play on: game time, score, ball and every torso as (x, y, z, up, forward)."""
+
+    def __init__(self, state):
+        self.time = state.game_time
+        self.ball = state.ball
+        self.robots = {('L' if side == 'left' else 'R', unum): (pose.x, pose.y, pose.z, pose.up, pose.forward)
+                       for (side, unum), pose in state.torsos.items()}
+
+
+class Recorder(FallTracker):
+    """Keeps every sample of play on beside the falls, counts play-on time and the goals within it."""
+
+    def __init__(self):
+        super().__init__()
+        self.frames = []  # (s of play on, Frame)
+        self.play_on_time = 0.0  # s
+        self.goal_times = []  # (s of play on, scoring side 0 left 1 right)
+        self.play_on_spans = []  # [first, last] game time in s of each stretch of play on
+        self.mode = None
+        self.mode_changed = False
+        self.mode_since = time.monotonic()
+        self._last_time = None
+        self._score = {'left': 0, 'right': 0}
+
+    def on_sample(self, state):
+        super().on_sample(state)
+        self.mode_changed = state.play_mode != self.mode
+        if self.mode_changed:
+            self.mode = state.play_mode
+            self.mode_since = time.monotonic()
+        if state.play_mode == PLAY_ON and self._last_time is not None and state.game_time > self._last_time:
+            self.play_on_time += state.game_time - self._last_time
+        self._last_time = state.game_time
+        for index, side in enumerate(('left', 'right')):
+            if state.score[side] > self._score[side]:
+                self.goal_times.append((self.play_on_time, index))
+            self._score[side] = state.score[side]
+        if state.play_mode == PLAY_ON:
+            if self.mode_changed or not self.play_on_spans:
+                self.play_on_spans.append([state.game_time, state.game_time])
+            self.play_on_spans[-1][1] = state.game_time
+            self.frames.append((self.play_on_time, Frame(state)))
+
+    @property
+    def score(self):
+        return self._score['left'], self._score['right']
+
+
+def play_match(binary, seconds, passive, log):
+    """Plays until `seconds` of play on have passed; returns the recorder and why the match ended early."""
+    install = find_server()
+    if install is None:
+        sys.exit(WHERE_TO_GET)
+    recorder = Recorder()
+    right = TeamSetup('Passive', False) if passive else TeamSetup('Kestro3B', True)
+    restarts = PASSIVE_RESTARTS if passive else SELF_RESTARTS
+    aborted = None
+    with full_match_lock(log=log), Match(install, binary, TeamSetup('Kestro3D', True), right, log=log) as match:
+        match.falls = recorder
+        try:
+            match.start()
+            match.kick_off('Left')
+            deadline = time.monotonic() + 3 * seconds + 120
+            while recorder.play_on_time < seconds and time.monotonic() < deadline:
+                time.sleep(POLL)
+                if not match.server.running():
+                    raise MatchAborted('the server stopped')
+                with match.monitor.lock:
+                    mode, waited = recorder.mode, time.monotonic() - recorder.mode_since
+                if any(mode and mode.startswith(prefix) and waited > delay for prefix, delay in restarts):
+                    match.monitor.set_play_mode(PLAY_ON)
+                    recorder.mode_since = time.monotonic()
+        except MatchAborted as reason:
+            aborted = reason
+        figures = match.figures()
+    return recorder, figures, aborted
+
+
+def robot_series(recorder, key):
+    series = []
+    for t, frame in recorder.frames:
+        robot = frame.robots.get(key)
+        if robot is not None:
+            series.append((t, robot, frame.ball))
+    return series
+
+
+def is_down(robot):
+    z, up = robot[2], robot[3]
+    tilt = math.degrees(math.acos(max(-1.0, min(1.0, up))))
+    return z < DOWN_HEIGHT or tilt > DOWN_TILT
+
+
+def falls_and_getups(series):
+    """Falls (down for DOWN_TIME) with their place, and per fall the time to upright again and whether
+    the robot lay on its back."""
+    falls = []
+    getups = []
+    on_back = False
+    down_since = None
+    fallen_at = None
+    up_since = None
+    for t, robot, ball in series:
+        if is_down(robot):
+            up_since = None
+            if down_since is None:
+                down_since = t
+            if fallen_at is None and t - down_since >= DOWN_TIME:
+                fallen_at = down_since
+                falls.append((t, robot[0], robot[1], ball))
+                on_back = robot[4] > 0.0
+        else:
+            down_since = None
+            if fallen_at is not None:
+                if up_since is None:
+                    up_since = t
+                if t - up_since >= UP_TIME:
+                    getups.append((up_since - fallen_at, on_back))
+                    fallen_at = None
+    return falls, getups
+
+
+def chase_speed(recorder, team):
+    """Distance and time walked by the player of the team nearest to the ball while upright."""
+    distance = 0.0
+    duration = 0.0
+    window = []
+    for t, frame in recorder.frames:
+        if frame.ball is None:
+            continue
+        ours = [(math.hypot(r[0] - frame.ball[0], r[1] - frame.ball[1]), key) for key, r in frame.robots.items()
+                if key[0] == team]
+        if not ours:
+            continue
+        nearest = min(ours)
+        window.append((t, nearest[1], frame.robots[nearest[1]], nearest[0]))
+        while window and t - window[0][0] > SPEED_WINDOW:
+            start = window.pop(0)
+            same = [w for w in window if w[1] == start[1]]
+            if len(same) != len(window) or not same:
+                continue
+            if start[3] < CHASE_MIN_DISTANCE or is_down(start[2]) or any(is_down(w[2]) for w in same):
+                continue
+            end = same[-1]
+            moved = math.hypot(end[2][0] - start[2][0], end[2][1] - start[2][1])
+            if end[0] > start[0] and moved / (end[0] - start[0]) < TELEPORT_SPEED:
+                distance += moved
+                duration += end[0] - start[0]
+            window = []
+    return distance, duration
+
+
+def self_collision_fouls(recorder, team_figures):
+    """Self-collision fouls of the team that the server gave in play on."""
+    spans = recorder.play_on_spans
+    return sum(1 for foul in team_figures.fouls if foul.kind == 'self-collision'
+               and any(start <= foul.game_time <= end for start, end in spans))
+
+
+def nearest_robot(recorder, key, when):
+    """Distance from the robot to the nearest other robot at the frame closest to the given time."""
+    best = None
+    for t, frame in recorder.frames:
+        if best is None or abs(t - when) < abs(best[0] - when):
+            best = (t, frame)
+    if best is None or key not in best[1].robots:
+        return float('nan')
+    me = best[1].robots[key]
+    others = [math.hypot(r[0] - me[0], r[1] - me[1]) for k, r in best[1].robots.items() if k != key]
+    return min(others) if others else float('nan')
+
+
+def report(title, recorder, figures, team, types, verbose):
+    minutes = recorder.play_on_time / 60.0
+    print('== %s: %.0f s of play on, score %d:%d' % (title, recorder.play_on_time, *recorder.score))
+    all_falls = {}
+    by_type = {}
+    getup_by_type = {}
+    for unum in range(1, 12):
+        series = robot_series(recorder, (team, unum))
+        falls, getups = falls_and_getups(series)
+        all_falls[unum] = falls
+        kind = types[unum]
+        by_type.setdefault(kind, [0, 0])
+        by_type[kind][0] += len(falls)
+        by_type[kind][1] += 1
+        getup_by_type.setdefault(kind, []).extend(getups)
+    total = sum(len(f) for f in all_falls.values())
+    if verbose:
+        shown = -5.0
+        for t, frame in recorder.frames:
+            if t - shown >= 5.0 and frame.ball is not None:
+                shown = t
+                print('  ball at %.0f s of play on: (%.1f, %.1f)' % (t, frame.ball[0], frame.ball[1]))
+        for unum, falls in sorted(all_falls.items()):
+            for t, x, y, ball in falls:
+                near = math.hypot(x - ball[0], y - ball[1]) if ball else float('nan')
+                print('  fall of %s%d at %.1f s of play on, at (%.1f, %.1f), %.1f m from the ball, %.1f m from '
+                      'the nearest robot' % (team, unum, t, x, y, near,
+                                             nearest_robot(recorder, (team, unum), t - DOWN_TIME)))
+    print('falls per player and minute: %.2f (target <= 0.2)' % (total / 11.0 / max(minutes, 1e-9)))
+    for kind in sorted(by_type):
+        falls, players = by_type[kind]
+        print('  type %d: %.2f falls per player and minute (%d falls, %d players)' % (
+            kind, falls / players / max(minutes, 1e-9), falls, players))
+        for back, name in ((True, 'back'), (False, 'belly')):
+            times = [d for d, b in getup_by_type[kind] if b == back]
+            if times:
+                print('    get-up from the %s: mean %.1f s, max %.1f s, %d times (target <= 3 s)' % (
+                    name, sum(times) / len(times), max(times), len(times)))
+    side = 'left' if team == 'L' else 'right'
+    print('self-collision fouls: %d (target 0)' % self_collision_fouls(recorder, figures.teams[side]))
+    distance, duration = chase_speed(recorder, team)
+    print('walking speed of the chaser: %.2f m/s over %.0f s (target >= 0.6)' % (
+        distance / duration if duration > 0 else 0.0, duration))
+    scorer = 0 if team == 'L' else 1
+    ours = [t for t, by in recorder.goal_times if by == scorer]
+    if ours:
+        print('goals: %d, first after %.0f s of play on (target <= 45 s, >= 3 in 300 s)' % (
+            len(ours), ours[0]))
+    else:
+        print('goals: 0 (target: first <= 45 s, >= 3 in 300 s)')
+    return all_falls
+
+
+def write_svg(path, recorder, falls_by_team):
+    scale = 20.0  # px per m
+    margin = 1.0  # m around the field
+    width = (30 + 2 * margin) * scale
+    height = (20 + 2 * margin) * scale
+
+    def px(x, y):
+        return ((x + 15 + margin) * scale, (10 + margin - y) * scale)
+
+    lines = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">' % (width, height),
+             '<rect width="100%" height="100%" fill="#3a7d3a"/>']
+    x0, y0 = px(-15, 10)
+    x1, y1 = px(15, -10)
+    lines.append('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="none" stroke="white"/>' % (
+        x0, y0, x1 - x0, y1 - y0))
+    cx, cy = px(0, 0)
+    lines.append('<line x1="%.1f" y1="%.1f" x2="%.1f" y2="%.1f" stroke="white"/>' % (cx, y0, cx, y1))
+    lines.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="none" stroke="white"/>' % (cx, cy, 2 * scale))
+    for gx in (-15, 15):
+        a, b = px(gx, 1.05)
+        c, d = px(gx + (0.6 if gx > 0 else -0.6), -1.05)
+        lines.append('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="none" stroke="yellow"/>' % (
+            min(a, c), b, abs(c - a), d - b))
+
+    def polyline(points, colour, width_px):
+        if len(points) < 2:
+            return
+        text = ' '.join('%.1f,%.1f' % px(x, y) for x, y in points)
+        lines.append('<polyline points="%s" fill="none" stroke="%s" stroke-width="%g" stroke-opacity="0.8"/>' % (
+            text, colour, width_px))
+
+    step = 10  # frames between drawn points
+    keys = sorted({key for _, frame in recorder.frames for key in frame.robots})
+    for key in keys:
+        points = [(f.robots[key][0], f.robots[key][1]) for i, (_, f) in enumerate(recorder.frames)
+                  if i % step == 0 and key in f.robots]
+        hue = (key[1] * 32) % 360
+        colour = 'hsl(%d,90%%,%d%%)' % (hue, 60 if key[0] == 'L' else 85)
+        polyline(points, colour, 1.2)
+    ball = [f.ball[:2] for i, (_, f) in enumerate(recorder.frames) if i % step == 0 and f.ball is not None]
+    polyline(ball, 'white', 2.5)
+    for side, falls in falls_by_team.items():
+        for unum, items in falls.items():
+            for _, x, y, _ in items:
+                fx, fy = px(x, y)
+                colour = 'red' if side == 'L' else 'orange'
+                lines.append('<path d="M%.1f %.1fl8 8m0 -8l-8 8" stroke="%s" stroke-width="2.5"/>' % (
+                    fx - 4, fy - 4, colour))
+    lines.append('<text x="8" y="16" fill="white" font-size="13">white: ball; lines: players '
+                 '(bright: left, pale: right); crosses: falls</text>')
+    lines.append('</svg>')
+    with open(path, 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser.add_argument('--seconds', type=float, default=300.0, help='play on against the passive team (s)')
+    parser.add_argument('--self-seconds', type=float, default=90.0, help='play on against itself (s); 0 skips it')
+    parser.add_argument('--out', default=os.path.join(ROOT, 'build', 'play-benchmark'), help='output folder')
+    parser.add_argument('--binary', default=os.path.join(ROOT, 'build', 'release', 'src', 'kestro3d'))
+    parser.add_argument('--verbose', action='store_true', help='list every fall')
+    args = parser.parse_args()
+    if not os.access(args.binary, os.X_OK):
+        sys.exit('no agent at %s; build it first (cmake --build build/release --target kestro3d)' % args.binary)
+    os.makedirs(args.out, exist_ok=True)
+
+    matches = [('passive', 'kestro3d against a passive team', args.seconds, True)]
+    if args.self_seconds > 0:
+        matches.append(('self', 'kestro3d against itself', args.self_seconds, False))
+    for name, title, seconds, passive in matches:
+        recorder, figures, aborted = play_match(args.binary, seconds, passive, log=print)
+        falls = {'L': report(title + (', left side' if not passive else ''), recorder, figures, 'L', OUR_TYPES,
+                             args.verbose)}
+        if not passive:
+            falls['R'] = report(title + ', right side', recorder, figures, 'R', OUR_TYPES, args.verbose)
+        print(figures.table())
+        if aborted:
+            print('the match stopped early: %s' % aborted)
+        picture = os.path.join(args.out, name + '.svg')
+        write_svg(picture, recorder, falls)
+        print('picture: ' + picture)
+
+
+if __name__ == '__main__':
+    main()
