@@ -10,6 +10,7 @@
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
+#include "WorldModel/Ball.h"
 #include "WorldModel/Self.h"
 #include "WorldModel/WorldModel.h"
 
@@ -17,7 +18,8 @@ namespace
 {
 // The agent may start the kick-off itself only this close to the centre spot. Its kick-off place lies
 // 0.2 m from it, clear of the ball, and localisation and the beam add their errors.
-constexpr float kKickOffRadius = 0.3f; // m, field plane
+constexpr float kKickOffRadius = 0.3f;      // m, field plane
+constexpr float kKickOffHeadPitch = -45.0f; // deg, the head's lowest
 // Own kick-off cycles spent elsewhere after which the agent stops trying to kick off.
 constexpr int kMaxKickOffCount = 9;
 // A taker keeping off the ball walks away from it while it lies closer than this.
@@ -314,6 +316,9 @@ void BaseAgent::kickOff()
         kick.kickStrength = 1.0f;
         kick.kickMode = 2;
         kick.kickSpeed = 0;
+        // The ball lies below the camera's view at the kick-off place; the pass aims from where it is seen.
+        mHeadMotionRequest.yaw = 0.0f;
+        mHeadMotionRequest.pitch = kKickOffHeadPitch;
         runActionControlOnly();
         // Once the kick has begun the request goes back to stand, so that the action control does not
         // start it again when it is done.
@@ -353,6 +358,7 @@ void BaseAgent::updateSetPlayTaker()
     cycle.selfTouches = model.IsBallAtOwnFeet() || mActionInfo.runningAction == ActionRequest::kick;
     cycle.otherTouches = model.IsBallTouchedByOther();
     mSetPlayTaker.Update(cycle);
+    mActionRequest.keepOffBall = mSetPlayTaker.KeepsOffBall();
     mKeepOffCycles = mSetPlayTaker.KeepsOffBall() ? mKeepOffCycles + 1 : 0;
     if (mSetPlayTaker.KeepsOffBall() != keptOff)
     {
@@ -374,8 +380,12 @@ void BaseAgent::keepOffBall()
     salt::Vector2f const ball =
         model.getBall().GetBallLocalPos().To2D(); // m, agent frame (x forward, y left)
     float const distance = ball.Length();
-    bool const near = model.SeeBall() && distance < kKeepOffRadius;
-    if (near && mKeepOffCycles <= kKeepOffHaltCycles)
+    bool const seenNear = model.SeeBall() && distance < kKeepOffRadius;
+    // While the head looks elsewhere the ball's tracked field position still tells that it is near.
+    float const trackedDistance =
+        (model.getBall().pos - model.getSelf().pos).To2D().Length(); // m, field plane
+    bool const near = seenNear || trackedDistance < kKeepOffRadius;
+    if (near && (!seenNear || mKeepOffCycles <= kKeepOffHaltCycles))
     {
         mActionRequest.actionID = ActionRequest::stop;
     }

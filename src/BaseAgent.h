@@ -3,13 +3,13 @@
 
 #include <string>
 
+#include "Action/ActionControlSelector.h"
 #include "Action/ActionInfo.h"
 #include "Action/ActionRequest.h"
-#include "HeadControl/HeadMotionRequest.h"
-#include "Action/ActionControlSelector.h"
 #include "BehaviorControl/BehaviorControlSelector.h"
-#include "Module/HeadControlMode.h"
 #include "HeadControl/HeadControlSelector.h"
+#include "HeadControl/HeadMotionRequest.h"
+#include "Module/HeadControlMode.h"
 #include "Module/ModuleHandler.h"
 #include "SetPlayTaker.h"
 #include "WorldModel/FieldInfo.h"
@@ -21,7 +21,7 @@ class trainer_client;
 
 class BaseAgent
 {
-public:
+  public:
     // Builds the shared records and the three top-level selectors, which create their modules at once.
     BaseAgent();
     ~BaseAgent();
@@ -65,7 +65,7 @@ public:
     std::string ReportTeamMatePosition(int n);
     std::string Say(std::string const& message);
 
-private:
+  private:
     // The set play of the given left-side mode or of its right-side twin (the next mode) belongs to us.
     bool isOwnPlay(TPlayMode leftMode) const;
     // A set play of the own side after whose first touch its taker may not touch the ball again.
@@ -84,11 +84,11 @@ private:
     BehaviorControlSelector* mBehaviorControlSelector;
     HeadControlSelector* mHeadControlSelector;
     ModuleHandler mModuleHandler;
-    int mKickOffCount; // cycles of the own kick-off spent playing normally
+    int mKickOffCount;   // cycles of the own kick-off spent playing normally
     bool mKickOffKicked; // the kick of the running own kick-off has started
     int mKeepOffCycles;  // cycles since the agent began to keep off the ball as its set play's taker
-    int mCycle;        // run calls so far: 1 scene, 2 to 9 init, 10 the play loop; there Self::CurrentCycle counts
-    int mSayCount;     // position in the team-talk schedule
+    int mCycle; // run calls so far: 1 scene, 2 to 9 init, 10 the play loop; there Self::CurrentCycle counts
+    int mSayCount; // position in the team-talk schedule
     std::string mCommand;
     ActionRequest mActionRequest;
     HeadControlMode mHeadControlMode;

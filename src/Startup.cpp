@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "AdvancedAgent/AdvancedAgent.h"
+#include "AdvancedAgent/MessageStorage.h"
 #include "AdvancedAgent/PathPlanning.h"
 #include "ConfigurationCheck.h"
 #include "Net/NetManager.h"
@@ -13,7 +14,6 @@
 #include "Utilities/LogFile.h"
 #include "Utilities/LogNull.h"
 #include "Utilities/Logger.h"
-#include "AdvancedAgent/MessageStorage.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
 #include "WorldModel/WorldModel.h"

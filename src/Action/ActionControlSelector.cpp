@@ -3,7 +3,8 @@
 #include "Action/NaoActionControl.h"
 #include "Module/ModuleHandler.h"
 
-ActionControlSelector::ActionControlSelector(ModuleHandler& handler, ActionControlInterfaces const& interfaces)
+ActionControlSelector::ActionControlSelector(ModuleHandler& handler,
+                                             ActionControlInterfaces const& interfaces)
     : ModuleSelector(SolutionRequest::ActionControl), mInterfaces(interfaces), mModuleHandler(handler)
 {
     mModuleHandler.setModuleSelector(SolutionRequest::ActionControl, this);

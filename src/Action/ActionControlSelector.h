@@ -8,13 +8,13 @@ class ModuleHandler;
 
 class ActionControlSelector : public ModuleSelector
 {
-public:
+  public:
     // Registers with the handler, which creates the module at once.
     ActionControlSelector(ModuleHandler& handler, ActionControlInterfaces const& interfaces);
 
     Module* createSolution(SolutionRequest::ModuleSolutionID id) override;
 
-private:
+  private:
     ActionControlInterfaces mInterfaces;
     ModuleHandler& mModuleHandler;
 };

@@ -7,17 +7,17 @@
 
 class ActionInfo
 {
-public:
-  ActionInfo()
-      : valid(true), frameNumber(0), walkParameter(0.0), stopWalking(false),
-        runningAction(ActionRequest::stand)
-  {
-  }
+  public:
+    ActionInfo()
+        : valid(true), frameNumber(0), walkParameter(0.0), stopWalking(false),
+          runningAction(ActionRequest::stand)
+    {
+    }
 
-    ActionRequest actionRequest; // its actionID is set to stand while the action control stands
-    bool valid;                  // carried along, read by nothing
-    std::uint64_t frameNumber;   // carried along, read by nothing
-    double walkParameter;        // second argument of the walking engine, which ignores it
-    bool stopWalking;            // set in the stop state, cleared in the others
+    ActionRequest actionRequest;           // its actionID is set to stand while the action control stands
+    bool valid;                            // carried along, read by nothing
+    std::uint64_t frameNumber;             // carried along, read by nothing
+    double walkParameter;                  // second argument of the walking engine, which ignores it
+    bool stopWalking;                      // set in the stop state, cleared in the others
     ActionRequest::ActionID runningAction; // the action whose engine ran in the last cycle
 };

@@ -13,7 +13,6 @@ namespace
 constexpr float kReachedTolerance = 0.1f; // degrees
 constexpr float kInsideLimitGain = 1.9f;
 
-
 // Off the belly, one column per pose getUp1..getUp6; rows joints 4..23; target/limit in degrees.
 constexpr float kBelly[JointId::kLimbJoints][6][2] = {
     {{-120, 90}, {-90, 90}, {-20, 30}, {-20, 33}, {-20, 80}, {-90, 15}}, // laj1
@@ -117,7 +116,9 @@ void Kestro3DGetupEngine::gettingUp()
          {JointId::LeftHipPitch, 100, false},
          {JointId::LeftAnklePitch, 12, false},
          {JointId::LeftAnkleRoll, -3, false}},
-        {{JointId::LeftHipPitch, 80, false}, {JointId::LeftHipYawPitch, -80, false}, {JointId::LeftHipRoll, -20, false}},
+        {{JointId::LeftHipPitch, 80, false},
+         {JointId::LeftHipYawPitch, -80, false},
+         {JointId::LeftHipRoll, -20, false}},
         {{JointId::LeftAnklePitch, 40, false},
          {JointId::LeftKnee, -120, false},
          {JointId::LeftHipPitch, 80, false},
@@ -151,7 +152,9 @@ void Kestro3DGetupEngine::gettingUpFromBack()
          {JointId::LeftHipPitch, 27, false},
          {JointId::LeftKnee, -74, false},
          {JointId::LeftAnklePitch, 35, false}},
-        {{JointId::LeftHipPitch, 37, false}, {JointId::LeftKnee, -64, false}, {JointId::LeftAnklePitch, 36, false}},
+        {{JointId::LeftHipPitch, 37, false},
+         {JointId::LeftKnee, -64, false},
+         {JointId::LeftAnklePitch, 36, false}},
     };
     PassReachedPoses(watches, mGetUpFromBackPhase);
 }

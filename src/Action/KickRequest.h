@@ -3,7 +3,7 @@
 
 class KickRequest
 {
-public:
+  public:
     enum KickType : int
     {
         kickright = 0,

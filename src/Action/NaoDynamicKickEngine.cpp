@@ -11,6 +11,7 @@
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
 #include "WorldModel/WorldModel.h"
+#include "salt/Vector2f.h"
 #include "salt/gmath.h"
 
 // What sets the four kicks apart besides their spline values; the right kick differs further in its foot.
@@ -35,8 +36,17 @@ constexpr float kEndPoseTime = 0.05f;
 constexpr float kSwingTime = 0.1f;
 constexpr float kLateKickTime = 0.04f;
 constexpr float kLateSupportTime = 0.02f;
+// A withdrawn kick's return to the crouch: its length in cycles and its leg velocity divisor.
+constexpr int kWithdrawCycles = 10;
+constexpr float kWithdrawTime = 0.05f; // s
 // The speed factor of the swing; the last knot is 1 / (0.1 k + 0.9).
 constexpr float kSpeedFactor = 1.0f;
+// Where the pass's own foot path meets the ball best, seen from the right foot (kick frame: x right, y
+// forward), how far the path follows a ball elsewhere, and the knot where the stroke begins: the foot draws
+// back, then swings through.
+const salt::Vector2f kPassBall(-0.1f, 0.165f); // m
+constexpr float kPassShift = 0.08f;            // m
+constexpr int kFirstStrokeKnot = 3;
 
 LogStream& actionLog()
 {
@@ -73,6 +83,12 @@ bool NaoDynamicKickEngine::executeParameterized()
         Init();
         mInit = false;
     }
+    if (interfaces.actionRequest.keepOffBall && mPhase != Withdraw)
+    {
+        actionLog() << "Kick withdraws: the ball was touched" << std::endl;
+        mPhase = Withdraw;
+        mPhaseStartCycle = CurrentMotionCycle();
+    }
     Transition();
     actionLog() << " " << CurrentVariant().name << " Phase" << mPhase << std::endl;
     switch (mPhase)
@@ -91,6 +107,9 @@ bool NaoDynamicKickEngine::executeParameterized()
         {
             endPose();
         }
+        break;
+    case Withdraw:
+        withdraw();
         break;
     default:
         // The pose phase plays nothing: the pass leaves it in the call that enters it.
@@ -168,6 +187,10 @@ void NaoDynamicKickEngine::Transition()
         mPhaseStartCycle = now;
         mFinished = true;
     }
+    if (mPhase == Withdraw && elapsed >= kWithdrawCycles)
+    {
+        mFinished = true;
+    }
 }
 
 void NaoDynamicKickEngine::crouch()
@@ -189,8 +212,9 @@ void NaoDynamicKickEngine::plan()
     if (mKickMode == KickRight)
     {
         // The right kick shifts onto its left leg while it waits; the others hold the crouch.
-        static const float legs[2 * JointId::kLegJoints][2] = {{0, 2},  {0, 2},   {-19, 2}, {-10, 2}, {5, 6},  {6, 4},
-                                          {-9, 5}, {-10, 4}, {5, 5},   {6, 4},   {10, 3}, {10, 2}};
+        static const float legs[2 * JointId::kLegJoints][2] = {{0, 2}, {0, 2}, {-19, 2}, {-10, 2},
+                                                               {5, 6}, {6, 4}, {-9, 5},  {-10, 4},
+                                                               {5, 5}, {6, 4}, {10, 3},  {10, 2}};
         for (int i = 0; i < 2 * JointId::kLegJoints; ++i)
         {
             CalculateVel(JointId::FirstLeg + i, legs[i][0], legs[i][1]);
@@ -256,9 +280,23 @@ bool NaoDynamicKickEngine::BuildSplines()
     }
     if (mKickMode == Passing)
     {
-        // The pass sweeps the foot through on a fixed path.
+        // The pass sweeps the foot through on a fixed path, laid out for a ball at kPassBall; a ball
+        // elsewhere (the beam alone scatters the kick-off taker by 0.05 m) shifts it, or the foot would
+        // glance off the ball or reach it only at the end of the stroke and rest against it: at a set play, a
+        // second touch.
         const float footX[KnotCount] = {-0.11f, -0.11f, -0.1075f, -0.1f, -0.08f, -0.05f};
-        std::copy(footX, footX + KnotCount, values[FootX]);
+        const float shiftX = std::clamp(BR.x() - kPassBall.x(), -kPassShift, kPassShift);
+        // Only a farther ball moves the stroke: a nearer one is met earlier in it, at full foot speed.
+        const float shiftY = std::clamp(BR.y() - kPassBall.y(), 0.0f, kPassShift);
+        for (int k = 0; k < KnotCount; ++k)
+        {
+            values[FootX][k] = footX[k] + (k > 0 ? shiftX : 0.0f);
+        }
+        for (int k = kFirstStrokeKnot; k < KnotCount; ++k)
+        {
+            values[FootY][k] += shiftY;
+            values[TorsoY][k] += shiftY;
+        }
     }
     if (mKickMode == PassingQuick)
     {
@@ -315,6 +353,15 @@ void NaoDynamicKickEngine::endPose()
     StaticModule<Nao>::getInstancePtr()->IK_leg(torso, leftFoot, rightFoot);
     ApplyJVel(true, kEndPoseTime);
     ApplyJVel(false, kEndPoseTime);
+}
+
+void NaoDynamicKickEngine::withdraw()
+{
+    // Back to the crouch both legs began the kick from, fast: the kicking foot leaves the ball.
+    StaticModule<Nao>::getInstancePtr()->IK_leg(salt::Matrix(), Translation(-0.055f, 0.0f, -0.36f),
+                                                Translation(0.055f, 0.0f, -0.36f));
+    ApplyJVel(true, kWithdrawTime);
+    ApplyJVel(false, kWithdrawTime);
 }
 
 void NaoDynamicKickEngine::ArmPose(float limit)

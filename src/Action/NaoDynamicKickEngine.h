@@ -8,14 +8,15 @@
 class NaoDynamicKickEngine : public KickEngine
 {
   public:
-    // The phases of every variant; no variant stays in Pose.
+    // The phases of every variant; no variant stays in Pose. Withdraw ends a kick early, off the ball.
     enum TPhaseForKickLeft
     {
         Crouch = 0,
         Pose = 1,
         Plan = 2,
         Swing = 3,
-        EndPose = 4
+        EndPose = 4,
+        Withdraw = 5
     };
     enum KickMode
     {
@@ -66,6 +67,7 @@ class NaoDynamicKickEngine : public KickEngine
     void plan();
     void swing();
     void endPose();
+    void withdraw();
     void ArmPose(float limit);
     // Sets the splines of this kick and computes them; false when one cannot be computed.
     bool BuildSplines();

@@ -93,7 +93,7 @@ struct BackPoseEnd
     char const* label;
 };
 constexpr BackPoseEnd kBackPoseEnds[] = {
-    {JointId::LeftElbow, 90.0f, 0.1f, 16, "mPhase1"},   {JointId::LeftHipPitch, 90.0f, 1.0f, 11, "mPhase2"},
+    {JointId::LeftElbow, 90.0f, 0.1f, 16, "mPhase1"},  {JointId::LeftHipPitch, 90.0f, 1.0f, 11, "mPhase2"},
     {JointId::LeftKnee, -116.0f, 1.0f, 21, "mPhase3"}, {JointId::RightKnee, -100.0f, 1.0f, 21, "mPhase4"},
     {JointId::LeftKnee, -64.0f, 1.0f, 26, "mPhase5"},
 };
@@ -172,7 +172,8 @@ void NaoGetupEngine::gettingUp()
         mGetUpPhase = GetUp7;
         EnterPose("mPhase6 GETUP6");
     }
-    else if (mGetUpPhase == GetUp7 && salt::gAbs(AngleDeg(JointId::LeftKnee) + 70.0f) < 1.0f && Elapsed() > 15)
+    else if (mGetUpPhase == GetUp7 && salt::gAbs(AngleDeg(JointId::LeftKnee) + 70.0f) < 1.0f &&
+             Elapsed() > 15)
     {
         EnterPose("mPhase7 GETUP7");
         mFinished = true;
@@ -209,7 +210,8 @@ void NaoGetupEngine::EnterPose(char const* label)
     actionLog() << label << std::endl;
 }
 
-template <int Columns> void NaoGetupEngine::PlayPose(PoseJoint const (&table)[JointId::kLimbJoints][Columns], int column)
+template <int Columns>
+void NaoGetupEngine::PlayPose(PoseJoint const (&table)[JointId::kLimbJoints][Columns], int column)
 {
     for (int row = 0; row < JointId::kLimbJoints; ++row)
     {

@@ -3,7 +3,7 @@
 
 class SpecialActionRequest
 {
-public:
+  public:
     enum SpecialActionID : int
     {
         kickWithLeft = 0,

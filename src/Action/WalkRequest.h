@@ -5,7 +5,7 @@
 
 class WalkRequest
 {
-public:
+  public:
     enum WalkType : int
     {
         normal = 0,

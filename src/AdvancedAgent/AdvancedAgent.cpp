@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "AdvancedAgent/PathPlanning.h"
 #include "AdvancedAgent/DebuggerStateMessage.h"
+#include "AdvancedAgent/PathPlanning.h"
 #include "Net/Net.h"
 #include "Utilities/LogStream.h"
 #include "Utilities/Logger.h"

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "Utilities/LogStream.h"
 #include "AdvancedAgent/MessageStorage.h"
+#include "Utilities/LogStream.h"
 #include "Utilities/StaticModule.h"
 #include "WorldModel/WorldModel.h"
 

@@ -5,11 +5,11 @@
 #include <sstream>
 
 #include "AdvancedAgent/AdvancedAgent.h"
+#include "AdvancedAgent/MessageStorage.h"
 #include "Geometry/Geometry.h"
 #include "Parser/Parser.h"
 #include "Utilities/LogStream.h"
 #include "Utilities/Logger.h"
-#include "AdvancedAgent/MessageStorage.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
 #include "WorldModel/WorldModel.h"

@@ -5,7 +5,8 @@
 #include "BehaviorControl/WalkPathPlanningControl.h"
 #include "Module/ModuleHandler.h"
 
-BehaviorControlSelector::BehaviorControlSelector(ModuleHandler& handler, BehaviorControlInterfaces const& interfaces)
+BehaviorControlSelector::BehaviorControlSelector(ModuleHandler& handler,
+                                                 BehaviorControlInterfaces const& interfaces)
     : ModuleSelector(SolutionRequest::BehaviorControl), mInterfaces(interfaces), mModuleHandler(handler)
 {
     mModuleHandler.setModuleSelector(SolutionRequest::BehaviorControl, this);

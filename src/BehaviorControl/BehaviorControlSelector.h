@@ -8,13 +8,13 @@ class ModuleHandler;
 
 class BehaviorControlSelector : public ModuleSelector
 {
-public:
+  public:
     // Registers with the handler, which creates the module at once.
     BehaviorControlSelector(ModuleHandler& handler, BehaviorControlInterfaces const& interfaces);
 
     Module* createSolution(SolutionRequest::ModuleSolutionID id) override;
 
-private:
+  private:
     BehaviorControlInterfaces mInterfaces;
     ModuleHandler& mModuleHandler;
 };

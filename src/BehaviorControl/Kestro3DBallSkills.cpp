@@ -16,55 +16,55 @@ using BehaviorGeometry::unitByAngle;
 namespace
 {
 // Approaches: stand points behind the ball on the line from the target.
-constexpr float kShootStandBack = 0.16f;      // m, field approach
-constexpr float kShootAheadMargin = 0.05f;    // m the agent may stand ahead of the ball in x
-constexpr float kLocalStandBack = 0.15f;      // m, agent-frame approach
-constexpr float kLocalStandReached = 0.1f;    // m
+constexpr float kShootStandBack = 0.16f;   // m, field approach
+constexpr float kShootAheadMargin = 0.05f; // m the agent may stand ahead of the ball in x
+constexpr float kLocalStandBack = 0.15f;   // m, agent-frame approach
+constexpr float kLocalStandReached = 0.1f; // m
 // Dribbling pushes on while the agent is behind the ball by this much and the ball this near.
 constexpr float kPushBehind = 0.02f; // m
 constexpr double kPushReach = 0.2;   // m, horizontal ball distance
 // Fine positioning for a field kick.
-constexpr float kKickPointBack = 0.145f;      // m behind the ball
-constexpr float kAdjustStep = 0.3f * 0.08f;   // walk units: a constant small step toward the kick point
+constexpr float kKickPointBack = 0.145f;    // m behind the ball
+constexpr float kAdjustStep = 0.3f * 0.08f; // walk units: a constant small step toward the kick point
 constexpr float kAdjustTurnGain = 0.3f;
-constexpr float kAdjustTurnLimit = 7.0f;      // deg
-constexpr float kKickReach = 0.13f;           // m: this near the ball the kick is requested
-constexpr float kAtBallDistance = 0.25f;      // m: within it and behind the ball the agent is at the ball
-constexpr float kAtBallBehind = 0.02f;        // m
+constexpr float kAdjustTurnLimit = 7.0f; // deg
+constexpr float kKickReach = 0.13f;      // m: this near the ball the kick is requested
+constexpr float kAtBallDistance = 0.25f; // m: within it and behind the ball the agent is at the ball
+constexpr float kAtBallBehind = 0.02f;   // m
 // The kick toward a point in the agent frame.
-constexpr float kLocalKickStandBack = 0.18f;  // m
-constexpr float kMaxKickAngle = 15.0f;        // deg: larger (or non-positive) kick angles are not served
-constexpr float kStandPointNear = 0.05f;      // m
-constexpr float kStandPointExact = 0.025f;    // m
-constexpr float kAlignAngle = 2.0f;           // deg
-constexpr float kAlignDeadBand = 0.5f;        // deg: smaller errors do not turn
-constexpr float kAlignTurnLimit = 5.0f;       // deg
-constexpr float kFineStepGain = 0.5f;         // of the stand point vector, per cycle
-constexpr float kKickCheckDistance = 0.06f;   // m
-constexpr float kKickCheckAngle = 5.0f;       // deg
+constexpr float kLocalKickStandBack = 0.18f; // m
+constexpr float kMaxKickAngle = 15.0f;       // deg: larger (or non-positive) kick angles are not served
+constexpr float kStandPointNear = 0.05f;     // m
+constexpr float kStandPointExact = 0.025f;   // m
+constexpr float kAlignAngle = 2.0f;          // deg
+constexpr float kAlignDeadBand = 0.5f;       // deg: smaller errors do not turn
+constexpr float kAlignTurnLimit = 5.0f;      // deg
+constexpr float kFineStepGain = 0.5f;        // of the stand point vector, per cycle
+constexpr float kKickCheckDistance = 0.06f;  // m
+constexpr float kKickCheckAngle = 5.0f;      // deg
 // The shot choice.
-constexpr float kKeeperAtGoal = 2.5f;         // m from the goal centre: a farther keeper is ignored
-constexpr float kKeeperAtGoalLocal = 2.0f;    // m, the same without localisation
-constexpr float kKeeperRightSideY = -0.3f;    // m: a keeper at or above it leaves the right post open
-constexpr float kRightShotShift = 0.12f;      // m of shift per m of ball distance to the goal
-constexpr float kLeftShotY = 1.0f;            // m
-constexpr float kLeftShotShift = 0.18f;       // m of shift per m of ball distance to the goal
-constexpr float kPostTieMargin = 0.01f;       // m
+constexpr float kKeeperAtGoal = 2.5f;      // m from the goal centre: a farther keeper is ignored
+constexpr float kKeeperAtGoalLocal = 2.0f; // m, the same without localisation
+constexpr float kKeeperRightSideY = -0.3f; // m: a keeper at or above it leaves the right post open
+constexpr float kRightShotShift = 0.12f;   // m of shift per m of ball distance to the goal
+constexpr float kLeftShotY = 1.0f;         // m
+constexpr float kLeftShotShift = 0.18f;    // m of shift per m of ball distance to the goal
+constexpr float kPostTieMargin = 0.01f;    // m
 // The shot and pass permissions.
-constexpr float kOppOnBall = 0.1f;            // m: an opponent this near the ball takes a permission back
-constexpr float kShootBlockedByOpp = 1.0f;    // m
-constexpr float kPassMaxBallAngle = 60.0f;    // deg
-constexpr float kPassMaxFacingError = 30.0f;  // deg
-constexpr float kPassFreeOfOpp = 3.0f;        // m
+constexpr float kOppOnBall = 0.1f;           // m: an opponent this near the ball takes a permission back
+constexpr float kShootBlockedByOpp = 1.0f;   // m
+constexpr float kPassMaxBallAngle = 60.0f;   // deg
+constexpr float kPassMaxFacingError = 30.0f; // deg
+constexpr float kPassFreeOfOpp = 3.0f;       // m
 // Stepping round the ball and covering.
-constexpr float kGoAroundOffset = 0.4f;       // m sideways to the ball
-constexpr float kCoverStandX = -9.5f;         // m, fixed field x: a shifted cover point at or behind it stands
+constexpr float kGoAroundOffset = 0.4f; // m sideways to the ball
+constexpr float kCoverStandX = -9.5f;   // m, fixed field x: a shifted cover point at or behind it stands
 // The uncalled fuzzy controller's gains.
 constexpr float kFuzzyDistanceGain = 4.0f / 3.0f;
 constexpr float kFuzzyAngleGain = 0.08888889f;
-constexpr float kFuzzyTurnGain = 7.5f;        // deg per rule step
-constexpr float kClearanceGain = 3.0f;        // times the ball's local position
-constexpr float kClearanceBack = 0.08f;       // m
+constexpr float kFuzzyTurnGain = 7.5f;  // deg per rule step
+constexpr float kClearanceGain = 3.0f;  // times the ball's local position
+constexpr float kClearanceBack = 0.08f; // m
 
 // Kick modes whose kick angle the alignment serves (right, left and quick pass).
 bool alignsToKickAngle(int kickMode)
@@ -153,8 +153,8 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
     float const bearing =
         salt::gDegToRad(salt::gNormalizeDeg((kickPoint - position).GetAngleDeg() - torsoYaw()));
 
-    salt::Vector2f const translation =
-        AgentToWalkFrame(salt::Vector2f(kAdjustStep * salt::gCos(bearing), kAdjustStep * salt::gSin(bearing)));
+    salt::Vector2f const translation = AgentToWalkFrame(
+        salt::Vector2f(kAdjustStep * salt::gCos(bearing), kAdjustStep * salt::gSin(bearing)));
     float const rotation = clamp(kAdjustTurnGain * salt::gNormalizeDeg(kickHeading - torsoYaw()),
                                  -kAdjustTurnLimit, kAdjustTurnLimit);
     writeWalk(translation, rotation);
@@ -266,8 +266,9 @@ void Kestro3DBehaviorControl::localKickTo(salt::Vector2f target, KickPhase& phas
         break;
     case kKickCheck:
         log() << "In phase 2" << std::endl;
-        phase = (standDistance < kKickCheckDistance && salt::gAbs(angleToTarget) < kKickCheckAngle) ? kKickShoot
-                                                                                                    : kKickApproach;
+        phase = (standDistance < kKickCheckDistance && salt::gAbs(angleToTarget) < kKickCheckAngle)
+                    ? kKickShoot
+                    : kKickApproach;
         break;
     default:
         log() << "In phase 3" << std::endl;
@@ -320,7 +321,8 @@ void Kestro3DBehaviorControl::KickDecision()
             kick.kickAngle = directionDeg(target);
             if (ball.y() < 0.0f)
             {
-                target = salt::Vector2f(half, 0.0f) + salt::Vector2f(0.0f, kLeftShotY - kLeftShotShift * ballToGoal);
+                target = salt::Vector2f(half, 0.0f) +
+                         salt::Vector2f(0.0f, kLeftShotY - kLeftShotShift * ballToGoal);
             }
         }
         KickTo(target);
@@ -403,8 +405,10 @@ bool Kestro3DBehaviorControl::IsCanShoot()
     static PermissionTags const tags = {"shootflag:", "ppp33333", "ppp4444", "ppp222222", "ppp111111"};
     // Refused only while at the ball, behind it, with an opponent within 1 m.
     return latchPermission(mShootFlag, tags,
-                           [this](salt::Vector2f selfToBall, salt::Vector2f ballToOpp) {
-                               return !(selfToBall.Length() <= kAtBallDistance && selfPos().x() < ballPos().x() &&
+                           [this](salt::Vector2f selfToBall, salt::Vector2f ballToOpp)
+                           {
+                               return !(selfToBall.Length() <= kAtBallDistance &&
+                                        selfPos().x() < ballPos().x() &&
                                         ballToOpp.Length() <= kShootBlockedByOpp);
                            });
 }
@@ -412,16 +416,17 @@ bool Kestro3DBehaviorControl::IsCanShoot()
 bool Kestro3DBehaviorControl::IsCanPassout()
 {
     static PermissionTags const tags = {"passflag:", "ppp3333", "ppp44444", "ppp111111", "ppp22222"};
-    return latchPermission(mPassFlag, tags,
-                           [this](salt::Vector2f selfToBall, salt::Vector2f ballToOpp)
-                           {
-                               float const angleToBall = salt::gNormalizeDeg(selfToBall.GetAngleDeg());
-                               float const facingError = salt::gAbs(
-                                   salt::gNormalizeDeg(salt::gNormalizeDeg(torsoYaw()) - angleToBall));
-                               return selfToBall.Length() <= kAtBallDistance && selfPos().x() < ballPos().x() &&
-                                      salt::gAbs(angleToBall) <= kPassMaxBallAngle &&
-                                      facingError <= kPassMaxFacingError && ballToOpp.Length() > kPassFreeOfOpp;
-                           });
+    return latchPermission(
+        mPassFlag, tags,
+        [this](salt::Vector2f selfToBall, salt::Vector2f ballToOpp)
+        {
+            float const angleToBall = salt::gNormalizeDeg(selfToBall.GetAngleDeg());
+            float const facingError =
+                salt::gAbs(salt::gNormalizeDeg(salt::gNormalizeDeg(torsoYaw()) - angleToBall));
+            return selfToBall.Length() <= kAtBallDistance && selfPos().x() < ballPos().x() &&
+                   salt::gAbs(angleToBall) <= kPassMaxBallAngle && facingError <= kPassMaxFacingError &&
+                   ballToOpp.Length() > kPassFreeOfOpp;
+        });
 }
 
 void Kestro3DBehaviorControl::GoAroundBall(bool clockwise)

@@ -17,18 +17,18 @@ constexpr float kAccFilterKeep = 0.9f;
 
 // Player 11 takes no role: it waits this far in front of the opponent goal, facing its own.
 constexpr int kWaitingStrikerUnum = 11;
-constexpr float kStrikerStandOff = 3.0f;   // m
-constexpr double kFacingOwnGoal = 180.0;   // deg, field frame
+constexpr float kStrikerStandOff = 3.0f; // m
+constexpr double kFacingOwnGoal = 180.0; // deg, field frame
 
 // Where the forwards and the centre wait at the opponent's set piece.
-constexpr float kForward1Cover = 2.3f;                    // m from the ball toward the own goal
-constexpr float kForward2Cover = 3.0f;                    // m
-constexpr float kCenterCover = 3.5f;                      // m
-constexpr float kCoverShift = 0.35f;                      // m along x and y of the field frame
-constexpr float kSetPieceX = 7.0f;                        // m, fixed field x
-constexpr float kPenaltyCornerInset = 1.5f;               // m inside the penalty area's side edge
-constexpr float kGuard3CornerX = 7.5f;                    // m, fixed field x at our corner kick
-constexpr float kGuard5CornerX = 4.5f;                    // m
+constexpr float kForward1Cover = 2.3f;      // m from the ball toward the own goal
+constexpr float kForward2Cover = 3.0f;      // m
+constexpr float kCenterCover = 3.5f;        // m
+constexpr float kCoverShift = 0.35f;        // m along x and y of the field frame
+constexpr float kSetPieceX = 7.0f;          // m, fixed field x
+constexpr float kPenaltyCornerInset = 1.5f; // m inside the penalty area's side edge
+constexpr float kGuard3CornerX = 7.5f;      // m, fixed field x at our corner kick
+constexpr float kGuard5CornerX = 4.5f;      // m
 
 // Forward1's kick-in: toward this field y on the opponent goal line, only with the ball up to kKickInMaxX.
 constexpr float kKickInTargetY = 5.0f; // m
@@ -37,8 +37,8 @@ constexpr float kKickInMaxX = 6.0f;    // m
 
 Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler,
                                                  BehaviorControlInterfaces const& interfaces)
-    : BehaviorControl(interfaces), mModuleHandler(handler), wayPoints(), defenceState(2), golieState(goAround),
-      mFilteredAcc(0.0f, 0.0f, 0.0f)
+    : BehaviorControl(interfaces), mModuleHandler(handler), wayPoints(), defenceState(2),
+      golieState(goAround), mFilteredAcc(0.0f, 0.0f, 0.0f)
 {
 }
 
@@ -364,7 +364,8 @@ void Kestro3DBehaviorControl::forward1SetPiece()
         bool const left = field.playMode == PM_KickIn_Left;
         // At the left kick-in the ball's side decides, at the right one the opponent's.
         float const sideY = left ? ball.y() : oppY;
-        salt::Vector2f const target(field.fieldLength / 2.0f, sideY > 0.0f ? kKickInTargetY : -kKickInTargetY);
+        salt::Vector2f const target(field.fieldLength / 2.0f,
+                                    sideY > 0.0f ? kKickInTargetY : -kKickInTargetY);
         bool const ourKickIn = field.teamIndex == (left ? TI_LEFT : TI_RIGHT);
         if (ourKickIn && weAreNearest && ball.x() <= kKickInMaxX)
         {

@@ -204,8 +204,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     Bearing bearingTo(salt::Vector2f destination, float minDistance) const;
     // translation as the walking engine reads it (x forward, y to the right), rotation in degrees.
     void writeWalk(salt::Vector2f translation, double rotation);
-    // The walk of the skills that steer by a bearing: step in the agent frame (x forward, y left), scaled into
-    // the engine's axes and clamped to 0.1 m forward and 0.05 m sideways; turn in degrees, clamped to
+    // The walk of the skills that steer by a bearing: step in the agent frame (x forward, y left), scaled
+    // into the engine's axes and clamped to 0.1 m forward and 0.05 m sideways; turn in degrees, clamped to
     // +-turnLimit.
     void walkAlongBearing(salt::Vector2f step, float folded, float scale, float turn, float turnLimit);
     void requestKick();
@@ -233,16 +233,17 @@ class Kestro3DBehaviorControl : public BehaviorControl
     int defenceState;                      // 0 opponent shooting, 1 ready to shoot, 2 otherwise
     GolieState golieState;
 
-    salt::Vector3f mFilteredAcc;          // m/s^2, torso frame: the accelerometer, low-pass filtered
-    bool mAccFilterSeeded = false;        // the first reading seeds the filter
-    ArrivePhase mArrivePhase = kApproach; // GoToPointAndTurnTo
-    bool mPushingBall = false;            // DribbleTo: pushing the ball on toward the destination
-    KickPhase mKickPhase = kKickApproach; // LocalKickTo
+    salt::Vector3f mFilteredAcc;              // m/s^2, torso frame: the accelerometer, low-pass filtered
+    bool mAccFilterSeeded = false;            // the first reading seeds the filter
+    ArrivePhase mArrivePhase = kApproach;     // GoToPointAndTurnTo
+    bool mPushingBall = false;                // DribbleTo: pushing the ball on toward the destination
+    KickPhase mKickPhase = kKickApproach;     // LocalKickTo
     KickPhase mTestKickPhase = kKickApproach; // LocalKickToForTest
     bool mShootFlag = false;                  // IsCanShoot: shooting allowed
     bool mPassFlag = false;                   // IsCanPassout: clearing allowed
     // Forward1OffDecision's way-points round the opponent: dest3, bottom1 and bottom2 in the middle lane,
-    // bottom4 and dest5 in the left one (ball y above 4.5 m), bottom6 and dest7 in the right one (below -4.5 m).
+    // bottom4 and dest5 in the left one (ball y above 4.5 m), bottom6 and dest7 in the right one (below -4.5
+    // m).
     CommittedWayPoint mDest3 = {salt::Vector2f(), false};
     CommittedWayPoint mBottom1 = {salt::Vector2f(), false};
     CommittedWayPoint mBottom2 = {salt::Vector2f(), false};

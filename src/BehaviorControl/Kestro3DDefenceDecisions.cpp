@@ -13,8 +13,8 @@ using BehaviorGeometry::unitByAngle;
 
 namespace
 {
-constexpr float kSupportOffset = 2.0f;  // m behind the ball and to the agent's side of it
-constexpr float kTouchlineInset = 2.0f; // m: guards 3 and 4 mark against points this far inside a touchline
+constexpr float kSupportOffset = 2.0f;   // m behind the ball and to the agent's side of it
+constexpr float kTouchlineInset = 2.0f;  // m: guards 3 and 4 mark against points this far inside a touchline
 constexpr float kGuardSideSplitY = 3.0f; // m, ball y from which guards 3 and 4 take the left side
 constexpr float kGuard5SplitY = 2.0f;    // m, ball y from which guard5 takes the right penalty-area corner
 constexpr float kGoalPostInset = 0.3f;   // m from the goal centre along y: the references of guards 1 and 2

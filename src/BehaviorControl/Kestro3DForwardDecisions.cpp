@@ -13,14 +13,16 @@ namespace
 constexpr float kLaneY = 4.5f;          // m: beyond this |y| the ball is in a side lane
 constexpr float kSteepApproach = 45.0f; // deg: approaching the ball this steeply aims at a goal-line point
 constexpr float kCommitAngle = 60.0f;   // deg
-constexpr float kCommitDistance = 0.5f; // m: our nearest player this close to the ball lets a way-point be kept
-constexpr float kLineAngle = 30.0f;     // deg to the x axis of the lines through the ball to the goal line
-constexpr float kStraightReach = 20.0f; // m beyond the ball: the straight way-points and the defensive dribble
+constexpr float kCommitDistance =
+    0.5f;                           // m: our nearest player this close to the ball lets a way-point be kept
+constexpr float kLineAngle = 30.0f; // deg to the x axis of the lines through the ball to the goal line
+constexpr float kStraightReach =
+    20.0f; // m beyond the ball: the straight way-points and the defensive dribble
 
 // The shooting zone: ball distance to the opponent goal centre, and the ball this far before the goal line.
-constexpr float kShootMinDistance = 2.0f;  // m
-constexpr float kShootMaxDistance = 5.0f;  // m
-constexpr float kShootGoalLineGap = 1.8f;  // m
+constexpr float kShootMinDistance = 2.0f;   // m
+constexpr float kShootMaxDistance = 5.0f;   // m
+constexpr float kShootGoalLineGap = 1.8f;   // m
 constexpr float kDribbleForwardStep = 0.5f; // m: at the goal mouth the ball is pushed this far on in x
 constexpr float kDribbleStraightX = 4.5f;   // m, field x from which the forward dribbles straight at the goal
 // With our goalkeeper at the ball, forward1 stands off this far behind and inside it.
@@ -28,15 +30,15 @@ constexpr float kKeeperStandOffX = 0.3f; // m
 constexpr float kKeeperStandOffY = 1.0f; // m
 
 // Forward2.
-constexpr float kForward2Cover = 1.5f;         // m from the ball toward the own goal
-constexpr float kLyingMateReach = 0.5f;        // m: a lying teammate this close to the ball keeps it
-constexpr float kBehindBall = 1.5f;            // m behind the ball, as seen from the opponent
-constexpr float kOffBehindMargin = 0.5f;       // m behind the ball x in attack
-constexpr float kDefBehindMargin = 0.3f;       // m in defence
-constexpr float kOffSupportBack = 1.5f;        // m: the support point behind the ball in attack
-constexpr float kDefSupportBack = 1.0f;        // m in defence
-constexpr float kSupportSide = 1.0f;           // m to the agent's side of the ball
-constexpr float kSupportAngle = 45.0f;         // deg: beyond it the opponent's side is covered instead
+constexpr float kForward2Cover = 1.5f;   // m from the ball toward the own goal
+constexpr float kLyingMateReach = 0.5f;  // m: a lying teammate this close to the ball keeps it
+constexpr float kBehindBall = 1.5f;      // m behind the ball, as seen from the opponent
+constexpr float kOffBehindMargin = 0.5f; // m behind the ball x in attack
+constexpr float kDefBehindMargin = 0.3f; // m in defence
+constexpr float kOffSupportBack = 1.5f;  // m: the support point behind the ball in attack
+constexpr float kDefSupportBack = 1.0f;  // m in defence
+constexpr float kSupportSide = 1.0f;     // m to the agent's side of the ball
+constexpr float kSupportAngle = 45.0f;   // deg: beyond it the opponent's side is covered instead
 
 // Uniform numbers whose nearness to the ball hands the attack over.
 constexpr int kGuard1Unum = 8;
@@ -116,7 +118,8 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
         DribbleTo(salt::Vector2f(ball.x() + kDribbleForwardStep, ball.y()));
         return;
     }
-    if (ballToGoal >= kShootMinDistance && ballToGoal <= kShootMaxDistance && ball.x() <= goalX - kShootGoalLineGap)
+    if (ballToGoal >= kShootMinDistance && ballToGoal <= kShootMaxDistance &&
+        ball.x() <= goalX - kShootGoalLineGap)
     {
         if (IsCanShoot())
         {
@@ -170,13 +173,13 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
         logLane();
         if (ballAngle > kSteepApproach)
         {
-            followWayPoint(mBottom1, goalLinePoint(ball, goalX, kLineAngle), kCommitDistance, ballAngle, nearestDistance,
-                           headingError, bottom1Tags);
+            followWayPoint(mBottom1, goalLinePoint(ball, goalX, kLineAngle), kCommitDistance, ballAngle,
+                           nearestDistance, headingError, bottom1Tags);
         }
         else if (ballAngle < -kSteepApproach)
         {
-            followWayPoint(mBottom2, goalLinePoint(ball, goalX, -kLineAngle), kCommitDistance, ballAngle, nearestDistance,
-                           headingError, bottom2Tags);
+            followWayPoint(mBottom2, goalLinePoint(ball, goalX, -kLineAngle), kCommitDistance, ballAngle,
+                           nearestDistance, headingError, bottom2Tags);
         }
         else
         {
@@ -195,12 +198,13 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
         }
         else if (ballAngle > kSteepApproach)
         {
-            followWayPoint(mBottom6, goalLinePoint(ball, goalX, kLineAngle), kCommitDistance, ballAngle, nearestDistance,
-                           headingError, silentTags);
+            followWayPoint(mBottom6, goalLinePoint(ball, goalX, kLineAngle), kCommitDistance, ballAngle,
+                           nearestDistance, headingError, silentTags);
         }
         else
         {
-            followWayPoint(mDest7, straight, kCommitDistance, ballAngle, nearestDistance, headingError, silentTags);
+            followWayPoint(mDest7, straight, kCommitDistance, ballAngle, nearestDistance, headingError,
+                           silentTags);
         }
     }
     else
@@ -212,12 +216,13 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
         }
         else if (ballAngle < -kSteepApproach)
         {
-            followWayPoint(mBottom4, goalLinePoint(ball, goalX, -kLineAngle), kCommitDistance, ballAngle, nearestDistance,
-                           headingError, silentTags);
+            followWayPoint(mBottom4, goalLinePoint(ball, goalX, -kLineAngle), kCommitDistance, ballAngle,
+                           nearestDistance, headingError, silentTags);
         }
         else
         {
-            followWayPoint(mDest5, straight, kCommitDistance, ballAngle, nearestDistance, headingError, silentTags);
+            followWayPoint(mDest5, straight, kCommitDistance, ballAngle, nearestDistance, headingError,
+                           silentTags);
         }
     }
 }

@@ -17,27 +17,27 @@ LogStream& actionLog()
     return StaticModule<Logger>::getInstance()["ActionLog"];
 }
 
-constexpr float kGoalLineOffset = 0.6f;   // m in front of the own goal line: standing and blocking
-constexpr float kBehindLineOffset = 0.4f; // m: the ball at or behind the keeper's line
-constexpr float kClearingEndX = 3.0f;     // m from the own goal line: beyond it the clearing stops
-constexpr float kClearReach = 20.0f;      // m: the clearing kick aims this far beyond the ball
-constexpr float kFarBallX = 6.0f;         // m from the own goal line: a ball beyond is far
+constexpr float kGoalLineOffset = 0.6f;      // m in front of the own goal line: standing and blocking
+constexpr float kBehindLineOffset = 0.4f;    // m: the ball at or behind the keeper's line
+constexpr float kClearingEndX = 3.0f;        // m from the own goal line: beyond it the clearing stops
+constexpr float kClearReach = 20.0f;         // m: the clearing kick aims this far beyond the ball
+constexpr float kFarBallX = 6.0f;            // m from the own goal line: a ball beyond is far
 constexpr float kDiveMinBallDistance = 1.8f; // m: a nearer ball is blocked, not dived for
 constexpr float kDiveShooterX = 5.5f;        // m from the own goal line: the shooter must be within it
 
 // The older judge.
-constexpr float kNearGoal = 2.5f;            // m from the own goal centre: clear the ball
-constexpr float kDeepBallX = -7.8f;          // m, fixed field x: behind it the ball is cleared within kDeepReach
-constexpr float kDeepReach = 5.0f;           // m
-constexpr float kDiveWindowMin = 3.5f;       // m from the agent
-constexpr float kDiveWindowMax = 5.0f;       // m
-constexpr float kWideShotY = 1.02f;          // m: a shot line meeting the keeper's line farther out is
-constexpr float kWideStandY = 0.8f;          // m: covered from here
-constexpr float kDebarrassReach = 3.0f;      // times the agent-to-ball vector
-constexpr double kDebarrassSpeed = 2.0;      // speed factor
-constexpr float kGoAroundFarX = 1.0f;        // m from the own goal line, with the ball in the other half
-constexpr float kGoAroundSideGain = 0.5f;    // lateral m per m of ball y over ball depth
-constexpr float kGoAroundSideLimit = 0.7f;   // m
+constexpr float kNearGoal = 2.5f;         // m from the own goal centre: clear the ball
+constexpr float kDeepBallX = -7.8f;       // m, fixed field x: behind it the ball is cleared within kDeepReach
+constexpr float kDeepReach = 5.0f;        // m
+constexpr float kDiveWindowMin = 3.5f;    // m from the agent
+constexpr float kDiveWindowMax = 5.0f;    // m
+constexpr float kWideShotY = 1.02f;       // m: a shot line meeting the keeper's line farther out is
+constexpr float kWideStandY = 0.8f;       // m: covered from here
+constexpr float kDebarrassReach = 3.0f;   // times the agent-to-ball vector
+constexpr double kDebarrassSpeed = 2.0;   // speed factor
+constexpr float kGoAroundFarX = 1.0f;     // m from the own goal line, with the ball in the other half
+constexpr float kGoAroundSideGain = 0.5f; // lateral m per m of ball y over ball depth
+constexpr float kGoAroundSideLimit = 0.7f; // m
 } // namespace
 
 void Kestro3DBehaviorControl::GoalieDecision()
@@ -98,7 +98,8 @@ void Kestro3DBehaviorControl::newgoliestatejudge()
 
     salt::Vector2f const ball = ballPos();
     salt::Vector2f const position = selfPos();
-    bool const fieldPlayerNearest = nearest != nullptr && isTeammate(*nearest) && nearest->GetUnum() != kGoalieUnum;
+    bool const fieldPlayerNearest =
+        nearest != nullptr && isTeammate(*nearest) && nearest->GetUnum() != kGoalieUnum;
     if (mGoalieClearing)
     {
         if (ball.x() > kClearingEndX - half || salt::gAbs(ball.y()) > field.penaltyWidth / 2.0f ||

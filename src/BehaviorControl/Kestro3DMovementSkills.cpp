@@ -25,26 +25,26 @@ constexpr float kLeaveRadius = 0.1f;     // m: an arrived agent pushed farther a
 constexpr float kNoBound = 9999.9f;
 
 // The walking engine's step limits and the share of the bearing that the step keeps.
-constexpr float kMaxForwardStep = 0.1f;  // walk units
+constexpr float kMaxForwardStep = 0.1f; // walk units
 // Forward toward a point: longer steps fall more often on the real server, shorter ones leave the walk at
 // about 0.5 m/s.
-constexpr float kMaxPointStep = 0.12f;   // walk units
-constexpr float kMaxSideStep = 0.05f;    // walk units
-constexpr float kBearingRange = 90.0f;   // deg: a folded bearing this far off gets no step
-constexpr double kSpeedScale = 0.8;      // of the speed factor
-constexpr float kStepToWalk = 0.2f;      // walk units per m of the local step
-constexpr float kPointTurnLimit = 6.0f;  // deg
-constexpr double kDetourSpeed = 0.8;     // speed factor toward a hull corner
+constexpr float kMaxPointStep = 0.12f;  // walk units
+constexpr float kMaxSideStep = 0.05f;   // walk units
+constexpr float kBearingRange = 90.0f;  // deg: a folded bearing this far off gets no step
+constexpr double kSpeedScale = 0.8;     // of the speed factor
+constexpr float kStepToWalk = 0.2f;     // walk units per m of the local step
+constexpr float kPointTurnLimit = 6.0f; // deg
+constexpr double kDetourSpeed = 0.8;    // speed factor toward a hull corner
 
 // GoToRelativePoint: a wide target turns on the spot with short forward steps.
 constexpr float kRelativeBearingRange = 180.0f; // deg
 constexpr float kRelativeSpeed = 1.3f;
-constexpr float kWideAngle = 40.0f;             // deg
-constexpr float kWideForwardStep = 0.015f;      // walk units
+constexpr float kWideAngle = 40.0f;        // deg
+constexpr float kWideForwardStep = 0.015f; // walk units
 constexpr float kWideTurnGain = 2.0f;
-constexpr float kWideTurnLimit = 12.0f;         // deg
+constexpr float kWideTurnLimit = 12.0f; // deg
 constexpr float kRelativeTurnGain = 1.3f;
-constexpr float kMinStep = 0.05f;               // walk units: a shorter non-zero step is lengthened
+constexpr float kMinStep = 0.05f; // walk units: a shorter non-zero step is lengthened
 
 // TurnTo: small steps while turning to the heading.
 constexpr float kTurnMinDistance = 0.16f; // m: the step length at least
@@ -53,11 +53,11 @@ constexpr float kSideBearingMax = 120.0f; // deg: up to this gets kSideGain
 constexpr float kSideGain = 0.5f;
 constexpr float kTurnGain = 0.3f;
 constexpr float kTurnSpeed = 0.4f;
-constexpr float kTurnStepToWalk = 1.2f;   // walk units per m of the local step
-constexpr float kTurnLimit = 10.0f;       // deg
+constexpr float kTurnStepToWalk = 1.2f; // walk units per m of the local step
+constexpr float kTurnLimit = 10.0f;     // deg
 
 // GoToBallToTargetLine: the point behind the ball and to the agent's side of it.
-constexpr float kBehindTargetLine = 0.4f; // m along x and y of the field frame
+constexpr float kBehindTargetLine = 0.4f;  // m along x and y of the field frame
 constexpr float kTargetLineReached = 0.1f; // m
 } // namespace
 
@@ -110,8 +110,8 @@ void Kestro3DBehaviorControl::walkAlongBearing(salt::Vector2f step, float folded
 void Kestro3DBehaviorControl::GoToPoint(salt::Vector2f destination, double speed)
 {
     Bearing const b = bearingTo(destination, 0.0f);
-    walkAlongBearing(b.local * static_cast<float>(speed * kSpeedScale * b.gain), b.folded, kStepToWalk, b.folded,
-                     kPointTurnLimit);
+    walkAlongBearing(b.local * static_cast<float>(speed * kSpeedScale * b.gain), b.folded, kStepToWalk,
+                     b.folded, kPointTurnLimit);
 }
 
 void Kestro3DBehaviorControl::GoToRelativePoint(salt::Vector2f target)
@@ -159,8 +159,8 @@ void Kestro3DBehaviorControl::TurnTo(salt::Vector2f destination, double heading)
     }
     // The turn serves the heading, not the bearing of the destination.
     float const turn = kTurnGain * salt::gNormalizeDeg(static_cast<float>(heading) - torsoYaw());
-    walkAlongBearing(b.local * (kTurnSpeed * static_cast<float>(kSpeedScale) * gain), b.folded, kTurnStepToWalk,
-                     turn, kTurnLimit);
+    walkAlongBearing(b.local * (kTurnSpeed * static_cast<float>(kSpeedScale) * gain), b.folded,
+                     kTurnStepToWalk, turn, kTurnLimit);
 }
 
 void Kestro3DBehaviorControl::Stand()

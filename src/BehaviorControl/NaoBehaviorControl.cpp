@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Action/ActionRequest.h"
-#include "BehaviorControl/BehaviorGeometry.h"
 #include "AdvancedAgent/DebuggerStateMessage.h"
+#include "BehaviorControl/BehaviorGeometry.h"
 #include "Geometry/Geometry.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
@@ -20,22 +20,22 @@ constexpr float kBehindBall = 0.01f;     // m: the left foot aims this far behin
 constexpr float kAlignTolerance = 0.01f; // m
 constexpr float kCreepStep = 0.005f;     // m per step while lining up
 
-constexpr float kApproachGain = 0.6f * 1.5f;    // of the step toward the ball
-constexpr float kPointGain = 0.8f;              // of the step toward a field point
-constexpr float kStraightGain = 0.6f;           // of the step toward the ball without turning
-constexpr float kBearingRange = 180.0f;         // deg: a bearing this far off gets no step
-constexpr float kFoldedBearingRange = 90.0f;    // deg, for a bearing folded into [-90, 90]
-constexpr float kStepToWalk = 0.2f;             // walk units per m of the local step
-constexpr float kMaxForwardStep = 0.12f;        // walk units
-constexpr float kMaxSideStep = 0.04f;           // walk units
-constexpr float kStraightBearing = 40.0f;       // deg: within it the robot walks, beyond it turns
-constexpr float kWalkTurnLimit = 5.0f;          // deg
-constexpr float kTurnStep = 0.01f;              // walk units while turning or lining up
+constexpr float kApproachGain = 0.6f * 1.5f; // of the step toward the ball
+constexpr float kPointGain = 0.8f;           // of the step toward a field point
+constexpr float kStraightGain = 0.6f;        // of the step toward the ball without turning
+constexpr float kBearingRange = 180.0f;      // deg: a bearing this far off gets no step
+constexpr float kFoldedBearingRange = 90.0f; // deg, for a bearing folded into [-90, 90]
+constexpr float kStepToWalk = 0.2f;          // walk units per m of the local step
+constexpr float kMaxForwardStep = 0.12f;     // walk units
+constexpr float kMaxSideStep = 0.04f;        // walk units
+constexpr float kStraightBearing = 40.0f;    // deg: within it the robot walks, beyond it turns
+constexpr float kWalkTurnLimit = 5.0f;       // deg
+constexpr float kTurnStep = 0.01f;           // walk units while turning or lining up
 constexpr float kTurnGain = 2.0f;
-constexpr float kTurnLimit = 10.0f;             // deg
+constexpr float kTurnLimit = 10.0f; // deg
 constexpr double kTurnToGain = 2.0;
-constexpr double kTurnToLimit = 7.0;            // deg
-constexpr float kLineUpDistance = 0.1f;         // m in x: farther, the robot steps sideways first
+constexpr double kTurnToLimit = 7.0;    // deg
+constexpr float kLineUpDistance = 0.1f; // m in x: farther, the robot steps sideways first
 // Where the left foot aims beside and behind the ball, agent frame.
 constexpr float kFootBehindBall = 0.042f; // m
 constexpr float kFootBesideBall = 0.105f; // m

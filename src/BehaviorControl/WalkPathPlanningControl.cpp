@@ -16,7 +16,7 @@ namespace
 {
 constexpr float kPassedDistance = 0.3f; // m: a way point this near counts as reached
 // The walk toward a point: share of the bearing's step, scale into walk units and the engine's limits.
-constexpr float kBearingRange = 90.0f;   // deg, for a bearing folded into [-90, 90]
+constexpr float kBearingRange = 90.0f; // deg, for a bearing folded into [-90, 90]
 constexpr float kStepGain = 0.6f;
 constexpr float kStepToWalk = 0.2f;      // walk units per m of the local step
 constexpr float kMaxForwardStep = 0.12f; // walk units

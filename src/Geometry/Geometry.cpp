@@ -21,7 +21,7 @@ const float kTraceRounding = 1e-5f;
 // Row pointers over one contiguous block, so that 1-based numerical code can index [i][j].
 class WorkMatrix
 {
-public:
+  public:
     WorkMatrix(int rows, int columns)
         : mData(static_cast<size_t>(rows) * columns, 0.0f), mRows(static_cast<size_t>(rows))
     {
@@ -32,7 +32,7 @@ public:
     }
     float** rows() { return mRows.data(); }
 
-private:
+  private:
     std::vector<float> mData;
     std::vector<float*> mRows;
 };

@@ -5,7 +5,7 @@
 
 class Spline
 {
-public:
+  public:
     Spline();
     // Zero end slopes at both ends.
     Spline(float const* knots, float const* values, int count);
@@ -21,7 +21,7 @@ public:
     // extrapolate.
     float GetYGivenX(float at, int der) const;
 
-private:
+  private:
     // 1-based like the classic formulation: entry 0 is not used. Vectors, so that a copy owns its knots.
     std::vector<float> x;  // knot abscissae, strictly increasing
     std::vector<float> y;  // values at the knots

@@ -8,13 +8,13 @@ class ModuleHandler;
 
 class HeadControlSelector : public ModuleSelector
 {
-public:
+  public:
     // Registers with the handler, which creates the module at once.
     HeadControlSelector(ModuleHandler& handler, HeadControlInterfaces const& interfaces);
 
     Module* createSolution(SolutionRequest::ModuleSolutionID id) override;
 
-private:
+  private:
     HeadControlInterfaces mInterfaces;
     ModuleHandler& mModuleHandler;
 };

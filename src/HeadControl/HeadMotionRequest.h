@@ -1,9 +1,10 @@
-// Where the head should look: the motion type chosen by behaviour and the targets head control derives from it.
+// Where the head should look: the motion type chosen by behaviour and the targets head control derives from
+// it.
 #pragma once
 
 class HeadMotionRequest
 {
-public:
+  public:
     enum HeadMotionType
     {
         IntelligenceMode = 0,

@@ -7,10 +7,10 @@ class HeadMotionRequest;
 
 class ActionControlInterfaces
 {
-public:
+  public:
     ActionControlInterfaces(unsigned long const& first, ActionRequest const& request,
-                            HeadMotionRequest const& headRequest, ActionInfo& info, unsigned long const& second,
-                            bool const& flag)
+                            HeadMotionRequest const& headRequest, ActionInfo& info,
+                            unsigned long const& second, bool const& flag)
         : firstValue(first), actionRequest(request), headMotionRequest(headRequest), secondValue(second),
           flagValue(flag), actionInfo(info)
     {

@@ -10,7 +10,7 @@ class HeadMotionRequest;
 
 class BehaviorControlInterfaces
 {
-public:
+  public:
     BehaviorControlInterfaces(ActionInfo const& info, ActionRequest& request, HeadMotionRequest& headRequest,
                               std::string text)
         : actionInfo(info), actionRequest(request), headMotionRequest(headRequest), parameter(std::move(text))

@@ -8,10 +8,11 @@ class HeadMotionRequest;
 
 class HeadControlInterfaces
 {
-public:
+  public:
     HeadControlInterfaces(ActionRequest const& request, ActionInfo const& info, HeadControlMode const& mode,
                           bool value, HeadMotionRequest& headRequest)
-        : headControlMode(mode), actionRequest(request), actionInfo(info), flag(value), headMotionRequest(headRequest)
+        : headControlMode(mode), actionRequest(request), actionInfo(info), flag(value),
+          headMotionRequest(headRequest)
     {
     }
 

@@ -5,7 +5,7 @@
 
 class Module
 {
-public:
+  public:
     // One cycle of the module's work.
     virtual void execute() = 0;
     // The effector command of the last cycle; empty for every module but the action control.

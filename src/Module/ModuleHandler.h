@@ -6,7 +6,7 @@
 
 class ModuleHandler
 {
-public:
+  public:
     ModuleHandler();
 
     ModuleHandler(ModuleHandler const&) = delete;
@@ -21,6 +21,6 @@ public:
     void selectSolution(SolutionRequest::ModuleID id, SolutionRequest::ModuleSolutionID solution);
     void selectSolutions(SolutionRequest const& request);
 
-private:
+  private:
     ModuleSelector* mSelectors[SolutionRequest::numOfModules];
 };

@@ -8,7 +8,7 @@
 
 class ModuleSelector
 {
-public:
+  public:
     // Takes the configured solution; the module itself is created by init().
     explicit ModuleSelector(SolutionRequest::ModuleID id);
     // Selectors are deleted through base pointers.
@@ -28,7 +28,7 @@ public:
     // The module's command of the last execute; empty without a module.
     std::string const& getCommand() const;
 
-protected:
+  protected:
     SolutionRequest::ModuleSolutionID mSelectedSolution;
     std::string mCommand;
     SolutionRequest::ModuleID mModuleID;

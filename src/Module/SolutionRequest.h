@@ -3,7 +3,7 @@
 
 class SolutionRequest
 {
-public:
+  public:
     // Fixed underlying type, so that any int converted to an id is a valid value to check.
     enum ModuleID : int
     {
@@ -52,7 +52,7 @@ public:
     // -1 or a number with a name in the solution table; other numbers are no solution of the kind.
     static bool isKnownSolution(ModuleID id, ModuleSolutionID solution);
 
-private:
+  private:
     ModuleSolutionID mSolutions[numOfModules];
 };
 

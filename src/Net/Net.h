@@ -58,7 +58,7 @@ class Net
     std::string mHost;
     int mPort;
     bool mConnected;
-    double mWaitLimit; // s
+    double mWaitLimit;                          // s
     volatile std::sig_atomic_t const* mRunning; // the process's run flag; null: none
     // Received bytes not yet handed out: room for a whole frame beside the start of the next.
     char mReceiveBuffer[2 * (kHeaderLength + kMaxMessageLength)];

@@ -3,7 +3,7 @@
 
 class HingeJointSense
 {
-public:
+  public:
     HingeJointSense() : angle(0.0f), rate(0.0f) {}
 
     float angle; // deg

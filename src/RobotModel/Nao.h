@@ -7,7 +7,7 @@
 
 class Nao : public Robot
 {
-public:
+  public:
     Nao();
     ~Nao() override;
 
@@ -24,7 +24,7 @@ public:
     void SetupLinks() override;
     void SetupRobotPartInfo() override;
 
-private:
+  private:
     void SetupHeadChain();
     // Hip-joint and ankle-joint poses of one leg from the torso and foot poses.
     salt::Matrix HipPose(salt::Matrix const& torso, bool left) const;

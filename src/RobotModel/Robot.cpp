@@ -38,7 +38,7 @@ void ForwardKinematicsOf(Robot::Link* chain, int id)
 // 6 row pointers over 6 x n floats.
 class Jacobian
 {
-public:
+  public:
     explicit Jacobian(int n) : mData(6 * static_cast<size_t>(n), 0.0f), mRows(6), mConstRows(6)
     {
         for (int i = 0; i < 6; ++i)
@@ -50,7 +50,7 @@ public:
     float** rows() { return mRows.data(); }
     float const** constRows() { return mConstRows.data(); }
 
-private:
+  private:
     std::vector<float> mData;
     std::vector<float*> mRows;
     std::vector<float const*> mConstRows;

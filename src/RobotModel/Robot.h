@@ -17,11 +17,11 @@ class LogStream;
 
 class Robot
 {
-public:
+  public:
     // One link with the joint that turns it against its mother; frame x right, y forward, z up.
     class Link
     {
-    public:
+      public:
         Link();
 
         std::string name;          // perceptor name of the joint
@@ -45,7 +45,7 @@ public:
     // Pose of one body part's centre of mass, in the world and with the torso at the origin.
     class RobotPartInfo
     {
-    public:
+      public:
         std::string name;
         salt::Vector3f pos;     // m, world frame
         salt::Matrix matrix;    // link rotation with position pos
@@ -113,7 +113,7 @@ public:
     void CalcVWerr(float* err, salt::Matrix const& target, salt::Matrix const& current) const;
     bool Solve(float* x, float const** A, float const* b, int m, int n) const;
 
-protected:
+  protected:
     static constexpr int torsoLink = JointId::Torso; // the root of every chain
 
     static LogStream& ActionLog();

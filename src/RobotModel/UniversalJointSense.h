@@ -3,7 +3,7 @@
 
 class UniversalJointSense
 {
-public:
+  public:
     UniversalJointSense() : angle1(0.0f), angle2(0.0f), rate1(0.0f), rate2(0.0f) {}
 
     float angle1; // deg, first axis

@@ -51,7 +51,7 @@ class ConvexHull
     // Drops corners that repeat an earlier one in x and y; the wrapping needs distinct corners.
     void dropDuplicateCorners();
 
-    std::list<salt::Vector3f> pointList; // m, field frame
+    std::list<salt::Vector3f> pointList;    // m, field frame
     std::list<salt::Vector3f> spareCorners; // emptied corners, reused by AddPolygon
     Corner xMaxPoint;
     Corner xMinPoint;

@@ -1,4 +1,5 @@
-// The roles in the team that Self::roleinteam holds: given by the role assignment, read by the match behaviour.
+// The roles in the team that Self::roleinteam holds: given by the role assignment, read by the match
+// behaviour.
 #pragma once
 
 enum Role : int

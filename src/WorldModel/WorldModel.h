@@ -50,7 +50,8 @@ class WorldModel
     bool CanLocalize() const;
     bool getVisionState() const;
     bool getHitout() const;
-    // Set by the play cycle while the own team waits for the opponent's set play; read by the match behaviour.
+    // Set by the play cycle while the own team waits for the opponent's set play; read by the match
+    // behaviour.
     void setPrepareFlag(bool prepare);
     bool getPrepareFlag() const;
     ConvexHullManager& getConvexHullManager();

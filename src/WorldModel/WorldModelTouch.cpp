@@ -1,4 +1,5 @@
-// Whether the ball lies at the agent's own feet or at another player's: the set-play taker's evidence of touches.
+// Whether the ball lies at the agent's own feet or at another player's: the set-play taker's evidence of
+// touches.
 #include "WorldModel/Ball.h"
 #include "WorldModel/Self.h"
 #include "WorldModel/WorldModel.h"

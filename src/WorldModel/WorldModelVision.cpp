@@ -20,7 +20,8 @@ void WorldModel::SetupVisionObjectMap()
 namespace
 {
 template <typename Name>
-VisionObject lookUpVisionObject(std::map<std::string, VisionObject, std::less<>> const& names, Name const& name)
+VisionObject lookUpVisionObject(std::map<std::string, VisionObject, std::less<>> const& names,
+                                Name const& name)
 {
     const auto found = names.find(name);
     if (found == names.end())

@@ -268,6 +268,84 @@ TEST_F(DynamicKickEngineTest, PlanAndSwingHoldTheArmsAndTrackTheSplines)
     }
 }
 
+TEST_F(DynamicKickEngineTest, PassPathFollowsABallAwayFromItsPlace)
+{
+    // The right foot at (0.02, -0.06) in the agent frame; the pass path is laid out for the ball 0.1 m left
+    // of it and 0.165 m ahead. Only a farther ball moves the stroke forward, by at most 0.08 m.
+    struct Case
+    {
+        salt::Vector3f ball; // m, agent frame
+        float shiftX;        // m, kick frame (right)
+        float shiftY;        // m, forward
+    };
+    const Case cases[] = {
+        {salt::Vector3f(0.185f, 0.04f, 0.0f), 0.0f, 0.0f},   // at its place
+        {salt::Vector3f(0.225f, 0.01f, 0.0f), 0.03f, 0.04f}, // farther and to the right
+        {salt::Vector3f(0.14f, 0.07f, 0.0f), -0.03f, 0.0f},  // nearer and to the left
+        {salt::Vector3f(0.5f, -0.3f, 0.0f), 0.08f, 0.08f},   // far off: the shifts stop at their limit
+    };
+    const std::vector<float> footX = {-0.11f, -0.11f, -0.1075f, -0.1f, -0.08f, -0.05f};
+    const std::vector<float> footY = {0.0072f, 0.0072f, 0.0079f, -0.04f, 0.0f, 0.2f};
+    const std::vector<float> torsoY = {-0.025f, -0.025f, -0.0222f, -0.0216f, -0.0275f, 0.0f};
+    request.kickRequest.kickMode = 2;
+    for (const Case& c : cases)
+    {
+        StaticModule<WorldModel>::getInstance().getBall().SetBallLocalPos(c.ball);
+        RunKick();
+        for (int k = 0; k < Engine::KnotCount; ++k)
+        {
+            const float t = Engine::Knots[k];
+            // The swing starts where the crouch left the foot.
+            EXPECT_NEAR(engine->GetSpline(Engine::FootX).GetYGivenX(t, 0),
+                        footX[k] + (k > 0 ? c.shiftX : 0.0f), 1e-5f)
+                << c.ball << " knot " << k;
+            // The stroke (draw back, swing through) and the torso with it.
+            const float stroke = k >= 3 ? c.shiftY : 0.0f;
+            EXPECT_NEAR(engine->GetSpline(Engine::FootY).GetYGivenX(t, 0), footY[k] + stroke, 1e-5f)
+                << c.ball << " knot " << k;
+            EXPECT_NEAR(engine->GetSpline(Engine::TorsoY).GetYGivenX(t, 0), torsoY[k] + stroke, 1e-5f)
+                << c.ball << " knot " << k;
+        }
+    }
+}
+
+TEST_F(DynamicKickEngineTest, KickWithdrawsToTheCrouchOnceTheBallIsTouched)
+{
+    struct Case
+    {
+        int kickMode;
+        int phase; // of the kick when the touch is reported
+    };
+    const Case cases[] = {{2, Engine::Swing}, {2, Engine::Plan}, {1, Engine::Crouch}};
+    for (const Case& c : cases)
+    {
+        NewEngine();
+        request.keepOffBall = false;
+        request.kickRequest.kickMode = c.kickMode;
+        CallUntil(c.phase);
+        request.keepOffBall = true;
+        int calls = 0;
+        bool busy = true;
+        while (busy && calls < 100)
+        {
+            busy = Call();
+            ++calls;
+            if (busy)
+            {
+                EXPECT_EQ(engine->GetPhase(), Engine::Withdraw);
+                ExpectLegTowardSolution(true, 0.05f, "withdraw");
+                ExpectLegTowardSolution(false, 0.05f, "withdraw");
+            }
+        }
+        // Ten calls back to the crouch, then done; the next kick starts afresh once the touch is over.
+        EXPECT_EQ(calls, 11) << c.kickMode << " " << c.phase;
+        request.keepOffBall = false;
+        EXPECT_TRUE(Call());
+        EXPECT_EQ(engine->GetPhase(), Engine::Crouch);
+    }
+    EXPECT_EQ(Count(actionLog(), "Kick withdraws: the ball was touched\n"), 3);
+}
+
 TEST_F(DynamicKickEngineTest, PassEndsWithItsEndPose)
 {
     request.kickRequest.kickMode = 2;

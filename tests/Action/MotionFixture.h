@@ -1,4 +1,5 @@
-// Fixture of the motion suites: own folder and configuration, "ActionLog" captured, world model and Nao set up.
+// Fixture of the motion suites: own folder and configuration, "ActionLog" captured, world model and Nao set
+// up.
 #pragma once
 
 #include <gtest/gtest.h>

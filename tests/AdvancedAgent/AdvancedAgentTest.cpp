@@ -3,8 +3,8 @@
 #include <string>
 
 #include "AdvancedAgent/AdvancedAgent.h"
-#include "PlanningFixture.h"
 #include "AdvancedAgent/MessageStorage.h"
+#include "PlanningFixture.h"
 #include "Utilities/StaticModule.h"
 
 namespace

@@ -3,10 +3,10 @@
 #include <sstream>
 #include <string>
 
+#include "AdvancedAgent/MessageStorage.h"
 #include "TempFolder.h"
 #include "TestConfig.h"
 #include "Utilities/Logger.h"
-#include "AdvancedAgent/MessageStorage.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
 #include "WorldModel/WorldModel.h"

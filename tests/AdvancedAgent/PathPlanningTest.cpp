@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "AdvancedAgent/AdvancedAgent.h"
+#include "AdvancedAgent/MessageStorage.h"
 #include "AdvancedAgent/PathPlanning.h"
 #include "PlanningFixture.h"
-#include "AdvancedAgent/MessageStorage.h"
 #include "Utilities/StaticModule.h"
 
 namespace

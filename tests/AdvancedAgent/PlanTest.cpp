@@ -3,9 +3,9 @@
 #include <string>
 
 #include "AdvancedAgent/GoaliePlan.h"
+#include "AdvancedAgent/MessageStorage.h"
 #include "AdvancedAgent/PlanManager.h"
 #include "PlanningFixture.h"
-#include "AdvancedAgent/MessageStorage.h"
 #include "Utilities/StaticModule.h"
 
 namespace

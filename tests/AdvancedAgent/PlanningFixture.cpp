@@ -1,12 +1,12 @@
 #include "PlanningFixture.h"
 
 #include "AdvancedAgent/AdvancedAgent.h"
+#include "AdvancedAgent/MessageStorage.h"
 #include "AdvancedAgent/PathPlanning.h"
 #include "Net/NetManager.h"
 #include "Parser/Parser.h"
 #include "Utilities/LogStream.h"
 #include "Utilities/Logger.h"
-#include "AdvancedAgent/MessageStorage.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
 #include "WorldModel/WorldModel.h"

@@ -52,9 +52,8 @@ void expectOrderlyEnd(ProgramResult const& result, FakeSimulator const& simulato
 // One message per init command, so that every init step reads exactly the answer to its own command.
 FakeSimulator::Replier answerEachInit(std::string const& perception = kPerception)
 {
-    return [perception](std::size_t index, std::string const&) {
-        return index == 0 ? std::vector<std::string>{} : std::vector<std::string>{perception};
-    };
+    return [perception](std::size_t index, std::string const&)
+    { return index == 0 ? std::vector<std::string>{} : std::vector<std::string>{perception}; };
 }
 
 } // namespace

@@ -26,8 +26,8 @@ using kestro::test::TestConfig;
 
 namespace
 {
-constexpr float kTorsoHeight = 0.35f;    // m above the ground
-constexpr float kBallRadius = 0.042f;    // m
+constexpr float kTorsoHeight = 0.35f; // m above the ground
+constexpr float kBallRadius = 0.042f; // m
 // The scene and eight init commands; the answer to the last one's message is the first of the script.
 constexpr std::size_t kRegistration = 9;
 constexpr std::size_t kLastInit = 8;

@@ -44,7 +44,7 @@ int countOf(std::string const& text, std::string const& part)
 // main and action logs are files in the test's folder.
 class PlayModeDispatch : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         TestConfig config;
@@ -61,25 +61,13 @@ protected:
         mAgent = new BaseAgent;
     }
 
-    void TearDown() override
-    {
-        delete mAgent;
-    }
+    void TearDown() override { delete mAgent; }
 
     virtual void configure(TestConfig&) {}
 
-    static WorldModel& world()
-    {
-        return StaticModule<WorldModel>::getInstance();
-    }
-    static Self& self()
-    {
-        return world().getSelf();
-    }
-    static FieldInfo& field()
-    {
-        return world().getFieldInfo();
-    }
+    static WorldModel& world() { return StaticModule<WorldModel>::getInstance(); }
+    static Self& self() { return world().getSelf(); }
+    static FieldInfo& field() { return world().getFieldInfo(); }
 
     std::string think(std::string const& playMode)
     {
@@ -113,10 +101,7 @@ protected:
                       perception_test::seeLandmarks(pose, {VO_F1L, VO_F1R, VO_F2L}, false));
     }
 
-    std::string log(char const* name) const
-    {
-        return mFolder.read(std::string("Logs/") + name + ".log");
-    }
+    std::string log(char const* name) const { return mFolder.read(std::string("Logs/") + name + ".log"); }
 
     TempFolder mFolder;
     BaseAgent* mAgent = nullptr;
@@ -224,7 +209,8 @@ TEST_F(PlayModeDispatch, ModeAndSideChooseTheHandler)
         EXPECT_EQ(countOf(log("ActionLog"), "Self Pos: ") - handlersBefore, modulesRan ? 1 : 0);
         EXPECT_EQ(world().getPrepareFlag(), c.runs == Prepare ? true : c.runs == PlayOn ? false : primedFlag);
         std::string const mainAdded = log("MainLog").substr(mainBefore.size());
-        EXPECT_NE(mainAdded.find("PlayModeNames:" + std::to_string(field().playMode) + "\n"), std::string::npos);
+        EXPECT_NE(mainAdded.find("PlayModeNames:" + std::to_string(field().playMode) + "\n"),
+                  std::string::npos);
         EXPECT_EQ(countOf(mainAdded, "PlayModeNames: "), c.logLine != nullptr ? 1 : 0) << mainAdded;
         if (c.logLine != nullptr)
         {
@@ -278,10 +264,10 @@ TEST_F(PlayModeDispatch, BeamFollowsEveryChangeOfFormationAndNumber)
         int unum;
         char const* beam; // null: no beam
     } const steps[] = {
-        {"BeforeKickOff", TI_LEFT, 3, "(beam -4 1 0)"},  {"BeforeKickOff", TI_LEFT, 3, "(beam -4 1 0)"},
-        {"Goal_Left", TI_LEFT, 3, "(beam -4 -1 0)"},     {"Goal_Right", TI_LEFT, 3, "(beam -4 1 0)"},
-        {"BeforeKickOff", TI_LEFT, 5, "(beam -6 1 0)"},  {"BeforeKickOff", TI_RIGHT, 5, "(beam -6 -1 0)"},
-        {"BeforeKickOff", TI_RIGHT, 0, nullptr},         {"Goal_Left", TI_RIGHT, 5, "(beam -6 1 0)"},
+        {"BeforeKickOff", TI_LEFT, 3, "(beam -4 1 0)"}, {"BeforeKickOff", TI_LEFT, 3, "(beam -4 1 0)"},
+        {"Goal_Left", TI_LEFT, 3, "(beam -4 -1 0)"},    {"Goal_Right", TI_LEFT, 3, "(beam -4 1 0)"},
+        {"BeforeKickOff", TI_LEFT, 5, "(beam -6 1 0)"}, {"BeforeKickOff", TI_RIGHT, 5, "(beam -6 -1 0)"},
+        {"BeforeKickOff", TI_RIGHT, 0, nullptr},        {"Goal_Left", TI_RIGHT, 5, "(beam -6 1 0)"},
         {"BeforeKickOff", TI_LEFT, 3, "(beam -4 1 0)"},
     };
     for (Step const& step : steps)
@@ -416,6 +402,12 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     EXPECT_NEAR(request.walkRequest.translation.y(), 0.0f, 1e-6f);
     EXPECT_NE(log("MainLog").find("BaseAgent-->set-play taker keeps off the ball"), std::string::npos);
 
+    // Out of sight, the ball's tracked place still holds the taker: it halts rather than walk on.
+    mAgent->Think(std::regex_replace(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAway),
+                                     std::regex(R"(\(B \(pol [^)]*\)\))"), ""));
+    EXPECT_EQ(request.actionID, ActionRequest::stop);
+    EXPECT_TRUE(request.keepOffBall);
+
     // Cycles without vision and a ball farther than the walk-away radius change nothing.
     mAgent->Think("(time (now 1.02))(GS (t 0.02) (pm PlayOn))");
     mAgent->Think(uprightSeeing("PlayOn", kBallAway, kOpponentAway));
@@ -423,6 +415,7 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
 
     mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAtTheBall));
     EXPECT_FALSE(mAgent->KeepsOffBall());
+    EXPECT_FALSE(request.keepOffBall);
     EXPECT_NE(log("MainLog").find("BaseAgent-->the ball is free again"), std::string::npos);
 }
 
@@ -502,4 +495,20 @@ TEST_F(KickOffWithEngines, OwnKickOffKicksOnce)
     }
     EXPECT_EQ(countOf(log("ActionLog"), "Action Type :kick"), 1);
     EXPECT_GE(countOf(log("ActionLog"), " Passing Phase"), 90);
+}
+
+TEST_F(KickOffWithEngines, KickOffKickWithdrawsOnceTheTouchShows)
+{
+    mAgent->InitRobot();
+    field().teamIndex = TI_LEFT;
+    // Into the pass's swing.
+    for (int cycle = 0; cycle < 70; ++cycle)
+    {
+        mAgent->Think("(time (now 1.00))(GS (t 0.00) (pm KickOff_Left))");
+    }
+    ASSERT_EQ(countOf(log("ActionLog"), "Kick withdraws"), 0);
+    // The simulator switched to play on at the touch: the kick leaves the ball at once, not after its swing.
+    mAgent->Think("(time (now 1.00))(GS (t 0.00) (pm PlayOn))");
+    EXPECT_TRUE(mAgent->GetActionRequest().keepOffBall);
+    EXPECT_EQ(countOf(log("ActionLog"), "Kick withdraws: the ball was touched"), 1);
 }

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "BehaviorControl/BehaviorControlSelector.h"
 #include "BehaviorControl/NaoBehaviorControl.h"
 #include "BehaviorControl/WalkPathPlanningControl.h"
 #include "DebugScene.h"
-#include "BehaviorControl/BehaviorControlSelector.h"
 
 namespace
 {

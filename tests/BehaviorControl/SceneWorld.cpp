@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "TempFolder.h"
 #include "RobotModel/Nao.h"
+#include "TempFolder.h"
 #include "Utilities/StaticModule.h"
 #include "WorldModel/WorldModel.h"
 

@@ -6,11 +6,11 @@
 
 #include "Action/ActionInfo.h"
 #include "Action/ActionRequest.h"
+#include "HeadControl/HeadControlSelector.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Module/BehaviorControlInterfaces.h"
 #include "Module/HeadControlInterfaces.h"
 #include "Module/HeadControlMode.h"
-#include "HeadControl/HeadControlSelector.h"
 #include "Module/ModuleHandler.h"
 #include "Module/ModuleSelector.h"
 #include "Module/SolutionRequest.h"
@@ -45,7 +45,7 @@ std::string moduleConfig(Solutions const& s)
 // Runs each test in a fresh folder with its own configuration; "ActionLog" is captured in memory.
 class ModuleFramework : public ::testing::Test
 {
-protected:
+  protected:
     void startServices(Solutions const& solutions)
     {
         mFolder.enter();
@@ -55,10 +55,7 @@ protected:
         StaticModule<Logger>::getInstance().add("ActionLog", new LogStream(&mActionLog, false));
     }
 
-    std::string actionLog() const
-    {
-        return mActionLog.str();
-    }
+    std::string actionLog() const { return mActionLog.str(); }
 
     std::ostringstream mActionLog;
     kestro::test::TempFolder mFolder;
@@ -69,25 +66,16 @@ int gSelectorsAlive = 0;
 
 class CountingModule : public Module
 {
-public:
-    explicit CountingModule(int solution) : mSolution(solution)
-    {
-        ++gModulesAlive;
-    }
-    ~CountingModule() override
-    {
-        --gModulesAlive;
-    }
-    void execute() override
-    {
-        ++mRuns;
-    }
+  public:
+    explicit CountingModule(int solution) : mSolution(solution) { ++gModulesAlive; }
+    ~CountingModule() override { --gModulesAlive; }
+    void execute() override { ++mRuns; }
     std::string GetActionCommand() override
     {
         return "(cmd " + std::to_string(mSolution) + " " + std::to_string(mRuns) + ")";
     }
 
-private:
+  private:
     int mSolution;
     int mRuns = 0;
 };
@@ -95,16 +83,13 @@ private:
 // Builds a module for solutions 0 and 1 only, like the real selectors do for their kinds.
 class TwoSolutionSelector : public ModuleSelector
 {
-public:
+  public:
     TwoSolutionSelector(ModuleHandler& handler, SolutionRequest::ModuleID id) : ModuleSelector(id)
     {
         ++gSelectorsAlive;
         handler.setModuleSelector(id, this);
     }
-    ~TwoSolutionSelector() override
-    {
-        --gSelectorsAlive;
-    }
+    ~TwoSolutionSelector() override { --gSelectorsAlive; }
     Module* createSolution(SolutionRequest::ModuleSolutionID id) override
     {
         return id == 0 || id == 1 ? new CountingModule(id) : nullptr;
@@ -162,9 +147,14 @@ TEST(SolutionNames, ModuleNamesAreBoundsChecked)
         int module;
         char const* name;
     } const cases[] = {
-        {0, "BehaviorControl"}, {1, "HeadControl"}, {2, "WalkingEngine"},
-        {3, "ActionControl"},   {4, "GetupEngine"}, {5, "KickEngine"},
-        {6, "SpeciaAction"},    {7, "please edit SolutionRequest::getModuleName"},
+        {0, "BehaviorControl"},
+        {1, "HeadControl"},
+        {2, "WalkingEngine"},
+        {3, "ActionControl"},
+        {4, "GetupEngine"},
+        {5, "KickEngine"},
+        {6, "SpeciaAction"},
+        {7, "please edit SolutionRequest::getModuleName"},
         {-1, "please edit SolutionRequest::getModuleName"},
         {INT_MIN, "please edit SolutionRequest::getModuleName"},
         {INT_MAX, "please edit SolutionRequest::getModuleName"},
@@ -310,10 +300,9 @@ TEST_F(ModuleFramework, HandlerSwitchesAndLogsOnlyChangedSolutions)
     request.setSolution(SolutionRequest::KickEngine, 1);
     handler.selectSolutions(request);
 
-    EXPECT_EQ(actionLog(),
-              " Switched solution for KickEngine from Kestro3D-Kick-Engine to Nao-Kick-Engine\n"
-              "ModuleSelector::init(): create default solution \"Nao-Kick-Engine\" of module "
-              "\"KickEngine\".\n");
+    EXPECT_EQ(actionLog(), " Switched solution for KickEngine from Kestro3D-Kick-Engine to Nao-Kick-Engine\n"
+                           "ModuleSelector::init(): create default solution \"Nao-Kick-Engine\" of module "
+                           "\"KickEngine\".\n");
     EXPECT_EQ(kick.getSelectedSolution(), 1);
     EXPECT_EQ(behavior.getSelectedSolution(), 0);
 }

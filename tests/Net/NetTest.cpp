@@ -106,8 +106,9 @@ TEST_F(LinkTest, SplitsFramesArrivingTogetherAndEndsTextAtNulByte)
 // A receive takes what the link holds, which may end inside the next frame's header or text.
 TEST_F(LinkTest, FramesCutAcrossTheirBoundariesArriveWhole)
 {
-    std::vector<std::string> const texts = {"a", std::string(Net::kMaxMessageLength, 'm'), "(time (now 1.00))",
-                                            std::string(Net::kMaxMessageLength, 'n'), "z"};
+    std::vector<std::string> const texts = {"a", std::string(Net::kMaxMessageLength, 'm'),
+                                            "(time (now 1.00))", std::string(Net::kMaxMessageLength, 'n'),
+                                            "z"};
     std::string raw;
     for (std::string const& text : texts)
     {
@@ -285,7 +286,8 @@ TEST(LinkOpenTest, PortOutsideTheTcpRangeFails)
         testing::internal::CaptureStderr();
         EXPECT_FALSE(net.Init()) << port;
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "connection failed with: 'port out of range'\n") << port;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "connection failed with: 'port out of range'\n")
+            << port;
         EXPECT_FALSE(net.isValid()) << port;
     }
     EXPECT_FALSE(sim.waitForConnection(std::chrono::milliseconds(50)));

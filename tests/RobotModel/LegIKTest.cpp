@@ -39,7 +39,7 @@ salt::Matrix MirrorX(salt::Matrix const& m)
 
 class LegIKTest : public NaoTest
 {
-protected:
+  protected:
     // Poses the leg by forward kinematics; returns the foot pose (centre of mass of the ankle-roll link).
     salt::Matrix PoseLeg(salt::Matrix const& torso, bool left, const float angles[6])
     {

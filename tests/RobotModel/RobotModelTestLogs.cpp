@@ -11,7 +11,7 @@ namespace
 // every other log stays silent.
 class RobotModelLogs : public testing::Environment
 {
-public:
+  public:
     void SetUp() override
     {
         StaticModule<Logger>::init();

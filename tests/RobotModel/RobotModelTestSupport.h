@@ -10,7 +10,7 @@
 // Gives the tests a view of the model's own tables.
 class NaoProbe : public Nao
 {
-public:
+  public:
     using Robot::cameraLinks;
     using Robot::CoM;
     using Robot::jointIDMap;
@@ -20,7 +20,7 @@ public:
 // A freshly initialised model (the logs exist process-wide, see RobotModelTestLogs.cpp).
 class NaoTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(nao.Init()); }
 
     Robot::Link& link(int id) { return nao.GetLink()[id]; }

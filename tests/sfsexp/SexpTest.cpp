@@ -212,7 +212,8 @@ TEST(SexpBuffers, ReleasedElementsServeLaterTextsUnchanged)
         {"(See (B (pol 1.89 0.21 -57.87)) (P (team ProbeB) (id 1) (head (pol 1 2 3))))",
          "(See (B (pol 1.89 0.21 -57.87)) (P (team ProbeB) (id 1) (head (pol 1 2 3))))"},
         {"(hear ProbeA 0.00 -45.61 " + longAtom + ")", "(hear ProbeA 0.00 -45.61 " + longAtom + ")"},
-        {"(a (b (c (d (e)))) ((f))  () " + longAtom + " g)", "(a (b (c (d (e)))) ((f)) () " + longAtom + " g)"},
+        {"(a (b (c (d (e)))) ((f))  () " + longAtom + " g)",
+         "(a (b (c (d (e)))) ((f)) () " + longAtom + " g)"},
         {"lone (x " + longAtom + ")(y)", "lone (x " + longAtom + ") (y)"},
     };
     for (int round = 0; round < 3; ++round)

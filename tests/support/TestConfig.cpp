@@ -171,8 +171,8 @@ TestConfig& TestConfig::erase(std::string const& path)
 
 TestConfig& TestConfig::disableModules()
 {
-    for (char const* module : {"BehaviorControl", "HeadControl", "WalkingEngine", "ActionControl", "GetupEngine",
-                               "KickEngine", "SpecialAction"})
+    for (char const* module : {"BehaviorControl", "HeadControl", "WalkingEngine", "ActionControl",
+                               "GetupEngine", "KickEngine", "SpecialAction"})
     {
         set(std::string("/Kestro/Module/") + module, "-1");
     }
