@@ -2,6 +2,8 @@
 
 void SetPlayTaker::Update(Cycle const& cycle)
 {
+    mOtherTouchCycles = cycle.otherTouches ? mOtherTouchCycles + 1 : 0;
+    bool const otherTouched = mOtherTouchCycles >= kOtherTouchCycles;
     if (cycle.ownSetPlay)
     {
         mKeepOff = false;
@@ -9,7 +11,7 @@ void SetPlayTaker::Update(Cycle const& cycle)
         {
             mTouchedLast = true;
         }
-        else if (cycle.otherTouches)
+        else if (otherTouched)
         {
             mTouchedLast = false;
         }
@@ -22,7 +24,7 @@ void SetPlayTaker::Update(Cycle const& cycle)
         {
             mKeepOff = mTouchedLast || cycle.selfTouches;
         }
-        else if (cycle.otherTouches)
+        else if (otherTouched)
         {
             mKeepOff = false;
         }

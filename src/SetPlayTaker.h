@@ -19,7 +19,12 @@ class SetPlayTaker
     bool KeepsOffBall() const;
 
   private:
+    // Cycles in a row that must show another player at the ball before it counts as that player's touch: a
+    // foot beside the ball for one vision frame is no touch, and a wrong release costs a foul.
+    static constexpr int kOtherTouchCycles = 4;
+
     bool mWasOwnSetPlay = false;
+    int mOtherTouchCycles = 0; // cycles in a row with another player at the ball
     bool mTouchedLast = false; // in the running set play, the last touch seen was the agent's
     bool mKeepOff = false;
 };

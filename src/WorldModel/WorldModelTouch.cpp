@@ -10,8 +10,8 @@ namespace
 // ahead of the torso, ball radius 0.042 m), with room for the noise of vision.
 constexpr float kOwnReach = 0.2f; // m
 // A seen body point this close to the ball centre, planar, touches it (a foot's centre lies about 0.12 m
-// from the ball centre when its tip touches the ball).
-constexpr float kBodyPointReach = 0.15f; // m
+// from the ball centre when its tip touches the ball); a point farther off may be a foot beside the ball.
+constexpr float kBodyPointReach = 0.12f; // m
 
 float planarDistance(const salt::Vector3f& a, const salt::Vector3f& b)
 {

@@ -413,6 +413,12 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     mAgent->Think(uprightSeeing("PlayOn", kBallAway, kOpponentAway));
     EXPECT_TRUE(mAgent->KeepsOffBall());
 
+    // Another player at the ball counts once it stays there for more than one vision frame.
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAtTheBall));
+        ASSERT_TRUE(mAgent->KeepsOffBall()) << cycle;
+    }
     mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAtTheBall));
     EXPECT_FALSE(mAgent->KeepsOffBall());
     EXPECT_FALSE(request.keepOffBall);
