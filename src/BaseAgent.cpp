@@ -1,5 +1,6 @@
 #include "BaseAgent.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "Net/NetManager.h"
@@ -24,6 +25,8 @@ constexpr float kKickOffHeadPitch = -45.0f; // deg, the head's lowest
 constexpr int kMaxKickOffCount = 9;
 // A taker keeping off the ball walks away from it while it lies closer than this.
 constexpr float kKeepOffRadius = 0.7f; // m, planar, agent frame
+// Nor does it walk toward the ball while the ball lies closer than this.
+constexpr float kKeepOffHoldRadius = 1.0f; // m, planar
 constexpr float kKeepOffStep = 0.06f;  // walk translation per step, as the walking engine takes it
 // First the taker halts: the walking engine eases a new step in over seconds and would go on into the
 // ball, a stop ends the walk with the step in progress.
@@ -380,16 +383,12 @@ void BaseAgent::keepOffBall()
     salt::Vector2f const ball =
         model.getBall().GetBallLocalPos().To2D(); // m, agent frame (x forward, y left)
     float const distance = ball.Length();
-    bool const seenNear = model.SeeBall() && distance < kKeepOffRadius;
-    // While the head looks elsewhere the ball's tracked field position still tells that it is near.
+    // While the head looks elsewhere the ball's tracked field position still tells where it is.
     float const trackedDistance =
         (model.getBall().pos - model.getSelf().pos).To2D().Length(); // m, field plane
-    bool const near = seenNear || trackedDistance < kKeepOffRadius;
-    if (near && (!seenNear || mKeepOffCycles <= kKeepOffHaltCycles))
-    {
-        mActionRequest.actionID = ActionRequest::stop;
-    }
-    else if (near)
+    float const nearest = model.SeeBall() ? std::min(distance, trackedDistance) : trackedDistance;
+    bool const seenNear = model.SeeBall() && distance < kKeepOffRadius;
+    if (seenNear && mKeepOffCycles > kKeepOffHaltCycles)
     {
         // Straight away from the ball, so that a teammate comes nearer to it and plays it.
         salt::Vector2f const away =
@@ -398,6 +397,12 @@ void BaseAgent::keepOffBall()
         // The walk request's y points to the right.
         mActionRequest.walkRequest.translation = salt::Vector2f(away.x(), -away.y());
         mActionRequest.walkRequest.rotation = 0.0;
+    }
+    else if (nearest < kKeepOffHoldRadius)
+    {
+        // Halting, or the ball near but out of sight, or just beyond the walk-away radius: a walk toward
+        // the ball would carry the taker on into it.
+        mActionRequest.actionID = ActionRequest::stop;
     }
     else if (action == ActionRequest::kick)
     {

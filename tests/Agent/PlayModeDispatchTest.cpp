@@ -372,6 +372,7 @@ std::string uprightSeeing(std::string const& playMode, char const* ballPol, std:
 
 char const* const kBallAtFeet = "(pol 0.5 0 -70)"; // about 0.17 m ahead of the torso
 char const* const kBallAway = "(pol 3 20 -10)";
+char const* const kBallBeyondWalkAway = "(pol 0.96 0 -28)"; // about 0.85 m ahead
 // A foot of opponent 7 (not in the recording) at the ball at the feet, and the same opponent far from it.
 std::string const kOpponentAtTheBall =
     "(P (team ProbeB) (id 7) (head (pol 0.8 20 -20)) (lfoot (pol 0.5 5 -70)))";
@@ -401,6 +402,12 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     EXPECT_LT(request.walkRequest.translation.x(), 0.0f);
     EXPECT_NEAR(request.walkRequest.translation.y(), 0.0f, 1e-6f);
     EXPECT_NE(log("MainLog").find("BaseAgent-->set-play taker keeps off the ball"), std::string::npos);
+
+    // Just beyond the walk-away radius it holds still: walking on toward the ball would carry it into it.
+    mAgent->Think(uprightSeeing("PlayOn", kBallBeyondWalkAway, kOpponentAway));
+    EXPECT_EQ(request.actionID, ActionRequest::stop);
+    mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAway));
+    EXPECT_EQ(request.actionID, ActionRequest::walk);
 
     // Out of sight, the ball's tracked place still holds the taker: it halts rather than walk on.
     mAgent->Think(std::regex_replace(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAway),
