@@ -25,9 +25,11 @@ constexpr float kKickOffHeadPitch = -45.0f; // deg, the head's lowest
 constexpr int kMaxKickOffCount = 9;
 // A taker keeping off the ball walks away from it while it lies closer than this.
 constexpr float kKeepOffRadius = 0.7f; // m, planar, agent frame
+// At an own set play, a walk toward a ball seen ahead and closer than this becomes a pass.
+constexpr float kSetPlayKickRadius = 0.26f; // m, planar, agent frame; about the pass's reach
 // Nor does it walk toward the ball while the ball lies closer than this.
 constexpr float kKeepOffHoldRadius = 1.0f; // m, planar
-constexpr float kKeepOffStep = 0.06f;  // walk translation per step, as the walking engine takes it
+constexpr float kKeepOffStep = 0.06f;      // walk translation per step, as the walking engine takes it
 // First the taker halts: the walking engine eases a new step in over seconds and would go on into the
 // ball, a stop ends the walk with the step in progress.
 constexpr int kKeepOffHaltCycles = 25;
@@ -410,6 +412,24 @@ void BaseAgent::keepOffBall()
     }
 }
 
+void BaseAgent::kickInsteadOfWalkingIn()
+{
+    WorldModel& model = worldModel();
+    salt::Vector2f const ball =
+        model.getBall().GetBallLocalPos().To2D(); // m, agent frame (x forward, y left)
+    if (mActionRequest.actionID != ActionRequest::walk || !model.SeeBall() || ball.x() <= 0.0f ||
+        ball.Length() >= kSetPlayKickRadius)
+    {
+        return;
+    }
+    // A walking foot touches the ball again within a step: at a set play that second touch is a foul. The
+    // pass aims from where the ball lies.
+    mActionRequest.actionID = ActionRequest::kick;
+    KickRequest& kick = mActionRequest.kickRequest;
+    kick.kickAngle = 0.0f;
+    kick.kickMode = KickRequest::PassKick;
+}
+
 void BaseAgent::setPlay(TPlayMode leftMode)
 {
     if (worldModel().getFieldInfo().teamIndex == TI_NONE)
@@ -467,6 +487,10 @@ void BaseAgent::runModules(bool prepareFlag)
     if (mSetPlayTaker.KeepsOffBall())
     {
         keepOffBall();
+    }
+    else if (isOwnSetPlay())
+    {
+        kickInsteadOfWalkingIn();
     }
     mHeadControlSelector->execute();
     mActionControlSelector->execute();

@@ -73,6 +73,8 @@ class BaseAgent
     void updateSetPlayTaker();
     // Replaces a request that would touch the ball again by a walk away from it.
     void keepOffBall();
+    // At an own set play the taker kicks rather than walk into the ball.
+    void kickInsteadOfWalkingIn();
     void setPlay(TPlayMode leftMode);
     void runActionControlOnly();
     void runModules(bool prepareFlag);

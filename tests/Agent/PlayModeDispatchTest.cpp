@@ -432,6 +432,32 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     EXPECT_NE(log("MainLog").find("BaseAgent-->the ball is free again"), std::string::npos);
 }
 
+TEST_F(PlayModeDispatch, SetPlayTakerKicksRatherThanWalkIntoTheBall)
+{
+    seatAsRecorded();
+    field().teamIndex = TI_LEFT;
+    ActionRequest const& request = mAgent->GetActionRequest();
+    // With no behaviour the request stays as the agent leaves it: a kick-off taker walking away leaves a
+    // walk.
+    mAgent->Think(uprightSeeing("KickOff_Left", kBallAtFeet));
+    for (int cycle = 0; cycle < 30; ++cycle)
+    {
+        mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAway));
+    }
+    ASSERT_EQ(request.actionID, ActionRequest::walk);
+
+    // The other side's set play and a ball farther off leave the walk.
+    mAgent->Think(uprightSeeing("KickIn_Right", kBallAtFeet));
+    EXPECT_EQ(request.actionID, ActionRequest::walk);
+    mAgent->Think(uprightSeeing("KickIn_Left", kBallBeyondWalkAway));
+    EXPECT_EQ(request.actionID, ActionRequest::walk);
+    // At the own set play, a walk into the ball ahead becomes the pass.
+    mAgent->Think(uprightSeeing("KickIn_Left", kBallAtFeet));
+    EXPECT_EQ(request.actionID, ActionRequest::kick);
+    EXPECT_EQ(request.kickRequest.kickMode, KickRequest::PassKick);
+    EXPECT_EQ(request.kickRequest.kickAngle, 0.0f);
+}
+
 TEST_F(PlayModeDispatch, WhoTakesTheSetPlayKeepsOff)
 {
     struct Case
