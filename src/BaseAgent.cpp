@@ -23,16 +23,16 @@ constexpr float kKickOffRadius = 0.3f;      // m, field plane
 constexpr float kKickOffHeadPitch = -45.0f; // deg, the head's lowest
 // Own kick-off cycles spent elsewhere after which the agent stops trying to kick off.
 constexpr int kMaxKickOffCount = 9;
-// A taker keeping off the ball walks away from it while it lies closer than this.
-constexpr float kKeepOffRadius = 0.7f; // m, planar, agent frame
-// At an own set play, a walk toward a ball seen ahead and closer than this becomes a pass.
-constexpr float kSetPlayKickRadius = 0.26f; // m, planar, agent frame; about the pass's reach
-// Nor does it walk toward the ball while the ball lies closer than this.
+// A taker keeping off the ball walks away from it while it lies closer than this, and does not walk
+// toward it while it lies closer than the hold radius.
+constexpr float kKeepOffRadius = 0.7f;     // m, planar, agent frame
 constexpr float kKeepOffHoldRadius = 1.0f; // m, planar
 constexpr float kKeepOffStep = 0.06f;      // walk translation per step, as the walking engine takes it
 // First the taker halts: the walking engine eases a new step in over seconds and would go on into the
 // ball, a stop ends the walk with the step in progress.
 constexpr int kKeepOffHaltCycles = 25;
+// At an own set play, a walk toward a ball seen ahead and closer than this becomes a pass.
+constexpr float kSetPlayKickRadius = 0.26f; // m, planar, agent frame; about the pass's reach
 
 WorldModel& worldModel()
 {
