@@ -200,8 +200,7 @@ void NaoDynamicKickEngine::crouch()
     {
         std::cout << "Kick1" << std::endl;
     }
-    StaticModule<Nao>::getInstancePtr()->IK_leg(salt::Matrix(), Translation(-0.055f, 0.0f, -0.36f),
-                                                Translation(0.055f, 0.0f, -0.36f));
+    SolveCrouch();
     ApplyJVel(true, CurrentVariant().crouchTime);
     ApplyJVel(false, CurrentVariant().crouchTime);
 }
@@ -355,11 +354,16 @@ void NaoDynamicKickEngine::endPose()
     ApplyJVel(false, kEndPoseTime);
 }
 
+void NaoDynamicKickEngine::SolveCrouch()
+{
+    StaticModule<Nao>::getInstancePtr()->IK_leg(salt::Matrix(), Translation(-0.055f, 0.0f, -0.36f),
+                                                Translation(0.055f, 0.0f, -0.36f));
+}
+
 void NaoDynamicKickEngine::withdraw()
 {
     // Back to the crouch both legs began the kick from, fast: the kicking foot leaves the ball.
-    StaticModule<Nao>::getInstancePtr()->IK_leg(salt::Matrix(), Translation(-0.055f, 0.0f, -0.36f),
-                                                Translation(0.055f, 0.0f, -0.36f));
+    SolveCrouch();
     ApplyJVel(true, kWithdrawTime);
     ApplyJVel(false, kWithdrawTime);
 }

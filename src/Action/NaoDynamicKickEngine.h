@@ -68,6 +68,8 @@ class NaoDynamicKickEngine : public KickEngine
     void swing();
     void endPose();
     void withdraw();
+    // Both feet under the hips, 0.36 m below the torso: the pose every kick starts from.
+    void SolveCrouch();
     void ArmPose(float limit);
     // Sets the splines of this kick and computes them; false when one cannot be computed.
     bool BuildSplines();
