@@ -34,6 +34,7 @@ CHASE_MIN_DISTANCE = 1.0  # m from the ball; closer, the chaser is placing itsel
 SPEED_WINDOW = 0.5  # s over which a walking speed is measured
 TELEPORT_SPEED = 2.0  # m/s: faster than any walk; the server moved the robot
 POLL = 0.05  # s
+HALF_TIME = 300.0  # s of game time
 # Goals, and the passive side's set plays, which it never takes: (play mode prefix, s of wall time).
 PASSIVE_RESTARTS = [('Goal_', 3.0), ('KickOff_Right', 1.0), ('KickIn_Right', 2.0), ('corner_kick_right', 2.0),
                     ('goal_kick_right', 2.0), ('free_kick_right', 2.0), ('direct_free_kick_right', 2.0),
@@ -105,7 +106,9 @@ def play_match(binary, seconds, passive, log):
             match.start()
             match.kick_off('Left')
             deadline = time.monotonic() + 3 * seconds + 120
-            while recorder.play_on_time < seconds and time.monotonic() < deadline:
+            # The server ends the half at HALF_TIME of game time and waits for a kick-off that nobody gives.
+            while (recorder.play_on_time < seconds and time.monotonic() < deadline
+                   and match.monitor.state.game_time < HALF_TIME):
                 time.sleep(POLL)
                 if not match.server.running():
                     raise MatchAborted('the server stopped')
