@@ -35,11 +35,12 @@ SPEED_WINDOW = 0.5  # s over which a walking speed is measured
 TELEPORT_SPEED = 2.0  # m/s: faster than any walk; the server moved the robot
 POLL = 0.05  # s
 HALF_TIME = 300.0  # s of game time
+BALL_RADIUS = 0.042  # m
 # Goals, and the passive side's set plays, which it never takes: (play mode prefix, s of wall time).
-PASSIVE_RESTARTS = [('Goal_', 3.0), ('KickOff_Right', 1.0), ('KickIn_Right', 2.0), ('corner_kick_right', 2.0),
+PASSIVE_RESTARTS = [('Goal_', 5.0), ('KickOff_Right', 1.0), ('KickIn_Right', 2.0), ('corner_kick_right', 2.0),
                     ('goal_kick_right', 2.0), ('free_kick_right', 2.0), ('direct_free_kick_right', 2.0),
                     ('offside_right', 2.0)]
-SELF_RESTARTS = [('Goal_', 3.0)]
+SELF_RESTARTS = [('Goal_', 5.0)]
 
 
 class Frame:
@@ -115,6 +116,10 @@ def play_match(binary, seconds, passive, log):
                 with match.monitor.lock:
                     mode, waited = recorder.mode, time.monotonic() - recorder.mode_since
                 if any(mode and mode.startswith(prefix) and waited > delay for prefix, delay in restarts):
+                    if mode.startswith('Goal_'):
+                        # The server brings the ball back after its 3 s goal pause; play on with the ball
+                        # still in the goal would count the goal again.
+                        match.monitor.send(f'(ball (pos 0 0 {BALL_RADIUS})(vel 0 0 0))')
                     match.monitor.set_play_mode(PLAY_ON)
                     recorder.mode_since = time.monotonic()
         except MatchAborted as reason:
