@@ -31,8 +31,11 @@ constexpr float kKeepOffStep = 0.06f;      // walk translation per step, as the 
 // First the taker halts: the walking engine eases a new step in over seconds and would go on into the
 // ball, a stop ends the walk with the step in progress.
 constexpr int kKeepOffHaltCycles = 25;
-// At an own set play, a walk toward a ball seen ahead and closer than this becomes a pass.
-constexpr float kSetPlayKickRadius = 0.26f; // m, planar, agent frame; about the pass's reach
+// At an own set play, a walk toward a ball seen ahead and closer than the approach radius takes short
+// steps, and within the pass's reach it becomes the pass.
+constexpr float kSetPlayApproachRadius = 0.4f; // m, planar, agent frame
+constexpr float kSetPlayApproachStep = 0.02f;  // walk translation per step
+constexpr float kSetPlayKickRadius = 0.2f;     // m, planar, agent frame
 
 WorldModel& worldModel()
 {
@@ -417,17 +420,29 @@ void BaseAgent::kickInsteadOfWalkingIn()
     WorldModel& model = worldModel();
     salt::Vector2f const ball =
         model.getBall().GetBallLocalPos().To2D(); // m, agent frame (x forward, y left)
+    float const distance = ball.Length();
     if (mActionRequest.actionID != ActionRequest::walk || !model.SeeBall() || ball.x() <= 0.0f ||
-        ball.Length() >= kSetPlayKickRadius)
+        distance >= kSetPlayApproachRadius)
     {
         return;
     }
-    // A walking foot touches the ball again within a step: at a set play that second touch is a foul. The
-    // pass aims from where the ball lies.
-    mActionRequest.actionID = ActionRequest::kick;
-    KickRequest& kick = mActionRequest.kickRequest;
-    kick.kickAngle = 0.0f;
-    kick.kickMode = KickRequest::PassKick;
+    // A walking foot touches the ball again within a step: at a set play that second touch is a foul. Near
+    // the ball the taker steps in short enough that its foot cannot reach it, and within the pass's reach it
+    // passes; the pass aims from where the ball lies.
+    if (distance < kSetPlayKickRadius)
+    {
+        mActionRequest.actionID = ActionRequest::kick;
+        KickRequest& kick = mActionRequest.kickRequest;
+        kick.kickAngle = 0.0f;
+        kick.kickMode = KickRequest::PassKick;
+        return;
+    }
+    salt::Vector2f& step = mActionRequest.walkRequest.translation;
+    float const length = step.Length();
+    if (length > kSetPlayApproachStep)
+    {
+        step = step * (kSetPlayApproachStep / length);
+    }
 }
 
 void BaseAgent::setPlay(TPlayMode leftMode)

@@ -372,7 +372,8 @@ std::string uprightSeeing(std::string const& playMode, char const* ballPol, std:
 
 char const* const kBallAtFeet = "(pol 0.5 0 -70)"; // about 0.17 m ahead of the torso
 char const* const kBallAway = "(pol 3 20 -10)";
-char const* const kBallBeyondWalkAway = "(pol 0.96 0 -28)"; // about 0.85 m ahead
+char const* const kBallBeyondWalkAway = "(pol 0.96 0 -28)";   // about 0.85 m ahead
+char const* const kBallNearlyInReach = "(pol 0.557 0 -57.4)"; // about 0.3 m ahead
 // A foot of opponent 7 (not in the recording) at the ball at the feet, and the same opponent far from it.
 std::string const kOpponentAtTheBall =
     "(P (team ProbeB) (id 7) (head (pol 0.8 20 -20)) (lfoot (pol 0.5 5 -70)))";
@@ -451,7 +452,11 @@ TEST_F(PlayModeDispatch, SetPlayTakerKicksRatherThanWalkIntoTheBall)
     EXPECT_EQ(request.actionID, ActionRequest::walk);
     mAgent->Think(uprightSeeing("KickIn_Left", kBallBeyondWalkAway));
     EXPECT_EQ(request.actionID, ActionRequest::walk);
-    // At the own set play, a walk into the ball ahead becomes the pass.
+    // At the own set play, near the ball the walk takes short steps, and within the pass's reach it passes.
+    mAgent->Think(uprightSeeing("KickIn_Left", kBallNearlyInReach));
+    EXPECT_EQ(request.actionID, ActionRequest::walk);
+    EXPECT_LE(request.walkRequest.translation.Length(), 0.02f + 1e-6f);
+    EXPECT_GT(request.walkRequest.translation.Length(), 0.0f);
     mAgent->Think(uprightSeeing("KickIn_Left", kBallAtFeet));
     EXPECT_EQ(request.actionID, ActionRequest::kick);
     EXPECT_EQ(request.kickRequest.kickMode, KickRequest::PassKick);
