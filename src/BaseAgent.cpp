@@ -42,6 +42,12 @@ WorldModel& worldModel()
     return StaticModule<WorldModel>::getInstance();
 }
 
+// While the head looks elsewhere the ball's tracked field position still tells how near it is.
+float trackedBallDistance(WorldModel& model)
+{
+    return (model.getBall().pos - model.getSelf().pos).To2D().Length(); // m, field plane
+}
+
 Net& simulatorLink()
 {
     return StaticModule<NetManager>::getInstance().selectNetwork("Main");
@@ -388,9 +394,7 @@ void BaseAgent::keepOffBall()
     salt::Vector2f const ball =
         model.getBall().GetBallLocalPos().To2D(); // m, agent frame (x forward, y left)
     float const distance = ball.Length();
-    // While the head looks elsewhere the ball's tracked field position still tells where it is.
-    float const trackedDistance =
-        (model.getBall().pos - model.getSelf().pos).To2D().Length(); // m, field plane
+    float const trackedDistance = trackedBallDistance(model);
     float const nearest = model.SeeBall() ? std::min(distance, trackedDistance) : trackedDistance;
     bool const seenNear = model.SeeBall() && distance < kKeepOffRadius;
     if (seenNear && mKeepOffCycles > kKeepOffHaltCycles)
@@ -421,15 +425,17 @@ void BaseAgent::kickInsteadOfWalkingIn()
     salt::Vector2f const ball =
         model.getBall().GetBallLocalPos().To2D(); // m, agent frame (x forward, y left)
     float const distance = ball.Length();
-    if (mActionRequest.actionID != ActionRequest::walk || !model.SeeBall() || ball.x() <= 0.0f ||
-        distance >= kSetPlayApproachRadius)
+    float const trackedDistance = trackedBallDistance(model);
+    bool const seenNear = model.SeeBall() && distance < kSetPlayApproachRadius;
+    if (mActionRequest.actionID != ActionRequest::walk ||
+        !(seenNear || trackedDistance < kSetPlayApproachRadius))
     {
         return;
     }
     // A walking foot touches the ball again within a step: at a set play that second touch is a foul. Near
-    // the ball the taker steps in short enough that its foot cannot reach it, and within the pass's reach it
-    // passes; the pass aims from where the ball lies.
-    if (distance < kSetPlayKickRadius)
+    // the ball the taker steps in short enough that its foot cannot reach it, and within the pass's reach of
+    // a ball seen ahead it passes; the pass aims from where the ball lies.
+    if (seenNear && ball.x() > 0.0f && distance < kSetPlayKickRadius)
     {
         mActionRequest.actionID = ActionRequest::kick;
         KickRequest& kick = mActionRequest.kickRequest;
