@@ -419,7 +419,7 @@ void BaseAgent::keepOffBall()
     }
 }
 
-void BaseAgent::kickInsteadOfWalkingIn()
+void BaseAgent::approachSetPlayBall()
 {
     WorldModel& model = worldModel();
     salt::Vector2f const ball =
@@ -511,7 +511,7 @@ void BaseAgent::runModules(bool prepareFlag)
     }
     else if (isOwnSetPlay())
     {
-        kickInsteadOfWalkingIn();
+        approachSetPlayBall();
     }
     mHeadControlSelector->execute();
     mActionControlSelector->execute();

@@ -73,8 +73,8 @@ class BaseAgent
     void updateSetPlayTaker();
     // Replaces a request that would touch the ball again by a walk away from it.
     void keepOffBall();
-    // At an own set play the taker kicks rather than walk into the ball.
-    void kickInsteadOfWalkingIn();
+    // At an own set play the taker steps in short near the ball and passes rather than walk into it.
+    void approachSetPlayBall();
     void setPlay(TPlayMode leftMode);
     void runActionControlOnly();
     void runModules(bool prepareFlag);

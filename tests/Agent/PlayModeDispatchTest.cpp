@@ -433,7 +433,7 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     EXPECT_NE(log("MainLog").find("BaseAgent-->the ball is free again"), std::string::npos);
 }
 
-TEST_F(PlayModeDispatch, SetPlayTakerKicksRatherThanWalkIntoTheBall)
+TEST_F(PlayModeDispatch, SetPlayTakerApproachesInShortStepsAndPasses)
 {
     seatAsRecorded();
     field().teamIndex = TI_LEFT;
@@ -450,6 +450,12 @@ TEST_F(PlayModeDispatch, SetPlayTakerKicksRatherThanWalkIntoTheBall)
     // The other side's set play and a ball farther off leave the walk.
     mAgent->Think(uprightSeeing("KickIn_Right", kBallAtFeet));
     EXPECT_EQ(request.actionID, ActionRequest::walk);
+    EXPECT_NEAR(request.walkRequest.translation.Length(), 0.06f, 1e-6f);
+    // Out of sight, the ball's tracked place still cuts the steps, but no pass is aimed at it.
+    mAgent->Think(std::regex_replace(uprightSeeing("KickIn_Left", kBallAtFeet),
+                                     std::regex(R"(\(B \(pol [^)]*\)\))"), ""));
+    EXPECT_EQ(request.actionID, ActionRequest::walk);
+    EXPECT_NEAR(request.walkRequest.translation.Length(), 0.02f, 1e-6f);
     mAgent->Think(uprightSeeing("KickIn_Left", kBallBeyondWalkAway));
     EXPECT_EQ(request.actionID, ActionRequest::walk);
     // At the own set play, near the ball the walk takes short steps, and within the pass's reach it passes.
