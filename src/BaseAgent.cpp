@@ -31,11 +31,6 @@ constexpr float kKeepOffStep = 0.06f;      // walk translation per step, as the 
 // First the taker halts: the walking engine eases a new step in over seconds and would go on into the
 // ball, a stop ends the walk with the step in progress.
 constexpr int kKeepOffHaltCycles = 25;
-// At an own set play, a walk toward a ball seen ahead and closer than the approach radius takes short
-// steps, and within the pass's reach it becomes the pass.
-constexpr float kSetPlayApproachRadius = 0.4f; // m, planar, agent frame
-constexpr float kSetPlayApproachStep = 0.02f;  // walk translation per step
-constexpr float kSetPlayKickRadius = 0.2f;     // m, planar, agent frame
 
 WorldModel& worldModel()
 {
@@ -422,33 +417,11 @@ void BaseAgent::keepOffBall()
 void BaseAgent::approachSetPlayBall()
 {
     WorldModel& model = worldModel();
-    salt::Vector2f const ball =
-        model.getBall().GetBallLocalPos().To2D(); // m, agent frame (x forward, y left)
-    float const distance = ball.Length();
-    float const trackedDistance = trackedBallDistance(model);
-    bool const seenNear = model.SeeBall() && distance < kSetPlayApproachRadius;
-    if (mActionRequest.actionID != ActionRequest::walk ||
-        !(seenNear || trackedDistance < kSetPlayApproachRadius))
-    {
-        return;
-    }
-    // A walking foot touches the ball again within a step: at a set play that second touch is a foul. Near
-    // the ball the taker steps in short enough that its foot cannot reach it, and within the pass's reach of
-    // a ball seen ahead it passes; the pass aims from where the ball lies.
-    if (seenNear && ball.x() > 0.0f && distance < kSetPlayKickRadius)
-    {
-        mActionRequest.actionID = ActionRequest::kick;
-        KickRequest& kick = mActionRequest.kickRequest;
-        kick.kickAngle = 0.0f;
-        kick.kickMode = KickRequest::PassKick;
-        return;
-    }
-    salt::Vector2f& step = mActionRequest.walkRequest.translation;
-    float const length = step.Length();
-    if (length > kSetPlayApproachStep)
-    {
-        step = step * (kSetPlayApproachStep / length);
-    }
+    SetPlayApproach::Ball ball;
+    ball.seen = model.SeeBall();
+    ball.local = model.getBall().GetBallLocalPos().To2D();
+    ball.trackedDistance = trackedBallDistance(model);
+    mSetPlayApproach.Apply(ball, mActionRequest, mHeadMotionRequest);
 }
 
 void BaseAgent::setPlay(TPlayMode leftMode)
@@ -505,6 +478,7 @@ void BaseAgent::runModules(bool prepareFlag)
     StaticModule<Logger>::getInstance()["ActionLog"] << "Self Pos: " << model.getSelf().pos << std::endl;
     model.setPrepareFlag(prepareFlag);
     mBehaviorControlSelector->execute();
+    mHeadControlSelector->execute();
     if (mSetPlayTaker.KeepsOffBall())
     {
         keepOffBall();
@@ -513,7 +487,10 @@ void BaseAgent::runModules(bool prepareFlag)
     {
         approachSetPlayBall();
     }
-    mHeadControlSelector->execute();
+    else
+    {
+        mSetPlayApproach.Reset();
+    }
     mActionControlSelector->execute();
     mCommand = mActionControlSelector->getCommand();
 }

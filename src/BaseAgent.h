@@ -11,6 +11,7 @@
 #include "HeadControl/HeadMotionRequest.h"
 #include "Module/HeadControlMode.h"
 #include "Module/ModuleHandler.h"
+#include "SetPlayApproach.h"
 #include "SetPlayTaker.h"
 #include "WorldModel/FieldInfo.h"
 
@@ -73,7 +74,7 @@ class BaseAgent
     void updateSetPlayTaker();
     // Replaces a request that would touch the ball again by a walk away from it.
     void keepOffBall();
-    // At an own set play the taker steps in short near the ball and passes rather than walk into it.
+    // At an own set play the taker comes to a stand with the ball at its pass's spot, then passes.
     void approachSetPlayBall();
     void setPlay(TPlayMode leftMode);
     void runActionControlOnly();
@@ -97,6 +98,7 @@ class BaseAgent
     HeadMotionRequest mHeadMotionRequest;
     ActionInfo mActionInfo;
     SetPlayTaker mSetPlayTaker;
+    SetPlayApproach mSetPlayApproach;
     std::string mBehaviorParameter;
     // The motion trainer facility; the cycle never drives it.
     trainer_client* mTrainerClient;

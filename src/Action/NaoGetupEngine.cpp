@@ -38,8 +38,8 @@ constexpr Cell S(float from, float to)
 constexpr Cell kBelly[JointId::kLimbJoints][7] = {
     {L(-120, 40), L(-56, 40), L(0, 40), L(-14, 40), L(-37, 40), L(0, 40), S(0, -90)},          // laj1
     {L(-120, 40), L(-50, 40), L(0, 40), L(-21, 40), L(-37, 40), L(0, 40), S(0, -90)},          // raj1
-    {L(20, 40), L(20, 40), L(20, 40), L(0, 40), L(0, 40), L(0, 40), S(0, 7)},                  // laj2
-    {L(-10, 40), L(-10, 40), L(-10, 40), L(-1, 40), L(-1, 40), L(0, 40), S(0, -7)},            // raj2
+    {L(20, 40), L(20, 40), L(20, 40), L(0, 40), L(0, 40), L(25, 40), S(0, 7)},                 // laj2
+    {L(-10, 40), L(-10, 40), L(-10, 40), L(-1, 40), L(-1, 40), L(-25, 40), S(0, -7)},          // raj2
     {L(-80, 40), L(-80, 40), L(-71, 40), L(-71, 40), L(-71, 40), L(0, 40), L(-90, 30)},        // laj3
     {L(80, 40), L(80, 40), L(78, 40), L(78, 40), L(78, 40), L(0, 40), L(90, 30)},              // raj3
     {L(-80, 40), L(-80, 40), L(-16, 40), L(0, 40), L(0, 40), L(0, 40), S(0, -35)},             // laj4
@@ -58,44 +58,53 @@ constexpr Cell kBelly[JointId::kLimbJoints][7] = {
     {L(0, 40), L(22, 40), L(12, 40), L(45, 40), L(45, 40), L(0, 40), S(0, 0)},                 // rlj6
 };
 
-// Off the back, columns phase 0..4, then the side pose.
+// Off the back, columns phase 0..4, then the side pose. While the legs fold up (phases 0 to 3) the arms are
+// held out from the sides, as in phase 5 off the belly: the longer arms of some robot types otherwise meet
+// the thighs, and the simulator freezes the joints of a self-collision for a second.
 constexpr int kSideColumn = 5;
 constexpr Cell kBack[JointId::kLimbJoints][6] = {
-    {L(-120, 40), L(0, 40), L(0, 40), L(0, 40), L(-90, 40), C(-120, 40)}, // laj1
-    {L(-120, 40), L(0, 40), L(0, 40), L(0, 40), L(-90, 40), C(-120, 40)}, // raj1
-    {L(0, 40), L(0, 40), L(0, 40), L(0, 40), L(7, 40), C(35, 40)},        // laj2
-    {L(0, 40), L(0, 40), L(0, 40), L(0, 40), L(-7, 40), C(-35, 40)},      // raj2
-    {C(90, 40), L(0, 40), L(0, 40), L(0, 40), L(-90, 40), C(0, 40)},      // laj3
-    {C(-90, 40), L(0, 40), L(0, 40), L(0, 40), L(90, 40), C(0, 40)},      // raj3
-    {L(-65, 40), L(0, 40), L(0, 40), L(0, 40), L(-35, 40), C(0, 40)},     // laj4
-    {L(61, 40), L(0, 40), L(0, 40), L(0, 40), L(35, 40), C(0, 40)},       // raj4
-    {L(0, 40), L(-95, 40), L(-95, 40), L(-95, 80), L(1, 40), C(0, 40)},   // llj1
-    {L(0, 40), L(-95, 40), L(-95, 40), L(-95, 80), L(1, 40), C(0, 40)},   // rlj1
-    {L(0, 40), L(-4, 40), L(-4, 40), L(3, 80), L(0, 40), C(0, 40)},       // llj2
-    {L(0, 40), L(0, 40), L(-4, 40), L(3, 80), L(0, 40), C(0, 40)},        // rlj2
-    {L(0, 40), L(90, 40), L(160, 40), L(160, 80), L(37, 40), C(0, 40)},   // llj3
-    {L(0, 40), L(90, 40), L(160, 40), L(160, 80), L(37, 40), C(0, 40)},   // rlj3
-    {L(0, 40), L(0, 40), L(-116, 40), L(-110, 80), L(-64, 40), C(0, 40)}, // llj4
-    {L(0, 40), L(0, 40), L(-116, 40), L(-100, 80), L(-64, 40), C(0, 40)}, // rlj4
-    {L(0, 40), L(-30, 40), L(-30, 40), L(0, 40), L(36, 40), C(0, 40)},    // llj5
-    {L(0, 40), L(-30, 40), L(-30, 40), L(0, 40), L(36, 40), C(0, 40)},    // rlj5
-    {L(0, 40), L(7, 40), L(-9, 40), L(-9, 40), L(-15, 40), C(0, 40)},     // llj6
-    {L(0, 40), L(7, 40), L(-9, 40), L(-9, 40), L(-15, 40), C(0, 40)},     // rlj6
+    {L(-120, 40), L(0, 40), L(0, 40), L(0, 40), L(-90, 40), C(-120, 40)},    // laj1
+    {L(-120, 40), L(0, 40), L(0, 40), L(0, 40), L(-90, 40), C(-120, 40)},    // raj1
+    {L(25, 40), L(25, 40), L(25, 40), L(25, 40), L(7, 40), C(35, 40)},       // laj2
+    {L(-25, 40), L(-25, 40), L(-25, 40), L(-25, 40), L(-7, 40), C(-35, 40)}, // raj2
+    {C(90, 40), L(0, 40), L(0, 40), L(0, 40), L(-90, 40), C(0, 40)},         // laj3
+    {C(-90, 40), L(0, 40), L(0, 40), L(0, 40), L(90, 40), C(0, 40)},         // raj3
+    {L(-65, 40), L(0, 40), L(0, 40), L(0, 40), L(-35, 40), C(0, 40)},        // laj4
+    {L(61, 40), L(0, 40), L(0, 40), L(0, 40), L(35, 40), C(0, 40)},          // raj4
+    {L(0, 40), L(-95, 40), L(-95, 40), L(-95, 80), L(1, 40), C(0, 40)},      // llj1
+    {L(0, 40), L(-95, 40), L(-95, 40), L(-95, 80), L(1, 40), C(0, 40)},      // rlj1
+    {L(0, 40), L(-4, 40), L(-4, 40), L(3, 80), L(0, 40), C(0, 40)},          // llj2
+    {L(0, 40), L(0, 40), L(-4, 40), L(3, 80), L(0, 40), C(0, 40)},           // rlj2
+    {L(0, 40), L(90, 40), L(160, 40), L(160, 80), L(37, 40), C(0, 40)},      // llj3
+    {L(0, 40), L(90, 40), L(160, 40), L(160, 80), L(37, 40), C(0, 40)},      // rlj3
+    {L(0, 40), L(0, 40), L(-116, 40), L(-110, 80), L(-64, 40), C(0, 40)},    // llj4
+    {L(0, 40), L(0, 40), L(-116, 40), L(-100, 80), L(-64, 40), C(0, 40)},    // rlj4
+    {L(0, 40), L(-30, 40), L(-30, 40), L(0, 40), L(36, 40), C(0, 40)},       // llj5
+    {L(0, 40), L(-30, 40), L(-30, 40), L(0, 40), L(36, 40), C(0, 40)},       // rlj5
+    {L(0, 40), L(7, 40), L(-9, 40), L(-9, 40), L(-15, 40), C(0, 40)},        // llj6
+    {L(0, 40), L(7, 40), L(-9, 40), L(-9, 40), L(-15, 40), C(0, 40)},        // rlj6
 };
 
-// Each back pose ends when its joint is near its value or after its number of cycles.
+// Each back pose ends when its joint is near its value, but not before its least number of cycles, or
+// after its most.
 struct BackPoseEnd
 {
     int joint;
     float value;     // degrees
     float tolerance; // degrees
-    int cycles;
+    int leastCycles;
+    int mostCycles;
     char const* label;
 };
+// The first pose waits for the arms to reach over the head: from a fall the shoulders may have to turn
+// through 210 degrees, more than 16 cycles allow at the joints' top speed, and the sit-up that follows
+// swings too weakly without them and falls back.
 constexpr BackPoseEnd kBackPoseEnds[] = {
-    {JointId::LeftElbow, 90.0f, 0.1f, 16, "mPhase1"},  {JointId::LeftHipPitch, 90.0f, 1.0f, 11, "mPhase2"},
-    {JointId::LeftKnee, -116.0f, 1.0f, 21, "mPhase3"}, {JointId::RightKnee, -100.0f, 1.0f, 21, "mPhase4"},
-    {JointId::LeftKnee, -64.0f, 1.0f, 26, "mPhase5"},
+    {JointId::LeftShoulder, -120.0f, 10.0f, 16, 40, "mPhase1"},
+    {JointId::LeftHipPitch, 90.0f, 1.0f, 0, 11, "mPhase2"},
+    {JointId::LeftKnee, -116.0f, 1.0f, 0, 21, "mPhase3"},
+    {JointId::RightKnee, -100.0f, 1.0f, 0, 21, "mPhase4"},
+    {JointId::LeftKnee, -64.0f, 1.0f, 0, 26, "mPhase5"},
 };
 constexpr int kLastBackPose = static_cast<int>(sizeof(kBackPoseEnds) / sizeof(kBackPoseEnds[0])) - 1;
 
@@ -189,7 +198,8 @@ void NaoGetupEngine::gettingUpFromBack()
     for (;;)
     {
         BackPoseEnd const& end = kBackPoseEnds[mGetUpFromBackPhase];
-        if (salt::gAbs(AngleDeg(end.joint) - end.value) >= end.tolerance && Elapsed() < end.cycles)
+        bool const reached = salt::gAbs(AngleDeg(end.joint) - end.value) < end.tolerance;
+        if (Elapsed() < end.leastCycles || (!reached && Elapsed() < end.mostCycles))
         {
             return;
         }

@@ -143,8 +143,9 @@ TEST_F(NaoGetupEngineTest, BackPosesEndByTheirCycleCounts)
 {
     Lying(8.0f, 0.0f);
     const std::vector<std::pair<int, int>> runs = PhaseRuns(false);
-    // Poses last 16, 11, 21, 21 and 26 cycles; the call after the last one ends the get-up.
-    const std::vector<std::pair<int, int>> expected = {{0, 16}, {1, 11}, {2, 21}, {3, 21}, {4, 27}};
+    // Poses last 40 (the arms never reach over the head), 11, 21, 21 and 26 cycles; the call after the last
+    // one ends the get-up.
+    const std::vector<std::pair<int, int>> expected = {{0, 40}, {1, 11}, {2, 21}, {3, 21}, {4, 27}};
     EXPECT_EQ(runs, expected);
     for (char const* label : {"mPhase1\n", "mPhase2\n", "mPhase3\n", "mPhase4\n", "mPhase5\n"})
     {
@@ -155,9 +156,14 @@ TEST_F(NaoGetupEngineTest, BackPosesEndByTheirCycleCounts)
 TEST_F(NaoGetupEngineTest, BackPoseWhoseJointIsThereEndsAtOnce)
 {
     Lying(8.0f, 0.0f);
-    EXPECT_TRUE(Call());
-    SetAngleDeg(8, 90.05f);
+    // The arms over the head and the hips bent already: the first pose still holds for its 16 cycles.
+    SetAngleDeg(4, -115.0f);
     SetAngleDeg(16, 89.5f);
+    for (int call = 0; call < 16; ++call)
+    {
+        EXPECT_TRUE(Call());
+        ASSERT_EQ(engine->GetGetUpFromBackPhase(), NaoGetupEngine::GetUpFB1) << call;
+    }
     EXPECT_TRUE(Call());
     EXPECT_EQ(engine->GetGetUpFromBackPhase(), NaoGetupEngine::GetUpFB3);
     // The third pose: llj3 toward 160 at 40.

@@ -119,7 +119,7 @@ TEST_F(NaoGetupKeyFramesTest, BellyPosesCommandTheirKeyFrames)
 TEST_F(NaoGetupKeyFramesTest, BackPosesAndTheSidePoseCommandTheirKeyFrames)
 {
     const Cell cells[] = {
-        {0, 6, Rule::Clamp, 0, 40},       {0, 8, Rule::Clamp, 90, 40},    {0, 9, Rule::Clamp, -90, 40},
+        {0, 6, Rule::Clamp, 25, 40},      {0, 8, Rule::Clamp, 90, 40},    {0, 9, Rule::Clamp, -90, 40},
         {0, 10, Rule::Clamp, -65, 40},    {0, 11, Rule::Clamp, 61, 40},   {1, 4, Rule::Clamp, 0, 40},
         {1, 14, Rule::Clamp, -4, 40},     {1, 15, Rule::Clamp, 0, 40},    {1, 20, Rule::Clamp, -30, 40},
         {1, 22, Rule::Clamp, 7, 40},      {1, 23, Rule::Clamp, 7, 40},    {2, 12, Rule::Clamp, -95, 40},

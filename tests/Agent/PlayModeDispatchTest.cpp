@@ -11,6 +11,7 @@
 
 #include "BaseAgent.h"
 #include "Recording.h"
+#include "SetPlayApproach.h"
 #include "Startup.h"
 #include "TempFolder.h"
 #include "TestConfig.h"
@@ -374,6 +375,7 @@ char const* const kBallAtFeet = "(pol 0.5 0 -70)"; // about 0.17 m ahead of the 
 char const* const kBallAway = "(pol 3 20 -10)";
 char const* const kBallBeyondWalkAway = "(pol 0.96 0 -28)";   // about 0.85 m ahead
 char const* const kBallNearlyInReach = "(pol 0.557 0 -57.4)"; // about 0.3 m ahead
+char const* const kBallAtPassSpot = "(pol 0.513 12.7 -66.4)"; // 0.2 m ahead, 0.045 m to the left
 // A foot of opponent 7 (not in the recording) at the ball at the feet, and the same opponent far from it.
 std::string const kOpponentAtTheBall =
     "(P (team ProbeB) (id 7) (head (pol 0.8 20 -20)) (lfoot (pol 0.5 5 -70)))";
@@ -433,7 +435,7 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     EXPECT_NE(log("MainLog").find("BaseAgent-->the ball is free again"), std::string::npos);
 }
 
-TEST_F(PlayModeDispatch, SetPlayTakerApproachesInShortStepsAndPasses)
+TEST_F(PlayModeDispatch, SetPlayTakerComesToAStandAtTheBallThenPasses)
 {
     seatAsRecorded();
     field().teamIndex = TI_LEFT;
@@ -447,24 +449,34 @@ TEST_F(PlayModeDispatch, SetPlayTakerApproachesInShortStepsAndPasses)
     }
     ASSERT_EQ(request.actionID, ActionRequest::walk);
 
-    // The other side's set play and a ball farther off leave the walk.
+    // The other side's set play leaves the walk.
     mAgent->Think(uprightSeeing("KickIn_Right", kBallAtFeet));
     EXPECT_EQ(request.actionID, ActionRequest::walk);
     EXPECT_NEAR(request.walkRequest.translation.Length(), 0.06f, 1e-6f);
-    // Out of sight, the ball's tracked place still cuts the steps, but no pass is aimed at it.
+    // Out of sight, the ball's tracked place near the feet holds the taker still.
     mAgent->Think(std::regex_replace(uprightSeeing("KickIn_Left", kBallAtFeet),
                                      std::regex(R"(\(B \(pol [^)]*\)\))"), ""));
-    EXPECT_EQ(request.actionID, ActionRequest::walk);
-    EXPECT_NEAR(request.walkRequest.translation.Length(), 0.02f, 1e-6f);
+    EXPECT_EQ(request.actionID, ActionRequest::stop);
+    mAgent->Think(uprightSeeing("KickIn_Left", kBallBeyondWalkAway));
     mAgent->Think(uprightSeeing("KickIn_Left", kBallBeyondWalkAway));
     EXPECT_EQ(request.actionID, ActionRequest::walk);
-    // At the own set play, near the ball the walk takes short steps, and within the pass's reach it passes.
+    // Near the ball it steps the ball to the pass's spot in short steps.
     mAgent->Think(uprightSeeing("KickIn_Left", kBallNearlyInReach));
     EXPECT_EQ(request.actionID, ActionRequest::walk);
-    EXPECT_LE(request.walkRequest.translation.Length(), 0.02f + 1e-6f);
-    EXPECT_GT(request.walkRequest.translation.Length(), 0.0f);
-    mAgent->Think(uprightSeeing("KickIn_Left", kBallAtFeet));
+    EXPECT_LE(request.walkRequest.translation.Length(), 0.03f + 1e-6f);
+    EXPECT_GT(request.walkRequest.translation.x(), 0.0f);
+    // With the ball at the spot it stops, and passes once the walk has come to rest.
+    mAgent->Think(uprightSeeing("KickIn_Left", kBallAtPassSpot));
+    ASSERT_NEAR(world().getBall().GetBallLocalPos().x(), SetPlayApproach::BallSpot().x(), 0.02f);
+    ASSERT_NEAR(world().getBall().GetBallLocalPos().y(), SetPlayApproach::BallSpot().y(), 0.02f);
+    EXPECT_EQ(request.actionID, ActionRequest::stop);
+    int cycles = 1;
+    for (; cycles < 40 && request.actionID != ActionRequest::kick; ++cycles)
+    {
+        mAgent->Think(uprightSeeing("KickIn_Left", kBallAtPassSpot));
+    }
     EXPECT_EQ(request.actionID, ActionRequest::kick);
+    EXPECT_GT(cycles, 20);
     EXPECT_EQ(request.kickRequest.kickMode, KickRequest::PassKick);
     EXPECT_EQ(request.kickRequest.kickAngle, 0.0f);
 }

@@ -1,0 +1,128 @@
+#include "SetPlayApproach.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "salt/gmath.h"
+
+namespace
+{
+// Beyond this the behaviour's walk is left as it is.
+constexpr float kSlowRadius = 1.2f; // m, planar
+constexpr float kSlowGain = 0.1f;   // step length (m) per m of distance to the ball spot
+constexpr float kMinStep = 0.03f;   // walk translation per step; shorter steps hardly move the robot
+// Within this, with the ball ahead, the taker no longer follows the behaviour: it puts the ball at its spot.
+constexpr float kAlignRadius = 0.45f;     // m, planar, agent frame
+constexpr float kAheadMinX = 0.1f;        // m, the ball at least this far ahead...
+constexpr float kAheadMaxBearing = 45.0f; // deg, ...and within this of straight ahead
+constexpr float kAlignGain = 0.5f;        // step per m of the ball's distance from its spot
+// A ball beside or behind the taker closer than this: it steps straight away, its feet swing near the ball.
+constexpr float kClearance = 0.25f;      // m, planar
+constexpr float kSpotToleranceX = 0.03f; // m, forward
+constexpr float kSpotToleranceY = 0.03f; // m, sideways
+// The last step and the eased request end within this; a kick begun mid-step swings a foot into the ball.
+constexpr int kStillCycles = 20;
+constexpr float kHeadPitch = -45.0f;    // deg, the ball lies below the camera's view
+constexpr float kHeadYawLimit = 100.0f; // deg
+
+// The walk request's y points to the right.
+salt::Vector2f WalkFrame(salt::Vector2f const& agentFrame)
+{
+    return salt::Vector2f(agentFrame.x(), -agentFrame.y());
+}
+} // namespace
+
+float SetPlayApproach::StepLimit(float distance)
+{
+    return std::max(kMinStep, kSlowGain * (distance - BallSpot().x()));
+}
+
+void SetPlayApproach::Reset()
+{
+    mStillCycles = 0;
+}
+
+void SetPlayApproach::Apply(Ball const& ball, ActionRequest& request, HeadMotionRequest& head)
+{
+    ActionRequest::ActionID const action = request.actionID;
+    bool const moves = action == ActionRequest::walk || action == ActionRequest::kick ||
+                       action == ActionRequest::stop || action == ActionRequest::stand;
+    float const distance =
+        ball.seen ? std::min(ball.local.Length(), ball.trackedDistance) : ball.trackedDistance;
+    if (!moves || distance > kSlowRadius)
+    {
+        mStillCycles = 0;
+        return;
+    }
+    bool const ahead =
+        ball.seen && ball.local.x() > kAheadMinX &&
+        std::fabs(salt::gRadToDeg(std::atan2(ball.local.y(), ball.local.x()))) < kAheadMaxBearing;
+    if (distance <= kAlignRadius && (ahead || !ball.seen))
+    {
+        Align(ball, request);
+        if (ball.seen)
+        {
+            head.yaw = std::clamp(salt::gRadToDeg(std::atan2(ball.local.y(), ball.local.x())), -kHeadYawLimit,
+                                  kHeadYawLimit);
+            head.pitch = kHeadPitch;
+        }
+        return;
+    }
+    mStillCycles = 0;
+    if (distance < kClearance)
+    {
+        request.actionID = ActionRequest::walk;
+        request.walkRequest.translation = WalkFrame(ball.local * (-kMinStep / std::max(distance, 0.01f)));
+        request.walkRequest.rotation = 0.0;
+        return;
+    }
+    if (action == ActionRequest::kick)
+    {
+        // The kick plans its swing from the ball: from here it would reach the ball at the end of its stroke
+        // and rest against it.
+        request.actionID = ActionRequest::walk;
+        request.walkRequest.translation = WalkFrame(ball.local - BallSpot());
+        request.walkRequest.rotation = 0.0;
+    }
+    if (request.actionID == ActionRequest::walk)
+    {
+        salt::Vector2f& step = request.walkRequest.translation;
+        float const limit = StepLimit(distance);
+        if (step.Length() > limit)
+        {
+            step = step * (limit / step.Length());
+        }
+    }
+}
+
+void SetPlayApproach::Align(Ball const& ball, ActionRequest& request)
+{
+    if (!ball.seen)
+    {
+        // Out of sight but near: hold still until the head finds it.
+        mStillCycles = 0;
+        request.actionID = ActionRequest::stop;
+        return;
+    }
+    salt::Vector2f const error = ball.local - BallSpot();
+    if (std::fabs(error.x()) >= kSpotToleranceX || std::fabs(error.y()) >= kSpotToleranceY)
+    {
+        mStillCycles = 0;
+        float const length = error.Length();
+        request.actionID = ActionRequest::walk;
+        request.walkRequest.translation =
+            WalkFrame(error * (std::min(kMinStep, kAlignGain * length) / length));
+        request.walkRequest.rotation = 0.0;
+        return;
+    }
+    if (mStillCycles < kStillCycles)
+    {
+        ++mStillCycles;
+        request.actionID = ActionRequest::stop;
+        return;
+    }
+    request.actionID = ActionRequest::kick;
+    KickRequest& kick = request.kickRequest;
+    kick.kickAngle = 0.0f;
+    kick.kickMode = KickRequest::PassKick;
+}

@@ -1,0 +1,33 @@
+// Brings the taker of an own set play to a stand with the ball where its pass is laid out, then passes.
+#pragma once
+
+#include "Action/ActionRequest.h"
+#include "HeadControl/HeadMotionRequest.h"
+#include "salt/Vector2f.h"
+
+class SetPlayApproach
+{
+  public:
+    // What the agent knows of the ball this cycle.
+    struct Ball
+    {
+        bool seen;             // at the last vision frame
+        salt::Vector2f local;  // m, agent frame (x forward, y left), as last seen
+        float trackedDistance; // m, field plane, from the tracked field position
+    };
+
+    // Reshapes the behaviour's request near the ball, and turns the head to it while the taker stands there.
+    void Apply(Ball const& ball, ActionRequest& request, HeadMotionRequest& head);
+    // The approach starts afresh (a new set play).
+    void Reset();
+
+    // Where the pass wants the ball: as at the kick-off place.
+    static salt::Vector2f BallSpot() { return salt::Vector2f(0.2f, 0.045f); } // m, agent frame
+
+  private:
+    // The walking engine eases a step change in over many cycles, so the steps shrink from far off.
+    static float StepLimit(float distance);
+    void Align(Ball const& ball, ActionRequest& request);
+
+    int mStillCycles = 0; // cycles in a row with the ball at its spot and the walk told to stop
+};

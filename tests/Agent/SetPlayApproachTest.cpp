@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "SetPlayApproach.h"
+
+namespace
+{
+
+SetPlayApproach::Ball seenAt(float x, float y)
+{
+    SetPlayApproach::Ball ball;
+    ball.seen = true;
+    ball.local = salt::Vector2f(x, y);
+    ball.trackedDistance = ball.local.Length();
+    return ball;
+}
+
+ActionRequest walkAhead(float step)
+{
+    ActionRequest request;
+    request.actionID = ActionRequest::walk;
+    request.walkRequest.translation = salt::Vector2f(step, 0.0f);
+    request.walkRequest.rotation = 10.0;
+    return request;
+}
+
+} // namespace
+
+TEST(SetPlayApproachTest, StepsShrinkWithTheDistanceToTheBall)
+{
+    struct Case
+    {
+        float ballAhead; // m
+        float maxStep;   // m, the longest step left
+    } const cases[] = {
+        {3.0f, 0.08f}, // far off: the behaviour's walk as it is
+        {1.1f, 0.08f}, // 0.1 m per m beyond the ball's spot
+        {0.7f, 0.05f},
+        {0.5f, 0.03f},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.ballAhead);
+        SetPlayApproach approach;
+        ActionRequest request = walkAhead(0.08f);
+        HeadMotionRequest head;
+        approach.Apply(seenAt(c.ballAhead, 0.0f), request, head);
+        ASSERT_EQ(request.actionID, ActionRequest::walk);
+        EXPECT_NEAR(request.walkRequest.translation.Length(), std::min(0.08f, c.maxStep), 1e-4f);
+        EXPECT_GT(request.walkRequest.translation.x(), 0.0f);
+    }
+}
+
+TEST(SetPlayApproachTest, AKickFromAfarBecomesAShortWalk)
+{
+    SetPlayApproach approach;
+    ActionRequest request;
+    request.actionID = ActionRequest::kick;
+    HeadMotionRequest head;
+    approach.Apply(seenAt(0.6f, 0.0f), request, head);
+    ASSERT_EQ(request.actionID, ActionRequest::walk);
+    EXPECT_GT(request.walkRequest.translation.x(), 0.0f);
+    EXPECT_LE(request.walkRequest.translation.Length(), 0.04f + 1e-4f);
+}
+
+TEST(SetPlayApproachTest, NearTheBallTheTakerStepsTheBallToItsSpot)
+{
+    struct Case
+    {
+        float x, y;         // m, ball, agent frame
+        float stepX, stepY; // sign of the walk translation (its y points right)
+    } const cases[] = {
+        {0.3f, 0.045f, 1, 0},   // too far ahead: forward
+        {0.12f, 0.045f, -1, 0}, // too near: back
+        {0.2f, -0.15f, 0, 1},   // to the right: step right
+        {0.25f, 0.2f, 0, -1},   // to the left: step left
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
+        SetPlayApproach approach;
+        ActionRequest request = walkAhead(0.08f);
+        HeadMotionRequest head;
+        approach.Apply(seenAt(c.x, c.y), request, head);
+        ASSERT_EQ(request.actionID, ActionRequest::walk);
+        salt::Vector2f const step = request.walkRequest.translation;
+        EXPECT_LE(step.Length(), 0.03f + 1e-5f);
+        EXPECT_EQ(request.walkRequest.rotation, 0.0);
+        if (c.stepX != 0)
+        {
+            EXPECT_GT(step.x() * c.stepX, 0.0f);
+        }
+        if (c.stepY != 0)
+        {
+            EXPECT_GT(step.y() * c.stepY, 0.0f);
+        }
+        // The head looks down at the ball.
+        EXPECT_EQ(head.pitch, -45.0f);
+    }
+}
+
+TEST(SetPlayApproachTest, BesideOrBehindTheTakerTheBehaviourLeadsInShortSteps)
+{
+    struct Case
+    {
+        float x, y;     // m, ball, agent frame
+        bool stepsAway; // too near: straight away from the ball
+    } const cases[] = {
+        {0.0f, 0.2f, true},
+        {-0.15f, -0.1f, true},
+        {0.0f, 0.35f, false},
+        {0.1f, -0.4f, false},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
+        SetPlayApproach approach;
+        ActionRequest request = walkAhead(0.08f);
+        HeadMotionRequest head;
+        approach.Apply(seenAt(c.x, c.y), request, head);
+        ASSERT_EQ(request.actionID, ActionRequest::walk);
+        salt::Vector2f const step = request.walkRequest.translation;
+        EXPECT_NEAR(step.Length(), 0.03f, 1e-5f);
+        if (c.stepsAway)
+        {
+            // The walk request's y points to the right.
+            salt::Vector2f const agentStep(step.x(), -step.y());
+            EXPECT_LT(agentStep.Dot(salt::Vector2f(c.x, c.y)), 0.0f);
+        }
+        else
+        {
+            EXPECT_GT(step.x(), 0.0f);
+            EXPECT_NEAR(step.y(), 0.0f, 1e-6f);
+            EXPECT_EQ(request.walkRequest.rotation, 10.0);
+        }
+    }
+}
+
+TEST(SetPlayApproachTest, AtItsSpotTheBallIsPassedOnlyOnceTheWalkHasStopped)
+{
+    SetPlayApproach approach;
+    salt::Vector2f const spot = SetPlayApproach::BallSpot();
+    HeadMotionRequest head;
+    ActionRequest request;
+    int stops = 0;
+    for (int cycle = 0; cycle < 40 && request.actionID != ActionRequest::kick; ++cycle)
+    {
+        request = walkAhead(0.05f);
+        approach.Apply(seenAt(spot.x() + 0.01f, spot.y() - 0.01f), request, head);
+        stops += request.actionID == ActionRequest::stop;
+    }
+    ASSERT_EQ(request.actionID, ActionRequest::kick);
+    EXPECT_EQ(request.kickRequest.kickMode, KickRequest::PassKick);
+    EXPECT_EQ(request.kickRequest.kickAngle, 0.0f);
+    EXPECT_GE(stops, 20);
+    EXPECT_GT(head.yaw, 0.0f); // the ball lies a little to the left
+
+    // A ball that leaves its spot while the taker stands starts the wait again.
+    approach.Reset();
+    for (int cycle = 0; cycle < 15; ++cycle)
+    {
+        request = walkAhead(0.05f);
+        approach.Apply(seenAt(spot.x(), spot.y()), request, head);
+    }
+    request = walkAhead(0.05f);
+    approach.Apply(seenAt(spot.x(), spot.y() + 0.1f), request, head);
+    EXPECT_EQ(request.actionID, ActionRequest::walk);
+    request = walkAhead(0.05f);
+    approach.Apply(seenAt(spot.x(), spot.y()), request, head);
+    EXPECT_EQ(request.actionID, ActionRequest::stop);
+}
+
+TEST(SetPlayApproachTest, ABallNearButOutOfSightHoldsTheTakerStill)
+{
+    SetPlayApproach approach;
+    SetPlayApproach::Ball ball;
+    ball.seen = false;
+    ball.local = salt::Vector2f(0.0f, 0.0f); // nothing seen
+    ball.trackedDistance = 0.3f;
+    ActionRequest request = walkAhead(0.08f);
+    HeadMotionRequest head;
+    approach.Apply(ball, request, head);
+    EXPECT_EQ(request.actionID, ActionRequest::stop);
+}
+
+TEST(SetPlayApproachTest, GettingUpIsLeftAlone)
+{
+    SetPlayApproach approach;
+    ActionRequest request;
+    request.actionID = ActionRequest::getup;
+    HeadMotionRequest head;
+    approach.Apply(seenAt(0.2f, 0.0f), request, head);
+    EXPECT_EQ(request.actionID, ActionRequest::getup);
+}
