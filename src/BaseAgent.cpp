@@ -328,6 +328,12 @@ void BaseAgent::kickOff()
         // The ball lies below the camera's view at the kick-off place; the pass aims from where it is seen.
         mHeadMotionRequest.yaw = 0.0f;
         mHeadMotionRequest.pitch = kKickOffHeadPitch;
+        // The beam scatters the taker by up to 0.05 m and 10 degrees: a ball seen off the pass's spot is
+        // stepped to it first, or the pass may miss it.
+        if (model.SeeBall())
+        {
+            approachSetPlayBall();
+        }
         runActionControlOnly();
         // Once the kick has begun the request goes back to stand, so that the action control does not
         // start it again when it is done.

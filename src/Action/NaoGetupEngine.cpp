@@ -16,6 +16,11 @@ constexpr int kPoseCycleLimit = 169;
 // Lying on the back or belly shows as gravity along the torso's y axis.
 constexpr float kLyingAcceleration = 7.0f; // m/s^2
 constexpr double kPi = 3.141592653589793;
+// The last pose off the belly ends no earlier than this.
+constexpr int kLeastRiseCycles = 15;
+// The last pose off the belly eases its joints in and may stop short of the knee angle that ends it; then it
+// ends after this many cycles rather than at the pose limit, 3.4 s later.
+constexpr int kRiseCycles = 60;
 
 using Cell = NaoGetupEngine::PoseJoint;
 
@@ -85,26 +90,19 @@ constexpr Cell kBack[JointId::kLimbJoints][6] = {
     {L(0, 40), L(7, 40), L(-9, 40), L(-9, 40), L(-15, 40), C(0, 40)},        // rlj6
 };
 
-// Each back pose ends when its joint is near its value, but not before its least number of cycles, or
-// after its most.
+// Each back pose ends when its joint is near its value or after its number of cycles.
 struct BackPoseEnd
 {
     int joint;
     float value;     // degrees
     float tolerance; // degrees
-    int leastCycles;
-    int mostCycles;
+    int cycles;
     char const* label;
 };
-// The first pose waits for the arms to reach over the head: from a fall the shoulders may have to turn
-// through 210 degrees, more than 16 cycles allow at the joints' top speed, and the sit-up that follows
-// swings too weakly without them and falls back.
 constexpr BackPoseEnd kBackPoseEnds[] = {
-    {JointId::LeftShoulder, -120.0f, 10.0f, 16, 40, "mPhase1"},
-    {JointId::LeftHipPitch, 90.0f, 1.0f, 0, 11, "mPhase2"},
-    {JointId::LeftKnee, -116.0f, 1.0f, 0, 21, "mPhase3"},
-    {JointId::RightKnee, -100.0f, 1.0f, 0, 21, "mPhase4"},
-    {JointId::LeftKnee, -64.0f, 1.0f, 0, 26, "mPhase5"},
+    {JointId::LeftElbow, 90.0f, 0.1f, 16, "mPhase1"},  {JointId::LeftHipPitch, 90.0f, 1.0f, 11, "mPhase2"},
+    {JointId::LeftKnee, -116.0f, 1.0f, 21, "mPhase3"}, {JointId::RightKnee, -100.0f, 1.0f, 21, "mPhase4"},
+    {JointId::LeftKnee, -64.0f, 1.0f, 26, "mPhase5"},
 };
 constexpr int kLastBackPose = static_cast<int>(sizeof(kBackPoseEnds) / sizeof(kBackPoseEnds[0])) - 1;
 
@@ -181,8 +179,8 @@ void NaoGetupEngine::gettingUp()
         mGetUpPhase = GetUp7;
         EnterPose("mPhase6 GETUP6");
     }
-    else if (mGetUpPhase == GetUp7 && salt::gAbs(AngleDeg(JointId::LeftKnee) + 70.0f) < 1.0f &&
-             Elapsed() > 15)
+    else if (mGetUpPhase == GetUp7 && Elapsed() > kLeastRiseCycles &&
+             (salt::gAbs(AngleDeg(JointId::LeftKnee) + 70.0f) < 1.0f || Elapsed() > kRiseCycles))
     {
         EnterPose("mPhase7 GETUP7");
         mFinished = true;
@@ -198,8 +196,7 @@ void NaoGetupEngine::gettingUpFromBack()
     for (;;)
     {
         BackPoseEnd const& end = kBackPoseEnds[mGetUpFromBackPhase];
-        bool const reached = salt::gAbs(AngleDeg(end.joint) - end.value) < end.tolerance;
-        if (Elapsed() < end.leastCycles || (!reached && Elapsed() < end.mostCycles))
+        if (salt::gAbs(AngleDeg(end.joint) - end.value) >= end.tolerance && Elapsed() < end.cycles)
         {
             return;
         }

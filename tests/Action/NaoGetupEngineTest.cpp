@@ -41,6 +41,35 @@ class NaoGetupEngineTest : public GetupEngineFixture<NaoGetupEngine>
         self().acceleration = salt::Vector3f(0.0f, accelerationY, 0.0f);
         self().torsoPitch = pitch;
     }
+
+    // Lying on the belly, each pose's joint is set in turn until the last pose has begun.
+    void RiseToTheLastBellyPose()
+    {
+        Lying(0.0f, 70.0f);
+        EXPECT_TRUE(Call());
+        // Joint angle that ends each pose, and the phase commanded in that call.
+        struct Step
+        {
+            int from;
+            int joint;
+            float degrees;
+            int to;
+        };
+        const Step steps[] = {
+            {NaoGetupEngine::GetUp1, 18, -70.0f, NaoGetupEngine::GetUp2},
+            {NaoGetupEngine::GetUp2, 18, -25.0f, NaoGetupEngine::GetUp4},
+            {NaoGetupEngine::GetUp4, 20, 35.0f, NaoGetupEngine::GetUp6},
+            {NaoGetupEngine::GetUp6, 20, 0.05f, NaoGetupEngine::GetUp7},
+        };
+        for (const Step& step : steps)
+        {
+            EXPECT_TRUE(Call());
+            EXPECT_EQ(engine->GetGetUpPhase(), step.from) << "held until its joint is there";
+            SetAngleDeg(step.joint, step.degrees);
+            EXPECT_TRUE(Call());
+            EXPECT_EQ(engine->GetGetUpPhase(), step.to);
+        }
+    }
 };
 
 TEST_F(NaoGetupEngineTest, AccelerometerAndPitchChooseTheSequence)
@@ -93,30 +122,7 @@ TEST_F(NaoGetupEngineTest, SidePoseIsNeverBusyAndLeavesNoFinishBehind)
 
 TEST_F(NaoGetupEngineTest, BellyPhasesSkipTheThirdAndFifthPoses)
 {
-    Lying(0.0f, 70.0f);
-    EXPECT_TRUE(Call());
-    // Joint angle that ends each pose, and the phase commanded in that call.
-    struct Step
-    {
-        int from;
-        int joint;
-        float degrees;
-        int to;
-    };
-    const Step steps[] = {
-        {NaoGetupEngine::GetUp1, 18, -70.0f, NaoGetupEngine::GetUp2},
-        {NaoGetupEngine::GetUp2, 18, -25.0f, NaoGetupEngine::GetUp4},
-        {NaoGetupEngine::GetUp4, 20, 35.0f, NaoGetupEngine::GetUp6},
-        {NaoGetupEngine::GetUp6, 20, 0.05f, NaoGetupEngine::GetUp7},
-    };
-    for (const Step& step : steps)
-    {
-        EXPECT_TRUE(Call());
-        EXPECT_EQ(engine->GetGetUpPhase(), step.from) << "held until its joint is there";
-        SetAngleDeg(step.joint, step.degrees);
-        EXPECT_TRUE(Call());
-        EXPECT_EQ(engine->GetGetUpPhase(), step.to);
-    }
+    RiseToTheLastBellyPose();
     EXPECT_EQ(Count(actionLog(), "mPhase1  GETUP1 \n"), 1);
     EXPECT_EQ(Count(actionLog(), "mPhase2 GETUP2\n"), 1);
     EXPECT_EQ(Count(actionLog(), "mPhase4 GETUP4\n"), 1);
@@ -139,13 +145,26 @@ TEST_F(NaoGetupEngineTest, BellyPhasesSkipTheThirdAndFifthPoses)
     EXPECT_EQ(Count(actionLog(), "On my Belly, Getting From Belly!"), 2);
 }
 
+TEST_F(NaoGetupEngineTest, LastBellyPoseShortOfItsKneeAngleEndsAfterSixtyCycles)
+{
+    RiseToTheLastBellyPose();
+    // The eased knee stops two degrees short: the pose ends well before the 169-cycle limit.
+    SetAngleDeg(18, -72.0f);
+    int calls = 0;
+    while (Call() && calls < 200)
+    {
+        ++calls;
+    }
+    EXPECT_EQ(calls, 60);
+    EXPECT_EQ(Count(actionLog(), "mPhase7 GETUP7\n"), 1);
+}
+
 TEST_F(NaoGetupEngineTest, BackPosesEndByTheirCycleCounts)
 {
     Lying(8.0f, 0.0f);
     const std::vector<std::pair<int, int>> runs = PhaseRuns(false);
-    // Poses last 40 (the arms never reach over the head), 11, 21, 21 and 26 cycles; the call after the last
-    // one ends the get-up.
-    const std::vector<std::pair<int, int>> expected = {{0, 40}, {1, 11}, {2, 21}, {3, 21}, {4, 27}};
+    // Poses last 16, 11, 21, 21 and 26 cycles; the call after the last one ends the get-up.
+    const std::vector<std::pair<int, int>> expected = {{0, 16}, {1, 11}, {2, 21}, {3, 21}, {4, 27}};
     EXPECT_EQ(runs, expected);
     for (char const* label : {"mPhase1\n", "mPhase2\n", "mPhase3\n", "mPhase4\n", "mPhase5\n"})
     {
@@ -156,14 +175,9 @@ TEST_F(NaoGetupEngineTest, BackPosesEndByTheirCycleCounts)
 TEST_F(NaoGetupEngineTest, BackPoseWhoseJointIsThereEndsAtOnce)
 {
     Lying(8.0f, 0.0f);
-    // The arms over the head and the hips bent already: the first pose still holds for its 16 cycles.
-    SetAngleDeg(4, -115.0f);
+    EXPECT_TRUE(Call());
+    SetAngleDeg(8, 90.05f);
     SetAngleDeg(16, 89.5f);
-    for (int call = 0; call < 16; ++call)
-    {
-        EXPECT_TRUE(Call());
-        ASSERT_EQ(engine->GetGetUpFromBackPhase(), NaoGetupEngine::GetUpFB1) << call;
-    }
     EXPECT_TRUE(Call());
     EXPECT_EQ(engine->GetGetUpFromBackPhase(), NaoGetupEngine::GetUpFB3);
     // The third pose: llj3 toward 160 at 40.

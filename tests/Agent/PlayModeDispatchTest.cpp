@@ -387,8 +387,13 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     seatAsRecorded();
     field().teamIndex = TI_LEFT;
     ActionRequest const& request = mAgent->GetActionRequest();
-    // The kick-off at the centre spot; with no engine the request stays in force.
-    mAgent->Think(uprightSeeing("KickOff_Left", kBallAtFeet));
+    // The kick-off at the centre spot, the ball at the pass's spot: the taker stands for a moment, then
+    // kicks; with no engine the request stays in force.
+    for (int cycle = 0; cycle < 30 && request.actionID != ActionRequest::kick; ++cycle)
+    {
+        mAgent->Think(uprightSeeing("KickOff_Left", kBallAtPassSpot));
+        ASSERT_NE(request.actionID, ActionRequest::walk) << cycle;
+    }
     ASSERT_EQ(request.actionID, ActionRequest::kick);
     EXPECT_FALSE(mAgent->KeepsOffBall());
 
@@ -433,6 +438,23 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     EXPECT_FALSE(mAgent->KeepsOffBall());
     EXPECT_FALSE(request.keepOffBall);
     EXPECT_NE(log("MainLog").find("BaseAgent-->the ball is free again"), std::string::npos);
+}
+
+TEST_F(PlayModeDispatch, KickOffTakerStepsABallSeenOffThePassSpotToItFirst)
+{
+    seatAsRecorded();
+    field().teamIndex = TI_LEFT;
+    ActionRequest const& request = mAgent->GetActionRequest();
+    // Seen 0.17 m straight ahead, the ball lies 0.045 m right of where the pass is laid out.
+    mAgent->Think(uprightSeeing("KickOff_Left", kBallAtFeet));
+    ASSERT_EQ(request.actionID, ActionRequest::walk);
+    EXPECT_GT(request.walkRequest.translation.y(), 0.0f); // to the right
+    EXPECT_LE(request.walkRequest.translation.Length(), 0.03f + 1e-6f);
+    // Not seen at all, the taker kicks off from its place as laid out.
+    mAgent->Think(std::regex_replace(uprightSeeing("KickOff_Left", kBallAtFeet),
+                                     std::regex(R"(\(B \(pol [^)]*\)\))"), ""));
+    mAgent->Think("(time (now 1.02))(GS (t 0.02) (pm KickOff_Left))");
+    EXPECT_EQ(request.actionID, ActionRequest::kick);
 }
 
 TEST_F(PlayModeDispatch, SetPlayTakerComesToAStandAtTheBallThenPasses)
