@@ -15,11 +15,13 @@ constexpr float kMinStep = 0.03f;   // walk translation per step; shorter steps 
 constexpr float kAlignRadius = 0.45f;     // m, planar, agent frame
 constexpr float kAheadMinX = 0.1f;        // m, the ball at least this far ahead...
 constexpr float kAheadMaxBearing = 45.0f; // deg, ...and within this of straight ahead
-constexpr float kAlignGain = 0.5f;        // step per m of the ball's distance from its spot
 // A ball beside or behind the taker closer than this: it steps straight away, its feet swing near the ball.
-constexpr float kClearance = 0.25f;      // m, planar
-constexpr float kSpotToleranceX = 0.03f; // m, forward
-constexpr float kSpotToleranceY = 0.03f; // m, sideways
+constexpr float kClearance = 0.25f; // m, planar
+// A ball farther than its spot meets the pass's foot at the end of its stroke, slowly: the foot rests against
+// it for longer than one touch.
+constexpr float kSpotToleranceNearX = 0.03f; // m, forward
+constexpr float kSpotToleranceFarX = 0.01f;  // m, forward
+constexpr float kSpotToleranceY = 0.03f;     // m, sideways
 // The last step and the eased request end within this; a kick begun mid-step swings a foot into the ball.
 constexpr int kStillCycles = 20;
 constexpr float kHeadPitch = -45.0f;    // deg, the ball lies below the camera's view
@@ -105,13 +107,13 @@ void SetPlayApproach::Align(Ball const& ball, ActionRequest& request)
         return;
     }
     salt::Vector2f const error = ball.local - BallSpot();
-    if (std::fabs(error.x()) >= kSpotToleranceX || std::fabs(error.y()) >= kSpotToleranceY)
+    if (error.x() <= -kSpotToleranceNearX || error.x() >= kSpotToleranceFarX ||
+        std::fabs(error.y()) >= kSpotToleranceY)
     {
         mStillCycles = 0;
         float const length = error.Length();
         request.actionID = ActionRequest::walk;
-        request.walkRequest.translation =
-            WalkFrame(error * (std::min(kMinStep, kAlignGain * length) / length));
+        request.walkRequest.translation = WalkFrame(error * (kMinStep / length));
         request.walkRequest.rotation = 0.0;
         return;
     }

@@ -70,6 +70,7 @@ TEST(SetPlayApproachTest, NearTheBallTheTakerStepsTheBallToItsSpot)
         float stepX, stepY; // sign of the walk translation (its y points right)
     } const cases[] = {
         {0.3f, 0.045f, 1, 0},   // too far ahead: forward
+        {0.215f, 0.045f, 1, 0}, // a little too far: the pass would meet it at the end of its stroke
         {0.12f, 0.045f, -1, 0}, // too near: back
         {0.2f, -0.15f, 0, 1},   // to the right: step right
         {0.25f, 0.2f, 0, -1},   // to the left: step left
@@ -83,7 +84,8 @@ TEST(SetPlayApproachTest, NearTheBallTheTakerStepsTheBallToItsSpot)
         approach.Apply(seenAt(c.x, c.y), request, head);
         ASSERT_EQ(request.actionID, ActionRequest::walk);
         salt::Vector2f const step = request.walkRequest.translation;
-        EXPECT_LE(step.Length(), 0.03f + 1e-5f);
+        // Shorter steps hardly move the robot, longer ones carry it past the spot.
+        EXPECT_NEAR(step.Length(), 0.03f, 1e-5f);
         EXPECT_EQ(request.walkRequest.rotation, 0.0);
         if (c.stepX != 0)
         {
@@ -145,7 +147,7 @@ TEST(SetPlayApproachTest, AtItsSpotTheBallIsPassedOnlyOnceTheWalkHasStopped)
     for (int cycle = 0; cycle < 40 && request.actionID != ActionRequest::kick; ++cycle)
     {
         request = walkAhead(0.05f);
-        approach.Apply(seenAt(spot.x() + 0.01f, spot.y() - 0.01f), request, head);
+        approach.Apply(seenAt(spot.x() - 0.02f, spot.y() - 0.01f), request, head);
         stops += request.actionID == ActionRequest::stop;
     }
     ASSERT_EQ(request.actionID, ActionRequest::kick);
