@@ -23,6 +23,21 @@ ActionRequest walkAhead(float step)
     return request;
 }
 
+// One fresh approach's answer to a walk ahead of 0.08 m per step, and the head it asks for.
+struct Answer
+{
+    ActionRequest request;
+    HeadMotionRequest head;
+};
+
+Answer approachOnce(SetPlayApproach::Ball const& ball)
+{
+    SetPlayApproach approach;
+    Answer answer{walkAhead(0.08f), HeadMotionRequest()};
+    approach.Apply(ball, answer.request, answer.head);
+    return answer;
+}
+
 } // namespace
 
 TEST(SetPlayApproachTest, StepsShrinkWithTheDistanceToTheBall)
@@ -40,10 +55,7 @@ TEST(SetPlayApproachTest, StepsShrinkWithTheDistanceToTheBall)
     for (auto const& c : cases)
     {
         SCOPED_TRACE(c.ballAhead);
-        SetPlayApproach approach;
-        ActionRequest request = walkAhead(0.08f);
-        HeadMotionRequest head;
-        approach.Apply(seenAt(c.ballAhead, 0.0f), request, head);
+        auto const [request, head] = approachOnce(seenAt(c.ballAhead, 0.0f));
         ASSERT_EQ(request.actionID, ActionRequest::walk);
         EXPECT_NEAR(request.walkRequest.translation.Length(), std::min(0.08f, c.maxStep), 1e-4f);
         EXPECT_GT(request.walkRequest.translation.x(), 0.0f);
@@ -78,10 +90,7 @@ TEST(SetPlayApproachTest, NearTheBallTheTakerStepsTheBallToItsSpot)
     for (auto const& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
-        SetPlayApproach approach;
-        ActionRequest request = walkAhead(0.08f);
-        HeadMotionRequest head;
-        approach.Apply(seenAt(c.x, c.y), request, head);
+        auto const [request, head] = approachOnce(seenAt(c.x, c.y));
         ASSERT_EQ(request.actionID, ActionRequest::walk);
         salt::Vector2f const step = request.walkRequest.translation;
         // Shorter steps hardly move the robot, longer ones carry it past the spot.
@@ -115,10 +124,7 @@ TEST(SetPlayApproachTest, BesideOrBehindTheTakerTheBehaviourLeadsInShortSteps)
     for (auto const& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
-        SetPlayApproach approach;
-        ActionRequest request = walkAhead(0.08f);
-        HeadMotionRequest head;
-        approach.Apply(seenAt(c.x, c.y), request, head);
+        auto const [request, head] = approachOnce(seenAt(c.x, c.y));
         ASSERT_EQ(request.actionID, ActionRequest::walk);
         salt::Vector2f const step = request.walkRequest.translation;
         EXPECT_NEAR(step.Length(), 0.03f, 1e-5f);
