@@ -43,16 +43,13 @@ bool hasValue(std::string const& arg, std::size_t optionLength)
     exitWithHelp(1);
 }
 
-// The text after "-u=" or "-t="; "-tBlue" would otherwise name the team "lue".
+// The text after "-u=" or "-t="; "-tBlue" would otherwise name the team "lue". A bare "-u" or "-t" ends
+// with status 1 too, so that a launcher that lost the value sees a failure.
 std::string optionValue(std::string const& arg)
 {
-    if (!hasValue(arg, 2))
+    if (!hasValue(arg, 2) || arg[2] != '=')
     {
-        exitWithHelp(0);
-    }
-    if (arg[2] != '=')
-    {
-        refuse(arg, "its value follows '='");
+        refuse(arg, "it takes a value after '='");
     }
     return arg.substr(3);
 }

@@ -15,8 +15,8 @@ void handler(int signal);
 void initStaticModules(int argc, char** argv);
 
 // Applies the options to the links and the agent, and returns the log-file suffix. Ends the process
-// after the usage text for "--help" (status 0), an option without its value (status 0), and a "-u" or
-// "-t" whose value does not follow '=' or is no uniform number from 1 to 11 or no plain team name
+// after the usage text for "--help" or a "--host" without its value (status 0), and for a "-u" or "-t"
+// without a value after '=' or whose value is no uniform number from 1 to 11 or no plain team name
 // (status 1).
 std::string scanCommandLine(int argc, char** argv);
 

@@ -119,6 +119,7 @@ void Kestro3DBehaviorControl::GoToRelativePoint(salt::Vector2f target)
     float const angle = salt::gRadToDeg(salt::gArcTan2(target.y(), target.x()));
     float const distance = target.Length();
     log() << "distanceToDestination : " << distance << std::endl;
+    // The repeated angle line is part of this log's format, not a slip.
     log() << "angleToDestination : " << angle << std::endl;
     log() << "angleToDestination : " << angle << std::endl;
 

@@ -61,6 +61,7 @@ struct UsageCase
 {
     std::vector<std::string> args;
     int status;
+    std::string refused = {}; // the argument named as refused, when it is not the last
 };
 
 void PrintTo(UsageCase const& c, std::ostream* out)
@@ -105,17 +106,20 @@ TEST_P(UsageTest, PrintsUsageAndEndsBeforeAnyLogOpens)
     EXPECT_FALSE(folder.exists("Logs"));
     if (c.status != 0)
     {
-        EXPECT_TRUE(contains(result.err, "initStaticModules-->refused option \"" + c.args.back() + "\""))
+        std::string const refused = c.refused.empty() ? c.args.back() : c.refused;
+        EXPECT_TRUE(contains(result.err, "initStaticModules-->refused option \"" + refused + "\""))
             << result.err;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Options, UsageTest,
-    ::testing::Values(UsageCase{{"--help"}, 0}, UsageCase{{"-u"}, 0}, UsageCase{{"-u5"}, 0},
-                      UsageCase{{"-u", "5"}, 0}, UsageCase{{"-t"}, 0}, UsageCase{{"-t="}, 0},
-                      UsageCase{{"--host"}, 0}, UsageCase{{"--host="}, 0}, UsageCase{{"-u=3", "--help"}, 0},
-                      UsageCase{{"--debug", "--help", "-u=3"}, 0},
+    ::testing::Values(UsageCase{{"--help"}, 0}, UsageCase{{"--host"}, 0}, UsageCase{{"--host="}, 0},
+                      UsageCase{{"-u=3", "--help"}, 0}, UsageCase{{"--debug", "--help", "-u=3"}, 0},
+                      // A -u or -t without its value is refused, and the options after it are not read.
+                      UsageCase{{"-u"}, 1}, UsageCase{{"-u5"}, 1}, UsageCase{{"-u", "5"}, 1, "-u"},
+                      UsageCase{{"-u="}, 1}, UsageCase{{"-t"}, 1}, UsageCase{{"-t="}, 1},
+                      UsageCase{{"-t", "--help"}, 1, "-t"},
                       // A name that would move a log file or break the init command is refused.
                       UsageCase{{"-u=../x"}, 1}, UsageCase{{"-t=a b"}, 1}, UsageCase{{"-t=Blue)(x"}, 1},
                       UsageCase{{"-t=ok", "-u=(5"}, 1},
@@ -135,14 +139,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineTest, ProgramNameIsScannedLikeAnOption)
 {
-    TempFolder folder;
-    RefusingPort nobody;
-    folder.writeConfig(configFor(nobody.port()));
-    AgentProcess process(folder, {}, "-u");
-    ProgramResult const result = process.wait();
-    ASSERT_TRUE(result.exited);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(endsWith(result.out, kUsage)) << result.out;
+    struct ProgramCase
+    {
+        char const* name;
+        int status;
+    };
+    for (ProgramCase const c : {ProgramCase{"--host", 0}, ProgramCase{"-u", 1}})
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        RefusingPort nobody;
+        folder.writeConfig(configFor(nobody.port()));
+        AgentProcess process(folder, {}, c.name);
+        ProgramResult const result = process.wait();
+        ASSERT_TRUE(result.exited);
+        EXPECT_EQ(result.exitCode, c.status);
+        EXPECT_TRUE(endsWith(result.out, kUsage)) << result.out;
+    }
 }
 
 TEST(CommandLineTest, HostOptionReplacesConfiguredHostAndKeepsPort)

@@ -1,14 +1,19 @@
 """Tests of the real-match harness without a server: the recorded monitor stream, counting, falls, finding."""
 
 import gzip
+import io
 import os
+import shutil
+import signal
 import socket
+import subprocess
 import tempfile
 import time
 import unittest
 from pathlib import Path
 from unittest import mock
 
+import play
 import server
 from falls import FallTracker
 from framing import FrameReader, frame
@@ -248,6 +253,63 @@ class ServerFindingTest(unittest.TestCase):
         shipped = (server.REPO_ROOT / "Configs" / "configure.xml").read_text()
         self.assertIn("<port>3345</port>", configure)
         self.assertEqual(configure.replace("<port>3345</port>", "<port>3100</port>"), shipped)
+
+
+class PlayArgumentsTest(unittest.TestCase):
+    REFUSED = (["301"], ["300.01"], ["600"], ["0"], ["-5"], ["abc"], [""], ["nan"], ["inf"], ["20", "30"])
+
+    def setUp(self):
+        # main installs its own handlers for the run it starts.
+        for number in (signal.SIGINT, signal.SIGTERM):
+            self.addCleanup(signal.signal, number, signal.getsignal(number))
+
+    def run_main(self, argv):
+        """main with everything that would start a process replaced; returns (status, stderr, mocks)."""
+        with mock.patch.object(play, "play_match", return_value=0) as match, \
+                mock.patch.object(play, "play_team", return_value=0) as team, \
+                mock.patch.object(play, "find_server") as find, \
+                mock.patch("sys.stderr", new_callable=io.StringIO) as err:
+            status = play.main(argv)
+        return status, err.getvalue(), (match, team, find)
+
+    def test_match_seconds_beyond_one_half_or_not_a_number_are_refused_in_one_line(self):
+        for values in self.REFUSED:
+            for binary in ("kestro3d", play.CHECK_ONLY):
+                with self.subTest(values=values, binary=binary):
+                    status, err, started = self.run_main([binary, "--match", *values])
+                    self.assertEqual(status, 2)
+                    self.assertEqual(len(err.splitlines()), 1, err)
+                    self.assertIn("at most 300", err)
+                    for part in started:
+                        part.assert_not_called()
+
+    def test_match_seconds_within_one_half_are_played(self):
+        for values, seconds in (([], 300.0), (["300"], 300.0), (["20"], 20.0), (["0.5"], 0.5)):
+            with self.subTest(values=values):
+                status, err, (match, team, _) = self.run_main(["kestro3d", "--match", *values])
+                self.assertEqual((status, err), (0, ""))
+                match.assert_called_once_with("kestro3d", seconds)
+                team.assert_not_called()
+
+    def test_checking_alone_starts_nothing(self):
+        for args in (["--match", "20"], ["3", "Blue"], []):
+            with self.subTest(args=args):
+                status, _, started = self.run_main([play.CHECK_ONLY, *args])
+                self.assertEqual(status, 0)
+                for part in started:
+                    part.assert_not_called()
+
+    def test_the_script_refuses_before_it_builds(self):
+        # Only what the script needs before the build is on the PATH: a build would fail without cmake.
+        with tempfile.TemporaryDirectory() as folder:
+            for tool in ("bash", "dirname", "python3"):
+                os.symlink(shutil.which(tool), Path(folder) / tool)
+            env = {key: value for key, value in os.environ.items() if key != "KESTRO3D"}
+            env["PATH"] = folder
+            run = subprocess.run([str(server.REPO_ROOT / "scripts" / "play"), "--match", "301"], env=env,
+                                 stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30)
+        self.assertEqual(run.returncode, 2, run.stderr)
+        self.assertIn("at most 300", run.stderr)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 """What scripts/play runs: players on a server of this machine (started when none listens), or a whole match."""
 
 import contextlib
+import math
 import re
 import signal
 import sys
@@ -12,7 +13,8 @@ from server import (REPO_ROOT, WHERE_TO_GET, SimsparkServer, find_server, full_m
                     port_is_free)
 
 MONITOR_PORT = 3200  # the server's default monitor port
-MATCH_SECONDS = 300.0  # s of game time: one half
+MATCH_SECONDS = 300.0  # s of game time: one half, the most a match may ask for
+CHECK_ONLY = "--check-args"  # in place of the binary: check the arguments and start nothing
 MATCH_TEAMS = ("Kestro3D", "Kestro3D2")
 SMALL_RUN = 4  # players that may play beside a full match
 
@@ -22,6 +24,23 @@ def configured_port():
     text = (REPO_ROOT / "Configs" / "configure.xml").read_text()
     match = re.search(r"<server>.*?<port>\s*(\d+)\s*</port>", text, re.DOTALL)
     return int(match.group(1)) if match else 3100
+
+
+def match_seconds(values):
+    """The game time that "--match" asks for: MATCH_SECONDS without a value.
+
+    At half time the server waits for a kick-off and the sides change, which play_match does not
+    handle, so a match is at most one half."""
+    if not values:
+        return MATCH_SECONDS
+    try:
+        seconds = float(values[0]) if len(values) == 1 else math.nan
+    except ValueError:
+        seconds = math.nan
+    if not 0 < seconds <= MATCH_SECONDS:  # also refuses nan
+        raise ValueError(f"--match takes one number of game seconds above 0 and at most {MATCH_SECONDS:g} "
+                         f"(one half), not {' '.join(values)!r}")
+    return seconds
 
 
 def play_match(binary, seconds):
@@ -78,12 +97,20 @@ def play_team(binary, players, team, host):
 
 def main(argv):
     binary, args = argv[0], argv[1:]
+    match = args[:1] == ["--match"]
+    try:
+        seconds = match_seconds(args[1:]) if match else None
+    except ValueError as problem:
+        print(f"scripts/play: {problem}", file=sys.stderr)
+        return 2
+    if binary == CHECK_ONLY:
+        return 0
     # Ctrl-C and SIGTERM end everything this script started, even when it was started with SIGINT ignored.
     signal.signal(signal.SIGINT, signal.default_int_handler)
     signal.signal(signal.SIGTERM, signal.default_int_handler)
     try:
-        if args[:1] == ["--match"]:
-            return play_match(binary, float(args[1]) if len(args) > 1 else MATCH_SECONDS)
+        if match:
+            return play_match(binary, seconds)
         players = int(args[0]) if args else 11
         team = args[1] if len(args) > 1 else "Kestro3D"
         host = args[2] if len(args) > 2 else "127.0.0.1"
