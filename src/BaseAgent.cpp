@@ -530,3 +530,8 @@ ActionRequest const& BaseAgent::GetActionRequest() const
 {
     return mActionRequest;
 }
+
+ActionInfo const& BaseAgent::GetActionInfo() const
+{
+    return mActionInfo;
+}

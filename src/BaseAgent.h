@@ -47,6 +47,7 @@ class BaseAgent
     // The agent took the first touch of an own set play, and nobody has touched the ball since.
     bool KeepsOffBall() const;
     ActionRequest const& GetActionRequest() const;
+    ActionInfo const& GetActionInfo() const;
 
     // The beam command to the formation place, empty without a uniform number.
     std::string beam() const;

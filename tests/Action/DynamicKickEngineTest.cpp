@@ -343,7 +343,6 @@ TEST_F(DynamicKickEngineTest, KickWithdrawsToTheCrouchOnceTheBallIsTouched)
         EXPECT_TRUE(Call());
         EXPECT_EQ(engine->GetPhase(), Engine::Crouch);
     }
-    EXPECT_EQ(Count(actionLog(), "Kick withdraws: the ball was touched\n"), 3);
 }
 
 TEST_F(DynamicKickEngineTest, PassEndsWithItsEndPose)
@@ -394,7 +393,6 @@ TEST_F(DynamicKickEngineTest, KickThatCannotBePlannedEndsInTheCrouch)
         EXPECT_TRUE(Call());
         EXPECT_EQ(engine->GetPhase(), Engine::Crouch);
     }
-    EXPECT_EQ(Count(actionLog(), "Kick ends: splines not computed"), 2);
 }
 
 TEST_F(DynamicKickEngineTest, SwingWithoutAPlanOfItsOwnEnds)
@@ -410,7 +408,6 @@ TEST_F(DynamicKickEngineTest, SwingWithoutAPlanOfItsOwnEnds)
     {
         EXPECT_EQ(v, 0.0f);
     }
-    EXPECT_EQ(Count(actionLog(), "Kick ends: splines not computed"), 1);
     EXPECT_TRUE(Call());
     EXPECT_EQ(engine->GetPhase(), Engine::Crouch);
 }

@@ -409,7 +409,7 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     EXPECT_EQ(request.actionID, ActionRequest::walk);
     EXPECT_LT(request.walkRequest.translation.x(), 0.0f);
     EXPECT_NEAR(request.walkRequest.translation.y(), 0.0f, 1e-6f);
-    EXPECT_NE(log("MainLog").find("BaseAgent-->set-play taker keeps off the ball"), std::string::npos);
+    EXPECT_TRUE(request.keepOffBall);
 
     // Just beyond the walk-away radius it holds still: walking on toward the ball would carry it into it.
     mAgent->Think(uprightSeeing("PlayOn", kBallBeyondWalkAway, kOpponentAway));
@@ -437,7 +437,6 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAtTheBall));
     EXPECT_FALSE(mAgent->KeepsOffBall());
     EXPECT_FALSE(request.keepOffBall);
-    EXPECT_NE(log("MainLog").find("BaseAgent-->the ball is free again"), std::string::npos);
 }
 
 TEST_F(PlayModeDispatch, KickOffTakerStepsABallSeenOffThePassSpotToItFirst)
@@ -581,8 +580,30 @@ TEST_F(KickOffWithEngines, OwnKickOffKicksOnce)
     EXPECT_GE(countOf(log("ActionLog"), " Passing Phase"), 90);
 }
 
-TEST_F(KickOffWithEngines, KickOffKickWithdrawsOnceTheTouchShows)
+namespace
 {
+struct SwingCase
+{
+    char const* name;
+    char const* modeInTheSwing; // the play mode from the pass's swing on
+    bool keepsOff;
+    int minCycles; // cycles the kick runs on, from the swing on
+    int maxCycles;
+};
+
+void PrintTo(SwingCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KickOffSwing : public KickOffWithEngines, public ::testing::WithParamInterface<SwingCase>
+{
+};
+} // namespace
+
+TEST_P(KickOffSwing, KickOffKickWithdrawsOnceTheTouchShows)
+{
+    SwingCase const& c = GetParam();
     mAgent->InitRobot();
     field().teamIndex = TI_LEFT;
     // Into the pass's swing.
@@ -590,9 +611,22 @@ TEST_F(KickOffWithEngines, KickOffKickWithdrawsOnceTheTouchShows)
     {
         mAgent->Think("(time (now 1.00))(GS (t 0.00) (pm KickOff_Left))");
     }
-    ASSERT_EQ(countOf(log("ActionLog"), "Kick withdraws"), 0);
-    // The simulator switched to play on at the touch: the kick leaves the ball at once, not after its swing.
-    mAgent->Think("(time (now 1.00))(GS (t 0.00) (pm PlayOn))");
-    EXPECT_TRUE(mAgent->GetActionRequest().keepOffBall);
-    EXPECT_EQ(countOf(log("ActionLog"), "Kick withdraws: the ball was touched"), 1);
+    ActionInfo const& info = mAgent->GetActionInfo();
+    ASSERT_EQ(info.runningAction, ActionRequest::kick);
+    int cycles = 0;
+    for (; cycles < 100 && info.runningAction == ActionRequest::kick; ++cycles)
+    {
+        mAgent->Think(std::string("(time (now 1.00))(GS (t 0.00) (pm ") + c.modeInTheSwing + "))");
+        EXPECT_EQ(mAgent->GetActionRequest().keepOffBall, c.keepsOff) << cycles;
+    }
+    EXPECT_GE(cycles, c.minCycles);
+    EXPECT_LE(cycles, c.maxCycles);
 }
+
+// The simulator switches to play on at the touch: the kick leaves the ball at once, in the withdrawal's 10
+// cycles and the switch back, not after the rest of its swing.
+INSTANTIATE_TEST_SUITE_P(KickOffWithEngines, KickOffSwing,
+                         ::testing::Values(SwingCase{"TouchedWithdraws", "PlayOn", true, 10, 12},
+                                           SwingCase{"UntouchedSwingsOn", "KickOff_Left", false, 20, 40}),
+                         [](::testing::TestParamInfo<SwingCase> const& row)
+                         { return std::string(row.param.name); });
