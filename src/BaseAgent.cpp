@@ -23,6 +23,9 @@ constexpr float kKickOffRadius = 0.3f;      // m, field plane
 constexpr float kKickOffHeadPitch = -45.0f; // deg, the head's lowest
 // Own kick-off cycles spent elsewhere after which the agent stops trying to kick off.
 constexpr int kMaxKickOffCount = 9;
+// The kick-off taker waits this long for the ball to come into view before it kicks off unaligned: its head
+// turns down to the ball only as the kick-off begins, and a blind pass misses the ball or meets it badly.
+constexpr int kKickOffLookCycles = 25;
 // A taker keeping off the ball walks away from it while it lies closer than this, and does not walk
 // toward it while it lies closer than the hold radius.
 constexpr float kKeepOffRadius = 0.7f;     // m, planar, agent frame
@@ -56,9 +59,10 @@ LogStream& mainLog()
 
 BaseAgent::BaseAgent()
     : mActionControlSelector(nullptr), mBehaviorControlSelector(nullptr), mHeadControlSelector(nullptr),
-      mKickOffCount(0), mKickOffKicked(false), mKeepOffCycles(0), mCycle(0), mSayCount(0),
-      mTrainerClient(new trainer_client), mTrainerAction(new action), mTrainerControl(new control),
-      mFirstInterfaceValue(0), mSecondInterfaceValue(0), mInterfaceFlag(true), mConnectionClosed(false)
+      mKickOffCount(0), mKickOffKicked(false), mKickOffLookCycles(0), mKeepOffCycles(0), mCycle(0),
+      mSayCount(0), mTrainerClient(new trainer_client), mTrainerAction(new action),
+      mTrainerControl(new control), mFirstInterfaceValue(0), mSecondInterfaceValue(0), mInterfaceFlag(true),
+      mConnectionClosed(false)
 {
     BehaviorControlInterfaces const behaviorInterfaces(mActionInfo, mActionRequest, mHeadMotionRequest,
                                                        mBehaviorParameter);
@@ -186,6 +190,7 @@ std::string const& BaseAgent::Think(std::string const& message)
     if (field.playMode != PM_KickOff_Left && field.playMode != PM_KickOff_Right)
     {
         mKickOffKicked = false;
+        mKickOffLookCycles = 0;
     }
     updateSetPlayTaker();
 
@@ -333,6 +338,11 @@ void BaseAgent::kickOff()
         if (model.SeeBall())
         {
             approachSetPlayBall();
+        }
+        else if (mKickOffLookCycles < kKickOffLookCycles)
+        {
+            ++mKickOffLookCycles;
+            mActionRequest.actionID = ActionRequest::stop;
         }
         runActionControlOnly();
         // Once the kick has begun the request goes back to stand, so that the action control does not

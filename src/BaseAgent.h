@@ -88,9 +88,10 @@ class BaseAgent
     BehaviorControlSelector* mBehaviorControlSelector;
     HeadControlSelector* mHeadControlSelector;
     ModuleHandler mModuleHandler;
-    int mKickOffCount;   // cycles of the own kick-off spent playing normally
-    bool mKickOffKicked; // the kick of the running own kick-off has started
-    int mKeepOffCycles;  // cycles since the agent began to keep off the ball as its set play's taker
+    int mKickOffCount;      // cycles of the own kick-off spent playing normally
+    bool mKickOffKicked;    // the kick of the running own kick-off has started
+    int mKickOffLookCycles; // cycles of the running own kick-off spent waiting to see the ball
+    int mKeepOffCycles;     // cycles since the agent began to keep off the ball as its set play's taker
     int mCycle; // run calls so far: 1 scene, 2 to 9 init, 10 the play loop; there Self::CurrentCycle counts
     int mSayCount; // position in the team-talk schedule
     std::string mCommand;

@@ -26,6 +26,8 @@ using kestro::test::TestConfig;
 
 namespace
 {
+// Cycles the kick-off taker waits for a ball out of sight before it kicks off unaligned.
+constexpr int kKickOffLookCycles = 25;
 
 // Player 3's formation places in the test configuration.
 char const* const kOwnKickOffPlace = "(beam -4 1 0)";
@@ -223,9 +225,15 @@ TEST_F(PlayModeDispatch, ModeAndSideChooseTheHandler)
 TEST_F(PlayModeDispatch, OwnKickOffKicksAtTheCentreAndCountsElsewhere)
 {
     field().teamIndex = TI_LEFT;
-    // Never localised: the agent stands at the origin, the centre spot.
-    EXPECT_EQ(think("KickOff_Left"), "");
+    // Never localised: the agent stands at the origin, the centre spot. It sees no ball, holds still while
+    // its head could find it, and then kicks off from its place as laid out.
     ActionRequest const& request = mAgent->GetActionRequest();
+    for (int cycle = 0; cycle < kKickOffLookCycles; ++cycle)
+    {
+        EXPECT_EQ(think("KickOff_Left"), "");
+        EXPECT_EQ(request.actionID, ActionRequest::stop) << cycle;
+    }
+    EXPECT_EQ(think("KickOff_Left"), "");
     EXPECT_EQ(request.actionID, ActionRequest::kick);
     EXPECT_EQ(request.kickRequest.kickMode, 2);
     EXPECT_EQ(request.kickRequest.kickAngle, 0.0f);
@@ -331,6 +339,11 @@ TEST_P(KickOffCounter, TenCyclesAwayEndTheKickOffEvenAtTheCentre)
     int const handlersBefore = countOf(log("ActionLog"), "Self Pos: ");
 
     thinkAtTheCentre();
+    // The kick waits for a ball out of sight first; playing normally does not.
+    for (int cycle = 0; c.kicks && cycle < kKickOffLookCycles; ++cycle)
+    {
+        thinkAtTheCentre();
+    }
 
     salt::Vector3f const& pos = self().pos;
     ASSERT_LT(std::hypot(pos.x(), pos.y()), 0.18f);
@@ -449,10 +462,16 @@ TEST_F(PlayModeDispatch, KickOffTakerStepsABallSeenOffThePassSpotToItFirst)
     ASSERT_EQ(request.actionID, ActionRequest::walk);
     EXPECT_GT(request.walkRequest.translation.y(), 0.0f); // to the right
     EXPECT_LE(request.walkRequest.translation.Length(), 0.03f + 1e-6f);
-    // Not seen at all, the taker kicks off from its place as laid out.
-    mAgent->Think(std::regex_replace(uprightSeeing("KickOff_Left", kBallAtFeet),
-                                     std::regex(R"(\(B \(pol [^)]*\)\))"), ""));
-    mAgent->Think("(time (now 1.02))(GS (t 0.02) (pm KickOff_Left))");
+    // Out of sight, the ball is waited for while the head could find it; then the taker kicks off from its
+    // place as laid out.
+    std::string const unseen = std::regex_replace(uprightSeeing("KickOff_Left", kBallAtFeet),
+                                                  std::regex(R"(\(B \(pol [^)]*\)\))"), "");
+    for (int cycle = 0; cycle < kKickOffLookCycles; ++cycle)
+    {
+        mAgent->Think(unseen);
+        EXPECT_EQ(request.actionID, ActionRequest::stop) << cycle;
+    }
+    mAgent->Think(unseen);
     EXPECT_EQ(request.actionID, ActionRequest::kick);
 }
 
@@ -606,8 +625,8 @@ TEST_P(KickOffSwing, KickOffKickWithdrawsOnceTheTouchShows)
     SwingCase const& c = GetParam();
     mAgent->InitRobot();
     field().teamIndex = TI_LEFT;
-    // Into the pass's swing.
-    for (int cycle = 0; cycle < 70; ++cycle)
+    // Past the wait for the unseen ball, into the pass's swing.
+    for (int cycle = 0; cycle < kKickOffLookCycles + 70; ++cycle)
     {
         mAgent->Think("(time (now 1.00))(GS (t 0.00) (pm KickOff_Left))");
     }
