@@ -291,6 +291,25 @@ class PlayArgumentsTest(unittest.TestCase):
                 match.assert_called_once_with("kestro3d", seconds)
                 team.assert_not_called()
 
+    def test_team_arguments_the_agent_would_refuse_are_refused_in_one_line(self):
+        for args in (["abc"], ["0"], ["12"], ["-1"], ["3", "Blue Team"], ["3", "a;b"], ["3", "x" * 16], ["3", ""],
+                     ["3", "Blue", "127.0.0.1", "extra"]):
+            with self.subTest(args=args):
+                status, err, started = self.run_main(["kestro3d", *args])
+                self.assertEqual(status, 2)
+                self.assertEqual(len(err.splitlines()), 1, err)
+                for part in started:
+                    part.assert_not_called()
+
+    def test_team_arguments_are_played(self):
+        for args, expected in (([], (11, "Kestro3D", "127.0.0.1")), (["3", "Blue_2"], (3, "Blue_2", "127.0.0.1")),
+                               (["11", "K-3", "10.0.0.2"], (11, "K-3", "10.0.0.2"))):
+            with self.subTest(args=args):
+                status, err, (match, team, _) = self.run_main(["kestro3d", *args])
+                self.assertEqual((status, err), (0, ""))
+                team.assert_called_once_with("kestro3d", *expected)
+                match.assert_not_called()
+
     def test_checking_alone_starts_nothing(self):
         for args in (["--match", "20"], ["3", "Blue"], []):
             with self.subTest(args=args):

@@ -43,6 +43,20 @@ def match_seconds(values):
     return seconds
 
 
+def team_arguments(values):
+    """(players, team, host) of a plain run, refused as the agent itself would refuse them."""
+    players = values[0] if values else "11"
+    team = values[1] if len(values) > 1 else "Kestro3D"
+    host = values[2] if len(values) > 2 else "127.0.0.1"
+    if not re.fullmatch(r"[0-9]+", players) or not 1 <= int(players) <= 11:
+        raise ValueError(f"the number of players is 1 to 11, not {players!r}")
+    if not re.fullmatch(r"[A-Za-z0-9_-]{1,15}", team):
+        raise ValueError(f"a team name is 1 to 15 letters, digits, '_' and '-', not {team!r}")
+    if len(values) > 3:
+        raise ValueError(f"at most three arguments (players, team, host), not {' '.join(values)!r}")
+    return int(players), team, host
+
+
 def play_match(binary, seconds):
     install = find_server()
     if install is None:
@@ -100,6 +114,7 @@ def main(argv):
     match = args[:1] == ["--match"]
     try:
         seconds = match_seconds(args[1:]) if match else None
+        players, team, host = (None, None, None) if match else team_arguments(args)
     except ValueError as problem:
         print(f"scripts/play: {problem}", file=sys.stderr)
         return 2
@@ -111,9 +126,6 @@ def main(argv):
     try:
         if match:
             return play_match(binary, seconds)
-        players = int(args[0]) if args else 11
-        team = args[1] if len(args) > 1 else "Kestro3D"
-        host = args[2] if len(args) > 2 else "127.0.0.1"
         return play_team(binary, players, team, host)
     except KeyboardInterrupt:
         return 130
