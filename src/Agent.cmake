@@ -6,7 +6,7 @@ target_include_directories(kestro_agent PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 # Each subsystem that joins the start-up or the cycle adds its library here.
 target_link_libraries(kestro_agent
     PUBLIC kestro_behaviorcontrol kestro_advancedagent kestro_action kestro_headcontrol kestro_module kestro_worldmodel
-    kestro_robotmodel kestro_net kestro_trainer_client kestro_utilities
+    kestro_robotmodel kestro_geometry kestro_net kestro_trainer_client kestro_utilities
     PRIVATE kestro_build_flags)
 
 add_executable(kestro3d ${CMAKE_CURRENT_SOURCE_DIR}/kestro3d.cpp)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "Geometry/Geometry.h"
 #include "Net/NetManager.h"
 #include "Startup.h"
 #include "Trainer_Client/action.h"
@@ -414,8 +415,7 @@ void BaseAgent::keepOffBall()
         salt::Vector2f const away =
             distance > 0.0f ? ball * (-kKeepOffStep / distance) : salt::Vector2f(-kKeepOffStep, 0);
         mActionRequest.actionID = ActionRequest::walk;
-        // The walk request's y points to the right.
-        mActionRequest.walkRequest.translation = salt::Vector2f(away.x(), -away.y());
+        mActionRequest.walkRequest.translation = AgentToWalkFrame(away);
         mActionRequest.walkRequest.rotation = 0.0;
     }
     else if (nearest < kKeepOffHoldRadius)

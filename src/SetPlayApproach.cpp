@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Geometry/Geometry.h"
 #include "salt/gmath.h"
 
 namespace
@@ -26,12 +27,6 @@ constexpr float kSpotToleranceY = 0.03f;     // m, sideways
 constexpr int kStillCycles = 20;
 constexpr float kHeadPitch = -45.0f;    // deg, the ball lies below the camera's view
 constexpr float kHeadYawLimit = 100.0f; // deg
-
-// The walk request's y points to the right.
-salt::Vector2f WalkFrame(salt::Vector2f const& agentFrame)
-{
-    return salt::Vector2f(agentFrame.x(), -agentFrame.y());
-}
 } // namespace
 
 float SetPlayApproach::StepLimit(float distance)
@@ -74,7 +69,8 @@ void SetPlayApproach::Apply(Ball const& ball, ActionRequest& request, HeadMotion
     if (distance < kClearance)
     {
         request.actionID = ActionRequest::walk;
-        request.walkRequest.translation = WalkFrame(ball.local * (-kMinStep / std::max(distance, 0.01f)));
+        request.walkRequest.translation =
+            AgentToWalkFrame(ball.local * (-kMinStep / std::max(distance, 0.01f)));
         request.walkRequest.rotation = 0.0;
         return;
     }
@@ -83,7 +79,7 @@ void SetPlayApproach::Apply(Ball const& ball, ActionRequest& request, HeadMotion
         // The kick plans its swing from the ball: from here it would reach the ball at the end of its stroke
         // and rest against it.
         request.actionID = ActionRequest::walk;
-        request.walkRequest.translation = WalkFrame(ball.local - BallSpot());
+        request.walkRequest.translation = AgentToWalkFrame(ball.local - BallSpot());
         request.walkRequest.rotation = 0.0;
     }
     if (request.actionID == ActionRequest::walk)
@@ -113,7 +109,7 @@ void SetPlayApproach::Align(Ball const& ball, ActionRequest& request)
         mStillCycles = 0;
         float const length = error.Length();
         request.actionID = ActionRequest::walk;
-        request.walkRequest.translation = WalkFrame(error * (kMinStep / length));
+        request.walkRequest.translation = AgentToWalkFrame(error * (kMinStep / length));
         request.walkRequest.rotation = 0.0;
         return;
     }

@@ -229,6 +229,7 @@ TEST_F(PathPlanningTest, MissingDataFolderLeavesThePlanAlone)
     std::filesystem::remove_all(mFolder.path() + "/matlab");
     planner().test();
     EXPECT_FALSE(mFolder.exists("matlab/data.m"));
+    EXPECT_NE(mainLog().find("PathPlanning::prepareMFile()-->cannot open matlab/data.m"), std::string::npos);
     EXPECT_GE(parseWayPoints(actionMessage()).size(), 2u);
 }
 
@@ -266,6 +267,7 @@ TEST_F(PathPlanningTest, RunPlansFromTheAgentToTheBlockPoint)
     setSimTime(7.52f);
     StaticModule<MessageStorage>::getInstance().setPlan2PathPlanningMsg("(Block (b nonsense))");
     planner().run();
+    EXPECT_NE(mainLog().find("No destination in the plan message."), std::string::npos);
     EXPECT_EQ(actionMessage(), "");
 }
 

@@ -473,6 +473,10 @@ TEST_F(PlayModeDispatch, KickOffTakerStepsABallSeenOffThePassSpotToItFirst)
     }
     mAgent->Think(unseen);
     EXPECT_EQ(request.actionID, ActionRequest::kick);
+    // The next kick-off waits afresh.
+    mAgent->Think(std::regex_replace(unseen, std::regex(R"(\(pm KickOff_Left\))"), "(pm BeforeKickOff)"));
+    mAgent->Think(unseen);
+    EXPECT_EQ(request.actionID, ActionRequest::stop);
 }
 
 TEST_F(PlayModeDispatch, SetPlayTakerComesToAStandAtTheBallThenPasses)

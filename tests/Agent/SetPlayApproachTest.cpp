@@ -23,18 +23,36 @@ ActionRequest walkAhead(float step)
     return request;
 }
 
-// One fresh approach's answer to a walk ahead of 0.08 m per step, and the head it asks for.
+ActionRequest asking(ActionRequest::ActionID action)
+{
+    ActionRequest request;
+    request.actionID = action;
+    return request;
+}
+
+// One fresh approach's answer to the behaviour's request (by default a walk ahead of 0.08 m per step), and
+// the head it asks for.
 struct Answer
 {
     ActionRequest request;
     HeadMotionRequest head;
 };
 
-Answer approachOnce(SetPlayApproach::Ball const& ball)
+Answer approachOnce(SetPlayApproach::Ball const& ball, ActionRequest const& request = walkAhead(0.08f))
 {
     SetPlayApproach approach;
-    Answer answer{walkAhead(0.08f), HeadMotionRequest()};
+    Answer answer{request, HeadMotionRequest()};
     approach.Apply(ball, answer.request, answer.head);
+    return answer;
+}
+
+// The answer to a ball seen at (x, y) m that the taker meets with the shortest useful step: shorter steps
+// hardly move the robot, longer ones carry it past the ball's spot.
+Answer shortStepFor(float x, float y)
+{
+    Answer const answer = approachOnce(seenAt(x, y));
+    EXPECT_EQ(answer.request.actionID, ActionRequest::walk);
+    EXPECT_NEAR(answer.request.walkRequest.translation.Length(), 0.03f, 1e-5f);
     return answer;
 }
 
@@ -64,11 +82,7 @@ TEST(SetPlayApproachTest, StepsShrinkWithTheDistanceToTheBall)
 
 TEST(SetPlayApproachTest, AKickFromAfarBecomesAShortWalk)
 {
-    SetPlayApproach approach;
-    ActionRequest request;
-    request.actionID = ActionRequest::kick;
-    HeadMotionRequest head;
-    approach.Apply(seenAt(0.6f, 0.0f), request, head);
+    ActionRequest const request = approachOnce(seenAt(0.6f, 0.0f), asking(ActionRequest::kick)).request;
     ASSERT_EQ(request.actionID, ActionRequest::walk);
     EXPECT_GT(request.walkRequest.translation.x(), 0.0f);
     EXPECT_LE(request.walkRequest.translation.Length(), 0.04f + 1e-4f);
@@ -90,11 +104,8 @@ TEST(SetPlayApproachTest, NearTheBallTheTakerStepsTheBallToItsSpot)
     for (auto const& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
-        auto const [request, head] = approachOnce(seenAt(c.x, c.y));
-        ASSERT_EQ(request.actionID, ActionRequest::walk);
+        auto const [request, head] = shortStepFor(c.x, c.y);
         salt::Vector2f const step = request.walkRequest.translation;
-        // Shorter steps hardly move the robot, longer ones carry it past the spot.
-        EXPECT_NEAR(step.Length(), 0.03f, 1e-5f);
         EXPECT_EQ(request.walkRequest.rotation, 0.0);
         if (c.stepX != 0)
         {
@@ -124,10 +135,8 @@ TEST(SetPlayApproachTest, BesideOrBehindTheTakerTheBehaviourLeadsInShortSteps)
     for (auto const& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
-        auto const [request, head] = approachOnce(seenAt(c.x, c.y));
-        ASSERT_EQ(request.actionID, ActionRequest::walk);
+        ActionRequest const request = shortStepFor(c.x, c.y).request;
         salt::Vector2f const step = request.walkRequest.translation;
-        EXPECT_NEAR(step.Length(), 0.03f, 1e-5f);
         if (c.stepsAway)
         {
             // The walk request's y points to the right.
@@ -179,23 +188,15 @@ TEST(SetPlayApproachTest, AtItsSpotTheBallIsPassedOnlyOnceTheWalkHasStopped)
 
 TEST(SetPlayApproachTest, ABallNearButOutOfSightHoldsTheTakerStill)
 {
-    SetPlayApproach approach;
     SetPlayApproach::Ball ball;
     ball.seen = false;
     ball.local = salt::Vector2f(0.0f, 0.0f); // nothing seen
     ball.trackedDistance = 0.3f;
-    ActionRequest request = walkAhead(0.08f);
-    HeadMotionRequest head;
-    approach.Apply(ball, request, head);
-    EXPECT_EQ(request.actionID, ActionRequest::stop);
+    EXPECT_EQ(approachOnce(ball).request.actionID, ActionRequest::stop);
 }
 
 TEST(SetPlayApproachTest, GettingUpIsLeftAlone)
 {
-    SetPlayApproach approach;
-    ActionRequest request;
-    request.actionID = ActionRequest::getup;
-    HeadMotionRequest head;
-    approach.Apply(seenAt(0.2f, 0.0f), request, head);
-    EXPECT_EQ(request.actionID, ActionRequest::getup);
+    EXPECT_EQ(approachOnce(seenAt(0.2f, 0.0f), asking(ActionRequest::getup)).request.actionID,
+              ActionRequest::getup);
 }

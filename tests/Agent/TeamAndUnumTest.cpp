@@ -109,6 +109,7 @@ TEST(TeamAndUnum, NumberTheServerAssignsWinsOverTheOneAskedFor)
     TestConfig config;
     config.disableModules();
     config.set("/Kestro/server/port", std::to_string(simulator.port()));
+    config.set("/Kestro/Logger/MainLog", "1");
     folder.writeConfig(config.xml());
     AgentProcess agent(folder, {"-u=5"});
 
@@ -120,4 +121,7 @@ TEST(TeamAndUnum, NumberTheServerAssignsWinsOverTheOneAskedFor)
     EXPECT_EQ(frames[1], "(init (unum 5)(teamname Kestro3D))");
     // Player 7's place in the own kick-off formation of the test configuration.
     EXPECT_EQ(frames[9], "(beam -8 1 0)");
+    EXPECT_NE(folder.read("Logs/MainLog5.log")
+                  .find("Parser::parseGameState-->the server assigned uniform number 7 in place of 5"),
+              std::string::npos);
 }

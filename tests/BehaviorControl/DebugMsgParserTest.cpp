@@ -109,15 +109,18 @@ TEST_F(DebugMsgParserTest, ParsingGoesOnAfterAnInvalidCommand)
     EXPECT_FLOAT_EQ(parser.joyStickY(), 2.0f);
 }
 
-TEST_F(DebugMsgParserTest, BadElementsAreSkipped)
+TEST_F(DebugMsgParserTest, BadElementsAreSkippedWithALogLine)
 {
     parser.parseDebugMsg("(w (1) 5 ((1) 2) (nan 1) (1e400 0) (inf 2) (abc 2) (3 4 5) ())");
     EXPECT_EQ(wayPoints(), (std::vector<Vector2f>{Vector2f(0, 2), Vector2f(3, 4)}));
+    EXPECT_TRUE(log.contains("DebugMsgParser::parseWayPoint-->element skipped"));
 
+    log.clear();
     parser.parseDebugMsg("(j (1 2 3)) (j (1 2) (nan 0 0) (1 2 1e39))");
     EXPECT_EQ(parser.cmdType(), 3);
     EXPECT_FLOAT_EQ(parser.joyStickX(), 1.0f);
     EXPECT_FLOAT_EQ(parser.joyStickR(), 3.0f);
+    EXPECT_TRUE(log.contains("DebugMsgParser::parseJoyStick-->element skipped"));
 
     parser.parseDebugMsg("(o (1 1 -inf) (2 2 0.5)) (d (1e308 1))");
     ASSERT_EQ(parser.obstacleVect().size(), 1u);
@@ -139,6 +142,7 @@ TEST_F(DebugMsgParserTest, UnbalancedTextEndsTheParse)
     parser.parseDebugMsg("(j (1 2 3))) (w (1 1))");
     EXPECT_EQ(parser.cmdType(), 3);
     EXPECT_TRUE(parser.wayPointVect().empty());
+    EXPECT_TRUE(log.contains("DebugMsgParser::parseDebugMsg-->unbalanced rest skipped"));
 
     parser.parseDebugMsg(std::string("(w (1 0)") + std::string(1, '\0') + "(((");
     EXPECT_EQ(parser.cmdType(), 3);

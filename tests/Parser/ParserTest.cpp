@@ -119,6 +119,10 @@ const ParserCase CASES[] = {
      [](PerceptionWorld& w)
      {
          EXPECT_EQ(w.world().getSelf().GetUnum(), 3);
+         EXPECT_NE(
+             w.mainLogText().find("Parser::parseGameState-->the server assigned uniform number 3 in place "
+                                  "of 7"),
+             std::string::npos);
          EXPECT_EQ(w.world().getFieldInfo().teamIndex, TI_LEFT);
          EXPECT_FLOAT_EQ(w.world().getFieldInfo().gameTime, 4.5f);
          EXPECT_EQ(w.world().getFieldInfo().playMode, PM_PlayOn);
@@ -371,12 +375,16 @@ const ParserCase CASES[] = {
      {BEGIN, "parse time", "", "[000000][cycle interval= ]", "1.5",
       "[Parser Warning]received unknown data: XYZ", "parse time", "", "[000000][cycle interval= ]", "2.5",
       END}},
-    {"SameUnumAskedAndAssignedStays",
+    {"SameUnumAskedAndAssignedIsNotReported",
      5,
      {},
      "(GS (unum 5))",
      true,
-     [](PerceptionWorld& w) { EXPECT_EQ(w.world().getSelf().GetUnum(), 5); },
+     [](PerceptionWorld& w)
+     {
+         EXPECT_EQ(w.world().getSelf().GetUnum(), 5);
+         EXPECT_EQ(w.mainLogText().find("assigned uniform number"), std::string::npos);
+     },
      {}},
     {"OtherGListsAndAtomsPassedOver",
      0,

@@ -80,6 +80,7 @@ TEST_F(TrainerClientTest, MalformedRecordIsSkippedAndTheNextOneRead)
     EXPECT_FALSE(client.get_action(&a));
     EXPECT_EQ(a.name, "kept");
     EXPECT_TRUE(a.states.empty());
+    EXPECT_NE(mTrainerLog.str().find("malformed record skipped"), std::string::npos);
     ASSERT_TRUE(client.get_action(&a));
     EXPECT_EQ(a.name, "good");
 }
@@ -90,6 +91,7 @@ TEST_F(TrainerClientTest, OverlongDataWithoutHashIsDropped)
     action a;
     send(std::string(trainer_client::kBufferSize + 100, 'x'));
     EXPECT_FALSE(client.get_action(&a)); // a full buffer without '#': dropped
+    EXPECT_NE(mTrainerLog.str().find("bytes dropped"), std::string::npos);
     EXPECT_FALSE(client.get_action(&a)); // the last 100 bytes
     // The rest of the overlong text runs into the next record's name; reading goes on normally.
     send(motion("after") + motion("clean"));
