@@ -386,9 +386,10 @@ std::string uprightSeeing(std::string const& playMode, char const* ballPol, std:
 
 char const* const kBallAtFeet = "(pol 0.5 0 -70)"; // about 0.17 m ahead of the torso
 char const* const kBallAway = "(pol 3 20 -10)";
-char const* const kBallBeyondWalkAway = "(pol 0.96 0 -28)";   // about 0.85 m ahead
-char const* const kBallNearlyInReach = "(pol 0.557 0 -57.4)"; // about 0.3 m ahead
-char const* const kBallAtPassSpot = "(pol 0.513 12.7 -66.4)"; // 0.2 m ahead, 0.045 m to the left
+char const* const kBallWithinApproach = "(pol 0.96 0 -28)";     // about 0.85 m ahead
+char const* const kBallBeyondWalkAway = "(pol 2.246 0 -11.56)"; // about 2.2 m ahead
+char const* const kBallNearlyInReach = "(pol 0.557 0 -57.4)";   // about 0.3 m ahead
+char const* const kBallAtPassSpot = "(pol 0.513 12.7 -66.4)";   // 0.2 m ahead, 0.045 m to the left
 // A foot of opponent 7 (not in the recording) at the ball at the feet, and the same opponent far from it.
 std::string const kOpponentAtTheBall =
     "(P (team ProbeB) (id 7) (head (pol 0.8 20 -20)) (lfoot (pol 0.5 5 -70)))";
@@ -501,8 +502,8 @@ TEST_F(PlayModeDispatch, SetPlayTakerComesToAStandAtTheBallThenPasses)
     mAgent->Think(std::regex_replace(uprightSeeing("KickIn_Left", kBallAtFeet),
                                      std::regex(R"(\(B \(pol [^)]*\)\))"), ""));
     EXPECT_EQ(request.actionID, ActionRequest::stop);
-    mAgent->Think(uprightSeeing("KickIn_Left", kBallBeyondWalkAway));
-    mAgent->Think(uprightSeeing("KickIn_Left", kBallBeyondWalkAway));
+    mAgent->Think(uprightSeeing("KickIn_Left", kBallWithinApproach));
+    mAgent->Think(uprightSeeing("KickIn_Left", kBallWithinApproach));
     EXPECT_EQ(request.actionID, ActionRequest::walk);
     // Near the ball it steps the ball to the pass's spot in short steps.
     mAgent->Think(uprightSeeing("KickIn_Left", kBallNearlyInReach));
