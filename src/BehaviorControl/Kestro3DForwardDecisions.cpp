@@ -40,10 +40,6 @@ constexpr float kDefSupportBack = 1.0f;  // m in defence
 constexpr float kSupportSide = 1.0f;     // m to the agent's side of the ball
 constexpr float kSupportAngle = 45.0f;   // deg: beyond it the opponent's side is covered instead
 
-// Uniform numbers whose nearness to the ball hands the attack over.
-constexpr int kGuard1Unum = 8;
-constexpr int kGuard2Unum = 9;
-
 // Where the line through the ball at angleDeg to the x axis meets the opponent goal line.
 salt::Vector2f goalLinePoint(salt::Vector2f const& ball, float goalX, float angleDeg)
 {
@@ -143,11 +139,6 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
         float const side = keeper.y() >= 0.0f ? -kKeeperStandOffY : kKeeperStandOffY;
         GoToPointAndTurnTo(salt::Vector2f(keeper.x() - kKeeperStandOffX, keeper.y() + side),
                            approach.GetAngleDeg());
-        return;
-    }
-    if (nearest.GetUnum() == kGuard1Unum || nearest.GetUnum() == kGuard2Unum)
-    {
-        Forward2OffDecision();
         return;
     }
     if (ballToGoal <= kShootMaxDistance || opp == nullptr || ball.x() >= kDribbleStraightX)
@@ -278,8 +269,7 @@ void Kestro3DBehaviorControl::forward2Decision(bool offensive)
         }
         return;
     }
-    int const nearestUnum = nearest.GetUnum();
-    if (offensive && (nearestUnum == kGoalieUnum || nearestUnum == kGuard1Unum || nearestUnum == kGuard2Unum))
+    if (offensive && nearest.GetUnum() == kGoalieUnum)
     {
         CenterDefDecision();
         return;

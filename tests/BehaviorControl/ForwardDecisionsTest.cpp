@@ -110,15 +110,17 @@ TEST(Forward1OffTest, OurGoalkeeperOnTheBallIsGivenRoom)
                               { b.GoToPointAndTurnTo(salt::Vector2f(-7.5f, 0.2f), heading); }));
 }
 
-TEST(Forward1OffTest, GuardOnTheBallHandsOverToForward2)
+// Players 8 and 9 at the ball once sent the forwards back to the centre's place, beside the centre
+// itself: nobody played the ball, and the three robots ran into each other there.
+TEST(Forward1OffTest, PlayerEightOrNineAtTheBallLeavesTheForwardsTheirOwnPlay)
 {
     BehaviorScene scene;
-    scene.placeAgent(-3, 3, 0);
-    scene.placeBall(-1, 1);
-    scene.addTeammate(8, -1.1f, 1.1f);
-    scene.addOpponent(4, 1, -2);
+    scene.placeAgent(2, 4, 0);
+    scene.placeBall(5, 3.5f);
+    scene.addTeammate(9, 4.9f, 3.6f);
+    scene.addOpponent(4, 8, -2);
     scene.analyse(1);
-    EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), decision(&K::Forward2OffDecision)));
+    EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), dribbleTo(9, 0)));
 }
 
 TEST(Forward1OffTest, SideLanesDribbleAlongTheTouchlineWhenApproachedFromOutside)
@@ -322,6 +324,8 @@ INSTANTIATE_TEST_SUITE_P(
                      goTo(2, 0.5f, 1.4)},
         Forward2Case{"OpponentTooFarToMeet", true, 1, 3, 3.2f, 0, 2, false, 0.2f, goTo(-1.5f, 1, 1.4)},
         Forward2Case{"BehindTheBallTakesTheLineFromTheOpponent", true, -3, 3, 2, 0.5f, 2, false, 0.2f,
+                     goToFacing(kBehind.x(), kBehind.y(), kFacingOpp)},
+        Forward2Case{"PlayerEightAtTheBallLeavesTheLineFromTheOpponent", true, -3, 3, 2, 0.5f, 8, false, 0.2f,
                      goToFacing(kBehind.x(), kBehind.y(), kFacingOpp)},
         Forward2Case{"OpponentSteeplyAsideIsCovered", true, -3, 3, 1, 2, 2, false, 0.2f, cover(1.5f)},
         Forward2Case{"LevelWithTheBallSupportsOnItsSide", true, -0.4f, -2, 2, 0.5f, 2, false, 0.2f,
