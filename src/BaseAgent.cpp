@@ -28,11 +28,11 @@ constexpr int kMaxKickOffCount = 9;
 // turns down to the ball only as the kick-off begins, and a blind pass misses the ball or meets it badly.
 constexpr int kKickOffLookCycles = 25;
 // A taker keeping off the ball walks away from it while it lies closer than this, and does not walk
-// toward it while it lies closer than the hold radius. Both lie beyond the 4 m at which the teammates
-// place themselves while the taker is the player nearest to the ball: a taker standing nearer stays the
-// nearest, and no teammate comes to play the ball.
-constexpr float kKeepOffRadius = 4.0f;     // m, planar, agent frame
-constexpr float kKeepOffHoldRadius = 4.5f; // m, planar
+// toward it while it lies closer than the hold radius. Both lie beyond the 1.5 to 1.8 m at which the
+// second forward supports the ball: a taker standing nearer stays the player nearest to the ball, and no
+// teammate comes to play it.
+constexpr float kKeepOffRadius = 2.0f;     // m, planar, agent frame
+constexpr float kKeepOffHoldRadius = 2.5f; // m, planar
 constexpr float kKeepOffStep = 0.06f;      // walk translation per step, as the walking engine takes it
 // First the taker halts: the walking engine eases a new step in over seconds and would go on into the
 // ball, a stop ends the walk with the step in progress.

@@ -386,11 +386,10 @@ std::string uprightSeeing(std::string const& playMode, char const* ballPol, std:
 
 char const* const kBallAtFeet = "(pol 0.5 0 -70)"; // about 0.17 m ahead of the torso
 char const* const kBallAway = "(pol 3 20 -10)";
-char const* const kBallWithinApproach = "(pol 0.96 0 -28)";    // about 0.85 m ahead
-char const* const kBallBeyondWalkAway = "(pol 4.223 0 -6.12)"; // about 4.2 m ahead
-char const* const kBallBeyondHold = "(pol 6 20 -4)";
-char const* const kBallNearlyInReach = "(pol 0.557 0 -57.4)"; // about 0.3 m ahead
-char const* const kBallAtPassSpot = "(pol 0.513 12.7 -66.4)"; // 0.2 m ahead, 0.045 m to the left
+char const* const kBallWithinApproach = "(pol 0.96 0 -28)";     // about 0.85 m ahead
+char const* const kBallBeyondWalkAway = "(pol 2.246 0 -11.56)"; // about 2.2 m ahead
+char const* const kBallNearlyInReach = "(pol 0.557 0 -57.4)";   // about 0.3 m ahead
+char const* const kBallAtPassSpot = "(pol 0.513 12.7 -66.4)";   // 0.2 m ahead, 0.045 m to the left
 // A foot of opponent 7 (not in the recording) at the ball at the feet, and the same opponent far from it.
 std::string const kOpponentAtTheBall =
     "(P (team ProbeB) (id 7) (head (pol 0.8 20 -20)) (lfoot (pol 0.5 5 -70)))";
@@ -440,7 +439,7 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
 
     // Cycles without vision and a ball farther than the walk-away radius change nothing.
     mAgent->Think("(time (now 1.02))(GS (t 0.02) (pm PlayOn))");
-    mAgent->Think(uprightSeeing("PlayOn", kBallBeyondHold, kOpponentAway));
+    mAgent->Think(uprightSeeing("PlayOn", kBallAway, kOpponentAway));
     EXPECT_TRUE(mAgent->KeepsOffBall());
 
     // Another player at the ball counts once it stays there for more than one vision frame.
