@@ -387,6 +387,7 @@ std::string uprightSeeing(std::string const& playMode, char const* ballPol, std:
 char const* const kBallAtFeet = "(pol 0.5 0 -70)"; // about 0.17 m ahead of the torso
 char const* const kBallAway = "(pol 3 20 -10)";
 char const* const kBallWithinApproach = "(pol 0.96 0 -28)";     // about 0.85 m ahead
+char const* const kBallInsideWalkAway = "(pol 1.566 0 -16.7)";  // about 1.5 m ahead
 char const* const kBallBeyondWalkAway = "(pol 2.246 0 -11.56)"; // about 2.2 m ahead
 char const* const kBallNearlyInReach = "(pol 0.557 0 -57.4)";   // about 0.3 m ahead
 char const* const kBallAtPassSpot = "(pol 0.513 12.7 -66.4)";   // 0.2 m ahead, 0.045 m to the left
@@ -424,6 +425,11 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     EXPECT_LT(request.walkRequest.translation.x(), 0.0f);
     EXPECT_NEAR(request.walkRequest.translation.y(), 0.0f, 1e-6f);
     EXPECT_TRUE(request.keepOffBall);
+    // 1.5 m off it still walks away: standing there it would stay the player nearest to the ball, nearer than
+    // the teammate who supports it, and nobody would come to play it.
+    mAgent->Think(uprightSeeing("PlayOn", kBallInsideWalkAway, kOpponentAway));
+    EXPECT_EQ(request.actionID, ActionRequest::walk);
+    EXPECT_LT(request.walkRequest.translation.x(), 0.0f);
 
     // Just beyond the walk-away radius it holds still: walking on toward the ball would carry it into it.
     mAgent->Think(uprightSeeing("PlayOn", kBallBeyondWalkAway, kOpponentAway));

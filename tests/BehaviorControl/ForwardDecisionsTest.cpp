@@ -110,8 +110,8 @@ TEST(Forward1OffTest, OurGoalkeeperOnTheBallIsGivenRoom)
                               { b.GoToPointAndTurnTo(salt::Vector2f(-7.5f, 0.2f), heading); }));
 }
 
-// Players 8 and 9 at the ball once sent the forwards back to the centre's place, beside the centre
-// itself: nobody played the ball, and the three robots ran into each other there.
+// Players 8 and 9 at the ball hand nothing over: sent to the centre's place, beside the centre itself, the
+// forwards would leave the ball unplayed and run into each other there.
 TEST(Forward1OffTest, PlayerEightOrNineAtTheBallLeavesTheForwardsTheirOwnPlay)
 {
     BehaviorScene scene;
@@ -325,8 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
         Forward2Case{"OpponentTooFarToMeet", true, 1, 3, 3.2f, 0, 2, false, 0.2f, goTo(-1.5f, 1, 1.4)},
         Forward2Case{"BehindTheBallTakesTheLineFromTheOpponent", true, -3, 3, 2, 0.5f, 2, false, 0.2f,
                      goToFacing(kBehind.x(), kBehind.y(), kFacingOpp)},
-        Forward2Case{"PlayerEightAtTheBallLeavesTheLineFromTheOpponent", true, -3, 3, 2, 0.5f, 8, false, 0.2f,
-                     goToFacing(kBehind.x(), kBehind.y(), kFacingOpp)},
+        Forward2Case{"PlayerEightOnTheBallStillTakesTheLineFromTheOpponent", true, -3, 3, 2, 0.5f, 8, false,
+                     0.2f, goToFacing(kBehind.x(), kBehind.y(), kFacingOpp)},
         Forward2Case{"OpponentSteeplyAsideIsCovered", true, -3, 3, 1, 2, 2, false, 0.2f, cover(1.5f)},
         Forward2Case{"LevelWithTheBallSupportsOnItsSide", true, -0.4f, -2, 2, 0.5f, 2, false, 0.2f,
                      goTo(-1.5f, -1, 1.4)},
