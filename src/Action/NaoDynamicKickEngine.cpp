@@ -47,6 +47,16 @@ constexpr float kSpeedFactor = 1.0f;
 const salt::Vector2f kPassBall(-0.1f, 0.165f); // m
 constexpr float kPassShift = 0.08f;            // m
 constexpr int kFirstStrokeKnot = 3;
+// m, kick frame x: the least distance from the support foot, at the origin, to the kicking foot of a path
+// that follows the ball. A ball before the torso puts that path within 0.04 m of the support foot, where the
+// swinging leg meets the other one: the simulator freezes both legs for a second, and the robot falls.
+constexpr float kMinFootGap = 0.09f;
+// m, kick frame y: how far the torso of a kick may lead the support foot, and trail it (as far as the pass's
+// torso does). The kick leans the torso by the ball's distance from the head beyond 0.16 m; the support leg
+// is already straight, so a lean beyond a few centimetres cannot be reached, and the robot tips over. A ball
+// seen far off at the plan (the robot already tipping) asks for metres.
+constexpr float kMaxTorsoLead = 0.02f;
+constexpr float kMaxTorsoTrail = 0.025f;
 
 LogStream& actionLog()
 {
@@ -252,7 +262,7 @@ bool NaoDynamicKickEngine::BuildSplines()
     // m, how far the kicking foot stays beside the ball at the knots after the first.
     const float reach[KnotCount - 1] = {0.035f, 0.03025f, mKickMode == PassingQuick ? 0.02f : 0.025f, 0.015f,
                                         -0.015f};
-    const float torsoY = pass ? -0.025f : BH.y() - 0.16f;
+    const float torsoY = pass ? -0.025f : std::clamp(BH.y() - 0.16f, -kMaxTorsoTrail, kMaxTorsoLead);
 
     float values[SplineCount][KnotCount] = {
         {-0.007f, -0.007f, -0.003f, -0.0032f, -0.0031f, -0.0065f},
@@ -271,6 +281,8 @@ bool NaoDynamicKickEngine::BuildSplines()
     for (int k = 1; k < KnotCount; ++k)
     {
         values[FootX][k] = B.x() - side * reach[k - 1] * s;
+        values[FootX][k] = mKickMode == KickRight ? std::max(values[FootX][k], kMinFootGap)
+                                                  : std::min(values[FootX][k], -kMinFootGap);
     }
     if (mKickMode == KickLeft)
     {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <utility>
@@ -20,6 +21,8 @@ namespace
 {
 
 using Engine = NaoDynamicKickEngine;
+
+constexpr float kFootGap = 0.09f; // m, kick frame x, from the support foot
 
 class DynamicKickEngineTest : public OneEngineFixture<Engine, KickEngineInterfaces>
 {
@@ -119,6 +122,9 @@ TEST_F(DynamicKickEngineTest, SplineKnotsFollowTheBallAndTheKickAngle)
     const float Bx = -0.04f;
     const float BHy = 0.17f;
     const float BRy = 0.16f;
+    // A path that follows the ball keeps the kicking foot at least kFootGap from the support foot.
+    auto leftOfGap = [](float x) { return std::min(x, -kFootGap); };
+    auto rightOfGap = [](float x) { return std::max(x, kFootGap); };
     struct Case
     {
         int kickMode;
@@ -135,7 +141,8 @@ TEST_F(DynamicKickEngineTest, SplineKnotsFollowTheBallAndTheKickAngle)
         {1, Engine::TorsoRotZ, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
         {1,
          Engine::FootX,
-         {-0.11f, Bx - 0.035f * s, Bx - 0.03025f * s, Bx - 0.025f * s, Bx - 0.015f * s, Bx + 0.015f * s}},
+         {-0.11f, leftOfGap(Bx - 0.035f * s), leftOfGap(Bx - 0.03025f * s), leftOfGap(Bx - 0.025f * s),
+          leftOfGap(Bx - 0.015f * s), leftOfGap(Bx + 0.015f * s)}},
         {1, Engine::FootY, {0.0072f, 0.0072f, 0.0079f, -0.04f, 0.0f, 0.2f}},
         {1, Engine::FootZ, kickFootZ},
         {1, Engine::FootRotX, {0.0f, 0.0f, -7.0f, -12.0f, 7.0f, 12.0f}},
@@ -146,7 +153,8 @@ TEST_F(DynamicKickEngineTest, SplineKnotsFollowTheBallAndTheKickAngle)
         {0, Engine::TorsoRotY, {0.0f, 0.0f, 0.0f, -3.1f, -4.0f, -3.0f}},
         {0,
          Engine::FootX,
-         {0.11f, Bx + 0.035f * s, Bx + 0.03025f * s, Bx + 0.025f * s, Bx + 0.015f * s, Bx - 0.015f * s}},
+         {0.11f, rightOfGap(Bx + 0.035f * s), rightOfGap(Bx + 0.03025f * s), rightOfGap(Bx + 0.025f * s),
+          rightOfGap(Bx + 0.015f * s), rightOfGap(Bx - 0.015f * s)}},
         {0, Engine::FootY, {0.0072f, 0.0072f, 0.0079f, -0.04f, 0.0f, 0.2f}},
         {0, Engine::FootZ, kickFootZ},
         {0, Engine::FootRotZ, {0.0f, 0.0f, 0.0f, 0.0f, -5.0f, -15.0f}},
@@ -159,7 +167,8 @@ TEST_F(DynamicKickEngineTest, SplineKnotsFollowTheBallAndTheKickAngle)
         {3, Engine::TorsoY, {-0.025f, -0.025f, -0.0222f, -0.0216f, -0.0275f, 0.0f}},
         {3,
          Engine::FootX,
-         {-0.11f, Bx - 0.035f * s, Bx - 0.03025f * s, Bx - 0.02f * s, Bx - 0.015f * s, Bx + 0.015f * s}},
+         {-0.11f, leftOfGap(Bx - 0.035f * s), leftOfGap(Bx - 0.03025f * s), leftOfGap(Bx - 0.02f * s),
+          leftOfGap(Bx - 0.015f * s), leftOfGap(Bx + 0.015f * s)}},
         {3, Engine::FootY, {BRy - 0.14f, BRy - 0.14f, BRy - 0.15f, BRy - 0.18f, BRy - 0.135f, BRy + 0.06f}},
         {3, Engine::FootRotX, {0.0f, 0.0f, -7.0f, -12.0f, 7.0f, 12.0f}},
         {3, Engine::FootRotZ, {0.0f, 0.0f, 0.0f, 0.0f, 5.0f, 15.0f}},
@@ -189,6 +198,66 @@ TEST_F(DynamicKickEngineTest, SplineKnotsFollowTheBallAndTheKickAngle)
     }
     // Only the kicks with the left foot log the ball seen from the right foot.
     EXPECT_EQ(Count(actionLog(), "BallLocalPostoRightFoot: (-0.1, 0.16, 0)\n"), 3);
+}
+
+TEST_F(DynamicKickEngineTest, KickingFootKeepsClearOfTheSupportFoot)
+{
+    // The kick frame's x is the agent frame's -y. A ball before the torso would bring the kicking foot within
+    // 0.04 m of the support foot, where the legs meet; a ball far out on the kicking side is still followed.
+    struct Case
+    {
+        int kickMode;
+        float ballY;              // m, agent frame (left)
+        std::vector<float> footX; // m, kick frame, at the knots after the first
+    };
+    const Case cases[] = {
+        {0, 0.0f, {kFootGap, kFootGap, kFootGap, kFootGap, kFootGap}},
+        {0, -0.2f, {0.235f, 0.23025f, 0.225f, 0.215f, 0.185f}},
+        {1, 0.0f, {-kFootGap, -kFootGap, -kFootGap, -kFootGap, -kFootGap}},
+        {1, 0.2f, {-0.235f, -0.23025f, -0.225f, -0.215f, -0.185f}},
+        {3, 0.0f, {-kFootGap, -kFootGap, -kFootGap, -kFootGap, -kFootGap}},
+    };
+    request.kickRequest.kickAngle = 0.0f;
+    for (const Case& c : cases)
+    {
+        request.kickRequest.kickMode = c.kickMode;
+        StaticModule<WorldModel>::getInstance().getBall().SetBallLocalPos(
+            salt::Vector3f(0.15f, c.ballY, 0.0f));
+        RunKick();
+        for (int k = 1; k < Engine::KnotCount; ++k)
+        {
+            EXPECT_NEAR(engine->GetSpline(Engine::FootX).GetYGivenX(Engine::Knots[k], 0), c.footX[k - 1],
+                        1e-5f)
+                << "mode " << c.kickMode << " ball y " << c.ballY << " knot " << k;
+        }
+    }
+}
+
+TEST_F(DynamicKickEngineTest, TorsoLeansNoFartherOverTheSupportFootThanItCanReach)
+{
+    // The head 0.01 m ahead of the torso; the torso leads by the ball's distance from the head beyond 0.16 m.
+    struct Case
+    {
+        int kickMode;
+        float ballX; // m, agent frame (forward)
+        float lead;  // m, kick frame y, at the first two knots
+    };
+    const Case cases[] = {
+        {0, 0.18f, 0.01f}, {0, 0.4f, 0.02f}, {0, 0.05f, -0.025f}, {0, -2.0f, -0.025f},
+        {1, 0.18f, 0.01f}, {1, 0.4f, 0.02f}, {1, 0.05f, -0.025f}, {2, 0.4f, -0.025f},
+    };
+    for (const Case& c : cases)
+    {
+        request.kickRequest.kickMode = c.kickMode;
+        StaticModule<WorldModel>::getInstance().getBall().SetBallLocalPos(
+            salt::Vector3f(c.ballX, 0.0f, 0.0f));
+        RunKick();
+        for (int k = 0; k < 2; ++k)
+        {
+            EXPECT_NEAR(engine->GetSpline(Engine::TorsoY).GetYGivenX(Engine::Knots[k], 0), c.lead, 1e-5f)
+                << "mode " << c.kickMode << " ball x " << c.ballX << " knot " << k;
+        }
+    }
 }
 
 TEST_F(DynamicKickEngineTest, ModeIsReadAtTheStartAndTheAngleWhenPlanning)
