@@ -7,7 +7,8 @@ salt::Vector3f GetVectorFromLengthAndAngle(float length, float angle)
     return salt::Vector3f(length * salt::gCos(angle), length * salt::gSin(angle), 0.0f);
 }
 
-DynamicObject::DynamicObject(int initialLostCycles) : valid(false), lostCycles(initialLostCycles)
+DynamicObject::DynamicObject(int initialLostCycles)
+    : heardTime(-1.0f), valid(false), lostCycles(initialLostCycles)
 {
 }
 

@@ -93,6 +93,7 @@ void WorldModel::UpdateWithHearInfomation()
     if (heard.target != mSelf->GetUnum())
     {
         mTmm[heard.target - 1]->heardPos = heard.targetPos;
+        mTmm[heard.target - 1]->heardTime = getMySimTime();
         return;
     }
 

@@ -38,6 +38,11 @@ void assignRole(Self& self, int role)
     actionLog() << "mSelf.roleinteam: " << ROLE_WORDS[role + 1] << std::endl;
 }
 
+// A teammate out of sight still counts where the goalkeeper last reported it, for this long. Players that
+// walk to their places side by side see little of each other; counted by sight alone, two or three of them
+// took the same role, walked to the same point and fell over each other there.
+constexpr float kHeardTeammateTime = 1.0f; // s
+
 // The goalie, both guards and the player who is last in the row never count as rivals for the ball.
 bool ignoredForCount(int unum)
 {
@@ -111,6 +116,16 @@ void WorldModel::AnalysePlayerPosition()
             best = d;
         }
         if (d < own && !ignoredForCount(mate->GetUnum()))
+        {
+            ++count;
+        }
+    }
+    for (Player* mate : mTmm)
+    {
+        const bool heardLately =
+            mate->heardTime >= 0.0f && getMySimTime() - mate->heardTime <= kHeardTeammateTime;
+        if (!mate->isValid() && mate->GetUnum() != mSelf->GetUnum() && heardLately &&
+            planarDistance(ball, mate->heardPos) < own && !ignoredForCount(mate->GetUnum()))
         {
             ++count;
         }

@@ -58,13 +58,15 @@ const Player* expectedPlayer(PerceptionWorld& w, int code)
     return code > 0 ? &w.world().getTmm(code - 1) : &w.world().getOpp(-code - 1);
 }
 
-// A team message of the own (left) side that names the two forwards.
-void hearForwards(PerceptionWorld& w, int forward1, int forward2)
+// A team message of the own (left) side that names the two forwards and reports a teammate, by default
+// teammate 10 in a far corner of the field.
+void hearForwards(PerceptionWorld& w, int forward1, int forward2, Placed reported = {10, -14.0f, -9.0f})
 {
     WorldModel& wm = w.world();
     wm.getFieldInfo().teamIndex = TI_LEFT;
     TeamMessage said;
-    said.target = 10;
+    said.target = reported.unum;
+    said.targetPos = salt::Vector3f(reported.x, reported.y, 0.0f);
     said.forward1 = forward1;
     said.forward2 = forward2;
     HearInfo heard;
@@ -193,6 +195,49 @@ TEST_P(RoleAssignment, ByBranchAndCount)
 
 INSTANTIATE_TEST_SUITE_P(Perception, RoleAssignment, ::testing::ValuesIn(ROLE_CASES),
                          [](const ::testing::TestParamInfo<RoleCase>& row) { return row.param.name; });
+
+// Agent 5 at 3 m from the ball sees teammates 2 and 3 nearer; teammate 4 is nearer too, unseen, but the
+// goalkeeper reported it 0.5 m from the ball: the agent is fourth, guard3, not a second centre.
+struct HeardCase
+{
+    const char* name;
+    float heardAgo;  // s before the analysis
+    Placed reported; // the teammate of the message
+    int role;
+};
+
+void PrintTo(const HeardCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const HeardCase HEARD_CASES[] = {
+    {"JustHeardCounts", 0.0f, {4, -0.5f, 0.6f}, 6},
+    {"HeardASecondAgoCounts", 1.0f, {4, -0.5f, 0.6f}, 6},
+    {"HeardTooLongAgoDoesNotCount", 1.2f, {4, -0.5f, 0.6f}, 3},
+    {"HeardFartherThanTheAgentDoesNotCount", 0.0f, {4, -5.0f, 0.0f}, 3},
+    {"HeardGuardNeverCounts", 0.0f, {8, -0.5f, 0.6f}, 3},
+    {"TeammateInSightCountsOnce", 0.0f, {2, -0.5f, 0.6f}, 3},
+};
+
+class HeardTeammates : public ::testing::TestWithParam<HeardCase>
+{
+};
+
+TEST_P(HeardTeammates, CountWhereTheGoalieLastReportedThemForASecond)
+{
+    const HeardCase& c = GetParam();
+    PerceptionWorld w(5);
+    place(w, agentFiveWith({2, 3}));
+    w.world().setMySimTime(10.0f);
+    hearForwards(w, 6, 7, c.reported);
+    w.world().setMySimTime(10.0f + c.heardAgo);
+    w.world().AnalysePlayerPosition();
+    EXPECT_EQ(w.world().getSelf().roleinteam, c.role);
+}
+
+INSTANTIATE_TEST_SUITE_P(Perception, HeardTeammates, ::testing::ValuesIn(HEARD_CASES),
+                         [](const ::testing::TestParamInfo<HeardCase>& row) { return row.param.name; });
 
 TEST(GoalieForwards, Forward1ApproachesFromBehindForward2CoversTheGoal)
 {
