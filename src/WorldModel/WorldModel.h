@@ -106,10 +106,14 @@ class WorldModel
     bool Oppreadyforshoot();
 
   private:
-    // Cost of a player's way to the ball, logged under title.
+    // Cost of a player's way to the ball from position (m, field frame), logged under title.
+    float pathCost(const salt::Vector2f& position, const std::string& title);
     float pathCost(const Player& player, const std::string& title);
     // A valid teammate record other than the agent's own number.
     bool isTeammateInPlay(const Player& mate) const;
+    // Where a teammate other than the agent is (m, field frame): where it is seen, or else where the
+    // goalkeeper reported it lately; false when neither is known.
+    bool knownTeammatePosition(const Player& mate, salt::Vector2f& position) const;
     // count: field players nearer to the ball than the agent.
     void assignOwnRole(int count);
     double ballOppDistanceMean() const;

@@ -40,7 +40,8 @@ void assignRole(Self& self, int role)
 
 // A teammate out of sight still counts where the goalkeeper last reported it, for this long. Players that
 // walk to their places side by side see little of each other; counted by sight alone, two or three of them
-// took the same role, walked to the same point and fell over each other there.
+// took the same role, walked to the same point and fell over each other there, and a guard went for the
+// ball with a forward behind it.
 constexpr float kHeardTeammateTime = 1.0f; // s
 
 // The goalie, both guards and the player who is last in the row never count as rivals for the ball.
@@ -74,11 +75,16 @@ std::string candidateTitle(const Player& mate)
 // Low for a player near the ball that approaches it from behind, towards the opponent goal.
 float WorldModel::pathCost(const Player& player, const std::string& title)
 {
+    return pathCost(player.pos.To2D(), title);
+}
+
+float WorldModel::pathCost(const salt::Vector2f& position, const std::string& title)
+{
     LogStream& log = actionLog();
     const salt::Vector2f ball = mBall->pos.To2D();
-    const float distance = (ball - player.pos.To2D()).Length();
+    const float distance = (ball - position).Length();
     const float toGoal = (mFieldInfo->oppGoalCenter.To2D() - ball).GetAngleDeg();
-    const float approach = (ball - player.pos.To2D()).GetAngleDeg();
+    const float approach = (ball - position).GetAngleDeg();
     const float angle = std::fabs(salt::gNormalizeDeg(toGoal - approach));
     const float cosine = std::cos(salt::gDegToRad(angle));
     const float cost = 0.6f * distance - 0.4f * cosine;
@@ -92,6 +98,25 @@ float WorldModel::pathCost(const Player& player, const std::string& title)
 bool WorldModel::isTeammateInPlay(const Player& mate) const
 {
     return mate.isValid() && mate.GetUnum() != mSelf->GetUnum();
+}
+
+bool WorldModel::knownTeammatePosition(const Player& mate, salt::Vector2f& position) const
+{
+    if (mate.GetUnum() == mSelf->GetUnum())
+    {
+        return false;
+    }
+    if (mate.isValid())
+    {
+        position = mate.pos.To2D();
+        return true;
+    }
+    if (mate.heardTime >= 0.0f && getMySimTime() - mate.heardTime <= kHeardTeammateTime)
+    {
+        position = mate.heardPos.To2D();
+        return true;
+    }
+    return false;
 }
 
 void WorldModel::AnalysePlayerPosition()
@@ -115,17 +140,12 @@ void WorldModel::AnalysePlayerPosition()
             nearest = mate;
             best = d;
         }
-        if (d < own && !ignoredForCount(mate->GetUnum()))
-        {
-            ++count;
-        }
     }
     for (Player* mate : mTmm)
     {
-        const bool heardLately =
-            mate->heardTime >= 0.0f && getMySimTime() - mate->heardTime <= kHeardTeammateTime;
-        if (!mate->isValid() && mate->GetUnum() != mSelf->GetUnum() && heardLately &&
-            planarDistance(ball, mate->heardPos) < own && !ignoredForCount(mate->GetUnum()))
+        salt::Vector2f position;
+        if (knownTeammatePosition(*mate, position) && (ball.To2D() - position).Length() < own &&
+            !ignoredForCount(mate->GetUnum()))
         {
             ++count;
         }
@@ -286,9 +306,10 @@ void WorldModel::IsCanHitout()
     float best = own;
     for (Player* mate : mTmm)
     {
-        if (isTeammateInPlay(*mate))
+        salt::Vector2f position;
+        if (knownTeammatePosition(*mate, position))
         {
-            best = std::fmin(best, pathCost(*mate, candidateTitle(*mate)));
+            best = std::fmin(best, pathCost(position, candidateTitle(*mate)));
         }
     }
     mCanHitout = own - 0.1f < best && best < own + 0.1f;

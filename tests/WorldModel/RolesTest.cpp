@@ -289,6 +289,20 @@ TEST(Hitout, OnlyWhenNoTeammateIsClearlyBetterPlaced)
     }
 }
 
+TEST(Hitout, ATeammateOutOfSightButReportedCloserTakesItOverForASecond)
+{
+    // Guard 8 stands 1 m behind the ball; teammate 6, unseen, was reported 0.3 m behind it.
+    PerceptionWorld w(8);
+    place(w, {8, -1, 0, 0, 0, {}, {}});
+    w.world().setMySimTime(20.0f);
+    hearForwards(w, 6, 7, {6, -0.3f, 0.0f});
+    w.world().AnalysePlayerPosition();
+    EXPECT_FALSE(w.world().getHitout());
+    w.world().setMySimTime(21.5f);
+    w.world().AnalysePlayerPosition();
+    EXPECT_TRUE(w.world().getHitout());
+}
+
 // Feeds one distance between the ball (at -10, 0) and its nearest opponent.
 void feedDistance(PerceptionWorld& w, float distance)
 {
