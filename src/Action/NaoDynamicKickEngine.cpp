@@ -299,9 +299,12 @@ bool NaoDynamicKickEngine::BuildSplines()
         const float shiftX = std::clamp(BR.x() - kPassBall.x(), -kPassShift, kPassShift);
         // Only a farther ball moves the stroke: a nearer one is met earlier in it, at full foot speed.
         const float shiftY = std::clamp(BR.y() - kPassBall.y(), 0.0f, kPassShift);
+        // A ball farther in moves the path no nearer the support foot than the path's own end, 0.05 m from
+        // it: nearer, the legs met at the end of the stroke (11 of 15 passes of one match on the real
+        // server).
         for (int k = 0; k < KnotCount; ++k)
         {
-            values[FootX][k] = footX[k] + (k > 0 ? shiftX : 0.0f);
+            values[FootX][k] = std::min(footX[k] + (k > 0 ? shiftX : 0.0f), footX[KnotCount - 1]);
         }
         for (int k = kFirstStrokeKnot; k < KnotCount; ++k)
         {

@@ -364,9 +364,10 @@ TEST_F(DynamicKickEngineTest, PassPathFollowsABallAwayFromItsPlace)
         for (int k = 0; k < Engine::KnotCount; ++k)
         {
             const float t = Engine::Knots[k];
-            // The swing starts where the crouch left the foot.
+            // The swing starts where the crouch left the foot, and comes no nearer the support foot than the
+            // path's own end.
             EXPECT_NEAR(engine->GetSpline(Engine::FootX).GetYGivenX(t, 0),
-                        footX[k] + (k > 0 ? c.shiftX : 0.0f), 1e-5f)
+                        std::min(footX[k] + (k > 0 ? c.shiftX : 0.0f), -0.05f), 1e-5f)
                 << c.ball << " knot " << k;
             // The stroke (draw back, swing through) and the torso with it.
             const float stroke = k >= 3 ? c.shiftY : 0.0f;
