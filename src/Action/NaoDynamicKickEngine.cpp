@@ -280,9 +280,9 @@ bool NaoDynamicKickEngine::BuildSplines()
     };
     for (int k = 1; k < KnotCount; ++k)
     {
-        values[FootX][k] = B.x() - side * reach[k - 1] * s;
-        values[FootX][k] = mKickMode == KickRight ? std::max(values[FootX][k], kMinFootGap)
-                                                  : std::min(values[FootX][k], -kMinFootGap);
+        const float besideBall = B.x() - side * reach[k - 1] * s;
+        values[FootX][k] =
+            mKickMode == KickRight ? std::max(besideBall, kMinFootGap) : std::min(besideBall, -kMinFootGap);
     }
     if (mKickMode == KickLeft)
     {

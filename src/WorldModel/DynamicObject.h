@@ -22,7 +22,7 @@ class DynamicObject
 
     salt::Vector3f pos;               // m, field frame
     salt::Vector3f heardPos;          // m, field frame, decoded from the team message
-    float heardTime;                  // s, simulation time of the message that gave heardPos; < 0 before
+    float heardTime;                  // s, simulation time a message last reported a teammate; < 0 before
     salt::Vector3f vel;               // m/s, field frame, estimated from the history
     std::vector<salt::Vector3f> area; // m, field frame, counter-clockwise ground polygon; z ignored
 
