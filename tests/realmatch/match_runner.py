@@ -15,7 +15,12 @@ from server import SimsparkServer, free_ports
 PLAYERS = 11
 SPACING = 0.4  # s between two players of one team
 ALLOWED_UNANSWERED = 3  # first cycles after connecting
-READY_TIMEOUT = 40.0  # s of wall time for all players to connect and see the field
+READY_TIMEOUT = 120.0  # s of wall time for all players to connect and see the field, on a slow machine too
+# Perceptions of every kestro3d player before the kick-off: in its first second a player beams to its
+# place and takes its standing posture. Kicked off sooner (a server slower than real time gives a player
+# fewer cycles in the same wall time), the kick-off taker was still where the server had first put it,
+# 2.5 m behind the centre line, and could no longer beam.
+SETTLE_PERCEPTIONS = 50
 STALL_TIMEOUT = 15.0  # s of wall time without game time going on
 POLL = 0.05  # s
 
@@ -94,6 +99,9 @@ class Match:
         # The team colours and numbers reach the monitor only with a full state.
         self._wait_wall(lambda: len(self.monitor.state.torsos) >= 2 * PLAYERS,
                         "the monitor stream did not show every player", self.monitor.request_full_state)
+        self._wait_wall(lambda: all(link.perceptions >= SETTLE_PERCEPTIONS for setup in self.setups.values()
+                                    if setup.plays_kestro for link in self.relay.links_of(setup.name)),
+                        "not every kestro3d player had settled at its place")
         if self.monitor.state.team_names.get("left") != self.setups["left"].name:
             raise MatchAborted(f"the server gave the left side to {self.monitor.state.team_names.get('left')}")
 

@@ -12,7 +12,7 @@ from server import REPO_ROOT, WHERE_TO_GET, find_server, full_match_lock
 SKIP = 77  # the test's SKIP_RETURN_CODE
 SCORE = re.compile(rf"^score: {MATCH_TEAMS[0]} \d+ : \d+ {MATCH_TEAMS[1]}$", re.MULTILINE)
 LOCK_WAIT = 150.0  # s of wall time to wait for another full match to end
-TIMEOUT = 150.0  # s of wall time: start-up, 20 s of game, the stop
+TIMEOUT = 600.0  # s of wall time: start-up, 20 s of game (slower than real time on a slow server), the stop
 
 
 def main(binary):
