@@ -35,7 +35,8 @@ constexpr float kKeepOffRadius = 2.0f;     // m, planar, agent frame
 constexpr float kKeepOffHoldRadius = 2.5f; // m, planar
 constexpr float kKeepOffStep = 0.06f;      // walk translation per step, as the walking engine takes it
 // First the taker halts: the walking engine eases a new step in over seconds and would go on into the
-// ball, a stop ends the walk with the step in progress.
+// ball, a stop ends the walk with the step in progress. It halts again each time it has walked toward the
+// ball: turned straight from a forward walk into the backward one, it tips over.
 constexpr int kKeepOffHaltCycles = 25;
 
 WorldModel& worldModel()
@@ -426,9 +427,14 @@ void BaseAgent::keepOffBall()
         // the ball would carry the taker on into it.
         mActionRequest.actionID = ActionRequest::stop;
     }
-    else if (action == ActionRequest::kick)
+    else
     {
-        mActionRequest.actionID = ActionRequest::stand;
+        // The behaviour's own request stands, and may walk toward the ball.
+        mKeepOffCycles = 0;
+        if (action == ActionRequest::kick)
+        {
+            mActionRequest.actionID = ActionRequest::stand;
+        }
     }
 }
 

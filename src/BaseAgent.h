@@ -91,7 +91,7 @@ class BaseAgent
     int mKickOffCount;      // cycles of the own kick-off spent playing normally
     bool mKickOffKicked;    // the kick of the running own kick-off has started
     int mKickOffLookCycles; // cycles of the running own kick-off spent waiting to see the ball
-    int mKeepOffCycles;     // cycles since the agent began to keep off the ball as its set play's taker
+    int mKeepOffCycles;     // cycles the set play's taker has kept off the ball without walking toward it
     int mCycle; // run calls so far: 1 scene, 2 to 9 init, 10 the play loop; there Self::CurrentCycle counts
     int mSayCount; // position in the team-talk schedule
     std::string mCommand;

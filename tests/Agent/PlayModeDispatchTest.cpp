@@ -448,6 +448,21 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     mAgent->Think(uprightSeeing("PlayOn", kBallAway, kOpponentAway));
     EXPECT_TRUE(mAgent->KeepsOffBall());
 
+    // With the ball beyond the hold radius the taker may walk toward it; straight from that walk into the
+    // backward one it would tip over, so it halts first again. (The recording leaves the tracked ball at
+    // the origin; it is put where the ball is seen.)
+    world().getBall().pos = salt::Vector3f(3.0f, 0.0f, 0.0f);
+    mAgent->Think(uprightSeeing("PlayOn", kBallAway, kOpponentAway));
+    world().getBall().pos = salt::Vector3f(1.5f, 0.0f, 0.0f);
+    mAgent->Think(uprightSeeing("PlayOn", kBallInsideWalkAway, kOpponentAway));
+    EXPECT_EQ(request.actionID, ActionRequest::stop);
+    for (int cycle = 0; cycle < 25; ++cycle)
+    {
+        mAgent->Think(uprightSeeing("PlayOn", kBallInsideWalkAway, kOpponentAway));
+    }
+    EXPECT_EQ(request.actionID, ActionRequest::walk);
+    EXPECT_LT(request.walkRequest.translation.x(), 0.0f);
+
     // Another player at the ball counts once it stays there for more than one vision frame.
     for (int cycle = 0; cycle < 3; ++cycle)
     {
