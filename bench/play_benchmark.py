@@ -23,7 +23,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, 'tests', 'realmatch'))
 
 from falls import DOWN_HEIGHT, DOWN_TILT, DOWN_TIME, FallTracker  # noqa: E402
-from match_runner import Match, MatchAborted, TeamSetup  # noqa: E402
+from match_runner import STALL_TIMEOUT, Match, MatchAborted, TeamSetup  # noqa: E402
 from server import WHERE_TO_GET, find_server, full_match_lock  # noqa: E402
 
 # Robot type of each uniform number (the scene command of the agent).
@@ -106,13 +106,17 @@ def play_match(binary, seconds, passive, log):
         try:
             match.start()
             match.kick_off('Left')
-            deadline = time.monotonic() + 3 * seconds + 120
             # The server ends the half at HALF_TIME of game time and waits for a kick-off that nobody gives.
-            while (recorder.play_on_time < seconds and time.monotonic() < deadline
-                   and match.monitor.state.game_time < HALF_TIME):
+            # A slow machine's server runs below real time, so only a game time that stands still ends it.
+            last_game_time, last_progress = -1.0, time.monotonic()
+            while recorder.play_on_time < seconds and match.monitor.state.game_time < HALF_TIME:
                 time.sleep(POLL)
                 if not match.server.running():
                     raise MatchAborted('the server stopped')
+                if match.monitor.state.game_time > last_game_time:
+                    last_game_time, last_progress = match.monitor.state.game_time, time.monotonic()
+                elif time.monotonic() - last_progress > STALL_TIMEOUT:
+                    raise MatchAborted('the game time stood still for %.0f s' % STALL_TIMEOUT)
                 with match.monitor.lock:
                     mode, waited = recorder.mode, time.monotonic() - recorder.mode_since
                 if any(mode and mode.startswith(prefix) and waited > delay for prefix, delay in restarts):
