@@ -36,7 +36,10 @@ TELEPORT_SPEED = 2.0  # m/s: faster than any walk; the server moved the robot
 POLL = 0.05  # s
 HALF_TIME = 300.0  # s of game time
 BALL_RADIUS = 0.042  # m
-# Goals, and the passive side's set plays, which it never takes: (play mode prefix, s of wall time).
+# Goals, and the passive side's set plays, which it never takes: (play mode prefix, s it has lasted). A goal
+# counts wall time, since the server holds the game time still during its goal pause; a set play counts game
+# time: the server places the ball after a pause of 1 s of game time, and play on before that, with the ball
+# still off the field, only starts the same set play again (a slow server's 2 s of wall time are less).
 PASSIVE_RESTARTS = [('Goal_', 5.0), ('KickOff_Right', 1.0), ('KickIn_Right', 2.0), ('corner_kick_right', 2.0),
                     ('goal_kick_right', 2.0), ('free_kick_right', 2.0), ('direct_free_kick_right', 2.0),
                     ('offside_right', 2.0)]
@@ -64,7 +67,7 @@ class Recorder(FallTracker):
         self.play_on_spans = []  # [first, last] game time in s of each stretch of play on
         self.mode = None
         self.mode_changed = False
-        self.mode_since = time.monotonic()
+        self.mode_since = (time.monotonic(), 0.0)  # s of wall time, s of game time
         self._last_time = None
         self._score = {'left': 0, 'right': 0}
 
@@ -73,7 +76,7 @@ class Recorder(FallTracker):
         self.mode_changed = state.play_mode != self.mode
         if self.mode_changed:
             self.mode = state.play_mode
-            self.mode_since = time.monotonic()
+            self.mode_since = (time.monotonic(), state.game_time)
         if state.play_mode == PLAY_ON and self._last_time is not None and state.game_time > self._last_time:
             self.play_on_time += state.game_time - self._last_time
         self._last_time = state.game_time
@@ -101,31 +104,37 @@ def play_match(binary, seconds, passive, log):
     right = TeamSetup('Passive', False) if passive else TeamSetup('Kestro3B', True)
     restarts = PASSIVE_RESTARTS if passive else SELF_RESTARTS
     aborted = None
+
+    def lasted(mode):
+        wall, game = recorder.mode_since
+        return time.monotonic() - wall if mode.startswith('Goal_') else match.monitor.state.game_time - game
+
     with full_match_lock(log=log), Match(install, binary, TeamSetup('Kestro3D', True), right, log=log) as match:
         match.falls = recorder
         try:
             match.start()
             match.kick_off('Left')
             # The server ends the half at HALF_TIME of game time and waits for a kick-off that nobody gives.
-            # A slow machine's server runs below real time, so only a game time that stands still ends it.
-            last_game_time, last_progress = -1.0, time.monotonic()
+            # A slow machine's server runs below real time, so only a monitor stream that stops ends it early.
+            messages, last_progress = -1, time.monotonic()
             while recorder.play_on_time < seconds and match.monitor.state.game_time < HALF_TIME:
                 time.sleep(POLL)
                 if not match.server.running():
                     raise MatchAborted('the server stopped')
-                if match.monitor.state.game_time > last_game_time:
-                    last_game_time, last_progress = match.monitor.state.game_time, time.monotonic()
+                if match.monitor.messages > messages:
+                    messages, last_progress = match.monitor.messages, time.monotonic()
                 elif time.monotonic() - last_progress > STALL_TIMEOUT:
-                    raise MatchAborted('the game time stood still for %.0f s' % STALL_TIMEOUT)
+                    raise MatchAborted('the monitor stream stood still for %.0f s' % STALL_TIMEOUT)
                 with match.monitor.lock:
-                    mode, waited = recorder.mode, time.monotonic() - recorder.mode_since
+                    mode = recorder.mode
+                    waited = lasted(mode) if mode else 0.0
                 if any(mode and mode.startswith(prefix) and waited > delay for prefix, delay in restarts):
                     if mode.startswith('Goal_'):
                         # The server brings the ball back after its 3 s goal pause; play on with the ball
                         # still in the goal would count the goal again.
                         match.monitor.send(f'(ball (pos 0 0 {BALL_RADIUS})(vel 0 0 0))')
                     match.monitor.set_play_mode(PLAY_ON)
-                    recorder.mode_since = time.monotonic()
+                    recorder.mode_since = (time.monotonic(), match.monitor.state.game_time)
         except MatchAborted as reason:
             aborted = reason
         figures = match.figures()
