@@ -611,6 +611,37 @@ class KickOffWithEngines : public PlayModeDispatch
 };
 } // namespace
 
+TEST_F(KickOffWithEngines, TakerStillWalkingAtTheHoldRadiusEasesItsStepDownBeforeItStops)
+{
+    mAgent->InitRobot();
+    seatAsRecorded();
+    field().teamIndex = TI_LEFT;
+    ActionRequest const& request = mAgent->GetActionRequest();
+    ActionInfo const& info = mAgent->GetActionInfo();
+    for (int cycle = 0; cycle < 60 && info.runningAction != ActionRequest::kick; ++cycle)
+    {
+        mAgent->Think(uprightSeeing("KickOff_Left", kBallAtPassSpot));
+    }
+    ASSERT_EQ(info.runningAction, ActionRequest::kick);
+    // Touched: the kick withdraws, the taker halts, then walks away from the ball at its feet.
+    int cycles = 0;
+    for (; cycles < 60 && info.runningAction != ActionRequest::walk; ++cycles)
+    {
+        mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAway));
+    }
+    ASSERT_EQ(info.runningAction, ActionRequest::walk);
+    ASSERT_TRUE(mAgent->KeepsOffBall());
+    // Just beyond the walk-away radius, still walking: the step eases down to nothing first, then it stops.
+    mAgent->Think(uprightSeeing("PlayOn", kBallBeyondWalkAway, kOpponentAway));
+    EXPECT_EQ(request.actionID, ActionRequest::walk);
+    EXPECT_EQ(request.walkRequest.translation, salt::Vector2f(0.0f, 0.0f));
+    for (int cycle = 0; cycle < 40 && request.actionID == ActionRequest::walk; ++cycle)
+    {
+        mAgent->Think(uprightSeeing("PlayOn", kBallBeyondWalkAway, kOpponentAway));
+    }
+    EXPECT_EQ(request.actionID, ActionRequest::stop);
+}
+
 TEST_F(KickOffWithEngines, OwnKickOffKicksOnce)
 {
     mAgent->InitRobot();
