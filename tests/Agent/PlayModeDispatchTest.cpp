@@ -624,8 +624,7 @@ TEST_F(KickOffWithEngines, TakerStillWalkingAtTheHoldRadiusEasesItsStepDownBefor
     }
     ASSERT_EQ(info.runningAction, ActionRequest::kick);
     // Touched: the kick withdraws, the taker halts, then walks away from the ball at its feet.
-    int cycles = 0;
-    for (; cycles < 60 && info.runningAction != ActionRequest::walk; ++cycles)
+    for (int cycle = 0; cycle < 60 && info.runningAction != ActionRequest::walk; ++cycle)
     {
         mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAway));
     }
