@@ -42,11 +42,17 @@ constexpr float kWithdrawTime = 0.05f; // s
 // The speed factor of the swing; the last knot is 1 / (0.1 k + 0.9).
 constexpr float kSpeedFactor = 1.0f;
 // Where the pass's own foot path meets the ball best, seen from the right foot (kick frame: x right, y
-// forward), how far the path follows a ball elsewhere, and the knot where the stroke begins: the foot draws
-// back, then swings through.
+// forward), how far the path follows a ball beside that place, and the knot where the stroke begins: the foot
+// draws back, then swings through.
 const salt::Vector2f kPassBall(-0.1f, 0.165f); // m
 constexpr float kPassShift = 0.08f;            // m
 constexpr int kFirstStrokeKnot = 3;
+// m, kick frame y: how far the foot path draws back for a nearer ball. Nearer than about 0.09 m the foot's
+// toe is at the ball before the swing begins, and no path helps.
+constexpr float kPassNearShift = 0.05f;
+// m, kick frame y: the farthest ball ahead of the right foot that the pass swings at. Farther, the robot fell
+// after the swing in 53 of 54 passes on the real server (most from a walk that had pushed the ball on).
+constexpr float kPassReach = 0.2f;
 // m, kick frame x: the least distance from the support foot, at the origin, to the kicking foot of a path
 // that follows the ball. A ball before the torso puts that path within 0.04 m of the support foot, where the
 // swinging leg meets the other one: the simulator freezes both legs for a second, and the robot falls.
@@ -234,7 +240,6 @@ void NaoDynamicKickEngine::plan()
         mSplinesReady = BuildSplines();
         if (!mSplinesReady)
         {
-            actionLog() << "Kick ends: splines not computed" << std::endl;
             mFinished = true;
         }
     }
@@ -251,6 +256,11 @@ bool NaoDynamicKickEngine::BuildSplines()
     if (mKickMode != KickRight)
     {
         actionLog() << "BallLocalPostoRightFoot: " << BR << std::endl;
+    }
+    if (mKickMode == Passing && BR.y() > kPassReach)
+    {
+        actionLog() << "Kick ends: the ball is out of reach" << std::endl;
+        return false;
     }
     const float a = interfaces.actionRequest.kickRequest.kickAngle; // degrees
     // The kick angle shortens the lateral reach of the foot path.
@@ -297,14 +307,23 @@ bool NaoDynamicKickEngine::BuildSplines()
         // second touch.
         const float footX[KnotCount] = {-0.11f, -0.11f, -0.1075f, -0.1f, -0.08f, -0.05f};
         const float shiftX = std::clamp(BR.x() - kPassBall.x(), -kPassShift, kPassShift);
-        // Only a farther ball moves the stroke: a nearer one is met earlier in it, at full foot speed.
-        const float shiftY = std::clamp(BR.y() - kPassBall.y(), 0.0f, kPassShift);
+        // A farther ball, within kPassReach, moves the stroke forward, the torso with it.
+        const float shiftY = std::max(BR.y() - kPassBall.y(), 0.0f);
+        // A nearer ball draws the whole foot path back, from the first knot on: unshifted, the foot's slow
+        // lift before the stroke pushed it (at kick-offs on the real server the ball came to rest 0.02 to
+        // 0.09 m from its spot, at the taker's feet). The torso, which already trails the support foot,
+        // stays.
+        const float drawBack = std::clamp(BR.y() - kPassBall.y(), -kPassNearShift, 0.0f);
         // A ball farther in moves the path no nearer the support foot than the path's own end, 0.05 m from
         // it: nearer, the legs met at the end of the stroke (11 of 15 passes of one match on the real
         // server).
         for (int k = 0; k < KnotCount; ++k)
         {
             values[FootX][k] = std::min(footX[k] + (k > 0 ? shiftX : 0.0f), footX[KnotCount - 1]);
+        }
+        for (int k = 1; k < KnotCount; ++k)
+        {
+            values[FootY][k] += drawBack;
         }
         for (int k = kFirstStrokeKnot; k < KnotCount; ++k)
         {
@@ -325,6 +344,7 @@ bool NaoDynamicKickEngine::BuildSplines()
         mSplines[i].SetBreakPoints(Knots, values[i], KnotCount, 0.0f, 0.0f);
         if (!mSplines[i].General())
         {
+            actionLog() << "Kick ends: splines not computed" << std::endl;
             return false;
         }
     }

@@ -71,7 +71,8 @@ class NaoDynamicKickEngine : public KickEngine
     // Both feet under the hips, 0.36 m below the torso: the pose every kick starts from.
     void SolveCrouch();
     void ArmPose(float limit);
-    // Sets the splines of this kick and computes them; false when one cannot be computed.
+    // Sets the splines of this kick and computes them; false (logged) when the pass's ball is beyond its
+    // reach or a spline cannot be computed.
     bool BuildSplines();
     salt::Matrix PoseAt(int firstSpline, float t) const;
     void ApplyJVel(bool left, float T);

@@ -162,7 +162,8 @@ TEST_F(DynamicKickEngineTest, SplineKnotsFollowTheBallAndTheKickAngle)
         {2, Engine::TorsoY, {-0.025f, -0.025f, -0.0222f, -0.0216f, -0.0275f, 0.0f}},
         {2, Engine::TorsoRotY, {0.0f, 0.0f, 0.0f, 3.1f, 4.0f, 3.0f}},
         {2, Engine::FootX, {-0.11f, -0.11f, -0.1075f, -0.1f, -0.08f, -0.05f}},
-        {2, Engine::FootY, {0.0072f, 0.0072f, 0.0079f, -0.04f, 0.0f, 0.2f}},
+        // The ball 5 mm nearer than the pass's own place draws its foot path back by as much.
+        {2, Engine::FootY, {0.0072f, 0.0022f, 0.0029f, -0.045f, -0.005f, 0.195f}},
         {2, Engine::FootRotZ, {0.0f, 0.0f, 0.0f, 0.0f, 5.0f, 15.0f}},
         {3, Engine::TorsoY, {-0.025f, -0.025f, -0.0222f, -0.0216f, -0.0275f, 0.0f}},
         {3,
@@ -340,18 +341,22 @@ TEST_F(DynamicKickEngineTest, PlanAndSwingHoldTheArmsAndTrackTheSplines)
 TEST_F(DynamicKickEngineTest, PassPathFollowsABallAwayFromItsPlace)
 {
     // The right foot at (0.02, -0.06) in the agent frame; the pass path is laid out for the ball 0.1 m left
-    // of it and 0.165 m ahead. Only a farther ball moves the stroke forward, by at most 0.08 m.
+    // of it and 0.165 m ahead. A ball beside that place moves the path sideways, by at most 0.08 m; a farther
+    // one moves the stroke and the torso forward, a nearer one draws the foot's whole path back, by at most
+    // 0.05 m.
     struct Case
     {
         salt::Vector3f ball; // m, agent frame
         float shiftX;        // m, kick frame (right)
         float shiftY;        // m, forward
+        float drawBack;      // m, forward
     };
     const Case cases[] = {
-        {salt::Vector3f(0.185f, 0.04f, 0.0f), 0.0f, 0.0f},   // at its place
-        {salt::Vector3f(0.225f, 0.01f, 0.0f), 0.03f, 0.04f}, // farther and to the right
-        {salt::Vector3f(0.14f, 0.07f, 0.0f), -0.03f, 0.0f},  // nearer and to the left
-        {salt::Vector3f(0.5f, -0.3f, 0.0f), 0.08f, 0.08f},   // far off: the shifts stop at their limit
+        {salt::Vector3f(0.185f, 0.04f, 0.0f), 0.0f, 0.0f, 0.0f},     // at its place
+        {salt::Vector3f(0.2f, 0.01f, 0.0f), 0.03f, 0.015f, 0.0f},    // farther and to the right
+        {salt::Vector3f(0.14f, 0.07f, 0.0f), -0.03f, 0.0f, -0.045f}, // nearer and to the left
+        {salt::Vector3f(0.09f, 0.04f, 0.0f), 0.0f, 0.0f, -0.05f},    // at the toes: the draw-back's limit
+        {salt::Vector3f(0.21f, -0.3f, 0.0f), 0.08f, 0.025f, 0.0f},   // far to the right: the sideways limit
     };
     const std::vector<float> footX = {-0.11f, -0.11f, -0.1075f, -0.1f, -0.08f, -0.05f};
     const std::vector<float> footY = {0.0072f, 0.0072f, 0.0079f, -0.04f, 0.0f, 0.2f};
@@ -369,12 +374,51 @@ TEST_F(DynamicKickEngineTest, PassPathFollowsABallAwayFromItsPlace)
             EXPECT_NEAR(engine->GetSpline(Engine::FootX).GetYGivenX(t, 0),
                         std::min(footX[k] + (k > 0 ? c.shiftX : 0.0f), -0.05f), 1e-5f)
                 << c.ball << " knot " << k;
-            // The stroke (draw back, swing through) and the torso with it.
+            // The stroke (draw back, swing through) and the torso with it; a nearer ball moves the foot
+            // alone, from where the crouch left it.
             const float stroke = k >= 3 ? c.shiftY : 0.0f;
-            EXPECT_NEAR(engine->GetSpline(Engine::FootY).GetYGivenX(t, 0), footY[k] + stroke, 1e-5f)
+            const float back = k > 0 ? c.drawBack : 0.0f;
+            EXPECT_NEAR(engine->GetSpline(Engine::FootY).GetYGivenX(t, 0), footY[k] + stroke + back, 1e-5f)
                 << c.ball << " knot " << k;
             EXPECT_NEAR(engine->GetSpline(Engine::TorsoY).GetYGivenX(t, 0), torsoY[k] + stroke, 1e-5f)
                 << c.ball << " knot " << k;
+        }
+    }
+}
+
+TEST_F(DynamicKickEngineTest, PassAtABallBeyondItsReachEndsWithoutASwing)
+{
+    // The right foot at (0.02, -0.06) in the agent frame: the pass swings at a ball at most 0.2 m ahead of
+    // it. The left kick has no such limit.
+    struct Case
+    {
+        int kickMode;
+        float ballAhead; // m, agent frame x
+        bool swings;
+    };
+    const Case cases[] = {{2, 0.215f, true}, {2, 0.225f, false}, {2, 0.8f, false}, {1, 0.8f, true}};
+    for (const Case& c : cases)
+    {
+        NewEngine();
+        request.kickRequest.kickMode = c.kickMode;
+        StaticModule<WorldModel>::getInstance().getBall().SetBallLocalPos(
+            salt::Vector3f(c.ballAhead, 0.04f, 0.0f));
+        const int endsBefore = Count(actionLog(), "Kick ends: the ball is out of reach\n");
+        const Kick kick = RunKick();
+        const int ends = Count(actionLog(), "Kick ends: the ball is out of reach\n") - endsBefore;
+        if (c.swings)
+        {
+            ASSERT_GE(kick.runs.size(), 3u) << c.ballAhead;
+            EXPECT_EQ(kick.runs[2].first, Engine::Swing) << c.ballAhead;
+            EXPECT_EQ(ends, 0) << c.ballAhead;
+        }
+        else
+        {
+            // The plan's last call reports done, and the legs stay in the crouch.
+            EXPECT_EQ(kick.runs, (std::vector<std::pair<int, int>>{{Engine::Crouch, 20}, {Engine::Plan, 21}}))
+                << c.ballAhead;
+            ASSERT_FALSE(kick.busy.back());
+            EXPECT_EQ(ends, 1) << c.ballAhead;
         }
     }
 }
