@@ -47,8 +47,7 @@ constexpr float kSpeedFactor = 1.0f;
 const salt::Vector2f kPassBall(-0.1f, 0.165f); // m
 constexpr float kPassShift = 0.08f;            // m
 constexpr int kFirstStrokeKnot = 3;
-// m, kick frame y: how far the foot path draws back for a nearer ball. Nearer than about 0.09 m the foot's
-// toe is at the ball before the swing begins, and no path helps.
+// m, kick frame y: how far, at most, the foot path draws back for a nearer ball.
 constexpr float kPassNearShift = 0.05f;
 // m, kick frame y: the farthest ball ahead of the right foot that the pass swings at. Farther, the robot fell
 // after the swing in 53 of 54 passes on the real server (most from a walk that had pushed the ball on).
@@ -307,13 +306,14 @@ bool NaoDynamicKickEngine::BuildSplines()
         // second touch.
         const float footX[KnotCount] = {-0.11f, -0.11f, -0.1075f, -0.1f, -0.08f, -0.05f};
         const float shiftX = std::clamp(BR.x() - kPassBall.x(), -kPassShift, kPassShift);
+        const float ahead = BR.y() - kPassBall.y(); // m, of the ball's place on the path
         // A farther ball, within kPassReach, moves the stroke forward, the torso with it.
-        const float shiftY = std::max(BR.y() - kPassBall.y(), 0.0f);
+        const float shiftY = std::max(ahead, 0.0f);
         // A nearer ball draws the whole foot path back, from the first knot on: unshifted, the foot's slow
-        // lift before the stroke pushed it (at kick-offs on the real server the ball came to rest 0.02 to
-        // 0.09 m from its spot, at the taker's feet). The torso, which already trails the support foot,
+        // lift before the stroke pushed it (at kick-offs on the real server the ball came to rest 0.03 to
+        // 0.10 m from its spot, at the taker's feet). The torso, which already trails the support foot,
         // stays.
-        const float drawBack = std::clamp(BR.y() - kPassBall.y(), -kPassNearShift, 0.0f);
+        const float drawBack = std::clamp(ahead, -kPassNearShift, 0.0f);
         // A ball farther in moves the path no nearer the support foot than the path's own end, 0.05 m from
         // it: nearer, the legs met at the end of the stroke (11 of 15 passes of one match on the real
         // server).
