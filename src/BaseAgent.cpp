@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <sstream>
 
 #include "Geometry/Geometry.h"
 #include "Net/NetManager.h"
@@ -200,6 +201,11 @@ std::string const& BaseAgent::Think(std::string const& message)
         mKickOffKicked = false;
         mKickOffLookCycles = 0;
     }
+    if (field.playMode != PM_BeforeKickOff && field.playMode != PM_Goal_Left &&
+        field.playMode != PM_Goal_Right)
+    {
+        mKickOffBeam.Reset();
+    }
     updateSetPlayTaker();
 
     switch (field.playMode)
@@ -284,17 +290,41 @@ std::string BaseAgent::beam() const
     {
         std::string const key = std::string("/Kestro/TeamFormation/") +
                                 (kicksOffNext ? "TmmStart" : "OppStart") + "/Player" + std::to_string(unum);
-        mBeamCommand =
-            "(beam " + StaticModule<XMLParser>::getInstance().getXMLValue(key.c_str())->asString() + ")";
+        std::string const place = StaticModule<XMLParser>::getInstance().getXMLValue(key.c_str())->asString();
+        mBeamCommand = "(beam " + place + ")";
         mBeamUnum = unum;
         mBeamKicksOffNext = kicksOffNext;
+        std::istringstream placeValues(place);
+        float x = 0.0f; // m, own half
+        float y = 0.0f; // m
+        mBeamAtBall =
+            kicksOffNext && (placeValues >> x >> y) && salt::Vector2f(x, y).Length() < kKickOffRadius;
     }
     return mBeamCommand;
 }
 
 void BaseAgent::beamAndInit()
 {
-    std::string const beamCommand = beam();
+    std::string beamCommand = beam();
+    if (mBeamAtBall)
+    {
+        // The kick-off taker looks down at the ball and beams again only while it may lie against its feet.
+        mHeadMotionRequest.yaw = 0.0f;
+        mHeadMotionRequest.pitch = kKickOffHeadPitch;
+        WorldModel& model = worldModel();
+        KickOffBeam::Ball ball;
+        ball.seen = model.SeeBall();
+        ball.local = model.getBall().GetBallLocalPos().To2D();
+        if (!mKickOffBeam.Update(ball))
+        {
+            beamCommand.clear();
+        }
+        else if (ball.seen)
+        {
+            mainLog() << "BaseAgent-->kick-off taker beams, the ball seen at " << ball.local.x() << " "
+                      << ball.local.y() << std::endl;
+        }
+    }
     holdInitPosture();
     mCommand = beamCommand + mCommand;
 }

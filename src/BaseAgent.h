@@ -9,6 +9,7 @@
 #include "BehaviorControl/BehaviorControlSelector.h"
 #include "HeadControl/HeadControlSelector.h"
 #include "HeadControl/HeadMotionRequest.h"
+#include "KickOffBeam.h"
 #include "Module/HeadControlMode.h"
 #include "Module/ModuleHandler.h"
 #include "SetPlayApproach.h"
@@ -51,6 +52,7 @@ class BaseAgent
 
     // The beam command to the formation place, empty without a uniform number.
     std::string beam() const;
+    // The beam (the kick-off taker's only when it is due) and the init posture.
     void beamAndInit();
     // Only the action control runs, with the init posture requested; no beam.
     void holdInitPosture();
@@ -101,6 +103,7 @@ class BaseAgent
     ActionInfo mActionInfo;
     SetPlayTaker mSetPlayTaker;
     SetPlayApproach mSetPlayApproach;
+    KickOffBeam mKickOffBeam;
     std::string mBehaviorParameter;
     // The motion trainer facility; the cycle never drives it.
     trainer_client* mTrainerClient;
@@ -115,4 +118,5 @@ class BaseAgent
     mutable std::string mBeamCommand;
     mutable int mBeamUnum = 0;
     mutable bool mBeamKicksOffNext = false;
+    mutable bool mBeamAtBall = false; // the place is the kick-off taker's, beside the centre spot
 };

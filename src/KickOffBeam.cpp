@@ -1,0 +1,31 @@
+#include "KickOffBeam.h"
+
+namespace
+{
+// Beyond this the sighting is not the ball on the centre spot (after a goal it lies in the goal until the
+// kick-off).
+constexpr float kNearRadius = 0.45f; // m, planar, agent frame
+} // namespace
+
+bool KickOffBeam::Update(Ball const& ball)
+{
+    ++mSinceBeam;
+    mSinceSighting = ball.seen ? 0 : mSinceSighting + 1;
+    bool beam = !mBeamed;
+    if (mBeamed && mSinceBeam > kSettleCycles)
+    {
+        bool const clear = ball.local.x() >= kClearX && ball.local.Length() < kNearRadius;
+        beam = ball.seen ? !clear : mSinceSighting > kSettleCycles;
+    }
+    if (beam)
+    {
+        mBeamed = true;
+        mSinceBeam = 0;
+    }
+    return beam;
+}
+
+void KickOffBeam::Reset()
+{
+    mBeamed = false;
+}

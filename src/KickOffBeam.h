@@ -1,0 +1,34 @@
+// Tells the kick-off taker when to beam: the simulator scatters every beam, and one that sets a foot against
+// the ball makes the kick-off's first touch before the taker moves, so that its pass is a second touch.
+#pragma once
+
+#include "salt/Vector2f.h"
+
+class KickOffBeam
+{
+  public:
+    // What the taker knows of the ball this cycle.
+    struct Ball
+    {
+        bool seen;            // at the last vision frame
+        salt::Vector2f local; // m, agent frame (x forward, y left), as last seen
+    };
+
+    // True when the taker should beam this cycle: at first, and after each beam once it has stood long
+    // enough to be seen from where it landed, while the ball lies against its feet or is out of sight.
+    bool Update(Ball const& ball);
+    // A new wait before a kick-off: the next update beams.
+    void Reset();
+
+    // A ball nearer ahead than this may touch the toes; the place lies 0.2 m behind it, the beam scatters
+    // it by 0.05 m.
+    static constexpr float kClearX = 0.17f; // m, agent frame
+    // Cycles after a beam before a sighting shows the new place, and without a sighting before it beams
+    // again.
+    static constexpr int kSettleCycles = 10;
+
+  private:
+    bool mBeamed = false;   // since the last reset
+    int mSinceBeam = 0;     // cycles since the last beam
+    int mSinceSighting = 0; // cycles since the ball was last seen
+};

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "KickOffBeam.h"
+
+namespace
+{
+
+KickOffBeam::Ball seenAt(float x, float y)
+{
+    return KickOffBeam::Ball{true, salt::Vector2f(x, y)};
+}
+
+KickOffBeam::Ball const kUnseen{false, salt::Vector2f(0.0f, 0.0f)};
+
+// The cycles, counted from 1, on which the taker beams while it sees the same ball every cycle.
+std::vector<int> beamCycles(KickOffBeam& beam, KickOffBeam::Ball const& ball, int cycles)
+{
+    std::vector<int> beamed;
+    for (int cycle = 1; cycle <= cycles; ++cycle)
+    {
+        if (beam.Update(ball))
+        {
+            beamed.push_back(cycle);
+        }
+    }
+    return beamed;
+}
+
+constexpr int kSettle = KickOffBeam::kSettleCycles;
+
+} // namespace
+
+TEST(KickOffBeamTest, BeamsFirstThenHoldsAPlaceWithTheBallClearAhead)
+{
+    KickOffBeam beam;
+    EXPECT_EQ(beamCycles(beam, seenAt(0.2f, 0.045f), 200), std::vector<int>{1});
+}
+
+// Judged only once the taker has stood a while after its beam: the sighting before shows the old place.
+TEST(KickOffBeamTest, SightingsBeforeTheBeamSettlesAreNotJudged)
+{
+    KickOffBeam beam;
+    ASSERT_TRUE(beam.Update(kUnseen));
+    for (int cycle = 0; cycle < kSettle; ++cycle)
+    {
+        EXPECT_FALSE(beam.Update(seenAt(0.1f, 0.0f))) << cycle;
+    }
+    EXPECT_TRUE(beam.Update(seenAt(0.1f, 0.0f)));
+}
+
+struct Sighting
+{
+    char const* name;
+    float x;    // m, agent frame
+    float y;    // m
+    bool beams; // the taker beams again on seeing it
+};
+
+class KickOffBeamSighting : public testing::TestWithParam<Sighting>
+{
+};
+
+TEST_P(KickOffBeamSighting, BeamsAgainWhileTheBallMayTouchItsFeet)
+{
+    Sighting const sighting = GetParam();
+    KickOffBeam beam;
+    ASSERT_TRUE(beam.Update(seenAt(0.2f, 0.0f)));
+    for (int cycle = 0; cycle < kSettle; ++cycle)
+    {
+        beam.Update(seenAt(0.2f, 0.0f));
+    }
+    EXPECT_EQ(beam.Update(seenAt(sighting.x, sighting.y)), sighting.beams);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, KickOffBeamSighting,
+                         testing::Values(Sighting{"AtThePlace", 0.2f, 0.045f, false},
+                                         Sighting{"FarCornerOfTheScatter", 0.25f, -0.1f, false},
+                                         Sighting{"AtTheLimit", 0.17f, 0.0f, false},
+                                         Sighting{"LeftToeAgainstTheBall", 0.159f, 0.085f, true},
+                                         Sighting{"RightToeAgainstTheBall", 0.15f, -0.05f, true},
+                                         Sighting{"BesideTheFeet", 0.0f, 0.25f, true},
+                                         Sighting{"NotTheBallOnTheSpot", 0.6f, 0.0f, true}),
+                         [](testing::TestParamInfo<Sighting> const& tested)
+                         { return std::string(tested.param.name); });
+
+TEST(KickOffBeamTest, BeamsAgainAfterEachSettlingWhileTheBallIsOutOfSight)
+{
+    KickOffBeam beam;
+    std::vector<int> const expected{1, kSettle + 2, 2 * kSettle + 3};
+    EXPECT_EQ(beamCycles(beam, kUnseen, 2 * kSettle + 3), expected);
+}
+
+TEST(KickOffBeamTest, AHeldPlaceIsLeftWhenTheBallIsSeenNearOrLost)
+{
+    KickOffBeam beam;
+    beamCycles(beam, seenAt(0.2f, 0.0f), 50);
+    EXPECT_TRUE(beam.Update(seenAt(0.12f, 0.0f)));
+
+    beamCycles(beam, seenAt(0.2f, 0.0f), 50);
+    EXPECT_EQ(beamCycles(beam, kUnseen, kSettle + 1), std::vector<int>{kSettle + 1});
+}
+
+TEST(KickOffBeamTest, ResetBeamsAtTheNextUpdate)
+{
+    KickOffBeam beam;
+    beamCycles(beam, seenAt(0.2f, 0.0f), 50);
+    beam.Reset();
+    EXPECT_TRUE(beam.Update(seenAt(0.2f, 0.0f)));
+}
