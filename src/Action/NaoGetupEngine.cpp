@@ -65,29 +65,32 @@ constexpr Cell kBelly[JointId::kLimbJoints][7] = {
 
 // Off the back, columns phase 0..4, then the side pose. While the legs fold up (phases 0 to 3) the arms are
 // held out from the sides, as in phase 5 off the belly: the longer arms of some robot types otherwise meet
-// the thighs, and the simulator freezes the joints of a self-collision for a second.
+// the thighs, and the simulator freezes the joints of a self-collision for a second. For the same reason the
+// hips turn the legs out (hip yaw-pitch) only from phase 2 on, once the arms have swung up past them, and
+// the arms stand 35 degrees out from the sides as the robot sits up in phase 4, clear of thighs that are
+// still turned out.
 constexpr int kSideColumn = 5;
 constexpr Cell kBack[JointId::kLimbJoints][6] = {
-    {L(-120, 40), L(0, 40), L(0, 40), L(0, 40), L(-90, 40), C(-120, 40)},    // laj1
-    {L(-120, 40), L(0, 40), L(0, 40), L(0, 40), L(-90, 40), C(-120, 40)},    // raj1
-    {L(25, 40), L(25, 40), L(25, 40), L(25, 40), L(7, 40), C(35, 40)},       // laj2
-    {L(-25, 40), L(-25, 40), L(-25, 40), L(-25, 40), L(-7, 40), C(-35, 40)}, // raj2
-    {C(90, 40), L(0, 40), L(0, 40), L(0, 40), L(-90, 40), C(0, 40)},         // laj3
-    {C(-90, 40), L(0, 40), L(0, 40), L(0, 40), L(90, 40), C(0, 40)},         // raj3
-    {L(-65, 40), L(0, 40), L(0, 40), L(0, 40), L(-35, 40), C(0, 40)},        // laj4
-    {L(61, 40), L(0, 40), L(0, 40), L(0, 40), L(35, 40), C(0, 40)},          // raj4
-    {L(0, 40), L(-95, 40), L(-95, 40), L(-95, 80), L(1, 40), C(0, 40)},      // llj1
-    {L(0, 40), L(-95, 40), L(-95, 40), L(-95, 80), L(1, 40), C(0, 40)},      // rlj1
-    {L(0, 40), L(-4, 40), L(-4, 40), L(3, 80), L(0, 40), C(0, 40)},          // llj2
-    {L(0, 40), L(0, 40), L(-4, 40), L(3, 80), L(0, 40), C(0, 40)},           // rlj2
-    {L(0, 40), L(90, 40), L(160, 40), L(160, 80), L(37, 40), C(0, 40)},      // llj3
-    {L(0, 40), L(90, 40), L(160, 40), L(160, 80), L(37, 40), C(0, 40)},      // rlj3
-    {L(0, 40), L(0, 40), L(-116, 40), L(-110, 80), L(-64, 40), C(0, 40)},    // llj4
-    {L(0, 40), L(0, 40), L(-116, 40), L(-100, 80), L(-64, 40), C(0, 40)},    // rlj4
-    {L(0, 40), L(-30, 40), L(-30, 40), L(0, 40), L(36, 40), C(0, 40)},       // llj5
-    {L(0, 40), L(-30, 40), L(-30, 40), L(0, 40), L(36, 40), C(0, 40)},       // rlj5
-    {L(0, 40), L(7, 40), L(-9, 40), L(-9, 40), L(-15, 40), C(0, 40)},        // llj6
-    {L(0, 40), L(7, 40), L(-9, 40), L(-9, 40), L(-15, 40), C(0, 40)},        // rlj6
+    {L(-120, 40), L(0, 40), L(0, 40), L(0, 40), L(-90, 40), C(-120, 40)},     // laj1
+    {L(-120, 40), L(0, 40), L(0, 40), L(0, 40), L(-90, 40), C(-120, 40)},     // raj1
+    {L(25, 40), L(25, 40), L(25, 40), L(25, 40), L(35, 40), C(35, 40)},       // laj2
+    {L(-25, 40), L(-25, 40), L(-25, 40), L(-25, 40), L(-35, 40), C(-35, 40)}, // raj2
+    {C(90, 40), L(0, 40), L(0, 40), L(0, 40), L(-90, 40), C(0, 40)},          // laj3
+    {C(-90, 40), L(0, 40), L(0, 40), L(0, 40), L(90, 40), C(0, 40)},          // raj3
+    {L(-65, 40), L(0, 40), L(0, 40), L(0, 40), L(-35, 40), C(0, 40)},         // laj4
+    {L(61, 40), L(0, 40), L(0, 40), L(0, 40), L(35, 40), C(0, 40)},           // raj4
+    {L(0, 40), L(0, 40), L(-95, 40), L(-95, 80), L(1, 40), C(0, 40)},         // llj1
+    {L(0, 40), L(0, 40), L(-95, 40), L(-95, 80), L(1, 40), C(0, 40)},         // rlj1
+    {L(0, 40), L(-4, 40), L(-4, 40), L(3, 80), L(0, 40), C(0, 40)},           // llj2
+    {L(0, 40), L(0, 40), L(-4, 40), L(3, 80), L(0, 40), C(0, 40)},            // rlj2
+    {L(0, 40), L(90, 40), L(160, 40), L(160, 80), L(37, 40), C(0, 40)},       // llj3
+    {L(0, 40), L(90, 40), L(160, 40), L(160, 80), L(37, 40), C(0, 40)},       // rlj3
+    {L(0, 40), L(0, 40), L(-116, 40), L(-110, 80), L(-64, 40), C(0, 40)},     // llj4
+    {L(0, 40), L(0, 40), L(-116, 40), L(-100, 80), L(-64, 40), C(0, 40)},     // rlj4
+    {L(0, 40), L(-30, 40), L(-30, 40), L(0, 40), L(36, 40), C(0, 40)},        // llj5
+    {L(0, 40), L(-30, 40), L(-30, 40), L(0, 40), L(36, 40), C(0, 40)},        // rlj5
+    {L(0, 40), L(7, 40), L(-9, 40), L(-9, 40), L(-15, 40), C(0, 40)},         // llj6
+    {L(0, 40), L(7, 40), L(-9, 40), L(-9, 40), L(-15, 40), C(0, 40)},         // rlj6
 };
 
 // Each back pose ends when its joint is near its value or after its number of cycles.

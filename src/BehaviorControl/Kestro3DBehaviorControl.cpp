@@ -11,8 +11,10 @@
 
 namespace
 {
-// An upright robot reads about 9.8 m/s^2 upward; a lying one far less.
-constexpr float kFallenFilteredAccZ = 2.0f; // m/s^2
+// An upright robot reads about 9.8 m/s^2 upward; one tilted more than 60 degrees, less than half of it. A
+// robot propped up on its back at 60 to 75 degrees cannot walk, and the get-up engine already takes it for
+// lying.
+constexpr float kFallenFilteredAccZ = 4.9f; // m/s^2
 constexpr float kAccFilterKeep = 0.9f;
 
 // Player 11 takes no role: it waits this far in front of the opponent goal, facing its own.

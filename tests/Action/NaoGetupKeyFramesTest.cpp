@@ -119,16 +119,17 @@ TEST_F(NaoGetupKeyFramesTest, BellyPosesCommandTheirKeyFrames)
 TEST_F(NaoGetupKeyFramesTest, BackPosesAndTheSidePoseCommandTheirKeyFrames)
 {
     const Cell cells[] = {
-        {0, 6, Rule::Clamp, 25, 40},      {0, 8, Rule::Clamp, 90, 40},    {0, 9, Rule::Clamp, -90, 40},
-        {0, 10, Rule::Clamp, -65, 40},    {0, 11, Rule::Clamp, 61, 40},   {1, 4, Rule::Clamp, 0, 40},
-        {1, 14, Rule::Clamp, -4, 40},     {1, 15, Rule::Clamp, 0, 40},    {1, 20, Rule::Clamp, -30, 40},
-        {1, 22, Rule::Clamp, 7, 40},      {1, 23, Rule::Clamp, 7, 40},    {2, 12, Rule::Clamp, -95, 40},
-        {2, 15, Rule::Clamp, -4, 40},     {2, 20, Rule::Clamp, -30, 40},  {2, 22, Rule::Clamp, -9, 40},
-        {3, 12, Rule::Clamp, -95, 80},    {3, 14, Rule::Clamp, 3, 80},    {3, 18, Rule::Clamp, -110, 80},
-        {3, 20, Rule::Clamp, 0, 40},      {3, 22, Rule::Clamp, -9, 40},   {4, 6, Rule::Clamp, 7, 40},
-        {4, 7, Rule::Clamp, -7, 40},      {4, 12, Rule::Clamp, 1, 40},    {4, 16, Rule::Clamp, 37, 40},
-        {4, 20, Rule::Clamp, 36, 40},     {4, 22, Rule::Clamp, -15, 40},  {kSide, 5, Rule::Clamp, -120, 40},
-        {kSide, 7, Rule::Clamp, -35, 40}, {kSide, 8, Rule::Clamp, 0, 40}, {kSide, 12, Rule::Clamp, 0, 40},
+        {0, 6, Rule::Clamp, 25, 40},    {0, 8, Rule::Clamp, 90, 40},       {0, 9, Rule::Clamp, -90, 40},
+        {0, 10, Rule::Clamp, -65, 40},  {0, 11, Rule::Clamp, 61, 40},      {1, 4, Rule::Clamp, 0, 40},
+        {1, 12, Rule::Clamp, 0, 40},    {1, 13, Rule::Clamp, 0, 40},       {1, 14, Rule::Clamp, -4, 40},
+        {1, 15, Rule::Clamp, 0, 40},    {1, 20, Rule::Clamp, -30, 40},     {1, 22, Rule::Clamp, 7, 40},
+        {1, 23, Rule::Clamp, 7, 40},    {2, 12, Rule::Clamp, -95, 40},     {2, 15, Rule::Clamp, -4, 40},
+        {2, 20, Rule::Clamp, -30, 40},  {2, 22, Rule::Clamp, -9, 40},      {3, 12, Rule::Clamp, -95, 80},
+        {3, 14, Rule::Clamp, 3, 80},    {3, 18, Rule::Clamp, -110, 80},    {3, 20, Rule::Clamp, 0, 40},
+        {3, 22, Rule::Clamp, -9, 40},   {4, 6, Rule::Clamp, 35, 40},       {4, 7, Rule::Clamp, -35, 40},
+        {4, 12, Rule::Clamp, 1, 40},    {4, 16, Rule::Clamp, 37, 40},      {4, 20, Rule::Clamp, 36, 40},
+        {4, 22, Rule::Clamp, -15, 40},  {kSide, 5, Rule::Clamp, -120, 40}, {kSide, 7, Rule::Clamp, -35, 40},
+        {kSide, 8, Rule::Clamp, 0, 40}, {kSide, 12, Rule::Clamp, 0, 40},
     };
     const std::size_t count = sizeof cells / sizeof cells[0];
 

@@ -1,6 +1,7 @@
 // The behaviour's cycle entry: the fall test, the special uniform numbers and which decision each role takes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "BehaviorScene.h"
@@ -238,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](testing::TestParamInfo<DispatchCase> const& p) { return std::string(p.param.name); });
 
 // The accelerometer filter starts from the first reading: an upright robot plays from its first cycle, and a
-// fall after it shows as soon as the filtered z has dropped below 2 m/s^2.
+// fall after it shows as soon as the filtered z has dropped below 4.9 m/s^2 (a tilt of 60 degrees).
 TEST(ExecuteTest, UprightStartPlaysAtOnce)
 {
     BehaviorScene scene;
@@ -260,7 +261,7 @@ TEST(ExecuteTest, UprightStartPlaysAtOnce)
         scene.main.behaviour.execute();
         ++cycles;
     } while (r.actionID != ActionRequest::getup && cycles < 50);
-    EXPECT_EQ(cycles, 16) << "the seed weighs like an upright history";
+    EXPECT_EQ(cycles, 7) << "the seed weighs like an upright history";
 }
 
 TEST(ExecuteTest, LyingStartGetsUpAtOnce)
@@ -272,7 +273,7 @@ TEST(ExecuteTest, LyingStartGetsUpAtOnce)
     EXPECT_EQ(scene.main.request.actionID, ActionRequest::getup);
 }
 
-TEST(ExecuteTest, AFallShowsAfterSixteenCycles)
+TEST(ExecuteTest, AFallShowsAfterSevenCycles)
 {
     BehaviorScene scene;
     scene.placeAgent(-3, 2, 0, 11);
@@ -290,8 +291,40 @@ TEST(ExecuteTest, AFallShowsAfterSixteenCycles)
         scene.main.behaviour.execute();
         ++cycles;
     } while (scene.main.request.actionID != ActionRequest::getup && cycles < 50);
-    EXPECT_EQ(cycles, 16);
+    EXPECT_EQ(cycles, 7);
 }
+
+// A robot propped up on its back short of lying flat cannot walk: it gets up. One leaning as far as a walk or
+// a kick tilts it plays on.
+struct Tilt
+{
+    float degrees; // from upright, toward the back
+    bool getsUp;
+};
+
+class TiltTest : public testing::TestWithParam<Tilt>
+{
+};
+
+TEST_P(TiltTest, BeyondSixtyDegreesGetsUp)
+{
+    BehaviorScene scene;
+    scene.placeAgent(-3, 2, 0, 11);
+    float const rad = GetParam().degrees * 3.14159265f / 180.0f;
+    scene.wm.getSelf().acceleration = salt::Vector3f(0, 9.81f * std::sin(rad), 9.81f * std::cos(rad));
+    for (int i = 0; i < 50; ++i)
+    {
+        scene.main.request.actionID = ActionRequest::walk;
+        scene.main.behaviour.execute();
+    }
+    EXPECT_EQ(scene.main.request.actionID == ActionRequest::getup, GetParam().getsUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Degrees, TiltTest,
+                         testing::Values(Tilt{30.0f, false}, Tilt{55.0f, false}, Tilt{65.0f, true},
+                                         Tilt{75.0f, true}),
+                         [](testing::TestParamInfo<Tilt> const& p)
+                         { return std::to_string(static_cast<int>(p.param.degrees)) + "Degrees"; });
 
 // Number 11 walks 3 m in front of the opponent goal facing its own, whatever its role.
 TEST(ExecuteTest, NumberElevenStandsBeforeTheOpponentGoal)
