@@ -20,9 +20,9 @@ class KickOffBeam
     // A new wait before a kick-off: the next update beams.
     void Reset();
 
-    // A ball nearer ahead than this may touch the toes; the place lies 0.2 m behind it, the beam scatters
-    // it by 0.05 m.
-    static constexpr float kClearX = 0.17f; // m, agent frame
+    // A ball nearer ahead than this may touch a toe (one did at 0.16 m); the place lies 0.2 m behind it,
+    // and the beam scatters it by 0.05 m.
+    static constexpr float kClearX = 0.18f; // m, agent frame
     // Cycles after a beam before a sighting shows the new place, and without a sighting before it beams
     // again.
     static constexpr int kSettleCycles = 10;

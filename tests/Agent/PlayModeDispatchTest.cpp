@@ -297,6 +297,30 @@ TEST_F(PlayModeDispatch, BeamFollowsEveryChangeOfFormationAndNumber)
     }
 }
 
+// Player 11's kick-off place lies beside the centre spot: out of sight of the ball it beams once and then
+// only after each settling; in the other side's formation it beams every cycle.
+TEST_F(PlayModeDispatch, KickOffTakerBeamsAgainOnlyWhenDue)
+{
+    self().setUnum(11);
+    field().teamIndex = TI_LEFT;
+    std::vector<int> beamed;
+    for (int cycle = 1; cycle <= 25; ++cycle)
+    {
+        if (think("BeforeKickOff").find("(beam -0.1 0 0)") != std::string::npos)
+        {
+            beamed.push_back(cycle);
+        }
+    }
+    EXPECT_EQ(beamed, (std::vector<int>{1, 12, 23}));
+
+    think("PlayOn");
+    EXPECT_EQ(think("BeforeKickOff").rfind("(beam -0.1 0 0)", 0), 0u) << "a new wait beams at once";
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        EXPECT_EQ(think("Goal_Left").rfind("(beam -12 -1 0)", 0), 0u) << "not the taker after its own goal";
+    }
+}
+
 TEST_F(PlayModeDispatch, NoUniformNumberMeansNoBeam)
 {
     self().setUnum(0);
