@@ -312,17 +312,16 @@ void BaseAgent::beamAndInit()
         mHeadMotionRequest.yaw = 0.0f;
         mHeadMotionRequest.pitch = kKickOffHeadPitch;
         WorldModel& model = worldModel();
-        KickOffBeam::Ball ball;
-        ball.seen = model.SeeBall();
-        ball.local = model.getBall().GetBallLocalPos().To2D();
-        if (!mKickOffBeam.Update(ball))
+        bool const seen = model.SeeBall();
+        salt::Vector2f const ball = model.getBall().GetBallLocalPos().To2D(); // m, agent frame
+        if (!mKickOffBeam.Update(seen, ball))
         {
             beamCommand.clear();
         }
-        else if (ball.seen)
+        else if (seen)
         {
-            mainLog() << "BaseAgent-->kick-off taker beams, the ball seen at " << ball.local.x() << " "
-                      << ball.local.y() << std::endl;
+            mainLog() << "BaseAgent-->kick-off taker beams, the ball seen at " << ball.x() << " " << ball.y()
+                      << std::endl;
         }
     }
     holdInitPosture();

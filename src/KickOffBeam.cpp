@@ -7,15 +7,15 @@ namespace
 constexpr float kNearRadius = 0.45f; // m, planar, agent frame
 } // namespace
 
-bool KickOffBeam::Update(Ball const& ball)
+bool KickOffBeam::Update(bool ballSeen, salt::Vector2f const& ball)
 {
     ++mSinceBeam;
-    mSinceSighting = ball.seen ? 0 : mSinceSighting + 1;
+    mSinceSighting = ballSeen ? 0 : mSinceSighting + 1;
     bool beam = !mBeamed;
     if (mBeamed && mSinceBeam > kSettleCycles)
     {
-        bool const clear = ball.local.x() >= kClearX && ball.local.Length() < kNearRadius;
-        beam = ball.seen ? !clear : mSinceSighting > kSettleCycles;
+        bool const clear = ball.x() >= kClearX && ball.Length() < kNearRadius;
+        beam = ballSeen ? !clear : mSinceSighting > kSettleCycles;
     }
     if (beam)
     {

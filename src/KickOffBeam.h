@@ -7,16 +7,10 @@
 class KickOffBeam
 {
   public:
-    // What the taker knows of the ball this cycle.
-    struct Ball
-    {
-        bool seen;            // at the last vision frame
-        salt::Vector2f local; // m, agent frame (x forward, y left), as last seen
-    };
-
     // True when the taker should beam this cycle: at first, and after each beam once it has stood long
     // enough to be seen from where it landed, while the ball lies against its feet or is out of sight.
-    bool Update(Ball const& ball);
+    // ballSeen: at the last vision frame; ball: m, agent frame (x forward, y left), as last seen.
+    bool Update(bool ballSeen, salt::Vector2f const& ball);
     // A new wait before a kick-off: the next update beams.
     void Reset();
 

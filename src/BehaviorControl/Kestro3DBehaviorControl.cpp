@@ -12,7 +12,7 @@
 namespace
 {
 // An upright robot reads about 9.8 m/s^2 upward; one tilted more than 60 degrees, less than half of it. A
-// robot propped up on its back at 60 to 75 degrees cannot walk, and the get-up engine already takes it for
+// robot propped up on its back at 60 to 78 degrees cannot walk, and the get-up engine already takes it for
 // lying.
 constexpr float kFallenFilteredAccZ = 4.9f; // m/s^2
 constexpr float kAccFilterKeep = 0.9f;

@@ -8,20 +8,32 @@
 namespace
 {
 
-KickOffBeam::Ball seenAt(float x, float y)
+// What the taker knows of the ball in one cycle.
+struct Ball
 {
-    return KickOffBeam::Ball{true, salt::Vector2f(x, y)};
+    bool seen;
+    salt::Vector2f local; // m, agent frame
+};
+
+Ball seenAt(float x, float y)
+{
+    return Ball{true, salt::Vector2f(x, y)};
 }
 
-KickOffBeam::Ball const kUnseen{false, salt::Vector2f(0.0f, 0.0f)};
+Ball const kUnseen{false, salt::Vector2f(0.0f, 0.0f)};
+
+bool update(KickOffBeam& beam, Ball const& ball)
+{
+    return beam.Update(ball.seen, ball.local);
+}
 
 // The cycles, counted from 1, on which the taker beams while it sees the same ball every cycle.
-std::vector<int> beamCycles(KickOffBeam& beam, KickOffBeam::Ball const& ball, int cycles)
+std::vector<int> beamCycles(KickOffBeam& beam, Ball const& ball, int cycles)
 {
     std::vector<int> beamed;
     for (int cycle = 1; cycle <= cycles; ++cycle)
     {
-        if (beam.Update(ball))
+        if (update(beam, ball))
         {
             beamed.push_back(cycle);
         }
@@ -43,12 +55,12 @@ TEST(KickOffBeamTest, BeamsFirstThenHoldsAPlaceWithTheBallClearAhead)
 TEST(KickOffBeamTest, SightingsBeforeTheBeamSettlesAreNotJudged)
 {
     KickOffBeam beam;
-    ASSERT_TRUE(beam.Update(kUnseen));
+    ASSERT_TRUE(update(beam, kUnseen));
     for (int cycle = 0; cycle < kSettle; ++cycle)
     {
-        EXPECT_FALSE(beam.Update(seenAt(0.1f, 0.0f))) << cycle;
+        EXPECT_FALSE(update(beam, seenAt(0.1f, 0.0f))) << cycle;
     }
-    EXPECT_TRUE(beam.Update(seenAt(0.1f, 0.0f)));
+    EXPECT_TRUE(update(beam, seenAt(0.1f, 0.0f)));
 }
 
 struct Sighting
@@ -67,12 +79,12 @@ TEST_P(KickOffBeamSighting, BeamsAgainWhileTheBallMayTouchItsFeet)
 {
     Sighting const sighting = GetParam();
     KickOffBeam beam;
-    ASSERT_TRUE(beam.Update(seenAt(0.2f, 0.0f)));
+    ASSERT_TRUE(update(beam, seenAt(0.2f, 0.0f)));
     for (int cycle = 0; cycle < kSettle; ++cycle)
     {
-        beam.Update(seenAt(0.2f, 0.0f));
+        update(beam, seenAt(0.2f, 0.0f));
     }
-    EXPECT_EQ(beam.Update(seenAt(sighting.x, sighting.y)), sighting.beams);
+    EXPECT_EQ(update(beam, seenAt(sighting.x, sighting.y)), sighting.beams);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, KickOffBeamSighting,
@@ -98,7 +110,7 @@ TEST(KickOffBeamTest, AHeldPlaceIsLeftWhenTheBallIsSeenNearOrLost)
 {
     KickOffBeam beam;
     beamCycles(beam, seenAt(0.2f, 0.0f), 50);
-    EXPECT_TRUE(beam.Update(seenAt(0.12f, 0.0f)));
+    EXPECT_TRUE(update(beam, seenAt(0.12f, 0.0f)));
 
     beamCycles(beam, seenAt(0.2f, 0.0f), 50);
     EXPECT_EQ(beamCycles(beam, kUnseen, kSettle + 1), std::vector<int>{kSettle + 1});
@@ -109,5 +121,5 @@ TEST(KickOffBeamTest, ResetBeamsAtTheNextUpdate)
     KickOffBeam beam;
     beamCycles(beam, seenAt(0.2f, 0.0f), 50);
     beam.Reset();
-    EXPECT_TRUE(beam.Update(seenAt(0.2f, 0.0f)));
+    EXPECT_TRUE(update(beam, seenAt(0.2f, 0.0f)));
 }
