@@ -17,9 +17,11 @@ namespace
 constexpr float kFallenFilteredAccZ = 4.9f; // m/s^2
 constexpr float kAccFilterKeep = 0.9f;
 
-// Player 11 takes no role: it waits this far in front of the opponent goal, facing its own.
+// Player 11 takes no role: it waits this far in front of the opponent goal, facing its own, beside the goal's
+// axis: on it, it stood in the path of our dribble to the goal centre, and the dribblers ran into it.
 constexpr int kWaitingStrikerUnum = 11;
 constexpr float kStrikerStandOff = 3.0f; // m
+constexpr float kStrikerSideY = 2.5f;    // m, field y, outside the penalty area's side edge
 constexpr double kFacingOwnGoal = 180.0; // deg, field frame
 
 // Where the forwards and the centre wait at the opponent's set piece.
@@ -129,7 +131,8 @@ void Kestro3DBehaviorControl::execute()
     }
     else if (unum == kWaitingStrikerUnum)
     {
-        GoToPointAndTurnTo(salt::Vector2f(field.fieldLength / 2.0f - kStrikerStandOff, 0.0f), kFacingOwnGoal);
+        GoToPointAndTurnTo(salt::Vector2f(field.fieldLength / 2.0f - kStrikerStandOff, kStrikerSideY),
+                           kFacingOwnGoal);
     }
     else
     {

@@ -326,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(Degrees, TiltTest,
                          [](testing::TestParamInfo<Tilt> const& p)
                          { return std::to_string(static_cast<int>(p.param.degrees)) + "Degrees"; });
 
-// Number 11 walks 3 m in front of the opponent goal facing its own, whatever its role.
+// Number 11 walks 3 m in front of the opponent goal facing its own, whatever its role, 2.5 m beside the
+// goal's axis, out of the path of a dribble to the goal centre.
 TEST(ExecuteTest, NumberElevenStandsBeforeTheOpponentGoal)
 {
     BehaviorScene scene;
@@ -334,7 +335,7 @@ TEST(ExecuteTest, NumberElevenStandsBeforeTheOpponentGoal)
     scene.analyse(3);
     scene.wm.getSelf().acceleration = salt::Vector3f(0, 0, 30.0f);
     scene.main.behaviour.execute();
-    scene.twin.behaviour.GoToPointAndTurnTo(salt::Vector2f(kFieldLength / 2 - 3, 0), 180.0);
+    scene.twin.behaviour.GoToPointAndTurnTo(salt::Vector2f(kFieldLength / 2 - 3, 2.5f), 180.0);
     EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
 }
 
