@@ -6,6 +6,7 @@
 
 #include "BehaviorScene.h"
 #include "Utilities/StaticModule.h"
+#include "salt/gmath.h"
 
 namespace
 {
@@ -310,7 +311,7 @@ TEST_P(TiltTest, BeyondSixtyDegreesGetsUp)
 {
     BehaviorScene scene;
     scene.placeAgent(-3, 2, 0, 11);
-    float const rad = GetParam().degrees * 3.14159265f / 180.0f;
+    float const rad = salt::gDegToRad(GetParam().degrees);
     scene.wm.getSelf().acceleration = salt::Vector3f(0, 9.81f * std::sin(rad), 9.81f * std::cos(rad));
     for (int i = 0; i < 50; ++i)
     {
