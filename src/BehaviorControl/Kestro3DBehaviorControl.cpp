@@ -41,8 +41,7 @@ constexpr float kKickInMaxX = 6.0f;    // m
 
 Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler,
                                                  BehaviorControlInterfaces const& interfaces)
-    : BehaviorControl(interfaces), mModuleHandler(handler), wayPoints(), defenceState(2),
-      golieState(goAround), mFilteredAcc(0.0f, 0.0f, 0.0f)
+    : BehaviorControl(interfaces), mModuleHandler(handler), wayPoints(), defenceState(2), golieState(goAround)
 {
 }
 
@@ -112,13 +111,11 @@ void Kestro3DBehaviorControl::execute()
     log() << "time: " << field.gameTime << std::endl;
 
     salt::Vector3f const acc = wm.getSelf().GetAcceleration();
-    // Seeded from the first reading, so that an upright robot does not start out as fallen.
-    mFilteredAcc = mAccFilterSeeded ? mFilteredAcc * kAccFilterKeep + acc * (1.0f - kAccFilterKeep) : acc;
-    mAccFilterSeeded = true;
+    mFilteredAcc = mFilteredAcc * kAccFilterKeep + acc * (1.0f - kAccFilterKeep);
 
     if (mFilteredAcc.z() < kFallenFilteredAccZ)
     {
-        log() << "Getting Up!" << std::endl;
+        log() << "Getting Up! filtered acceleration " << mFilteredAcc << std::endl;
         mInterfaces.actionRequest.actionID = ActionRequest::getup;
         return;
     }

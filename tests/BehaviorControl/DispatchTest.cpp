@@ -239,8 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
                      decision(&K::Forward1OffDecision), -6.0f, 0.0f}),
     [](testing::TestParamInfo<DispatchCase> const& p) { return std::string(p.param.name); });
 
-// The accelerometer filter starts from the first reading: an upright robot plays from its first cycle, and a
-// fall after it shows as soon as the filtered z has dropped below 4.9 m/s^2 (a tilt of 60 degrees).
+// The server creates every robot standing, and the filter starts from upright: an upright robot plays from
+// its first cycle, and a fall after it shows as soon as the filtered z has dropped below 4.9 m/s^2 (a tilt of
+// 60 degrees).
 TEST(ExecuteTest, UprightStartPlaysAtOnce)
 {
     BehaviorScene scene;
@@ -262,17 +263,52 @@ TEST(ExecuteTest, UprightStartPlaysAtOnce)
         scene.main.behaviour.execute();
         ++cycles;
     } while (r.actionID != ActionRequest::getup && cycles < 50);
-    EXPECT_EQ(cycles, 7) << "the seed weighs like an upright history";
+    EXPECT_EQ(cycles, 7);
 }
 
-TEST(ExecuteTest, LyingStartGetsUpAtOnce)
+// The first readings are the robot's drop onto the field and its landings. Taken for a posture, they made a
+// standing robot get up where it stood, and one kick-off taker fell from it before the kick-off.
+struct StartReadings
+{
+    char const* name;
+    std::vector<salt::Vector3f> readings; // m/s^2, torso frame
+};
+
+class StartTest : public testing::TestWithParam<StartReadings>
+{
+};
+
+TEST_P(StartTest, IsNoFall)
 {
     BehaviorScene scene;
     scene.placeAgent(-3, 2, 0, 11);
-    scene.wm.getSelf().acceleration = salt::Vector3f(0, 9.8f, 0.5f);
-    scene.main.behaviour.execute();
-    EXPECT_EQ(scene.main.request.actionID, ActionRequest::getup);
+    std::vector<salt::Vector3f> readings = GetParam().readings;
+    readings.insert(readings.end(), 30, salt::Vector3f(0.0f, 0.01f, 9.81f));
+    for (std::size_t cycle = 0; cycle < readings.size(); ++cycle)
+    {
+        scene.wm.getSelf().acceleration = readings[cycle];
+        scene.main.request.actionID = ActionRequest::walk;
+        scene.main.behaviour.execute();
+        ASSERT_NE(scene.main.request.actionID, ActionRequest::getup) << "cycle " << cycle;
+    }
 }
+
+// Both as read on the real server.
+INSTANTIATE_TEST_SUITE_P(Server, StartTest,
+                         testing::Values(StartReadings{"InTheAir",
+                                                       {{0, 0, 0},
+                                                        {0, 0, 0.01f},
+                                                        {0, 0, 29.42f},
+                                                        {0, 0, 0},
+                                                        {0, 0, 9.81f},
+                                                        {0, 0, 0.01f},
+                                                        {0, 0, 0.02f},
+                                                        {0, 0, 46.96f},
+                                                        {0, 0, 7.52f}}},
+                                         StartReadings{"UpsideDown",
+                                                       {{0, 0.11f, -10.44f}, {0, 0, 9.81f}, {0, 0, 29.42f}}}),
+                         [](testing::TestParamInfo<StartReadings> const& p)
+                         { return std::string(p.param.name); });
 
 TEST(ExecuteTest, AFallShowsAfterSevenCycles)
 {
@@ -376,8 +412,11 @@ TEST(ExecuteTest, TheGoalkeeperGetsUpFirst)
     BehaviorScene scene;
     scene.placeAgent(-8, 0, 0, 1);
     scene.wm.getSelf().acceleration = salt::Vector3f(0, 9.8f, 0.5f);
-    scene.main.head.headMotionType = HeadMotionRequest::LookLeft;
-    scene.main.behaviour.execute();
+    for (int cycle = 0; cycle < 8; ++cycle)
+    {
+        scene.main.head.headMotionType = HeadMotionRequest::LookLeft;
+        scene.main.behaviour.execute();
+    }
     EXPECT_EQ(scene.main.request.actionID, ActionRequest::getup);
     EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::LookLeft);
 }
