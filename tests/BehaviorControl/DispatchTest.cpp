@@ -240,8 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](testing::TestParamInfo<DispatchCase> const& p) { return std::string(p.param.name); });
 
 // The server creates every robot standing, and the filter starts from upright: an upright robot plays from
-// its first cycle, and a fall after it shows as soon as the filtered z has dropped below 4.9 m/s^2 (a tilt of
-// 60 degrees).
+// its first cycle.
 TEST(ExecuteTest, UprightStartPlaysAtOnce)
 {
     BehaviorScene scene;
@@ -254,16 +253,6 @@ TEST(ExecuteTest, UprightStartPlaysAtOnce)
     EXPECT_EQ(r.actionID, ActionRequest::walk);
     EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::LookLeft)
         << "number 11 leaves the head alone";
-
-    self.acceleration = salt::Vector3f(9.8f, 0, 0);
-    int cycles = 0;
-    do
-    {
-        r.actionID = ActionRequest::walk;
-        scene.main.behaviour.execute();
-        ++cycles;
-    } while (r.actionID != ActionRequest::getup && cycles < 50);
-    EXPECT_EQ(cycles, 7);
 }
 
 // The first readings are the robot's drop onto the field and its landings. Taken for a posture, they made a
@@ -310,6 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Server, StartTest,
                          [](testing::TestParamInfo<StartReadings> const& p)
                          { return std::string(p.param.name); });
 
+// A fall shows as soon as the filtered z has dropped below 4.9 m/s^2 (a tilt of 60 degrees).
 TEST(ExecuteTest, AFallShowsAfterSevenCycles)
 {
     BehaviorScene scene;
