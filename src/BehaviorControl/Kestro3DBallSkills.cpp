@@ -1,14 +1,17 @@
 // Ball skills of the match behaviour: approaching and dribbling the ball, kicking, shot choice and covering.
+#include <cmath>
 #include <iostream>
 
 #include "Action/ActionRequest.h"
 #include "BehaviorControl/BehaviorGeometry.h"
 #include "BehaviorControl/Kestro3DBehaviorControl.h"
+
 #include "Geometry/Geometry.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Utilities/Logger.h"
 #include "WorldModel/WorldModel.h"
 #include "salt/gmath.h"
+#include <cmath>
 
 using BehaviorGeometry::clamp;
 using BehaviorGeometry::unitByAngle;
@@ -49,7 +52,11 @@ constexpr float kKeeperRightSideY = -0.3f; // m: a keeper at or above it leaves 
 constexpr float kRightShotShift = 0.12f;   // m of shift per m of ball distance to the goal
 constexpr float kLeftShotY = 1.0f;         // m
 constexpr float kLeftShotShift = 0.18f;    // m of shift per m of ball distance to the goal
-constexpr float kPostTieMargin = 0.01f;    // m
+// A keeper within this of the ball's straight path blocks a dribble: the ball and our feet meet its legs, the
+// ball sticks there and our dribblers charge it.
+constexpr float kKeeperPathClearance = 0.25f; // m, field plane
+constexpr float kPastKeeperY = 0.6f;          // m, field y of the aim past the keeper, inside the post
+constexpr float kPostTieMargin = 0.01f;       // m
 // The shot and pass permissions.
 constexpr float kOppOnBall = 0.1f;           // m: an opponent this near the ball takes a permission back
 constexpr float kShootBlockedByOpp = 1.0f;   // m
@@ -276,6 +283,37 @@ void Kestro3DBehaviorControl::localKickTo(salt::Vector2f target, KickPhase& phas
         phase = kKickApproach;
         break;
     }
+}
+
+salt::Vector2f Kestro3DBehaviorControl::aimPastKeeper(salt::Vector2f aim)
+{
+    WorldModel& wm = world();
+    salt::Vector2f const goal = wm.getFieldInfo().oppGoalCenter.To2D();
+    Player const* goalie = wm.getmOppTeamNearestToGoalie();
+    if (goalie == nullptr || (goalie->pos.To2D() - goal).Length() > kKeeperAtGoal)
+    {
+        return aim;
+    }
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const keeper = goalie->pos.To2D();
+    salt::Vector2f const path = aim - ball;
+    float const length = path.Length();
+    if (length < 0.01f)
+    {
+        return aim;
+    }
+    // How far along the path the keeper stands, and how far beside it.
+    salt::Vector2f const toKeeper = keeper - ball;
+    float const along = (toKeeper.x() * path.x() + toKeeper.y() * path.y()) / length;
+    float const beside = std::fabs(toKeeper.x() * path.y() - toKeeper.y() * path.x()) / length;
+    // A keeper just behind the ball has it at its feet.
+    if (along <= -kKeeperPathClearance || along >= length + kKeeperPathClearance ||
+        beside >= kKeeperPathClearance)
+    {
+        return aim;
+    }
+    float const side = ball.y() >= keeper.y() ? 1.0f : -1.0f;
+    return salt::Vector2f(goal.x(), goal.y() + side * kPastKeeperY);
 }
 
 void Kestro3DBehaviorControl::KickDecision()

@@ -95,6 +95,9 @@ class Kestro3DBehaviorControl : public BehaviorControl
     bool GoToBallForShoot(salt::Vector2f target);
     bool LocalViewGoToBallForShoot(salt::Vector2f target);
     void DribbleTo(salt::Vector2f destination);
+    // Where a dribble at the opponent goal aims: aim itself, or, when a keeper stands in the ball's path to
+    // it, just inside the post on the ball's side of the keeper.
+    salt::Vector2f aimPastKeeper(salt::Vector2f aim);
     bool AdjustmentForKick(salt::Vector2f target);
     void KickTo(salt::Vector2f target);
     void LocalKickTo(salt::Vector2f target);

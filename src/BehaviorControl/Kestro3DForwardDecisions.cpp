@@ -111,7 +111,7 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
     if (ballToGoal < field.goalWidth * 0.5f)
     {
         log() << "DribbleForward!" << std::endl;
-        DribbleTo(salt::Vector2f(ball.x() + kDribbleForwardStep, ball.y()));
+        DribbleTo(aimPastKeeper(salt::Vector2f(ball.x() + kDribbleForwardStep, ball.y())));
         return;
     }
     if (ballToGoal >= kShootMinDistance && ballToGoal <= kShootMaxDistance &&
@@ -124,7 +124,7 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
         }
         else
         {
-            DribbleTo(goal);
+            DribbleTo(aimPastKeeper(goal));
         }
         return;
     }
@@ -143,7 +143,7 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
     }
     if (ballToGoal <= kShootMaxDistance || opp == nullptr || ball.x() >= kDribbleStraightX)
     {
-        DribbleTo(goal);
+        DribbleTo(aimPastKeeper(goal));
         return;
     }
 

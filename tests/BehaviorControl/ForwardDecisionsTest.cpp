@@ -64,10 +64,15 @@ TEST_P(Forward1OffDribbleTable, DribblesToTheTargetOfTheScene)
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, Forward1OffDribbleTable,
-    testing::Values(DribbleCase{"BallAtTheGoalMouthIsPushedOn", 5, 2, 8.5f, 0.3f, 1, 8.8f, 0.0f, 9.0f, 0.3f},
-                    // 1.9 m from the goal centre: nearer than the shooting zone.
-                    DribbleCase{"JustShortOfTheZoneDribblesAtTheGoal", 4, 2, 7.1f, 0, 0, 0, 0, 9, 0},
-                    DribbleCase{"FarUpTheFieldDribblesStraightAtTheGoal", 2, 3, 4.5f, 5, 4, 6, 4, 9, 0}),
+    testing::Values(
+        DribbleCase{"BallAtTheGoalMouthIsPushedOn", 5, 2, 8.5f, 0.3f, 1, 8.8f, 0.0f, 9.0f, 0.3f},
+        // A keeper in the ball's path: pushed on at it, the ball stuck at its feet.
+        DribbleCase{"KeeperInThePushIsPassedOnTheBallsSide", 7, 0, 8.2f, 0.05f, 1, 8.5f, 0, 9, 0.6f},
+        DribbleCase{"BallAtTheKeepersFeetIsPushedOutBeside", 7, 0, 8.5f, 0, 1, 8.5f, 0, 9, 0.6f},
+        DribbleCase{"KeeperBeforeTheGoalCentreIsPassedOnTheBallsSide", 6, 0, 7.6f, -0.1f, 1, 8, 0, 9, -0.6f},
+        // 1.9 m from the goal centre: nearer than the shooting zone.
+        DribbleCase{"JustShortOfTheZoneDribblesAtTheGoal", 4, 2, 7.1f, 0, 0, 0, 0, 9, 0},
+        DribbleCase{"FarUpTheFieldDribblesStraightAtTheGoal", 2, 3, 4.5f, 5, 4, 6, 4, 9, 0}),
     [](testing::TestParamInfo<DribbleCase> const& p) { return std::string(p.param.name); });
 
 // 2 m from the goal centre is inside the shooting zone: without opponents the shot is allowed.
