@@ -5,13 +5,11 @@
 #include "Action/ActionRequest.h"
 #include "BehaviorControl/BehaviorGeometry.h"
 #include "BehaviorControl/Kestro3DBehaviorControl.h"
-
 #include "Geometry/Geometry.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Utilities/Logger.h"
 #include "WorldModel/WorldModel.h"
 #include "salt/gmath.h"
-#include <cmath>
 
 using BehaviorGeometry::clamp;
 using BehaviorGeometry::unitByAngle;
