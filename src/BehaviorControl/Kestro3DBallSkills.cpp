@@ -1,5 +1,4 @@
 // Ball skills of the match behaviour: approaching and dribbling the ball, kicking, shot choice and covering.
-#include <cmath>
 #include <iostream>
 
 #include "Action/ActionRequest.h"
@@ -81,6 +80,14 @@ bool alignsToKickAngle(int kickMode)
 float directionDeg(salt::Vector2f const& v)
 {
     return salt::gRadToDeg(salt::gArcTan2(v.y(), v.x()));
+}
+
+// The opponent nearest its goal when it stands near enough to the goal centre to keep it; null otherwise.
+Player const* keeperAtGoal(WorldModel& wm)
+{
+    Player const* goalie = wm.getmOppTeamNearestToGoalie();
+    salt::Vector2f const goal = wm.getFieldInfo().oppGoalCenter.To2D();
+    return goalie != nullptr && (goalie->pos.To2D() - goal).Length() <= kKeeperAtGoal ? goalie : nullptr;
 }
 } // namespace
 
@@ -285,10 +292,8 @@ void Kestro3DBehaviorControl::localKickTo(salt::Vector2f target, KickPhase& phas
 
 salt::Vector2f Kestro3DBehaviorControl::aimPastKeeper(salt::Vector2f aim)
 {
-    WorldModel& wm = world();
-    salt::Vector2f const goal = wm.getFieldInfo().oppGoalCenter.To2D();
-    Player const* goalie = wm.getmOppTeamNearestToGoalie();
-    if (goalie == nullptr || (goalie->pos.To2D() - goal).Length() > kKeeperAtGoal)
+    Player const* goalie = keeperAtGoal(world());
+    if (goalie == nullptr)
     {
         return aim;
     }
@@ -302,8 +307,8 @@ salt::Vector2f Kestro3DBehaviorControl::aimPastKeeper(salt::Vector2f aim)
     }
     // How far along the path the keeper stands, and how far beside it.
     salt::Vector2f const toKeeper = keeper - ball;
-    float const along = (toKeeper.x() * path.x() + toKeeper.y() * path.y()) / length;
-    float const beside = std::fabs(toKeeper.x() * path.y() - toKeeper.y() * path.x()) / length;
+    float const along = toKeeper.Dot(path) / length;
+    float const beside = (toKeeper - path * (along / length)).Length();
     // A keeper just behind the ball has it at its feet.
     if (along <= -kKeeperPathClearance || along >= length + kKeeperPathClearance ||
         beside >= kKeeperPathClearance)
@@ -311,6 +316,7 @@ salt::Vector2f Kestro3DBehaviorControl::aimPastKeeper(salt::Vector2f aim)
         return aim;
     }
     float const side = ball.y() >= keeper.y() ? 1.0f : -1.0f;
+    salt::Vector2f const goal = world().getFieldInfo().oppGoalCenter.To2D();
     return salt::Vector2f(goal.x(), goal.y() + side * kPastKeeperY);
 }
 
@@ -327,14 +333,15 @@ void Kestro3DBehaviorControl::KickDecision()
     {
         log() << "I Can Localize" << std::endl;
         salt::Vector2f const goal = field.oppGoalCenter.To2D();
-        if (goalie == nullptr || (goalie->pos.To2D() - goal).Length() > kKeeperAtGoal)
+        Player const* keeperNearGoal = keeperAtGoal(wm);
+        if (keeperNearGoal == nullptr)
         {
             kick.kickMode = KickRequest::PassKick;
             kick.kickAngle = 0.0f;
             KickTo(goal);
             return;
         }
-        salt::Vector2f const keeper = goalie->pos.To2D();
+        salt::Vector2f const keeper = keeperNearGoal->pos.To2D();
         log() << "OppPos: " << keeper << std::endl;
         float const half = field.fieldLength / 2.0f;
         salt::Vector2f const rightPost(half, -field.goalWidth / 2.0f);
