@@ -10,8 +10,22 @@
 namespace
 {
 
-// Angle by which the knee joint sits forward of the straight hip-to-knee line (atan(0.005 / 0.12)).
-const float kKneeOffset = 0.04164258f;
+// What the simulator's robot types change of the standard body (m, in its robot-type table): longer legs
+// move the thigh's centre down from the hip joint and the ankle joint down from the shank's centre.
+struct BodyType
+{
+    float halfHipWidth;
+    float hipToThighCoM;
+    float shankCoMToAnkle;
+    float upperArmToElbow;
+};
+const BodyType kBodyTypes[] = {
+    {0.055f, -0.04f, -0.055f, 0.07f},                           // 0: standard
+    {0.055f, -0.05832f, -0.07332f, 0.10664f},                   // 1: longer legs and arms
+    {0.055f, -0.04f, -0.055f, 0.07f},                           // 2: other ankle motors
+    {0.072954143f, -0.067868424f, -0.082868424f, 0.125736848f}, // 3: longer still, wider hip
+    {0.055f, -0.04f, -0.055f, 0.07f},                           // 4: toes
+};
 // Cosine of the 45-degree tilt of the hip yaw-pitch axis.
 const float kHipAxisCos = 0.7071f;
 const double kPi = 3.14159265358979323846;
@@ -102,7 +116,7 @@ Nao::Nao()
       neckAnchor(0.0f, 0.0f, 0.09f), neckMass(0.05f), headAnchor(0.0f, 0.0f, 0.065f), headMass(0.35f),
       shoulderAnchor(0.098f, 0.0f, 0.075f), shoulderMass(0.07f), upperArmCoM(0.01f, 0.02f, 0.0f),
       upperArmMass(0.15f), elbowAnchor(0.01f, 0.07f, 0.009f), elbowMass(0.035f),
-      lowerArmCoM(0.0f, 0.05f, 0.0f), lowerArmMass(0.2f), NAO_A(0.0f), NAO_B(0.0f)
+      lowerArmCoM(0.0f, 0.05f, 0.0f), lowerArmMass(0.2f), NAO_A(0.0f), NAO_B(0.0f), kneeOffset(0.0f)
 {
     jointMin = JointId::First;
     jointMax = JointId::Last;
@@ -111,6 +125,16 @@ Nao::Nao()
 }
 
 Nao::~Nao() = default;
+
+void Nao::SetRobotType(int type)
+{
+    const int count = static_cast<int>(sizeof(kBodyTypes) / sizeof(kBodyTypes[0]));
+    const BodyType& body = kBodyTypes[type >= 0 && type < count ? type : 0];
+    hipAnchor.x() = body.halfHipWidth;
+    thighCoM.z() = body.hipToThighCoM;
+    anklePitchAnchor.z() = body.shankCoMToAnkle;
+    elbowAnchor.y() = body.upperArmToElbow;
+}
 
 void Nao::SetupLinks()
 {
@@ -159,6 +183,8 @@ void Nao::SetupLinks()
 
     NAO_A = links[JointId::RightKnee].b.Length();
     NAO_B = links[JointId::LeftAnklePitch].b.Length();
+    const salt::Vector3f thigh = links[JointId::LeftKnee].b;
+    kneeOffset = salt::gArcTan2(thigh.y(), -thigh.z());
     NAO_Dl = links[JointId::LeftHipYawPitch].b;
     NAO_Dr = links[JointId::RightHipYawPitch].b;
     NAO_E = -links[JointId::LeftAnkleRoll].c;
@@ -252,8 +278,8 @@ bool Nao::IK_leg(salt::Matrix const& hip, float A, float B, salt::Matrix const& 
         return false;
     }
     const float k = salt::gArcCos(cosKnee);
-    log << " kneePitch: " << k << " default4: " << kKneeOffset << std::endl;
-    const float knee = kKneeOffset - k;
+    log << " kneePitch: " << k << " default4: " << kneeOffset << std::endl;
+    const float knee = kneeOffset - k;
     log << "kneePitch: " << knee << std::endl;
 
     const float q6a = static_cast<float>(std::asin(std::sin(kPi - k) * A / C));

@@ -11,6 +11,10 @@ class Nao : public Robot
     Nao();
     ~Nao() override;
 
+    // Takes the body of one of the simulator's robot types (0 to 4; any other keeps the standard body).
+    // Call before Init: the link table and the leg lengths follow from it.
+    void SetRobotType(int type);
+
     // Closed-form leg solution refined numerically on the model; true when both stages succeed.
     bool IK_leg(salt::Matrix const& torso, salt::Matrix const& foot, bool left) override;
     // Closed-form solutions for both legs; a leg without solution keeps its earlier angles.
@@ -62,6 +66,7 @@ class Nao : public Robot
     // Leg dimensions derived from the link table.
     float NAO_A;           // m, thigh length
     float NAO_B;           // m, shank length
+    float kneeOffset;      // rad, the knee joint ahead of the hip joint over the thigh length
     salt::Vector3f NAO_Dl; // m, torso origin to left hip joint, torso frame
     salt::Vector3f NAO_Dr; // m, torso origin to right hip joint, torso frame
     salt::Vector3f NAO_E;  // m, foot centre of mass to ankle joint, foot frame

@@ -56,7 +56,10 @@ Self::~Self() = default;
 bool Self::Init()
 {
     robotKind = 1;
-    if (!StaticModule<Nao>::getInstancePtr()->Init())
+    Nao* const nao = StaticModule<Nao>::getInstancePtr();
+    // The model must have the legs of the robot the scene command asks for, or the leg solution misses.
+    nao->SetRobotType(GetRobotType());
+    if (!nao->Init())
     {
         std::cerr << "[Self] ERROR: Robot init failed\n";
         return false;

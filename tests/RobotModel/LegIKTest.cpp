@@ -218,6 +218,26 @@ TEST_F(LegIKTest, RefinedSolutionReturnsTheAnglesAndReachesTheAnkle)
     }
 }
 
+TEST_F(LegIKTest, TheLongerLegsOfRobotTypeOneAreSolvedOnTheirOwnLengths)
+{
+    nao.SetRobotType(1);
+    ASSERT_TRUE(nao.Init());
+    const float thigh = std::hypot(0.13832f, 0.005f);
+    const float shank = 0.11832f;
+    std::mt19937 rng(11);
+    for (int trial = 0; trial < 20; ++trial)
+    {
+        const bool left = trial % 2 == 0;
+        SCOPED_TRACE(std::string(left ? "left" : "right") + " trial " + std::to_string(trial));
+        const RandomLeg leg = PoseRandomLeg(rng, left);
+        const salt::Matrix hip = HipPose(leg.torso, link(LegLink(left, 0)).b);
+        ASSERT_TRUE(nao.IK_leg(hip, thigh, shank, AnklePose(leg.foot), left));
+        ExpectLegAngles(left, leg.angles, 1e-4f);
+        ASSERT_TRUE(nao.IK_leg(leg.torso, leg.foot, left));
+        ExpectLegAngles(left, leg.angles, 1e-3f);
+    }
+}
+
 TEST_F(LegIKTest, NumericalSolveConvergesFromTheZeroPose)
 {
     const float angles[6] = {-0.2f, 0.1f, -0.5f, -0.9f, 0.4f, -0.1f};

@@ -236,3 +236,43 @@ TEST(NaoUninitialisedTest, PerceptionBeforeInitIsHarmless)
     EXPECT_TRUE(nao.GetRobotCameraMatrix(2).IsIdentity());
     EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
 }
+
+// The simulator's robot types, in m: hip to knee joint, knee to ankle joint, half the hip width, and the
+// elbow's offset from the upper arm's centre of mass (0.02 m of it is that centre's own offset).
+struct BodyCase
+{
+    int type;
+    float thigh;
+    float shank;
+    float halfHipWidth;
+    float elbowOffset;
+};
+
+TEST(NaoRobotTypeTest, TheLinkTableTakesTheBodyOfTheRobotType)
+{
+    const float standardThigh = std::hypot(0.12f, 0.005f);
+    const std::vector<BodyCase> cases = {
+        {0, standardThigh, 0.1f, 0.055f, 0.09f},
+        {1, std::hypot(0.13832f, 0.005f), 0.11832f, 0.055f, 0.12664f},
+        {2, standardThigh, 0.1f, 0.055f, 0.09f},
+        {3, std::hypot(0.147868424f, 0.005f), 0.127868424f, 0.072954143f, 0.145736848f},
+        {4, standardThigh, 0.1f, 0.055f, 0.09f},
+        {5, standardThigh, 0.1f, 0.055f, 0.09f},
+        {-1, standardThigh, 0.1f, 0.055f, 0.09f},
+    };
+    for (const BodyCase& c : cases)
+    {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        NaoProbe nao;
+        nao.SetRobotType(c.type);
+        ASSERT_TRUE(nao.Init());
+        for (int side = 0; side < 2; ++side)
+        {
+            EXPECT_NEAR(nao.GetLink()[18 + side].b.Length(), c.thigh, 1e-6f);
+            EXPECT_NEAR(nao.GetLink()[20 + side].b.Length(), c.shank, 1e-6f);
+            EXPECT_NEAR(std::fabs(nao.GetLink()[12 + side].b.x()), c.halfHipWidth, 1e-6f);
+            EXPECT_NEAR(nao.GetLink()[8 + side].b.y(), c.elbowOffset, 1e-6f);
+        }
+        EXPECT_NEAR(nao.totalMass, 4.6071f, 1e-5f);
+    }
+}

@@ -160,3 +160,20 @@ TEST(OwnBodyStateWithRobot, EachUpdateCountsACycleAndTakesThePose)
     EXPECT_NEAR(-robotCoM.x(), com.y(), 1e-5f);
     EXPECT_NEAR(robotCoM.z(), com.z(), 1e-5f);
 }
+
+TEST(OwnBodyStateWithRobot, TheBodyModelHasTheLegsOfTheRobotTheSceneNames)
+{
+    WorldTestEnvironment environment;
+    // Player 3 is a standard robot, player 6 one with longer legs (m, knee to ankle joint).
+    const std::vector<std::pair<int, float>> shanks = {{6, 0.11832f}, {3, 0.1f}};
+    StaticModule<Nao>::init();
+    for (const auto& [unum, shank] : shanks)
+    {
+        SCOPED_TRACE(unum);
+        Self self;
+        self.setUnum(unum);
+        ASSERT_TRUE(self.Init());
+        EXPECT_NEAR(shank, StaticModule<Nao>::getInstance().GetLink()[JointId::LeftAnklePitch].b.Length(),
+                    1e-6f);
+    }
+}
