@@ -116,7 +116,8 @@ Nao::Nao()
       neckAnchor(0.0f, 0.0f, 0.09f), neckMass(0.05f), headAnchor(0.0f, 0.0f, 0.065f), headMass(0.35f),
       shoulderAnchor(0.098f, 0.0f, 0.075f), shoulderMass(0.07f), upperArmCoM(0.01f, 0.02f, 0.0f),
       upperArmMass(0.15f), elbowAnchor(0.01f, 0.07f, 0.009f), elbowMass(0.035f),
-      lowerArmCoM(0.0f, 0.05f, 0.0f), lowerArmMass(0.2f), NAO_A(0.0f), NAO_B(0.0f), kneeOffset(0.0f)
+      lowerArmCoM(0.0f, 0.05f, 0.0f), lowerArmMass(0.2f), NAO_A(0.0f), NAO_B(0.0f), NAO_A0(0.0f),
+      NAO_B0(0.0f), kneeOffset(0.0f)
 {
     jointMin = JointId::First;
     jointMax = JointId::Last;
@@ -183,6 +184,13 @@ void Nao::SetupLinks()
 
     NAO_A = links[JointId::RightKnee].b.Length();
     NAO_B = links[JointId::LeftAnklePitch].b.Length();
+    const BodyType& standard = kBodyTypes[0];
+    salt::Vector3f standardThighCoM = thighCoM;
+    standardThighCoM.z() = standard.hipToThighCoM;
+    salt::Vector3f standardAnkle = anklePitchAnchor;
+    standardAnkle.z() = standard.shankCoMToAnkle;
+    NAO_A0 = (kneeAnchor - shankCoM + standardThighCoM).Length();
+    NAO_B0 = (standardAnkle + shankCoM).Length();
     const salt::Vector3f thigh = links[JointId::LeftKnee].b;
     kneeOffset = salt::gArcTan2(thigh.y(), -thigh.z());
     NAO_Dl = links[JointId::LeftHipYawPitch].b;
@@ -374,8 +382,8 @@ void Nao::IK_leg(salt::Matrix const& torso, salt::Matrix const& leftFoot, salt::
 {
     links[torsoLink].R = torso;
     links[torsoLink].p = torso.Pos();
-    IK_leg(HipPose(torso, true), NAO_A, NAO_B, AnklePose(leftFoot), true);
-    IK_leg(HipPose(torso, false), NAO_A, NAO_B, AnklePose(rightFoot), false);
+    IK_leg(HipPose(torso, true), NAO_A0, NAO_B0, AnklePose(leftFoot), true);
+    IK_leg(HipPose(torso, false), NAO_A0, NAO_B0, AnklePose(rightFoot), false);
 }
 
 void Nao::CalcLegJointVel(salt::Vector3f const& torsoVel, salt::Vector3f const& torsoAngVel,

@@ -17,7 +17,9 @@ class Nao : public Robot
 
     // Closed-form leg solution refined numerically on the model; true when both stages succeed.
     bool IK_leg(salt::Matrix const& torso, salt::Matrix const& foot, bool left) override;
-    // Closed-form solutions for both legs; a leg without solution keeps its earlier angles.
+    // Closed-form solutions for both legs; a leg without solution keeps its earlier angles. The kicks and
+    // special actions that call it set their poses on the standard legs: it solves on those, so that a
+    // longer leg keeps their joint angles and reaches proportionally farther.
     void IK_leg(salt::Matrix const& torso, salt::Matrix const& leftFoot, salt::Matrix const& rightFoot);
     // Closed-form solution of one leg from the hip-joint pose and the ankle-joint pose.
     bool IK_leg(salt::Matrix const& hip, float A, float B, salt::Matrix const& ankle, bool left) override;
@@ -66,6 +68,8 @@ class Nao : public Robot
     // Leg dimensions derived from the link table.
     float NAO_A;           // m, thigh length
     float NAO_B;           // m, shank length
+    float NAO_A0;          // m, thigh length of the standard legs
+    float NAO_B0;          // m, shank length of the standard legs
     float kneeOffset;      // rad, the knee joint ahead of the hip joint over the thigh length
     salt::Vector3f NAO_Dl; // m, torso origin to left hip joint, torso frame
     salt::Vector3f NAO_Dr; // m, torso origin to right hip joint, torso frame

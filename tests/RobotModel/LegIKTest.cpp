@@ -238,6 +238,29 @@ TEST_F(LegIKTest, TheLongerLegsOfRobotTypeOneAreSolvedOnTheirOwnLengths)
     }
 }
 
+TEST_F(LegIKTest, KickPosesKeepTheirStandardJointAnglesOnLongerLegs)
+{
+    // A kick's crouch, torso frame (m): feet under the hips, one ahead and raised.
+    salt::Matrix leftFoot;
+    leftFoot.SetPos(salt::Vector3f(-0.055f, 0.06f, -0.33f));
+    salt::Matrix rightFoot;
+    rightFoot.SetPos(salt::Vector3f(0.055f, -0.01f, -0.36f));
+    const salt::Matrix torso;
+    nao.IK_leg(torso, leftFoot, rightFoot);
+    const boost::shared_array<float> solution = nao.GetIKJointAngle();
+    const std::vector<float> standard(solution.get() + 12, solution.get() + 24);
+
+    NaoProbe longer;
+    longer.SetRobotType(1);
+    ASSERT_TRUE(longer.Init());
+    longer.IK_leg(torso, leftFoot, rightFoot);
+    for (int id = 12; id < 24; ++id)
+    {
+        // Up to the knee joint's own offset, which differs by 0.3 degrees.
+        EXPECT_NEAR(longer.GetIKJointAngle()[id], standard[id - 12], 0.01f) << "link " << id;
+    }
+}
+
 TEST_F(LegIKTest, NumericalSolveConvergesFromTheZeroPose)
 {
     const float angles[6] = {-0.2f, 0.1f, -0.5f, -0.9f, 0.4f, -0.1f};
