@@ -63,6 +63,10 @@ constexpr float kPassFreeOfOpp = 3.0f;       // m
 // Stepping round the ball and covering.
 constexpr float kGoAroundOffset = 0.4f; // m sideways to the ball
 constexpr float kCoverStandX = -9.5f;   // m, fixed field x: a shifted cover point at or behind it stands
+// A cover point nearer an opponent than this moves out to it: on the way from the ball to our goal stand
+// opponents, and a coverer that walked to a point on one ran into it, fell and was called for charging.
+constexpr float kCoverClearance = 0.6f;   // m, field plane
+constexpr float kCoverOnOpponent = 0.01f; // m: nearer, the point's direction from it is rounding noise
 // The uncalled fuzzy controller's gains.
 constexpr float kFuzzyDistanceGain = 4.0f / 3.0f;
 constexpr float kFuzzyAngleGain = 0.08888889f;
@@ -518,6 +522,19 @@ void Kestro3DBehaviorControl::coverPoint(float distance, salt::Vector2f& point, 
     }
     point = ball + unitByAngle(toGoal) * distance;
     heading = (ball - goal).GetAngleDeg();
+    for (int index = 0; index < WorldModel::TEAM_SIZE; ++index)
+    {
+        Player& opponent = world().getOpp(index);
+        salt::Vector2f const at = opponent.pos.To2D();
+        salt::Vector2f const away = point - at;
+        if (!opponent.isValid() || away.Length() >= kCoverClearance)
+        {
+            continue;
+        }
+        // Right on it: out to the side the agent is on.
+        salt::Vector2f const side(0.0f, selfPos().y() >= at.y() ? 1.0f : -1.0f);
+        point = at + (away.Length() > kCoverOnOpponent ? away.Normalized() : side) * kCoverClearance;
+    }
 }
 
 void Kestro3DBehaviorControl::CoverTeammate(float distance)

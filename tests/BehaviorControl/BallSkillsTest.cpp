@@ -422,6 +422,37 @@ TEST(CoverTeammateTest, FarFromTheGoalCoversAtTheDistance)
     EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
 }
 
+// The ball at the centre, the cover point 3 m toward our goal at (-3, 0); an opponent there or near it moves
+// the point out to 0.6 m from it, to the agent's side when it stands right on it.
+TEST(CoverTeammateTest, APointOnAnOpponentMovesOutToTheClearance)
+{
+    struct Case
+    {
+        char const* name;
+        salt::Vector2f opponent;
+        salt::Vector2f expected;
+    };
+    const Case cases[] = {
+        {"on the point", {-3.0f, 0.0f}, {-3.0f, 0.6f}},
+        {"just behind it", {-3.3f, 0.0f}, {-2.7f, 0.0f}},
+        {"beside it, out of reach", {-3.0f, 0.8f}, {-3.0f, 0.0f}},
+    };
+    BehaviorScene scene;
+    scene.placeBall(0, 0);
+    scene.placeAgent(-4, 3, 0);
+    Player& opponent = scene.addOpponent(5, 0, 0);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        opponent.pos = salt::Vector3f(c.opponent.x(), c.opponent.y(), 0.0f);
+        scene.main.behaviour.CoverTeammate(3.0f);
+        scene.twin.behaviour.GoToPoint(c.expected, 0.8);
+        EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request))
+            << scene.main.request.walkRequest.translation << " "
+            << scene.twin.request.walkRequest.translation;
+    }
+}
+
 TEST(CoverTeammateTest, OffsetBeyondTheGoalLineStands)
 {
     BehaviorScene scene;
