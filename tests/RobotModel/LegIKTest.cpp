@@ -94,6 +94,27 @@ class LegIKTest : public NaoTest
         return leg;
     }
 
+    // Random legs posed by forward kinematics and solved back in closed form on the given lengths (m), and
+    // with `refined` also by the refined solution; legs alternate, left first.
+    void ExpectRandomLegsSolvedBack(unsigned seed, int trials, float thigh, float shank, bool refined)
+    {
+        std::mt19937 rng(seed);
+        for (int trial = 0; trial < trials; ++trial)
+        {
+            const bool left = trial % 2 == 0;
+            SCOPED_TRACE(std::string(left ? "left" : "right") + " trial " + std::to_string(trial));
+            const RandomLeg leg = PoseRandomLeg(rng, left);
+            const salt::Matrix hip = HipPose(leg.torso, link(LegLink(left, 0)).b);
+            ASSERT_TRUE(nao.IK_leg(hip, thigh, shank, AnklePose(leg.foot), left));
+            ExpectLegAngles(left, leg.angles, 1e-4f);
+            if (refined)
+            {
+                ASSERT_TRUE(nao.IK_leg(leg.torso, leg.foot, left));
+                ExpectLegAngles(left, leg.angles, 1e-3f);
+            }
+        }
+    }
+
     static salt::Matrix HipPose(salt::Matrix const& torso, salt::Vector3f const& hipOffset)
     {
         salt::Matrix hip = torso;
@@ -136,16 +157,7 @@ class LegIKTest : public NaoTest
 
 TEST_F(LegIKTest, ClosedFormInvertsForwardKinematicsForBothLegs)
 {
-    std::mt19937 rng(20130);
-    for (int trial = 0; trial < 40; ++trial)
-    {
-        const bool left = trial % 2 == 0;
-        SCOPED_TRACE(std::string(left ? "left" : "right") + " trial " + std::to_string(trial));
-        const RandomLeg leg = PoseRandomLeg(rng, left);
-        const salt::Matrix hip = HipPose(leg.torso, link(LegLink(left, 0)).b);
-        ASSERT_TRUE(nao.IK_leg(hip, kA, kB, AnklePose(leg.foot), left));
-        ExpectLegAngles(left, leg.angles, 1e-4f);
-    }
+    ExpectRandomLegsSolvedBack(20130, 40, kA, kB, false);
 }
 
 // The leg solve poses only the leg; its poses must be exactly those of the whole-body pass.
@@ -222,20 +234,7 @@ TEST_F(LegIKTest, TheLongerLegsOfRobotTypeOneAreSolvedOnTheirOwnLengths)
 {
     nao.SetRobotType(1);
     ASSERT_TRUE(nao.Init());
-    const float thigh = std::hypot(0.13832f, 0.005f);
-    const float shank = 0.11832f;
-    std::mt19937 rng(11);
-    for (int trial = 0; trial < 20; ++trial)
-    {
-        const bool left = trial % 2 == 0;
-        SCOPED_TRACE(std::string(left ? "left" : "right") + " trial " + std::to_string(trial));
-        const RandomLeg leg = PoseRandomLeg(rng, left);
-        const salt::Matrix hip = HipPose(leg.torso, link(LegLink(left, 0)).b);
-        ASSERT_TRUE(nao.IK_leg(hip, thigh, shank, AnklePose(leg.foot), left));
-        ExpectLegAngles(left, leg.angles, 1e-4f);
-        ASSERT_TRUE(nao.IK_leg(leg.torso, leg.foot, left));
-        ExpectLegAngles(left, leg.angles, 1e-3f);
-    }
+    ExpectRandomLegsSolvedBack(11, 20, std::hypot(0.13832f, 0.005f), 0.11832f, true);
 }
 
 TEST_F(LegIKTest, KickPosesKeepTheirStandardJointAnglesOnLongerLegs)
