@@ -1,6 +1,7 @@
 // Ball skills of the match behaviour: approaching and dribbling the ball, kicking, shot choice and covering.
 #include <iostream>
 
+#include "Action/ActionInfo.h"
 #include "Action/ActionRequest.h"
 #include "BehaviorControl/BehaviorGeometry.h"
 #include "BehaviorControl/Kestro3DBehaviorControl.h"
@@ -31,12 +32,14 @@ constexpr float kAdjustTurnLimit = 7.0f; // deg
 constexpr float kKickReach = 0.13f;      // m: this near the ball the kick is requested
 constexpr float kAtBallDistance = 0.25f; // m: within it and behind the ball the agent is at the ball
 constexpr float kAtBallBehind = 0.02f;   // m
-// The kick toward a point in the agent frame.
+// The kick toward a point in the agent frame. The fine alignment ends within kStandPointExact and
+// kAlignAngle: the ball as seen wanders by a few centimetres and degrees from cycle to cycle, and on the real
+// server 0.025 m and 2 degrees held together in 7 of 1389 cycles of the alignment.
 constexpr float kLocalKickStandBack = 0.18f; // m
 constexpr float kMaxKickAngle = 15.0f;       // deg: larger (or non-positive) kick angles are not served
 constexpr float kStandPointNear = 0.05f;     // m
-constexpr float kStandPointExact = 0.025f;   // m
-constexpr float kAlignAngle = 2.0f;          // deg
+constexpr float kStandPointExact = 0.04f;    // m
+constexpr float kAlignAngle = 4.0f;          // deg
 constexpr float kAlignDeadBand = 0.5f;       // deg: smaller errors do not turn
 constexpr float kAlignTurnLimit = 5.0f;      // deg
 constexpr float kFineStepGain = 0.5f;        // of the stand point vector, per cycle
@@ -288,8 +291,17 @@ void Kestro3DBehaviorControl::localKickTo(salt::Vector2f target, KickPhase& phas
         break;
     default:
         log() << "In phase 3" << std::endl;
-        requestKick();
-        phase = kKickApproach;
+        // The action control takes a new action only between two steps of the walk: the shot is asked for
+        // until it has begun, for as long as the ball stays where the check found it.
+        if (mInterfaces.actionInfo.runningAction == ActionRequest::kick ||
+            standDistance >= kKickCheckDistance || salt::gAbs(angleToTarget) >= kKickCheckAngle)
+        {
+            phase = kKickApproach;
+        }
+        else
+        {
+            requestKick();
+        }
         break;
     }
 }

@@ -160,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LocalKickCase{"StraightTargetWithKickAngleKeepsAligning", 0, 10.0f, 0.0f, 10.0f, false},
                     LocalKickCase{"PassIgnoresTheKickAngle", 2, 10.0f, 0.0f, 10.0f, true},
                     LocalKickCase{"PassWithTargetAsideAligns", 2, 0.0f, 10.0f, 0.0f, false},
+                    LocalKickCase{"ThreeDegreesAsideIsAlignedEnough", 2, 0.0f, 3.0f, 0.0f, true},
                     LocalKickCase{"NegativeAngleIsReset", 3, -4.0f, 0.0f, 0.0f, true}),
     [](testing::TestParamInfo<LocalKickCase> const& p) { return std::string(p.param.name); });
 
@@ -188,6 +189,62 @@ TEST(LocalKickToTest, ATestTwinKeepsItsOwnPhase)
     EXPECT_TRUE(BehaviorScene::untouched(r)) << "the twin starts in its own first phase";
     scene.main.behaviour.LocalKickTo(target);
     EXPECT_EQ(r.actionID, ActionRequest::kick);
+}
+
+// The action control takes a new action only between two steps of the walk, so the shot stays asked for
+// until the kick has begun; a target 4.5 degrees aside is within the shot's check but not the alignment's.
+TEST(LocalKickToTest, TheShotIsAskedForUntilTheKickBegins)
+{
+    BehaviorScene scene;
+    salt::Vector2f target;
+    placeForLocalKick(scene, 0.0f, target);
+    ActionRequest& r = scene.main.request;
+    presetKick(r, 2, 0.0f);
+    for (int call = 0; call < 4; ++call)
+    {
+        scene.main.behaviour.LocalKickTo(target);
+    }
+    ASSERT_EQ(r.actionID, ActionRequest::kick);
+    float const aside = salt::gDegToRad(4.5f);
+    salt::Vector2f const ball(0.18f, 0.0f);
+    salt::Vector2f const turned = ball + salt::Vector2f(std::cos(aside), std::sin(aside)) * 5.0f;
+    scene.main.info.runningAction = ActionRequest::walk;
+    for (int call = 0; call < 6; ++call)
+    {
+        scene.poison();
+        scene.main.behaviour.LocalKickTo(turned);
+        EXPECT_EQ(r.actionID, ActionRequest::kick) << "call " << call << " while the walk still runs";
+    }
+    scene.main.info.runningAction = ActionRequest::kick;
+    scene.poison();
+    scene.main.behaviour.LocalKickTo(turned);
+    EXPECT_TRUE(BehaviorScene::untouched(r)) << "once the kick runs, the approach starts again";
+    scene.main.info.runningAction = ActionRequest::stand;
+    scene.main.behaviour.LocalKickTo(turned);
+    scene.main.behaviour.LocalKickTo(turned);
+    EXPECT_EQ(r.actionID, ActionRequest::walk) << "on the stand point, the alignment's fine steps";
+    EXPECT_NEAR(r.walkRequest.rotation, 4.5, 1e-3);
+}
+
+TEST(LocalKickToTest, ABallThatMovesOffEndsTheShotRequest)
+{
+    BehaviorScene scene;
+    salt::Vector2f target;
+    placeForLocalKick(scene, 0.0f, target);
+    ActionRequest& r = scene.main.request;
+    for (int call = 0; call < 4; ++call)
+    {
+        scene.main.behaviour.LocalKickTo(target);
+    }
+    ASSERT_EQ(r.actionID, ActionRequest::kick);
+    scene.main.info.runningAction = ActionRequest::walk;
+    scene.placeBall(0.28f, 0.0f);
+    scene.poison();
+    scene.main.behaviour.LocalKickTo(target);
+    EXPECT_TRUE(BehaviorScene::untouched(r));
+    scene.main.behaviour.LocalKickTo(target);
+    scene.twin.behaviour.GoToRelativePoint(salt::Vector2f(0.1f, 0.0f));
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
 }
 
 // Behind the ball and lined up: the dribble pushes by walking to the destination.
