@@ -19,8 +19,15 @@ namespace
 // Approaches: stand points behind the ball on the line from the target.
 constexpr float kShootStandBack = 0.16f;   // m, field approach
 constexpr float kShootAheadMargin = 0.05f; // m the agent may stand ahead of the ball in x
-constexpr float kLocalStandBack = 0.15f;   // m, agent-frame approach
-constexpr float kLocalStandReached = 0.1f; // m
+// A stand point this near an opponent lies at its feet or in it: the walk there runs into the opponent while
+// it is nearer the ball, which the server calls charging from 0.4 m/s on. So within kCreepRadius of that
+// opponent the steps shrink to kCreepStep, about 0.15 m/s.
+constexpr float kStandPointClearance = 0.35f; // m, field plane
+constexpr float kCreepRadius = 0.8f;          // m, field plane
+constexpr float kCreepStep = 0.04f;           // walk translation per step, as the walking engine takes it
+constexpr int kRecentSightCycles = 150;       // 3 s
+constexpr float kLocalStandBack = 0.15f;      // m, agent-frame approach
+constexpr float kLocalStandReached = 0.1f;    // m
 // Dribbling pushes on while the agent is behind the ball by this much and the ball this near.
 constexpr float kPushBehind = 0.02f; // m
 constexpr double kPushReach = 0.2;   // m, horizontal ball distance
@@ -113,7 +120,9 @@ bool Kestro3DBehaviorControl::GoToBallForShoot(salt::Vector2f target)
     log() << "GoToBallForShoot: " << ball << " tmp: " << standPoint << " pos: " << selfPos() << std::endl;
     if (selfPos().x() <= ball.x() + kShootAheadMargin)
     {
-        return GoToPointAndTurnTo(standPoint, heading);
+        bool const arrived = GoToPointAndTurnTo(standPoint, heading);
+        creepByOpponentAt(standPoint);
+        return arrived;
     }
     // In front of the ball: first get back behind it.
     GoToBallToTargetLine();
@@ -546,6 +555,28 @@ void Kestro3DBehaviorControl::coverPoint(float distance, salt::Vector2f& point, 
         // Right on it: out to the side the agent is on.
         salt::Vector2f const side(0.0f, selfPos().y() >= at.y() ? 1.0f : -1.0f);
         point = at + (away.Length() > kCoverOnOpponent ? away.Normalized() : side) * kCoverClearance;
+    }
+}
+
+void Kestro3DBehaviorControl::creepByOpponentAt(salt::Vector2f point)
+{
+    WalkRequest& walk = mInterfaces.actionRequest.walkRequest;
+    if (mInterfaces.actionRequest.actionID != ActionRequest::walk || walk.translation.Length() <= kCreepStep)
+    {
+        return;
+    }
+    for (int index = 0; index < WorldModel::TEAM_SIZE; ++index)
+    {
+        Player& opponent = world().getOpp(index);
+        salt::Vector2f const at = opponent.pos.To2D();
+        // At the ball the camera looks down and misses the heads of robots close by: a robot seen lately
+        // counts.
+        if (opponent.CyclesSinceSeen() < kRecentSightCycles && (point - at).Length() < kStandPointClearance &&
+            (selfPos() - at).Length() < kCreepRadius)
+        {
+            walk.translation = walk.translation.Normalized() * kCreepStep;
+            return;
+        }
     }
 }
 

@@ -48,7 +48,8 @@ PlayerState StateBySpeed(float speed)
 } // namespace
 
 Player::Player()
-    : DynamicObject(LOST_LIMIT), unum(0), localSeen{}, globalSeen{}, name("<unnamed>"), state(PS_UNSEEN)
+    : DynamicObject(LOST_LIMIT), unum(0), unseenCycles(NEVER_SEEN), localSeen{}, globalSeen{},
+      name("<unnamed>"), state(PS_UNSEEN)
 {
     area = SquareAround(pos, BASE_REACH);
     safeArea = SquareAround(pos, SAFE_HALF_WIDTH);
@@ -61,6 +62,7 @@ void Player::setPos(const salt::Vector3f& v)
     pos = v;
     valid = true;
     lostCycles = 0;
+    unseenCycles = 0;
     globalLimbs.head = v;
     globalSeen[LIMB_HEAD] = true;
 }
@@ -299,10 +301,19 @@ std::vector<salt::Vector3f> Player::lyingArea(float scale) const
     return polygon;
 }
 
+int Player::CyclesSinceSeen() const
+{
+    return unseenCycles;
+}
+
 void Player::renew()
 {
     LogStream& log = StaticModule<Logger>::getInstance()["ActionLog"];
     log << "renew " << std::endl;
+    if (unseenCycles < NEVER_SEEN)
+    {
+        ++unseenCycles;
+    }
     if (lostCycles < LOST_LIMIT)
     {
         ++lostCycles;

@@ -88,6 +88,71 @@ TEST(GoToBallForShootTest, TargetOnTheBallGivesAFiniteStandPoint)
     EXPECT_TRUE(BehaviorScene::finiteWalk(scene.main.request));
 }
 
+// A stand point at an opponent's feet: near that opponent the walk there creeps, too slow for a charging
+// foul.
+TEST(GoToBallForShootTest, NearAnOpponentAtTheStandPointTheStepsShrink)
+{
+    struct Case
+    {
+        char const* name;
+        salt::Vector2f agent;
+        salt::Vector2f opponent;
+        int unseenCycles; // since its head was seen
+        bool creeps;
+    };
+    const Case cases[] = {
+        {"at the stand point, the agent near it", {-0.7f, 0.0f}, {-0.05f, 0.2f}, 0, true},
+        {"away from the stand point", {-0.7f, 0.0f}, {-0.7f, 0.6f}, 0, false},
+        {"at the stand point, the agent still far from it", {-1.5f, 0.0f}, {-0.05f, 0.2f}, 0, false},
+        // Looking down at the ball the agent loses sight of a head close by; the robot is still there.
+        {"out of sight for 2 s", {-0.7f, 0.0f}, {-0.05f, 0.2f}, 100, true},
+        {"out of sight for 4 s", {-0.7f, 0.0f}, {-0.05f, 0.2f}, 200, false},
+    };
+    BehaviorScene scene;
+    scene.placeBall(0, 0);
+    Player& opponent = scene.addOpponent(1, 0, 0);
+    salt::Vector2f const standPoint(-0.16f, 0.0f);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        scene.placeAgent(c.agent.x(), c.agent.y(), 0);
+        opponent.setPos(salt::Vector3f(c.opponent.x(), c.opponent.y(), 0.0f));
+        for (int cycle = 0; cycle < c.unseenCycles; ++cycle)
+        {
+            opponent.BlindEye();
+            opponent.renew();
+        }
+        opponent.pos = salt::Vector3f(c.opponent.x(), c.opponent.y(), 0.0f);
+        scene.main.behaviour.GoToBallForShoot(salt::Vector2f(5, 0));
+        scene.twin.behaviour.GoToPointAndTurnTo(standPoint, 0.0);
+        ASSERT_EQ(scene.main.request.actionID, ActionRequest::walk);
+        ASSERT_GT(scene.twin.request.walkRequest.translation.Length(), 0.05f);
+        if (c.creeps)
+        {
+            EXPECT_NEAR(scene.main.request.walkRequest.translation.Length(), 0.04f, 1e-5f);
+            EXPECT_NEAR(scene.main.request.walkRequest.translation.Normalized().Dot(
+                            scene.twin.request.walkRequest.translation.Normalized()),
+                        1.0f, 1e-5f)
+                << "the same direction";
+        }
+        else
+        {
+            EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+        }
+    }
+}
+
+// The records of opponents never seen lie at the field's origin; a stand point there is walked to as ever.
+TEST(GoToBallForShootTest, OpponentsNeverSeenDoNotSlowTheApproach)
+{
+    BehaviorScene scene;
+    scene.placeBall(0.16f, 0);
+    scene.placeAgent(-0.7f, 0, 0);
+    scene.main.behaviour.GoToBallForShoot(salt::Vector2f(5, 0));
+    scene.twin.behaviour.GoToPointAndTurnTo(salt::Vector2f(0, 0), 0.0);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+}
+
 // The ball 0.18 m ahead, with the target `targetAngle` degrees to the left of the agent's heading.
 void placeForLocalKick(BehaviorScene& scene, float targetAngle, salt::Vector2f& target)
 {
