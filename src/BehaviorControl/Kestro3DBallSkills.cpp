@@ -25,7 +25,7 @@ constexpr float kShootAheadMargin = 0.05f; // m the agent may stand ahead of the
 constexpr float kStandPointClearance = 0.35f; // m, field plane
 constexpr float kCreepRadius = 0.8f;          // m, field plane
 constexpr float kCreepStep = 0.04f;           // walk translation per step, as the walking engine takes it
-constexpr int kRecentSightCycles = 150;       // 3 s
+constexpr int kRecentSightCycles = 500;       // 10 s
 constexpr float kLocalStandBack = 0.15f;      // m, agent-frame approach
 constexpr float kLocalStandReached = 0.1f;    // m
 // Dribbling pushes on while the agent is behind the ball by this much and the ball this near.

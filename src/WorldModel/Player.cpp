@@ -301,6 +301,14 @@ std::vector<salt::Vector3f> Player::lyingArea(float scale) const
     return polygon;
 }
 
+void Player::AgeSighting()
+{
+    if (unseenCycles < NEVER_SEEN)
+    {
+        ++unseenCycles;
+    }
+}
+
 int Player::CyclesSinceSeen() const
 {
     return unseenCycles;
@@ -310,10 +318,6 @@ void Player::renew()
 {
     LogStream& log = StaticModule<Logger>::getInstance()["ActionLog"];
     log << "renew " << std::endl;
-    if (unseenCycles < NEVER_SEEN)
-    {
-        ++unseenCycles;
-    }
     if (lostCycles < LOST_LIMIT)
     {
         ++lostCycles;

@@ -61,8 +61,9 @@ class Player : public DynamicObject
 
     // Once per cycle: ages the sighting, derives position, velocity, motion state and both polygons.
     void renew();
-    // Renewals since the head was last seen, counted on past LOST_LIMIT; NEVER_SEEN before the first
-    // sighting.
+    // Once per cycle, valid or not: one cycle more since the head was last seen.
+    void AgeSighting();
+    // Cycles since the head was last seen, counted on past LOST_LIMIT; NEVER_SEEN before the first sighting.
     int CyclesSinceSeen() const;
     static constexpr int NEVER_SEEN = 1 << 20;
 
@@ -78,7 +79,7 @@ class Player : public DynamicObject
     std::vector<salt::Vector3f> lyingArea(float scale) const;
 
     int unum;                                // 1..11; 0 while unknown
-    int unseenCycles;                        // renewals since the last head sighting, at most NEVER_SEEN
+    int unseenCycles;                        // cycles since the last head sighting, at most NEVER_SEEN
     Limb localLimbs;                         // m, agent frame (x forward, y left, z up), as last seen
     std::array<bool, LIMB_COUNT> localSeen;  // body point seen since the last clearing
     Limb globalLimbs;                        // m, field frame

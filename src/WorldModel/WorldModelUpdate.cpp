@@ -49,10 +49,11 @@ void nameIfUnnamed(Player& player, const std::string& team)
     }
 }
 
-// Renews a valid player and adds its polygons to the hulls of this cycle.
+// Ages every player's sighting; renews a valid player and adds its polygons to the hulls of this cycle.
 void renewTracked(Player& player, ConvexHullManager& obstacles, ConvexHullManager& safe)
 {
     actionLog() << "### TeamMate Info" << std::endl;
+    player.AgeSighting();
     if (!player.isValid())
     {
         return;

@@ -106,7 +106,7 @@ TEST(GoToBallForShootTest, NearAnOpponentAtTheStandPointTheStepsShrink)
         {"at the stand point, the agent still far from it", {-1.5f, 0.0f}, {-0.05f, 0.2f}, 0, false},
         // Looking down at the ball the agent loses sight of a head close by; the robot is still there.
         {"out of sight for 2 s", {-0.7f, 0.0f}, {-0.05f, 0.2f}, 100, true},
-        {"out of sight for 4 s", {-0.7f, 0.0f}, {-0.05f, 0.2f}, 200, false},
+        {"out of sight for 12 s", {-0.7f, 0.0f}, {-0.05f, 0.2f}, 600, false},
     };
     BehaviorScene scene;
     scene.placeBall(0, 0);
@@ -119,8 +119,7 @@ TEST(GoToBallForShootTest, NearAnOpponentAtTheStandPointTheStepsShrink)
         opponent.setPos(salt::Vector3f(c.opponent.x(), c.opponent.y(), 0.0f));
         for (int cycle = 0; cycle < c.unseenCycles; ++cycle)
         {
-            opponent.BlindEye();
-            opponent.renew();
+            opponent.AgeSighting();
         }
         opponent.pos = salt::Vector3f(c.opponent.x(), c.opponent.y(), 0.0f);
         scene.main.behaviour.GoToBallForShoot(salt::Vector2f(5, 0));

@@ -99,6 +99,26 @@ TEST(WorldUpdate, PlayersAreUpdatedOnlyWhileLocalised)
     EXPECT_TRUE(seen.ICanSeeHead());
 }
 
+// A player out of sight turns invalid after LOST_LIMIT cycles, but the cycles since its sighting count on.
+TEST(WorldUpdate, SightingsAgeInEveryCycleValidOrNot)
+{
+    PerceptionWorld w;
+    const std::string opponent = " " + playerText("Other", 4, {{"head", salt::Vector3f(1.0f, 3.0f, 0.5f)}});
+    EXPECT_EQ(w.world().getOpp(3).CyclesSinceSeen(), Player::NEVER_SEEN);
+    w.world().Update(GAME_STATE + localisedVision(3.0, opponent));
+    Player& seen = w.world().getOpp(3);
+    ASSERT_TRUE(seen.isValid());
+    EXPECT_EQ(seen.CyclesSinceSeen(), 1);
+    const int cycles = 3 * Player::LOST_LIMIT;
+    for (int cycle = 1; cycle <= cycles; ++cycle)
+    {
+        w.world().Update(timeText(3.0 + 0.02 * cycle));
+    }
+    EXPECT_FALSE(seen.isValid());
+    EXPECT_EQ(seen.CyclesSinceSeen(), cycles + 1);
+    EXPECT_EQ(w.world().getOpp(4).CyclesSinceSeen(), Player::NEVER_SEEN) << "never seen stays never seen";
+}
+
 TEST(WorldUpdate, HullsAreMergedOnlyInVisionCycles)
 {
     PerceptionWorld w;
