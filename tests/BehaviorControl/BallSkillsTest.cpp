@@ -121,7 +121,6 @@ TEST(GoToBallForShootTest, NearAnOpponentAtTheStandPointTheStepsShrink)
         {
             opponent.AgeSighting();
         }
-        opponent.pos = salt::Vector3f(c.opponent.x(), c.opponent.y(), 0.0f);
         scene.main.behaviour.GoToBallForShoot(salt::Vector2f(5, 0));
         scene.twin.behaviour.GoToPointAndTurnTo(standPoint, 0.0);
         ASSERT_EQ(scene.main.request.actionID, ActionRequest::walk);
@@ -255,19 +254,26 @@ TEST(LocalKickToTest, ATestTwinKeepsItsOwnPhase)
     EXPECT_EQ(r.actionID, ActionRequest::kick);
 }
 
+// On the stand point of a straight shot, the four calls whose last asks for the kick; returns the target.
+salt::Vector2f askForTheShot(BehaviorScene& scene)
+{
+    salt::Vector2f target;
+    placeForLocalKick(scene, 0.0f, target);
+    for (int call = 0; call < 4; ++call)
+    {
+        scene.main.behaviour.LocalKickTo(target);
+    }
+    return target;
+}
+
 // The action control takes a new action only between two steps of the walk, so the shot stays asked for
 // until the kick has begun; a target 4.5 degrees aside is within the shot's check but not the alignment's.
 TEST(LocalKickToTest, TheShotIsAskedForUntilTheKickBegins)
 {
     BehaviorScene scene;
-    salt::Vector2f target;
-    placeForLocalKick(scene, 0.0f, target);
     ActionRequest& r = scene.main.request;
     presetKick(r, 2, 0.0f);
-    for (int call = 0; call < 4; ++call)
-    {
-        scene.main.behaviour.LocalKickTo(target);
-    }
+    askForTheShot(scene);
     ASSERT_EQ(r.actionID, ActionRequest::kick);
     float const aside = salt::gDegToRad(4.5f);
     salt::Vector2f const ball(0.18f, 0.0f);
@@ -293,13 +299,8 @@ TEST(LocalKickToTest, TheShotIsAskedForUntilTheKickBegins)
 TEST(LocalKickToTest, ABallThatMovesOffEndsTheShotRequest)
 {
     BehaviorScene scene;
-    salt::Vector2f target;
-    placeForLocalKick(scene, 0.0f, target);
     ActionRequest& r = scene.main.request;
-    for (int call = 0; call < 4; ++call)
-    {
-        scene.main.behaviour.LocalKickTo(target);
-    }
+    salt::Vector2f const target = askForTheShot(scene);
     ASSERT_EQ(r.actionID, ActionRequest::kick);
     scene.main.info.runningAction = ActionRequest::walk;
     scene.placeBall(0.28f, 0.0f);
