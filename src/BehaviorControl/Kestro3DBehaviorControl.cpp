@@ -128,6 +128,8 @@ void Kestro3DBehaviorControl::execute()
     }
     else if (unum == kWaitingStrikerUnum)
     {
+        // Tracking the ball behind it on the long walk there, it would not see the robots ahead.
+        mInterfaces.headMotionRequest.headMotionType = HeadMotionRequest::LookForward;
         GoToPointAndTurnTo(salt::Vector2f(field.fieldLength / 2.0f - kStrikerStandOff, kStrikerSideY),
                            kFacingOwnGoal);
     }

@@ -251,8 +251,8 @@ TEST(ExecuteTest, UprightStartPlaysAtOnce)
     ActionRequest& r = scene.main.request;
     scene.main.behaviour.execute();
     EXPECT_EQ(r.actionID, ActionRequest::walk);
-    EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::LookLeft)
-        << "number 11 leaves the head alone";
+    EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::LookForward)
+        << "number 11 looks where it walks";
 }
 
 // The first readings are the robot's drop onto the field and its landings. Taken for a posture, they made a
@@ -354,7 +354,8 @@ INSTANTIATE_TEST_SUITE_P(Degrees, TiltTest,
                          { return std::to_string(static_cast<int>(p.param.degrees)) + "Degrees"; });
 
 // Number 11 walks 3 m in front of the opponent goal facing its own, whatever its role, 2.5 m beside the
-// goal's axis, out of the path of a dribble to the goal centre.
+// goal's axis, out of the path of a dribble to the goal centre. It looks ahead: tracking the ball behind it
+// on the way, it walked into robots standing in its path.
 TEST(ExecuteTest, NumberElevenStandsBeforeTheOpponentGoal)
 {
     BehaviorScene scene;
@@ -364,6 +365,7 @@ TEST(ExecuteTest, NumberElevenStandsBeforeTheOpponentGoal)
     scene.main.behaviour.execute();
     scene.twin.behaviour.GoToPointAndTurnTo(salt::Vector2f(kFieldLength / 2 - 3, 2.5f), 180.0);
     EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+    EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::LookForward);
 }
 
 // Number 1 keeps goal whatever its role, looking at the ball; the first cycle only passes the gate.
