@@ -25,7 +25,6 @@ constexpr float kShootAheadMargin = 0.05f; // m the agent may stand ahead of the
 constexpr float kStandPointClearance = 0.35f; // m, field plane
 constexpr float kCreepRadius = 0.8f;          // m, field plane
 constexpr float kCreepStep = 0.04f;           // walk translation per step, as the walking engine takes it
-constexpr int kRecentSightCycles = 500;       // 10 s
 constexpr float kLocalStandBack = 0.15f;      // m, agent-frame approach
 constexpr float kLocalStandReached = 0.1f;    // m
 // Dribbling pushes on while the agent is behind the ball by this much and the ball this near.
@@ -543,12 +542,17 @@ void Kestro3DBehaviorControl::coverPoint(float distance, salt::Vector2f& point, 
     }
     point = ball + unitByAngle(toGoal) * distance;
     heading = (ball - goal).GetAngleDeg();
+    clearOfOpponents(point);
+}
+
+void Kestro3DBehaviorControl::clearOfOpponents(salt::Vector2f& point)
+{
     for (int index = 0; index < WorldModel::TEAM_SIZE; ++index)
     {
         Player& opponent = world().getOpp(index);
         salt::Vector2f const at = opponent.pos.To2D();
         salt::Vector2f const away = point - at;
-        if (!opponent.isValid() || away.Length() >= kCoverClearance)
+        if (!opponent.SeenRecently() || away.Length() >= kCoverClearance)
         {
             continue;
         }
@@ -571,7 +575,7 @@ void Kestro3DBehaviorControl::creepByOpponentAt(salt::Vector2f point)
         salt::Vector2f const at = opponent.pos.To2D();
         // At the ball the camera looks down and misses the heads of robots close by: a robot seen lately
         // counts.
-        if (opponent.CyclesSinceSeen() < kRecentSightCycles && (point - at).Length() < kStandPointClearance &&
+        if (opponent.SeenRecently() && (point - at).Length() < kStandPointClearance &&
             (selfPos() - at).Length() < kCreepRadius)
         {
             walk.translation = walk.translation.Normalized() * kCreepStep;

@@ -221,6 +221,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void localKickTo(salt::Vector2f target, KickPhase& phase);
     // The point between ball and own goal centre, and the heading that faces the ball from there.
     void coverPoint(float distance, salt::Vector2f& point, double& heading);
+    // Moves a place to stand (m, field frame) out to 0.6 m from each opponent seen lately nearer than that.
+    void clearOfOpponents(salt::Vector2f& point);
     // Shrinks the walk's step near an opponent that stands at or on the given point.
     void creepByOpponentAt(salt::Vector2f point);
     void logMissingOpponent(Player const* ourNearest, char const* otherLabel, Player const* other);

@@ -41,28 +41,30 @@ void Kestro3DBehaviorControl::positionOnBallLine(char const* entry, float coverD
     salt::Vector2f const onBallLine = ball + unitByAngle(plan.reference - ball) * plan.distance;
     double const heading = (ball - plan.reference).GetAngleDeg();
 
-    if (position.x() <= plan.switchX)
-    {
-        if (onBallLine.x() > position.x())
-        {
-            GoToPointAndTurnTo(onBallLine, heading);
-        }
-        else
-        {
-            salt::Vector2f const lineStart =
-                plan.nearPointOnBallLine ? plan.reference : salt::Vector2f(0.0f, 0.0f);
-            salt::Vector2f const lineEnd = plan.nearPointOnBallLine ? ball : onBallLine;
-            GoToPointAndTurnTo(linePointAtX(lineStart, lineEnd, plan.nearX), heading);
-        }
-    }
-    else if (plan.supportWhenAhead && position.x() > ball.x() - plan.behindMargin)
+    bool const support =
+        position.x() > plan.switchX && plan.supportWhenAhead && position.x() > ball.x() - plan.behindMargin;
+    salt::Vector2f destination = onBallLine;
+    if (support)
     {
         float const side = position.y() >= ball.y() ? kSupportOffset : -kSupportOffset;
-        GoToPoint(salt::Vector2f(ball.x() - kSupportOffset, ball.y() + side), kWalkSpeed);
+        destination = salt::Vector2f(ball.x() - kSupportOffset, ball.y() + side);
+    }
+    else if (position.x() <= plan.switchX && onBallLine.x() <= position.x())
+    {
+        salt::Vector2f const lineStart =
+            plan.nearPointOnBallLine ? plan.reference : salt::Vector2f(0.0f, 0.0f);
+        salt::Vector2f const lineEnd = plan.nearPointOnBallLine ? ball : onBallLine;
+        destination = linePointAtX(lineStart, lineEnd, plan.nearX);
+    }
+    // The ball line may run through a robot standing on it: walking there, a guard was called for charging.
+    clearOfOpponents(destination);
+    if (support)
+    {
+        GoToPoint(destination, kWalkSpeed);
     }
     else
     {
-        GoToPointAndTurnTo(onBallLine, heading);
+        GoToPointAndTurnTo(destination, heading);
     }
 }
 

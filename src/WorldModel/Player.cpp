@@ -314,6 +314,11 @@ int Player::CyclesSinceSeen() const
     return unseenCycles;
 }
 
+bool Player::SeenRecently() const
+{
+    return unseenCycles < RECENT_SIGHT_CYCLES;
+}
+
 void Player::renew()
 {
     LogStream& log = StaticModule<Logger>::getInstance()["ActionLog"];

@@ -66,6 +66,9 @@ class Player : public DynamicObject
     // Cycles since the head was last seen, counted on past LOST_LIMIT; NEVER_SEEN before the first sighting.
     int CyclesSinceSeen() const;
     static constexpr int NEVER_SEEN = 1 << 20;
+    // Head seen in the last 10 s: a robot out of sight since then is taken to stand where it was seen.
+    bool SeenRecently() const;
+    static constexpr int RECENT_SIGHT_CYCLES = 500;
 
   private:
     void setLimb(LimbIndex limb, const salt::Vector3f& local, const salt::Vector3f& global);

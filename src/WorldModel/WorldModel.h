@@ -150,6 +150,6 @@ class WorldModel
     bool mSeeBall;                  // the ball was seen in the last vision message
     bool mCanHitout;
     ConvexHullManager mObstacleHulls;     // bodies of the valid players
-    ConvexHullManager mSafeHulls;         // the ball's octagon and the valid players' safe areas
+    ConvexHullManager mSafeHulls;         // safe areas: the ball, valid players, opponents seen lately
     std::queue<double> mBallOppDistances; // m, last distances between the ball and its nearest opponent
 };

@@ -50,12 +50,18 @@ void nameIfUnnamed(Player& player, const std::string& team)
 }
 
 // Ages every player's sighting; renews a valid player and adds its polygons to the hulls of this cycle.
-void renewTracked(Player& player, ConvexHullManager& obstacles, ConvexHullManager& safe)
+// An opponent out of sight but seen recently keeps its last safe area: a walker that tracks the ball
+// behind it does not see the robot ahead, and walked into it.
+void renewTracked(Player& player, ConvexHullManager& obstacles, ConvexHullManager& safe, bool remembered)
 {
     actionLog() << "### TeamMate Info" << std::endl;
     player.AgeSighting();
     if (!player.isValid())
     {
+        if (remembered && player.SeenRecently())
+        {
+            safe.AddArea(player.GetSafeArea());
+        }
         return;
     }
     player.renew();
@@ -111,8 +117,8 @@ void WorldModel::Update(std::string const& message)
     mSafeHulls.AddArea(mBall->area);
     for (int i = 0; i < TEAM_SIZE; ++i)
     {
-        renewTracked(*mTmm[i], mObstacleHulls, mSafeHulls);
-        renewTracked(*mOpp[i], mObstacleHulls, mSafeHulls);
+        renewTracked(*mTmm[i], mObstacleHulls, mSafeHulls, false);
+        renewTracked(*mOpp[i], mObstacleHulls, mSafeHulls, true);
     }
     if (mVisionOn)
     {

@@ -125,6 +125,45 @@ INSTANTIATE_TEST_SUITE_P(
         DefenceCase{"Guard7Stands", &K::Guard7DefDecision, 0, 0, -2, 4, 2, 1, [](K& b) { b.Stand(); }}),
     [](testing::TestParamInfo<DefenceCase> const& p) { return std::string(p.param.name); });
 
+// The ball line may run through a robot standing on it (on the competition field guard3's, with the ball at
+// (8, -0.2), passes 0.3 m from (3, -2)); walking there, the guard was called for charging. Its place moves
+// out to 0.6 m from the robot, also once the robot is out of sight: close by and to the side, its head leaves
+// the camera's view.
+TEST(BallLineTest, APlaceOnAStandingOpponentMovesOut)
+{
+    salt::Vector2f const ball(8, -0.2f);
+    salt::Vector2f const reference(-kHalf, -kSide);
+    salt::Vector2f const onLine = ball + (reference - ball).Normalized() * 5.0f;
+    salt::Vector2f const robot = onLine + salt::Vector2f(0.1f, -0.3f);
+    salt::Vector2f const cleared = robot + (onLine - robot).Normalized() * 0.6f;
+    double const heading = (ball - reference).GetAngleDeg();
+    BehaviorScene scene;
+    scene.placeBall(ball.x(), ball.y());
+    scene.placeAgent(onLine.x() - 2, onLine.y() + 1, 0);
+    scene.addOpponent(4, ball.x() + 0.5f, ball.y());
+    Player& standing = scene.addOpponent(10, robot.x(), robot.y());
+    scene.analyse(6);
+    auto guard3 = [](K& b) { b.Guard3DefDecision(); };
+    EXPECT_TRUE(scene.matches(guard3, [&](K& b) { b.GoToPointAndTurnTo(cleared, heading); }));
+
+    standing.setIsValid(false);
+    for (int cycle = 0; cycle < 100; ++cycle)
+    {
+        standing.AgeSighting();
+    }
+    EXPECT_TRUE(scene.matches(guard3, [&](K& b) { b.GoToPointAndTurnTo(cleared, heading); }))
+        << "out of sight for 2 s";
+    for (int cycle = 0; cycle < 500; ++cycle)
+    {
+        standing.AgeSighting();
+    }
+    EXPECT_TRUE(scene.matches(guard3, [&](K& b) { b.GoToPointAndTurnTo(onLine, heading); }))
+        << "out of sight for 12 s";
+
+    standing.setPos(salt::Vector3f(robot.x(), robot.y() - 1.0f, 0.0f));
+    EXPECT_TRUE(scene.matches(guard3, [&](K& b) { b.GoToPointAndTurnTo(onLine, heading); }));
+}
+
 // Guards 8 and 9 with the hit-out flag go for the ball, wherever it is.
 TEST(GuardHitoutTest, HitoutPlaysTheForwardsDefence)
 {

@@ -119,6 +119,34 @@ TEST(WorldUpdate, SightingsAgeInEveryCycleValidOrNot)
     EXPECT_EQ(w.world().getOpp(4).CyclesSinceSeen(), Player::NEVER_SEEN) << "never seen stays never seen";
 }
 
+// A walker that tracks the ball behind it does not see the robot ahead: an opponent out of sight stays
+// an obstacle for a while at the place where it was seen; a teammate does not.
+TEST(WorldUpdate, OpponentsOutOfSightStayObstaclesForAWhile)
+{
+    PerceptionWorld w;
+    w.world().Update(GAME_STATE +
+                     localisedVision(3.0, " " + playerText("Other", 4, {{"head", {1, 3, 0.5f}}}) + " " +
+                                              playerText("Kestro3D", 3, {{"head", {1, -3, 0.5f}}})));
+    ConvexHullManager& safe = w.world().getSafeConvexHullManager();
+    auto blocked = [&safe](float y)
+    { return safe.IsSegmentCross(salt::Vector3f(0, y, 0), salt::Vector3f(2, y, 0)); };
+    ASSERT_TRUE(blocked(3.0f));
+    ASSERT_TRUE(blocked(-3.0f));
+    int cycle = 0;
+    auto unseenFor = [&](int cycles)
+    {
+        for (; cycle < cycles; ++cycle)
+        {
+            w.world().Update(localisedVision(3.02 + 0.02 * cycle));
+        }
+    };
+    unseenFor(100);
+    EXPECT_TRUE(blocked(3.0f)) << "opponent out of sight for 2 s";
+    EXPECT_FALSE(blocked(-3.0f)) << "teammate out of sight for 2 s";
+    unseenFor(600);
+    EXPECT_FALSE(blocked(3.0f)) << "opponent out of sight for 12 s";
+}
+
 TEST(WorldUpdate, HullsAreMergedOnlyInVisionCycles)
 {
     PerceptionWorld w;
