@@ -23,6 +23,10 @@ constexpr int kWaitingStrikerUnum = 11;
 constexpr float kStrikerStandOff = 3.0f; // m
 constexpr float kStrikerSideY = 2.5f;    // m, field y, outside the penalty area's side edge
 constexpr double kFacingOwnGoal = 180.0; // deg, field frame
+// Farther than this from its place player 11 looks ahead: tracking the ball behind it on the long walk, it
+// did not see the robots in its path and walked into them. Nearer, looking ahead at the goal shows too few
+// landmarks to localise by, and it walked on off the field.
+constexpr float kStrikerLookAhead = 4.0f; // m
 
 // Where the forwards and the centre wait at the opponent's set piece.
 constexpr float kForward1Cover = 2.3f;      // m from the ball toward the own goal
@@ -128,10 +132,11 @@ void Kestro3DBehaviorControl::execute()
     }
     else if (unum == kWaitingStrikerUnum)
     {
-        // Tracking the ball behind it on the long walk there, it would not see the robots ahead.
-        mInterfaces.headMotionRequest.headMotionType = HeadMotionRequest::LookForward;
-        GoToPointAndTurnTo(salt::Vector2f(field.fieldLength / 2.0f - kStrikerStandOff, kStrikerSideY),
-                           kFacingOwnGoal);
+        salt::Vector2f const place(field.fieldLength / 2.0f - kStrikerStandOff, kStrikerSideY);
+        bool const lookAhead = wm.CanLocalize() && (place - selfPos()).Length() > kStrikerLookAhead;
+        mInterfaces.headMotionRequest.headMotionType =
+            lookAhead ? HeadMotionRequest::LookForward : HeadMotionRequest::AutoMode;
+        GoToPointAndTurnTo(place, kFacingOwnGoal);
     }
     else
     {

@@ -251,8 +251,8 @@ TEST(ExecuteTest, UprightStartPlaysAtOnce)
     ActionRequest& r = scene.main.request;
     scene.main.behaviour.execute();
     EXPECT_EQ(r.actionID, ActionRequest::walk);
-    EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::LookForward)
-        << "number 11 looks where it walks";
+    EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::AutoMode)
+        << "number 11, not localised, searches";
 }
 
 // The first readings are the robot's drop onto the field and its landings. Taken for a posture, they made a
@@ -354,8 +354,7 @@ INSTANTIATE_TEST_SUITE_P(Degrees, TiltTest,
                          { return std::to_string(static_cast<int>(p.param.degrees)) + "Degrees"; });
 
 // Number 11 walks 3 m in front of the opponent goal facing its own, whatever its role, 2.5 m beside the
-// goal's axis, out of the path of a dribble to the goal centre. It looks ahead: tracking the ball behind it
-// on the way, it walked into robots standing in its path.
+// goal's axis, out of the path of a dribble to the goal centre.
 TEST(ExecuteTest, NumberElevenStandsBeforeTheOpponentGoal)
 {
     BehaviorScene scene;
@@ -365,7 +364,39 @@ TEST(ExecuteTest, NumberElevenStandsBeforeTheOpponentGoal)
     scene.main.behaviour.execute();
     scene.twin.behaviour.GoToPointAndTurnTo(salt::Vector2f(kFieldLength / 2 - 3, 2.5f), 180.0);
     EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
-    EXPECT_EQ(scene.main.head.headMotionType, HeadMotionRequest::LookForward);
+}
+
+// On the long walk there number 11 looks ahead: tracking the ball behind it, it walked into the robots in its
+// path. Near its place, or lost, it searches as the others do: looking ahead at the goal it saw too few
+// landmarks to localise by, and walked on off the field. The scene is not localised until the second case.
+TEST(ExecuteTest, NumberElevenLooksAheadOnTheWayThere)
+{
+    struct Case
+    {
+        char const* name;
+        float x, y;
+        bool localise;
+        int head;
+    };
+    Case const cases[] = {
+        {"far, lost", -3.0f, 2.0f, false, HeadMotionRequest::AutoMode},
+        {"far, localised", -3.0f, 2.0f, true, HeadMotionRequest::LookForward},
+        {"3 m from its place, localised", kFieldLength / 2 - 6, 2.5f, true, HeadMotionRequest::AutoMode},
+    };
+    BehaviorScene scene;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        scene.placeAgent(c.x, c.y, 0, 11);
+        if (c.localise)
+        {
+            ASSERT_TRUE(scene.localise());
+        }
+        scene.wm.getSelf().acceleration = salt::Vector3f(0, 0, 30.0f);
+        scene.main.head.headMotionType = HeadMotionRequest::LookLeft;
+        scene.main.behaviour.execute();
+        EXPECT_EQ(scene.main.head.headMotionType, c.head);
+    }
 }
 
 // Number 1 keeps goal whatever its role, looking at the ball; the first cycle only passes the gate.
