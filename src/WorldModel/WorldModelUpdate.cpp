@@ -50,15 +50,15 @@ void nameIfUnnamed(Player& player, const std::string& team)
 }
 
 // Ages every player's sighting; renews a valid player and adds its polygons to the hulls of this cycle.
-// An opponent out of sight but seen recently keeps its last safe area: a walker that tracks the ball
-// behind it does not see the robot ahead, and walked into it.
-void renewTracked(Player& player, ConvexHullManager& obstacles, ConvexHullManager& safe, bool remembered)
+// An opponent out of sight but seen recently keeps its last safe area: close by and to the side a robot
+// leaves the camera's view, and walkers ran into it. Teammates seldom stand still, so they are not kept.
+void renewTracked(Player& player, ConvexHullManager& obstacles, ConvexHullManager& safe, bool keepUnseen)
 {
     actionLog() << "### TeamMate Info" << std::endl;
     player.AgeSighting();
     if (!player.isValid())
     {
-        if (remembered && player.SeenRecently())
+        if (keepUnseen && player.SeenRecently())
         {
             safe.AddArea(player.GetSafeArea());
         }

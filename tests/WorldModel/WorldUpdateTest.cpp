@@ -119,8 +119,8 @@ TEST(WorldUpdate, SightingsAgeInEveryCycleValidOrNot)
     EXPECT_EQ(w.world().getOpp(4).CyclesSinceSeen(), Player::NEVER_SEEN) << "never seen stays never seen";
 }
 
-// A walker that tracks the ball behind it does not see the robot ahead: an opponent out of sight stays
-// an obstacle for a while at the place where it was seen; a teammate does not.
+// Close by and to the side a robot leaves the camera's view: an opponent out of sight stays an obstacle
+// for a while at the place where it was seen; a teammate does not.
 TEST(WorldUpdate, OpponentsOutOfSightStayObstaclesForAWhile)
 {
     PerceptionWorld w;
