@@ -164,6 +164,19 @@ TEST(BallLineTest, APlaceOnAStandingOpponentMovesOut)
     EXPECT_TRUE(scene.matches(guard3, [&](K& b) { b.GoToPointAndTurnTo(onLine, heading); }));
 }
 
+// Ahead of the ball guard 4 supports 2 m behind and beside it; a robot standing there moves that point out
+// to 0.6 m from it as well.
+TEST(BallLineTest, ASupportPointOnAStandingOpponentMovesOut)
+{
+    BehaviorScene scene;
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.5f, -3, 0);
+    scene.addOpponent(4, 2, 1);
+    scene.addOpponent(10, -2, -2.2f);
+    scene.analyse(7);
+    EXPECT_TRUE(scene.matches([](K& b) { b.Guard4DefDecision(); }, support(-2, -1.6f)));
+}
+
 // Guards 8 and 9 with the hit-out flag go for the ball, wherever it is.
 TEST(GuardHitoutTest, HitoutPlaysTheForwardsDefence)
 {
