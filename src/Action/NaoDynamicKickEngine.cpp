@@ -62,6 +62,10 @@ constexpr float kMinFootGap = 0.09f;
 // seen far off at the plan (the robot already tipping) asks for metres.
 constexpr float kMaxTorsoLead = 0.02f;
 constexpr float kMaxTorsoTrail = 0.025f;
+// degrees, the torso's pitch back at the end of the swing. Leaning back 9 degrees there, the kick-off taker
+// stood 10 degrees back once its foot was down, walked off so and fell backwards in 2 of 11 kick-offs on the
+// real server, and the ball went only 1.6 m in 6 of them; upright, none fell and 6 of 7 passes went 4 to 5 m.
+constexpr float kEndTorsoPitch = 0.0f;
 
 LogStream& actionLog()
 {
@@ -277,7 +281,7 @@ bool NaoDynamicKickEngine::BuildSplines()
         {-0.007f, -0.007f, -0.003f, -0.0032f, -0.0031f, -0.0065f},
         {torsoY, torsoY, -0.0222f, -0.0216f, -0.0275f, 0.0f},
         {0.366f, 0.366f, 0.366f, 0.366f, 0.366f, 0.366f},
-        {0.0f, 0.0f, 0.0f, 1.2f, -1.8f, 9.0f},
+        {0.0f, 0.0f, 0.0f, 1.2f, -1.8f, kEndTorsoPitch},
         {0.0f, 0.0f, 0.0f, 3.1f * side, 4.0f * side, 3.0f * side},
         {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
         {-0.11f * side},

@@ -136,7 +136,8 @@ TEST_F(DynamicKickEngineTest, SplineKnotsFollowTheBallAndTheKickAngle)
         {1, Engine::TorsoX, {-0.006f, -0.006f, -0.001f, -0.0012f, -0.0011f, -0.0055f}},
         {1, Engine::TorsoY, {BHy - 0.16f, BHy - 0.16f, -0.0222f, -0.0216f, -0.0275f, 0.0f}},
         {1, Engine::TorsoZ, {0.366f, 0.366f, 0.366f, 0.366f, 0.366f, 0.366f}},
-        {1, Engine::TorsoRotX, {0.0f, 0.0f, 0.0f, 1.2f, -1.8f, 9.0f}},
+        // Upright at the end of the swing: a torso leaning back there stays back once the foot is down.
+        {1, Engine::TorsoRotX, {0.0f, 0.0f, 0.0f, 1.2f, -1.8f, 0.0f}},
         {1, Engine::TorsoRotY, {0.0f, 0.0f, 0.0f, 3.1f, 4.0f, 3.0f}},
         {1, Engine::TorsoRotZ, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
         {1,
@@ -160,6 +161,7 @@ TEST_F(DynamicKickEngineTest, SplineKnotsFollowTheBallAndTheKickAngle)
         {0, Engine::FootRotZ, {0.0f, 0.0f, 0.0f, 0.0f, -5.0f, -15.0f}},
         {2, Engine::TorsoX, {-0.007f, -0.007f, -0.003f, -0.0032f, -0.0031f, -0.0065f}},
         {2, Engine::TorsoY, {-0.025f, -0.025f, -0.0222f, -0.0216f, -0.0275f, 0.0f}},
+        {2, Engine::TorsoRotX, {0.0f, 0.0f, 0.0f, 1.2f, -1.8f, 0.0f}},
         {2, Engine::TorsoRotY, {0.0f, 0.0f, 0.0f, 3.1f, 4.0f, 3.0f}},
         {2, Engine::FootX, {-0.11f, -0.11f, -0.1075f, -0.1f, -0.08f, -0.05f}},
         // The ball 5 mm nearer than the pass's own place draws its foot path back by as much.
