@@ -63,8 +63,8 @@ constexpr float kMinFootGap = 0.09f;
 constexpr float kMaxTorsoLead = 0.02f;
 constexpr float kMaxTorsoTrail = 0.025f;
 // degrees, the torso's pitch back at the end of the swing. Leaning back 9 degrees there, the kick-off taker
-// stood 10 degrees back once its foot was down, walked off so and fell backwards in 2 of 11 kick-offs on the
-// real server, and the ball went only 1.6 m in 6 of them; upright, none fell and 6 of 7 passes went 4 to 5 m.
+// stood leaning back once its foot was down and fell backwards as it walked off (1 of 10 kick-offs on the
+// real server), and 6 of those 10 passes went only 1.5 to 1.7 m; upright, none of 14 fell, 11 went 4 to 5 m.
 constexpr float kEndTorsoPitch = 0.0f;
 
 LogStream& actionLog()
