@@ -63,6 +63,10 @@ constexpr float kLeftShotShift = 0.18f;    // m of shift per m of ball distance 
 constexpr float kKeeperPathClearance = 0.25f; // m, field plane
 constexpr float kPastKeeperY = 0.6f;          // m, field y of the aim past the keeper, inside the post
 constexpr float kPostTieMargin = 0.01f;       // m
+// The kick of the shot beside a keeper. On the real server the right-foot kick ends its swing leaning back
+// and fell backwards after 26 of 45 shots, the pass failed over and over with the ball at the keeper's feet,
+// and the left-foot kick fell after 7 of 49.
+constexpr int kShotBesideKeeper = KickRequest::LeftFootKick;
 // The shot and pass permissions.
 constexpr float kOppOnBall = 0.1f;           // m: an opponent this near the ball takes a permission back
 constexpr float kShootBlockedByOpp = 1.0f;   // m
@@ -365,6 +369,7 @@ void Kestro3DBehaviorControl::KickDecision()
             KickTo(goal);
             return;
         }
+        kick.kickMode = kShotBesideKeeper;
         salt::Vector2f const keeper = keeperNearGoal->pos.To2D();
         log() << "OppPos: " << keeper << std::endl;
         float const half = field.fieldLength / 2.0f;
@@ -407,6 +412,7 @@ void Kestro3DBehaviorControl::KickDecision()
         LocalKickTo(centre);
         return;
     }
+    kick.kickMode = kShotBesideKeeper;
     salt::Vector2f const keeper = goalie->GetHeadLocalPosition().To2D();
     float const toPost1 = (keeper - post1).Length();
     float const toPost2 = (keeper - post2).Length();

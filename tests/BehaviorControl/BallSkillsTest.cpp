@@ -405,7 +405,8 @@ class ShotChoiceTable : public testing::TestWithParam<ShotCase>
 {
 };
 
-// Localised, keeper in its goal: the shot goes beside the keeper and the kick mode stays as it was.
+// Localised, keeper in its goal: the shot goes beside the keeper, with the left foot whatever kick came
+// before.
 TEST_P(ShotChoiceTable, AimsBesideTheKeeper)
 {
     ShotCase const& c = GetParam();
@@ -418,7 +419,7 @@ TEST_P(ShotChoiceTable, AimsBesideTheKeeper)
     scene.analyse(1);
     ASSERT_TRUE(scene.localise());
     scene.main.behaviour.KickDecision();
-    EXPECT_EQ(r.kickRequest.kickMode, 7);
+    EXPECT_EQ(r.kickRequest.kickMode, KickRequest::LeftFootKick);
     EXPECT_NEAR(r.kickRequest.kickAngle, c.kickAngle, 1e-3);
     float const heading = salt::gRadToDeg(std::atan2(c.targetY - c.ballY, c.targetX - 3.0f));
     EXPECT_NEAR(r.walkRequest.rotation, 0.3 * heading, 1e-3);
@@ -469,7 +470,7 @@ TEST(KickDecisionTest, UnlocalisedAimsBetweenKeeperAndTheFartherPost)
     salt::Vector2f const post2 = scene.toLocal(salt::Vector2f(9, -1.05f));
     salt::Vector2f const mid = (keeper + post2) * 0.5f;
     EXPECT_NEAR(r.kickRequest.kickAngle, salt::gRadToDeg(std::atan2(mid.y(), mid.x())), 1e-3);
-    EXPECT_EQ(r.kickRequest.kickMode, 7);
+    EXPECT_EQ(r.kickRequest.kickMode, KickRequest::LeftFootKick);
 }
 
 // The agent 0.2 m behind the ball at the origin, facing it, with one opponent ahead on the x axis.
