@@ -93,19 +93,25 @@ constexpr Cell kBack[JointId::kLimbJoints][6] = {
     {L(0, 40), L(7, 40), L(-9, 40), L(-9, 40), L(-15, 40), C(0, 40)},         // rlj6
 };
 
-// Each back pose ends when its joint is near its value or after its number of cycles.
+// Each back pose ends when its joint is near its value, but not before its least cycles, or after its number
+// of cycles.
 struct BackPoseEnd
 {
     int joint;
     float value;     // degrees
     float tolerance; // degrees
+    int leastCycles;
     int cycles;
     char const* label;
 };
+// The sit-up (pose 3) holds at least 14 cycles: its right knee is at -100 degrees after about 10, before the
+// body has rocked forward over the feet, and a rise begun then fell back onto the back in most get-ups.
 constexpr BackPoseEnd kBackPoseEnds[] = {
-    {JointId::LeftElbow, 90.0f, 0.1f, 16, "mPhase1"},  {JointId::LeftHipPitch, 90.0f, 1.0f, 11, "mPhase2"},
-    {JointId::LeftKnee, -116.0f, 1.0f, 21, "mPhase3"}, {JointId::RightKnee, -100.0f, 1.0f, 21, "mPhase4"},
-    {JointId::LeftKnee, -64.0f, 1.0f, 26, "mPhase5"},
+    {JointId::LeftElbow, 90.0f, 0.1f, 0, 16, "mPhase1"},
+    {JointId::LeftHipPitch, 90.0f, 1.0f, 0, 11, "mPhase2"},
+    {JointId::LeftKnee, -116.0f, 1.0f, 0, 21, "mPhase3"},
+    {JointId::RightKnee, -100.0f, 1.0f, 14, 21, "mPhase4"},
+    {JointId::LeftKnee, -64.0f, 1.0f, 0, 26, "mPhase5"},
 };
 constexpr int kLastBackPose = static_cast<int>(sizeof(kBackPoseEnds) / sizeof(kBackPoseEnds[0])) - 1;
 
@@ -199,7 +205,8 @@ void NaoGetupEngine::gettingUpFromBack()
     for (;;)
     {
         BackPoseEnd const& end = kBackPoseEnds[mGetUpFromBackPhase];
-        if (salt::gAbs(AngleDeg(end.joint) - end.value) >= end.tolerance && Elapsed() < end.cycles)
+        const bool there = salt::gAbs(AngleDeg(end.joint) - end.value) < end.tolerance;
+        if (!(there && Elapsed() >= end.leastCycles) && Elapsed() < end.cycles)
         {
             return;
         }

@@ -189,6 +189,23 @@ TEST_F(NaoGetupEngineTest, BackPoseWhoseJointIsThereEndsAtOnce)
     EXPECT_EQ(runs.front(), std::make_pair(2, 20));
 }
 
+TEST_F(NaoGetupEngineTest, SitUpHoldsItsLeastCyclesThoughItsKneeIsThere)
+{
+    Lying(8.0f, 0.0f);
+    EXPECT_TRUE(Call());
+    SetAngleDeg(8, 90.05f);   // laj3: the first pose is done
+    SetAngleDeg(16, 89.5f);   // llj3: the second
+    SetAngleDeg(18, -116.0f); // llj4: the third
+    SetAngleDeg(19, -100.0f); // rlj4: the sit-up's own joint, already there
+    EXPECT_TRUE(Call());
+    EXPECT_EQ(engine->GetGetUpFromBackPhase(), 3);
+    // The sit-up still lasts 14 cycles (the call that entered it and 13 more), then the rise follows.
+    const std::vector<std::pair<int, int>> runs = PhaseRuns(false);
+    ASSERT_GE(runs.size(), 2u);
+    EXPECT_EQ(runs[0], std::make_pair(3, 13));
+    EXPECT_EQ(runs[1].first, 4);
+}
+
 TEST_F(NaoGetupEngineTest, BellyPoseNeverReachedIsGivenUpAfter169Cycles)
 {
     Lying(-8.0f, 0.0f);
