@@ -198,12 +198,12 @@ TEST_F(NaoGetupEngineTest, SitUpHoldsItsLeastCyclesThoughItsKneeIsThere)
     SetAngleDeg(18, -116.0f); // llj4: the third
     SetAngleDeg(19, -100.0f); // rlj4: the sit-up's own joint, already there
     EXPECT_TRUE(Call());
-    EXPECT_EQ(engine->GetGetUpFromBackPhase(), 3);
+    EXPECT_EQ(engine->GetGetUpFromBackPhase(), NaoGetupEngine::GetUpFB4);
     // The sit-up still lasts 14 cycles (the call that entered it and 13 more), then the rise follows.
     const std::vector<std::pair<int, int>> runs = PhaseRuns(false);
     ASSERT_GE(runs.size(), 2u);
-    EXPECT_EQ(runs[0], std::make_pair(3, 13));
-    EXPECT_EQ(runs[1].first, 4);
+    EXPECT_EQ(runs[0], std::make_pair(static_cast<int>(NaoGetupEngine::GetUpFB4), 13));
+    EXPECT_EQ(runs[1].first, NaoGetupEngine::GetUpFB5);
 }
 
 TEST_F(NaoGetupEngineTest, BellyPoseNeverReachedIsGivenUpAfter169Cycles)
