@@ -17,6 +17,9 @@ namespace
 {
 // No simulator frame comes near this; a longer length means the headers are no longer where they are read.
 constexpr std::uint32_t kMaxSkippedLength = 1u << 20; // bytes
+// A stop signal that lands between the run flag's check and the select does not interrupt it; with a run
+// flag, the wait looks at the flag again at least this often, so such a signal still ends it within a cycle.
+constexpr long long kRunFlagCheck = 20000; // microseconds
 } // namespace
 
 Net::Net(std::string host, int port)
@@ -113,7 +116,12 @@ bool Net::SelectInput()
             return false;
         }
         auto const left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
-        long long const micros = left.count() > 0 ? left.count() : 0;
+        long long micros = left.count() > 0 ? left.count() : 0;
+        bool const sliced = mRunning != nullptr && micros > kRunFlagCheck;
+        if (sliced)
+        {
+            micros = kRunFlagCheck;
+        }
         timeval wait{static_cast<time_t>(micros / 1000000), static_cast<suseconds_t>(micros % 1000000)};
         fd_set readable;
         FD_ZERO(&readable);
@@ -128,7 +136,7 @@ bool Net::SelectInput()
         {
             return true;
         }
-        if (status < 0 && errno == EINTR)
+        if ((status < 0 && errno == EINTR) || (status == 0 && sliced))
         {
             continue;
         }

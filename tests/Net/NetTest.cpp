@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
@@ -247,6 +248,28 @@ TEST_F(LinkTest, SilentPeerEndsWaitWithTimeout)
             mNet.GetMessage(msg);
         },
         ::testing::ExitedWithCode(1), "^\\(SelectInput\\) select failed Connection timed out\n$");
+}
+
+// A stop signal that comes just before the wait begins does not interrupt it: the cleared flag alone must end
+// it, long before the wait limit.
+TEST_F(LinkTest, RunFlagClearedWithoutAnInterruptionEndsTheWait)
+{
+    static volatile std::sig_atomic_t running = 1;
+    running = 1;
+    mNet.SetRunFlag(&running);
+    std::thread later(
+        []
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            running = 0;
+        });
+    std::string msg = "kept";
+    auto const start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(mNet.GetMessage(msg));
+    auto const waited = std::chrono::steady_clock::now() - start;
+    later.join();
+    EXPECT_EQ(msg, "kept");
+    EXPECT_LT(waited, std::chrono::seconds(1));
 }
 
 TEST_F(LinkTest, DoneClosesAndReports)
