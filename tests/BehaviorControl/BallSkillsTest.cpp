@@ -39,6 +39,27 @@ TEST(KickToTest, StepsUpToTheBallThenKicks)
     EXPECT_EQ(r.kickRequest.kickAngle, 3.0f);
 }
 
+// Within reach of the ball but turned off the kick direction, the ball lies before the other foot: the agent
+// turns on and kicks only once it faces the kick within 5 degrees.
+TEST(KickToTest, WithinReachTheKickWaitsForTheTurn)
+{
+    BehaviorScene scene;
+    ActionRequest& r = scene.main.request;
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.12f, 0, 20);
+    scene.main.behaviour.KickTo(salt::Vector2f(5, 0));
+    EXPECT_EQ(r.actionID, ActionRequest::walk);
+    EXPECT_NEAR(r.walkRequest.rotation, -6.0, 1e-4) << "0.3 * -20 degrees";
+
+    scene.placeAgent(-0.12f, 0, -6);
+    scene.main.behaviour.KickTo(salt::Vector2f(5, 0));
+    EXPECT_EQ(r.actionID, ActionRequest::walk);
+
+    scene.placeAgent(-0.12f, 0, 4);
+    scene.main.behaviour.KickTo(salt::Vector2f(5, 0));
+    EXPECT_EQ(r.actionID, ActionRequest::kick);
+}
+
 TEST(KickToTest, AdjustmentTurnsTowardTheKickDirection)
 {
     BehaviorScene scene;
