@@ -150,12 +150,17 @@ void NaoGetupEngine::Init()
     mFinished = false;
     Self const& self = world().getSelf();
     const salt::Vector3f acceleration = self.GetAcceleration();
-    if (acceleration.y() > kLyingAcceleration || self.onMyback())
+    // The accelerometer outweighs the pose's pitch: the pose is renewed only while the robot localises, and
+    // lying on the belly it sees no landmarks. On the real server a robot that had fallen from its back onto
+    // its belly kept a pitch of about -70 degrees and played the get-up off the back 23 times in a row.
+    const bool backByGravity = acceleration.y() > kLyingAcceleration;
+    const bool bellyByGravity = acceleration.y() < -kLyingAcceleration;
+    if (backByGravity || (!bellyByGravity && self.onMyback()))
     {
         mLyingState = OnBack;
         actionLog() << "On my Back, Getting From Back!" << std::endl;
     }
-    else if (acceleration.y() < -kLyingAcceleration || self.onMyBelly())
+    else if (bellyByGravity || self.onMyBelly())
     {
         mLyingState = OnBelly;
         actionLog() << "On my Belly, Getting From Belly!" << std::endl;

@@ -88,8 +88,9 @@ TEST_F(NaoGetupEngineTest, AccelerometerAndPitchChooseTheSequence)
         {0.0f, -61.0f, NaoGetupEngine::OnBack},
         {0.0f, 61.0f, NaoGetupEngine::OnBelly},
         {0.0f, 60.0f, NaoGetupEngine::OnSide},
-        {7.5f, 61.0f, NaoGetupEngine::OnBack}, // the back is tested first
-        {-7.5f, -61.0f, NaoGetupEngine::OnBack},
+        // The accelerometer outweighs a pitch that says otherwise: the pose may be stale.
+        {7.5f, 61.0f, NaoGetupEngine::OnBack},
+        {-7.5f, -61.0f, NaoGetupEngine::OnBelly},
     };
     for (const Case& c : cases)
     {
