@@ -20,7 +20,7 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, 'tests', 'realmatch'))
+sys.path.insert(0, os.path.join(ROOT, 'tools', 'match'))
 
 from falls import DOWN_HEIGHT, DOWN_TILT, DOWN_TIME, FallTracker  # noqa: E402
 from match_runner import STALL_TIMEOUT, Match, MatchAborted, TeamSetup  # noqa: E402

@@ -1,9 +1,9 @@
 #include <csignal>
 #include <iostream>
 
-#include "BaseAgent.h"
+#include "Agent/BaseAgent.h"
+#include "Agent/Startup.h"
 #include "Net/NetManager.h"
-#include "Startup.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Startup.h"
+#include "Agent/Startup.h"
 #include "TempFolder.h"
 #include "TestConfig.h"
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "Action/ActionRequest.h"
-#include "BaseAgent.h"
+#include "Agent/BaseAgent.h"
+#include "Agent/Startup.h"
 #include "FakeSimulator.h"
 #include "Net/NetManager.h"
 #include "RobotModel/Nao.h"
-#include "Startup.h"
 #include "TempFolder.h"
 #include "TestConfig.h"
 #include "Utilities/StaticModule.h"

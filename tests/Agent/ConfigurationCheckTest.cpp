@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
+#include "Agent/ConfigurationCheck.h"
 #include "AgentProcess.h"
-#include "ConfigurationCheck.h"
 #include "FakeSimulator.h"
 #include "TempFolder.h"
 #include "TestConfig.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Agent/Startup.h"
 #include "Net/Net.h"
 #include "Net/NetManager.h"
-#include "Startup.h"
 #include "TempFolder.h"
 #include "TestConfig.h"
 #include "Utilities/StaticModule.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "KickOffBeam.h"
+#include "Agent/KickOffBeam.h"
 
 namespace
 {

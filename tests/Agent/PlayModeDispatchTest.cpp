@@ -9,10 +9,10 @@
 #include <regex>
 #include <vector>
 
-#include "BaseAgent.h"
+#include "Agent/BaseAgent.h"
+#include "Agent/SetPlayApproach.h"
+#include "Agent/Startup.h"
 #include "Recording.h"
-#include "SetPlayApproach.h"
-#include "Startup.h"
 #include "TempFolder.h"
 #include "TestConfig.h"
 #include "Utilities/StaticModule.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SetPlayApproach.h"
+#include "Agent/SetPlayApproach.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "Agent/Startup.h"
 #include "FakeSimulator.h"
 #include "Net/Net.h"
-#include "Startup.h"
 #include "TempFolder.h"
 #include "TestConfig.h"
 #include "Utilities/Logger.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "BaseAgent.h"
-#include "Startup.h"
+#include "Agent/BaseAgent.h"
+#include "Agent/Startup.h"
 #include "TempFolder.h"
 #include "TestConfig.h"
 #include "Utilities/StaticModule.h"

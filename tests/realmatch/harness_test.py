@@ -7,11 +7,15 @@ import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 from pathlib import Path
 from unittest import mock
+
+# The harness itself lives with the user tools.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "match"))
 
 import play
 import server

@@ -5,6 +5,10 @@ import re
 import signal
 import subprocess
 import sys
+from pathlib import Path
+
+# The harness itself lives with the user tools.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "match"))
 
 from play import MATCH_TEAMS
 from server import REPO_ROOT, WHERE_TO_GET, find_server, full_match_lock

@@ -2,6 +2,10 @@
 
 import signal
 import sys
+from pathlib import Path
+
+# The harness itself lives with the user tools.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "match"))
 
 from match_runner import Match, MatchAborted, TeamSetup
 from server import WHERE_TO_GET, find_server, full_match_lock

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "BaseAgent.h"
+#include "Agent/BaseAgent.h"
+#include "Agent/Startup.h"
 #include "Recording.h"
-#include "Startup.h"
 #include "Utilities/StaticModule.h"
 #include "WorldModel/WorldModel.h"
 

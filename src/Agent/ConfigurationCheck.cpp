@@ -1,4 +1,4 @@
-#include "ConfigurationCheck.h"
+#include "Agent/ConfigurationCheck.h"
 
 #include <cmath>
 #include <cstdlib>

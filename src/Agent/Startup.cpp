@@ -1,4 +1,4 @@
-#include "Startup.h"
+#include "Agent/Startup.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include "AdvancedAgent/AdvancedAgent.h"
 #include "AdvancedAgent/MessageStorage.h"
 #include "AdvancedAgent/PathPlanning.h"
-#include "ConfigurationCheck.h"
+#include "Agent/ConfigurationCheck.h"
 #include "Net/NetManager.h"
 #include "Parser/Parser.h"
 #include "RobotModel/Nao.h"

@@ -1,4 +1,4 @@
-#include "SetPlayApproach.h"
+#include "Agent/SetPlayApproach.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,8 +14,9 @@ from pathlib import Path
 REPO_ROOT = Path(__file__).resolve().parents[2]
 SHARED_SIMSPARK = REPO_ROOT.parent / "shared" / "simspark"
 
-# Held for any run of more than a few robots, so that two full matches never share the machine's cores.
-FULL_MATCH_LOCK = Path("/tmp/kestro-realserver.lock")
+# Held for any run of more than a few robots, so that two full matches never share the machine's cores;
+# KESTRO_MATCH_LOCK names another lock for runs that need not wait for the tests' matches.
+FULL_MATCH_LOCK = Path(os.environ.get("KESTRO_MATCH_LOCK", "/tmp/kestro-realserver.lock"))
 
 WHERE_TO_GET = ("no SimSpark server found: put rcssserver3d 0.7.3 (built from the public release) on the PATH, "
                 "or run ../shared/simspark/build")

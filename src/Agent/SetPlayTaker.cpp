@@ -1,4 +1,4 @@
-#include "SetPlayTaker.h"
+#include "Agent/SetPlayTaker.h"
 
 void SetPlayTaker::Update(Cycle const& cycle)
 {

@@ -1,6 +1,6 @@
 #include <ostream>
 
-#include "BaseAgent.h"
+#include "Agent/BaseAgent.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/TeamMessage.h"

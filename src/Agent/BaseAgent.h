@@ -6,14 +6,14 @@
 #include "Action/ActionControlSelector.h"
 #include "Action/ActionInfo.h"
 #include "Action/ActionRequest.h"
+#include "Agent/KickOffBeam.h"
+#include "Agent/SetPlayApproach.h"
+#include "Agent/SetPlayTaker.h"
 #include "BehaviorControl/BehaviorControlSelector.h"
 #include "HeadControl/HeadControlSelector.h"
 #include "HeadControl/HeadMotionRequest.h"
-#include "KickOffBeam.h"
 #include "Module/HeadControlMode.h"
 #include "Module/ModuleHandler.h"
-#include "SetPlayApproach.h"
-#include "SetPlayTaker.h"
 #include "WorldModel/FieldInfo.h"
 
 class Net;

@@ -1,4 +1,4 @@
-#include "KickOffBeam.h"
+#include "Agent/KickOffBeam.h"
 
 namespace
 {

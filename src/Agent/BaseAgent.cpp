@@ -1,12 +1,12 @@
-#include "BaseAgent.h"
+#include "Agent/BaseAgent.h"
 
 #include <algorithm>
 #include <iostream>
 #include <sstream>
 
+#include "Agent/Startup.h"
 #include "Geometry/Geometry.h"
 #include "Net/NetManager.h"
-#include "Startup.h"
 #include "Trainer_Client/action.h"
 #include "Trainer_Client/control.h"
 #include "Trainer_Client/trainer_client.h"
