@@ -25,6 +25,7 @@ sys.path.insert(0, os.path.join(ROOT, 'tools', 'match'))
 from falls import DOWN_HEIGHT, DOWN_TILT, DOWN_TIME, FallTracker  # noqa: E402
 from match_runner import STALL_TIMEOUT, Match, MatchAborted, TeamSetup  # noqa: E402
 from server import WHERE_TO_GET, find_server, full_match_lock  # noqa: E402
+from set_plays import GOAL_RESTARTS, PASSIVE_RIGHT_RESTARTS, PlayOnRestarter  # noqa: E402
 
 # Robot type of each uniform number (the scene command of the agent).
 OUR_TYPES = {1: 0, 3: 0, 2: 1, 6: 1, 7: 1, 8: 1, 9: 1, 10: 1, 11: 1, 4: 4, 5: 4}
@@ -35,15 +36,6 @@ SPEED_WINDOW = 0.5  # s over which a walking speed is measured
 TELEPORT_SPEED = 2.0  # m/s: faster than any walk; the server moved the robot
 POLL = 0.05  # s
 HALF_TIME = 300.0  # s of game time
-BALL_RADIUS = 0.042  # m
-# Goals, and the passive side's set plays, which it never takes: (play mode prefix, s it has lasted). A goal
-# counts wall time, since the server holds the game time still during its goal pause; a set play counts game
-# time: the server places the ball after a pause of 1 s of game time, and play on before that, with the ball
-# still off the field, only starts the same set play again (a slow server's 2 s of wall time are less).
-PASSIVE_RESTARTS = [('Goal_', 5.0), ('KickOff_Right', 1.0), ('KickIn_Right', 2.0), ('corner_kick_right', 2.0),
-                    ('goal_kick_right', 2.0), ('free_kick_right', 2.0), ('direct_free_kick_right', 2.0),
-                    ('offside_right', 2.0)]
-SELF_RESTARTS = [('Goal_', 5.0)]
 
 
 class Frame:
@@ -67,7 +59,6 @@ class Recorder(FallTracker):
         self.play_on_spans = []  # [first, last] game time in s of each stretch of play on
         self.mode = None
         self.mode_changed = False
-        self.mode_since = (time.monotonic(), 0.0)  # s of wall time, s of game time
         self._last_time = None
         self._score = {'left': 0, 'right': 0}
 
@@ -76,7 +67,6 @@ class Recorder(FallTracker):
         self.mode_changed = state.play_mode != self.mode
         if self.mode_changed:
             self.mode = state.play_mode
-            self.mode_since = (time.monotonic(), state.game_time)
         if state.play_mode == PLAY_ON and self._last_time is not None and state.game_time > self._last_time:
             self.play_on_time += state.game_time - self._last_time
         self._last_time = state.game_time
@@ -102,18 +92,15 @@ def play_match(binary, seconds, passive, log):
         sys.exit(WHERE_TO_GET)
     recorder = Recorder()
     right = TeamSetup('Passive', False) if passive else TeamSetup('Kestro3B', True)
-    restarts = PASSIVE_RESTARTS if passive else SELF_RESTARTS
+    restarts = PASSIVE_RIGHT_RESTARTS if passive else GOAL_RESTARTS
     aborted = None
-
-    def lasted(mode):
-        wall, game = recorder.mode_since
-        return time.monotonic() - wall if mode.startswith('Goal_') else match.monitor.state.game_time - game
 
     with full_match_lock(log=log), Match(install, binary, TeamSetup('Kestro3D', True), right, log=log) as match:
         match.falls = recorder
         try:
             match.start()
             match.kick_off('Left')
+            restarter = PlayOnRestarter(match.monitor, restarts)
             # The server ends the half at HALF_TIME of game time and waits for a kick-off that nobody gives.
             # A slow machine's server runs below real time, so only a monitor stream that stops ends it early.
             messages, last_progress = -1, time.monotonic()
@@ -125,16 +112,7 @@ def play_match(binary, seconds, passive, log):
                     messages, last_progress = match.monitor.messages, time.monotonic()
                 elif time.monotonic() - last_progress > STALL_TIMEOUT:
                     raise MatchAborted('the monitor stream stood still for %.0f s' % STALL_TIMEOUT)
-                with match.monitor.lock:
-                    mode = recorder.mode
-                    waited = lasted(mode) if mode else 0.0
-                if any(mode and mode.startswith(prefix) and waited > delay for prefix, delay in restarts):
-                    if mode.startswith('Goal_'):
-                        # The server brings the ball back after its 3 s goal pause; play on with the ball
-                        # still in the goal would count the goal again.
-                        match.monitor.send(f'(ball (pos 0 0 {BALL_RADIUS})(vel 0 0 0))')
-                    match.monitor.set_play_mode(PLAY_ON)
-                    recorder.mode_since = (time.monotonic(), match.monitor.state.game_time)
+                restarter.poll()
         except MatchAborted as reason:
             aborted = reason
         figures = match.figures()

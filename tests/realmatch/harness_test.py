@@ -25,6 +25,7 @@ from kestro_team import working_folder
 from monitor import MonitorClient, MatchState
 from relay import FrameRelay, PlayerLink
 from scene_graph import SceneGraph, TorsoPose
+from set_plays import PASSIVE_RIGHT_RESTARTS, PlayOnRestarter
 
 RECORDING = server.REPO_ROOT / "tests" / "data" / "monitor" / "kickoff-2v2.txt.gz"
 
@@ -150,6 +151,77 @@ class MonitorClientTest(unittest.TestCase):
         state = self.feed("((time 1)(score_left 0)(score_right 0))", "((time 31.5)(score_left 1))",
                           "((time 50)(score_right 1))")
         self.assertEqual((state.score, state.first_goal_time), ({"left": 1, "right": 1}, 31.5))
+
+
+class PlayOnRestarterTest(unittest.TestCase):
+    def setUp(self):
+        self.peer = FakePeer()
+        self.client = MonitorClient(self.peer.port)
+        self.peer.accept()
+        self.restarter = PlayOnRestarter(self.client, PASSIVE_RIGHT_RESTARTS)
+
+    def tearDown(self):
+        self.client.close()
+        self.peer.close()
+
+    def feed(self, *messages):
+        count = self.client.messages + len(messages)
+        for message in messages:
+            self.peer.send(message)
+        wait_for(lambda: self.client.messages >= count)
+
+    def sent(self):
+        """What the restarter sent to the monitor port, read up to a marker; the client's own requests for a
+        full state left out."""
+        self.client.send("(getAck)")
+        frames = []
+        while (payload := self.peer.reader.read()) != b"(getAck)":
+            if payload != b"(reqfullstate)":
+                frames.append(payload)
+        return frames
+
+    def test_set_plays_of_the_passive_side_go_back_to_play_on_after_their_game_time(self):
+        cases = [  # play mode number, game time it has lasted, play on expected
+            (5, 1.9, False), (5, 2.1, True),  # KickIn_Right
+            (2, 0.9, False), (2, 1.1, True),  # KickOff_Right
+            (16, 2.1, True), (9, 2.1, True),  # free_kick_right, goal_kick_right
+            (4, 30.0, False), (15, 30.0, False), (3, 30.0, False),  # our kick-in, our free kick, play on
+        ]
+        for number, lasted, restarted in cases:
+            with self.subTest(mode=number, lasted=lasted):
+                self.feed(f"((time 100)(play_mode {number}))")
+                self.assertFalse(self.restarter.poll())
+                self.feed(f"((time {100 + lasted}))")
+                self.assertEqual(self.restarter.poll(), restarted)
+                self.assertEqual(self.sent(), [b"(playMode PlayOn)"] if restarted else [])
+                self.feed("((time 200)(play_mode 0))")
+                self.restarter.poll()
+
+    def test_a_set_play_that_our_own_command_set_is_held(self):
+        self.feed("((time 10)(play_mode 3))")
+        self.client.set_play_mode("free_kick_right")
+        self.feed("((time 10.04)(play_mode 16))", "((time 20))")
+        self.assertFalse(self.restarter.poll())
+        self.assertEqual(self.sent(), [b"(playMode free_kick_right)"])
+
+    def test_a_goal_goes_back_to_play_on_after_its_wall_time_with_the_ball_at_the_centre(self):
+        with mock.patch("set_plays.time.monotonic", return_value=50.0):
+            self.feed("((time 30)(play_mode 13))")
+            self.assertFalse(self.restarter.poll())
+        with mock.patch("set_plays.time.monotonic", return_value=54.9):
+            self.assertFalse(self.restarter.poll())
+        with mock.patch("set_plays.time.monotonic", return_value=55.1):
+            self.assertTrue(self.restarter.poll())
+        self.assertEqual(self.sent(), [b"(ball (pos 0 0 0.042)(vel 0 0 0))", b"(playMode PlayOn)"])
+
+    def test_play_on_that_the_server_does_not_take_is_sent_again_only_after_another_wait(self):
+        self.feed("((time 10)(play_mode 5))", "((time 12.1))")
+        self.assertTrue(self.restarter.poll())
+        self.feed("((time 13))")
+        self.assertFalse(self.restarter.poll())
+        self.feed("((time 14.2))")
+        self.assertTrue(self.restarter.poll())
+        self.assertEqual(self.sent(), [b"(playMode PlayOn)"] * 2)
 
 
 class FallTrackerTest(unittest.TestCase):
