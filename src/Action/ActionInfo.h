@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "Action/ActionRequest.h"
+#include "Action/WalkLimits.h"
+#include "Action/WalkRequest.h"
 
 class ActionInfo
 {
@@ -20,4 +22,8 @@ class ActionInfo
     double walkParameter;                  // second argument of the walking engine, which ignores it
     bool stopWalking;                      // set in the stop state, cleared in the others
     ActionRequest::ActionID runningAction; // the action whose engine ran in the last cycle
+    // The walking engine's, renewed every cycle: behaviour plans its steps by them.
+    WalkLimits walkLimits;
+    WalkRequest walkedStep;       // the step the walking engine walks now
+    bool walkRequestTaken = true; // the walked step has reached the last walk request
 };

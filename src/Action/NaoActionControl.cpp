@@ -38,6 +38,7 @@ NaoActionControl::NaoActionControl(ModuleHandler& handler,
         moduleHandler, SolutionRequest::WalkingEngine,
         WalkingEngineInterfaces(interfaces.secondValue, interfaces.flagValue, lastAction,
                                 interfaces.actionInfo, jointAngles, jointVelocities));
+    interfaces.actionInfo.walkLimits = walkingEngine->GetLimits();
     specialActionSelector = new SpecialActionSelector(
         moduleHandler, SpecialActionInterfaces(lastAction, interfaces.actionRequest, interfaces.actionInfo,
                                                jointAngles, jointVelocities));
@@ -151,6 +152,9 @@ void NaoActionControl::DoAction()
     }
     interruptible = !busy;
     info.runningAction = lastAction;
+    info.walkLimits = walkingEngine->GetLimits();
+    info.walkedStep = walkingEngine->GetWalkedStep();
+    info.walkRequestTaken = walkingEngine->HasTakenRequest();
     if (actionControlState != Walking)
     {
         walkEngineArgument = 0.0;

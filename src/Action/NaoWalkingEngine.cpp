@@ -78,13 +78,13 @@ LogStream& actionLog()
 
 bool NaoWalkingEngine::sConfigurationRead = false;
 float NaoWalkingEngine::sConfiguredGain = 0.08f;
-float NaoWalkingEngine::sConfiguredTc = 0.16f;
+float NaoWalkingEngine::sConfiguredTc = WalkLimits::kDefaultStepPeriod;
 
 NaoWalkingEngine::NaoWalkingEngine(WalkingEngineInterfaces const& engineInterfaces)
     : WalkingEngine(engineInterfaces), trajectory(new Trajectory), phase(PreparePhase), phaseTime(0.0),
       phaseCycles(0), phaseStartCycle(0), firstStepFlag(true), stepCount(0), velocityTime(0.1f),
       WalkingSlowGain(0.08f), needInit(true), walkDs(0.0f, 0.0f, 0.0f), walkRotation(0.0), stepLength(0.0f),
-      Tc(0.16f)
+      Tc(WalkLimits::kDefaultStepPeriod), requestTaken(false)
 {
     smoothedRequest.walkType = WalkRequest::normal;
     smoothedRequest.translation = salt::Vector2f(0.0f, 0.0f);
@@ -116,6 +116,8 @@ bool NaoWalkingEngine::executeParameterized(WalkRequest const& request, double)
         smoothedRequest.rotation = 0.0;
     }
     smoothActionRequest(request, smoothedRequest);
+    requestTaken =
+        smoothedRequest.translation == request.translation && smoothedRequest.rotation == request.rotation;
     actionLog() << "ChangeWalkParams: " << std::endl;
     ChangeWalkParams(smoothedRequest);
     GeneralTrajectory();
@@ -170,6 +172,7 @@ void NaoWalkingEngine::Init()
     }
     WalkingSlowGain = sConfiguredGain;
     Tc = sConfiguredTc;
+    limits.stepPeriod = Tc;
 }
 
 void NaoWalkingEngine::ReadConfiguration()
@@ -186,10 +189,10 @@ void NaoWalkingEngine::ReadConfiguration()
 void NaoWalkingEngine::smoothActionRequest(WalkRequest const& target, WalkRequest& smoothed) const
 {
     smoothed.translation.x() =
-        static_cast<float>(Approach(smoothed.translation.x(), target.translation.x(), 0.0015));
+        static_cast<float>(Approach(smoothed.translation.x(), target.translation.x(), limits.forwardRamp));
     smoothed.translation.y() =
-        static_cast<float>(Approach(smoothed.translation.y(), target.translation.y(), 0.001));
-    smoothed.rotation = Approach(smoothed.rotation, target.rotation, 5.0);
+        static_cast<float>(Approach(smoothed.translation.y(), target.translation.y(), limits.sideRamp));
+    smoothed.rotation = Approach(smoothed.rotation, target.rotation, limits.rotationRamp);
 }
 
 void NaoWalkingEngine::ChangeWalkParams(WalkRequest r)

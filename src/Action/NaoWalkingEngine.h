@@ -28,6 +28,9 @@ class NaoWalkingEngine : public WalkingEngine
 
     // One cycle; never busy, so the action control may switch away in any cycle.
     bool executeParameterized(WalkRequest const& request, double argument) override;
+    WalkLimits const& GetLimits() const override { return limits; }
+    WalkRequest const& GetWalkedStep() const override { return smoothedRequest; }
+    bool HasTakenRequest() const override { return requestTaken; }
 
     int GetPhase() const { return phase; }
     int GetPhaseCycles() const { return phaseCycles; }
@@ -82,6 +85,8 @@ class NaoWalkingEngine : public WalkingEngine
     double walkRotation;         // degrees
     float stepLength;            // m, forward component of the step
     float Tc;                    // s, configured step period
+    WalkLimits limits;           // its step period is Tc
+    bool requestTaken;           // the smoothed request has reached the last request
 
     // Read at the first Init of the process and kept for every later engine.
     static bool sConfigurationRead;

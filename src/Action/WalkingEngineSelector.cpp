@@ -33,3 +33,23 @@ bool WalkingEngineSelector::executeParameterized(WalkRequest const& request, dou
     WalkingEngine* engine = static_cast<WalkingEngine*>(mModule);
     return engine != nullptr && engine->executeParameterized(request, argument);
 }
+
+WalkingEngine const* WalkingEngineSelector::engine() const
+{
+    return static_cast<WalkingEngine const*>(mModule);
+}
+
+WalkLimits const& WalkingEngineSelector::GetLimits() const
+{
+    return engine() != nullptr ? engine()->GetLimits() : mDefaultLimits;
+}
+
+WalkRequest const& WalkingEngineSelector::GetWalkedStep() const
+{
+    return engine() != nullptr ? engine()->GetWalkedStep() : mNoStep;
+}
+
+bool WalkingEngineSelector::HasTakenRequest() const
+{
+    return engine() == nullptr || engine()->HasTakenRequest();
+}

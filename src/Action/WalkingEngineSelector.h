@@ -19,4 +19,14 @@ class WalkingEngineSelector : public ModuleSelector, public WalkingEngine
     void execute() override;
     // The engine's result; false at once when no engine was created.
     bool executeParameterized(WalkRequest const& request, double argument) override;
+    // The engine's; without an engine the default limits and a step of nothing, taken.
+    WalkLimits const& GetLimits() const override;
+    WalkRequest const& GetWalkedStep() const override;
+    bool HasTakenRequest() const override;
+
+  private:
+    WalkingEngine const* engine() const;
+
+    WalkLimits mDefaultLimits;
+    WalkRequest mNoStep;
 };

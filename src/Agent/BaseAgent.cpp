@@ -39,10 +39,6 @@ constexpr float kKeepOffStep = 0.06f;      // walk translation per step, as the 
 // ball, a stop ends the walk with the step in progress. It halts again each time it has walked toward the
 // ball: turned straight from a forward walk into the backward one, it tips over.
 constexpr int kKeepOffHaltCycles = 25;
-// A taker still walking as it comes within the hold radius first eases its step down to nothing, which the
-// walking engine does in 0.8 s from a full step: stopped from a full stride, the kick-off taker fell onto
-// its belly in two of four matches.
-constexpr int kKeepOffSlowCycles = 40;
 
 WorldModel& worldModel()
 {
@@ -458,7 +454,11 @@ void BaseAgent::keepOffBall()
     {
         // Halting, or the ball near but out of sight, or just beyond the walk-away radius: a walk toward
         // the ball would carry the taker on into it.
-        if (mActionInfo.runningAction == ActionRequest::walk && mKeepOffCycles <= kKeepOffSlowCycles)
+        // A taker still walking as it comes within the hold radius first eases its step down to nothing, for
+        // as long as the walking engine takes from a keep-off step: stopped from a full stride, the kick-off
+        // taker fell onto its belly in two of four matches.
+        if (mActionInfo.runningAction == ActionRequest::walk &&
+            mKeepOffCycles <= mActionInfo.walkLimits.CyclesToStand(kKeepOffStep))
         {
             mActionRequest.actionID = ActionRequest::walk;
             mActionRequest.walkRequest.translation = salt::Vector2f(0.0f, 0.0f);
@@ -487,7 +487,7 @@ void BaseAgent::approachSetPlayBall()
     ball.seen = model.SeeBall();
     ball.local = model.getBall().GetBallLocalPos().To2D();
     ball.trackedDistance = trackedBallDistance(model);
-    mSetPlayApproach.Apply(ball, mActionRequest, mHeadMotionRequest);
+    mSetPlayApproach.Apply(ball, mActionInfo.walkLimits, mActionRequest, mHeadMotionRequest);
 }
 
 void BaseAgent::setPlay(TPlayMode leftMode)

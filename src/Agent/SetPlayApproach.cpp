@@ -11,7 +11,6 @@ namespace
 // Beyond this the behaviour's walk is left as it is.
 constexpr float kSlowRadius = 1.2f; // m, planar
 constexpr float kSlowGain = 0.1f;   // step length (m) per m of distance to the ball spot
-constexpr float kMinStep = 0.03f;   // walk translation per step; shorter steps hardly move the robot
 // Within this, with the ball ahead, the taker no longer follows the behaviour: it puts the ball at its spot.
 constexpr float kAlignRadius = 0.45f;     // m, planar, agent frame
 constexpr float kAheadMinX = 0.1f;        // m, the ball at least this far ahead...
@@ -29,9 +28,9 @@ constexpr float kHeadPitch = -45.0f;    // deg, the ball lies below the camera's
 constexpr float kHeadYawLimit = 100.0f; // deg
 } // namespace
 
-float SetPlayApproach::StepLimit(float distance)
+float SetPlayApproach::StepLimit(float distance, WalkLimits const& walk)
 {
-    return std::max(kMinStep, kSlowGain * (distance - BallSpot().x()));
+    return std::max(walk.minStep, kSlowGain * (distance - BallSpot().x()));
 }
 
 void SetPlayApproach::Reset()
@@ -39,7 +38,8 @@ void SetPlayApproach::Reset()
     mStillCycles = 0;
 }
 
-void SetPlayApproach::Apply(Ball const& ball, ActionRequest& request, HeadMotionRequest& head)
+void SetPlayApproach::Apply(Ball const& ball, WalkLimits const& walk, ActionRequest& request,
+                            HeadMotionRequest& head)
 {
     ActionRequest::ActionID const action = request.actionID;
     bool const moves = action == ActionRequest::walk || action == ActionRequest::kick ||
@@ -56,7 +56,7 @@ void SetPlayApproach::Apply(Ball const& ball, ActionRequest& request, HeadMotion
         std::fabs(salt::gRadToDeg(std::atan2(ball.local.y(), ball.local.x()))) < kAheadMaxBearing;
     if (distance <= kAlignRadius && (ahead || !ball.seen))
     {
-        Align(ball, request);
+        Align(ball, walk, request);
         if (ball.seen)
         {
             head.yaw = std::clamp(salt::gRadToDeg(std::atan2(ball.local.y(), ball.local.x())), -kHeadYawLimit,
@@ -70,7 +70,7 @@ void SetPlayApproach::Apply(Ball const& ball, ActionRequest& request, HeadMotion
     {
         request.actionID = ActionRequest::walk;
         request.walkRequest.translation =
-            AgentToWalkFrame(ball.local * (-kMinStep / std::max(distance, 0.01f)));
+            AgentToWalkFrame(ball.local * (-walk.minStep / std::max(distance, 0.01f)));
         request.walkRequest.rotation = 0.0;
         return;
     }
@@ -85,7 +85,7 @@ void SetPlayApproach::Apply(Ball const& ball, ActionRequest& request, HeadMotion
     if (request.actionID == ActionRequest::walk)
     {
         salt::Vector2f& step = request.walkRequest.translation;
-        float const limit = StepLimit(distance);
+        float const limit = StepLimit(distance, walk);
         if (step.Length() > limit)
         {
             step = step * (limit / step.Length());
@@ -93,7 +93,7 @@ void SetPlayApproach::Apply(Ball const& ball, ActionRequest& request, HeadMotion
     }
 }
 
-void SetPlayApproach::Align(Ball const& ball, ActionRequest& request)
+void SetPlayApproach::Align(Ball const& ball, WalkLimits const& walk, ActionRequest& request)
 {
     if (!ball.seen)
     {
@@ -109,7 +109,7 @@ void SetPlayApproach::Align(Ball const& ball, ActionRequest& request)
         mStillCycles = 0;
         float const length = error.Length();
         request.actionID = ActionRequest::walk;
-        request.walkRequest.translation = AgentToWalkFrame(error * (kMinStep / length));
+        request.walkRequest.translation = AgentToWalkFrame(error * (walk.minStep / length));
         request.walkRequest.rotation = 0.0;
         return;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Action/ActionRequest.h"
+#include "Action/WalkLimits.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "salt/Vector2f.h"
 
@@ -16,8 +17,9 @@ class SetPlayApproach
         float trackedDistance; // m, field plane, from the tracked field position
     };
 
-    // Reshapes the behaviour's request near the ball, and turns the head to it while the taker stands there.
-    void Apply(Ball const& ball, ActionRequest& request, HeadMotionRequest& head);
+    // Reshapes the behaviour's request near the ball, and turns the head to it while the taker stands there;
+    // its shortest steps are the walking engine's.
+    void Apply(Ball const& ball, WalkLimits const& walk, ActionRequest& request, HeadMotionRequest& head);
     // The approach starts afresh (a new set play).
     void Reset();
 
@@ -26,8 +28,8 @@ class SetPlayApproach
 
   private:
     // The walking engine eases a step change in over many cycles, so the steps shrink from far off.
-    static float StepLimit(float distance);
-    void Align(Ball const& ball, ActionRequest& request);
+    static float StepLimit(float distance, WalkLimits const& walk);
+    void Align(Ball const& ball, WalkLimits const& walk, ActionRequest& request);
 
     int mStillCycles = 0; // cycles in a row with the ball at its spot and the walk told to stop
 };

@@ -307,8 +307,8 @@ void Kestro3DBehaviorControl::localKickTo(salt::Vector2f target, KickPhase& phas
         break;
     default:
         log() << "In phase 3" << std::endl;
-        // The action control takes a new action only between two steps of the walk: the shot is asked for
-        // until it has begun, for as long as the ball stays where the check found it.
+        // A request is not always taken in the cycle it is made: the shot is asked for until the action
+        // control reports the kick running, for as long as the ball stays where the check found it.
         if (mInterfaces.actionInfo.runningAction == ActionRequest::kick ||
             standDistance >= kKickCheckDistance || salt::gAbs(angleToTarget) >= kKickCheckAngle)
         {

@@ -2,6 +2,7 @@
 #include <ostream>
 #include <set>
 
+#include "Action/ActionInfo.h"
 #include "Action/ActionRequest.h"
 #include "BehaviorControl/BehaviorGeometry.h"
 #include "BehaviorControl/Kestro3DBehaviorControl.h"
@@ -24,12 +25,7 @@ constexpr float kLeaveRadius = 0.1f;     // m: an arrived agent pushed farther a
 
 constexpr float kNoBound = 9999.9f;
 
-// The walking engine's step limits and the share of the bearing that the step keeps.
-constexpr float kMaxForwardStep = 0.1f; // walk units
-// Forward toward a point: longer steps fall more often on the real server, shorter ones leave the walk at
-// about 0.5 m/s.
-constexpr float kMaxPointStep = 0.12f;  // walk units
-constexpr float kMaxSideStep = 0.05f;   // walk units
+// The share of the bearing that the step keeps.
 constexpr float kBearingRange = 90.0f;  // deg: a folded bearing this far off gets no step
 constexpr double kSpeedScale = 0.8;     // of the speed factor
 constexpr float kStepToWalk = 0.2f;     // walk units per m of the local step
@@ -44,7 +40,7 @@ constexpr float kWideForwardStep = 0.015f; // walk units
 constexpr float kWideTurnGain = 2.0f;
 constexpr float kWideTurnLimit = 12.0f; // deg
 constexpr float kRelativeTurnGain = 1.3f;
-constexpr float kMinStep = 0.05f; // walk units: a shorter non-zero step is lengthened
+constexpr float kRelativeMinStep = 0.05f; // walk units: a shorter non-zero step is lengthened to this
 
 // TurnTo: small steps while turning to the heading.
 constexpr float kTurnMinDistance = 0.16f; // m: the step length at least
@@ -98,7 +94,9 @@ void Kestro3DBehaviorControl::walkAlongBearing(salt::Vector2f step, float folded
 
     step = AgentToWalkFrame(step * scale);
     log() << "walkParams: " << step << std::endl;
-    step.Set(clamp(step.x(), -kMaxForwardStep, kMaxPointStep), clamp(step.y(), -kMaxSideStep, kMaxSideStep));
+    WalkLimits const& limits = mInterfaces.actionInfo.walkLimits;
+    step.Set(clamp(step.x(), -limits.maxBackward, limits.maxForward),
+             clamp(step.y(), -limits.maxSide, limits.maxSide));
     log() << "walkParams: " << step << std::endl;
 
     log() << "rotation: " << turn << std::endl;
@@ -127,22 +125,26 @@ void Kestro3DBehaviorControl::GoToRelativePoint(salt::Vector2f target)
     salt::Vector2f t = target * (kRelativeSpeed * static_cast<float>(kSpeedScale) * gain);
     t = AgentToWalkFrame(t * kStepToWalk);
 
+    WalkLimits const& limits = mInterfaces.actionInfo.walkLimits;
     float rotation = 0.0f;
     if (angle > kWideAngle || angle < -kWideAngle)
     {
         // Far off to the side: mostly turn.
-        t.Set(clamp(t.x(), -kWideForwardStep, kWideForwardStep), clamp(t.y(), -kMaxSideStep, kMaxSideStep));
+        t.Set(clamp(t.x(), -kWideForwardStep, kWideForwardStep),
+              clamp(t.y(), -limits.maxSide, limits.maxSide));
         rotation = clamp(kWideTurnGain * angle, -kWideTurnLimit, kWideTurnLimit);
     }
     else
     {
-        t.Set(clamp(t.x(), -kMaxForwardStep, kMaxForwardStep), clamp(t.y(), -kMaxSideStep, kMaxSideStep));
+        // The point is near: no longer a step forward than the longest backward.
+        t.Set(clamp(t.x(), -limits.maxBackward, limits.maxBackward),
+              clamp(t.y(), -limits.maxSide, limits.maxSide));
         rotation = clamp(kRelativeTurnGain * angle, -kPointTurnLimit, kPointTurnLimit);
     }
-    // The walking engine ignores shorter steps; a zero step stays zero.
-    if (t.Length() < kMinStep)
+    // A zero step stays zero.
+    if (t.Length() < kRelativeMinStep)
     {
-        t = t.Normalized() * kMinStep;
+        t = t.Normalized() * kRelativeMinStep;
     }
     log() << "walkParams: " << t << std::endl;
     log() << "Rotation :" << rotation << std::endl;

@@ -177,6 +177,36 @@ TEST_F(WalkingEngineTest, SmoothedRequestApproachesTheRequestByBoundedSteps)
     EXPECT_NEAR(self().walkingRotation, 12.0, 1e-9);
 }
 
+// What callers plan with: the engine's limits carry the configured period, and its report follows the ramp.
+TEST_F(WalkingEngineTest, ReportsTheWalkedStepUntilTheRampHasTakenTheRequest)
+{
+    const WalkRequest full = Walk(0.06f, 0.0f);
+    WalkUntilFirstStep(full);
+    EXPECT_FLOAT_EQ(engine->GetLimits().stepPeriod, 0.16f);
+    EXPECT_FALSE(engine->HasTakenRequest());
+    int cycles = 0;
+    while (!engine->HasTakenRequest() && cycles < 200)
+    {
+        Cycle(full);
+        ++cycles;
+    }
+    EXPECT_EQ(engine->GetWalkedStep().translation, full.translation);
+
+    // Easing down to nothing takes as many cycles as the limits tell, give or take the one that the float
+    // step's rounding adds.
+    const WalkRequest none = Walk(0.0f, 0.0f);
+    Cycle(none);
+    int toStand = 1;
+    while (!engine->HasTakenRequest() && toStand < 200)
+    {
+        EXPECT_LT(engine->GetWalkedStep().translation.x(), 0.06f);
+        Cycle(none);
+        ++toStand;
+    }
+    EXPECT_NEAR(toStand, engine->GetLimits().CyclesToStand(0.06f), 1);
+    EXPECT_EQ(engine->GetLimits().CyclesToStand(0.06f), 40);
+}
+
 TEST_F(WalkingEngineTest, SidewaysStepHasNoForwardLength)
 {
     const WalkRequest target = Walk(0.0f, -0.05f);
@@ -383,6 +413,7 @@ class WalkingConfigurationTest : public WalkingEngineTest
         EXPECT_NE(err.find("/Kestro/WalkingEngine/OtherPlayer/WalkingSlowGain"), std::string::npos) << err;
         EXPECT_NE(err.find("/Kestro/WalkingEngine/OtherPlayer/Tc"), std::string::npos) << err;
         EXPECT_EQ(NormalStepCycles(), (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}));
+        EXPECT_FLOAT_EQ(engine->GetLimits().stepPeriod, WalkLimits::kDefaultStepPeriod);
     }
 };
 
@@ -392,6 +423,7 @@ TEST_F(WalkingConfigurationTest, GoalieReadsItsOwnPeriod)
     config.set("/Kestro/WalkingEngine/OtherPlayer/Tc", "0.16");
     StartEngine(config, 1);
     EXPECT_EQ(NormalStepCycles(), (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+    EXPECT_FLOAT_EQ(engine->GetLimits().stepPeriod, 0.2f);
 }
 
 TEST_F(WalkingConfigurationTest, FieldPlayerReadsTheOtherPlayerPeriodOnce)

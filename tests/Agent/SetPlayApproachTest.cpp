@@ -42,7 +42,7 @@ Answer approachOnce(SetPlayApproach::Ball const& ball, ActionRequest const& requ
 {
     SetPlayApproach approach;
     Answer answer{request, HeadMotionRequest()};
-    approach.Apply(ball, answer.request, answer.head);
+    approach.Apply(ball, WalkLimits{}, answer.request, answer.head);
     return answer;
 }
 
@@ -162,7 +162,7 @@ TEST(SetPlayApproachTest, AtItsSpotTheBallIsPassedOnlyOnceTheWalkHasStopped)
     for (int cycle = 0; cycle < 40 && request.actionID != ActionRequest::kick; ++cycle)
     {
         request = walkAhead(0.05f);
-        approach.Apply(seenAt(spot.x() - 0.02f, spot.y() - 0.01f), request, head);
+        approach.Apply(seenAt(spot.x() - 0.02f, spot.y() - 0.01f), WalkLimits{}, request, head);
         stops += request.actionID == ActionRequest::stop;
     }
     ASSERT_EQ(request.actionID, ActionRequest::kick);
@@ -176,13 +176,13 @@ TEST(SetPlayApproachTest, AtItsSpotTheBallIsPassedOnlyOnceTheWalkHasStopped)
     for (int cycle = 0; cycle < 15; ++cycle)
     {
         request = walkAhead(0.05f);
-        approach.Apply(seenAt(spot.x(), spot.y()), request, head);
+        approach.Apply(seenAt(spot.x(), spot.y()), WalkLimits{}, request, head);
     }
     request = walkAhead(0.05f);
-    approach.Apply(seenAt(spot.x(), spot.y() + 0.1f), request, head);
+    approach.Apply(seenAt(spot.x(), spot.y() + 0.1f), WalkLimits{}, request, head);
     EXPECT_EQ(request.actionID, ActionRequest::walk);
     request = walkAhead(0.05f);
-    approach.Apply(seenAt(spot.x(), spot.y()), request, head);
+    approach.Apply(seenAt(spot.x(), spot.y()), WalkLimits{}, request, head);
     EXPECT_EQ(request.actionID, ActionRequest::stop);
 }
 
