@@ -134,6 +134,10 @@ std::string scanCommandLine(int argc, char** argv)
         else if (arg == "--debug")
         {
         }
+        else if (arg == "--sync")
+        {
+            StaticModule<NetManager>::getInstance().selectNetwork("Main").SetSyncMode(true);
+        }
         else if (arg.compare(0, 6, "--host") == 0)
         {
             if (!hasValue(arg, 6))

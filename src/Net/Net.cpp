@@ -23,8 +23,8 @@ constexpr long long kRunFlagCheck = 20000; // microseconds
 } // namespace
 
 Net::Net(std::string host, int port)
-    : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0), mRunning(nullptr),
-      mReceived(0)
+    : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0), mSyncMode(false),
+      mRunning(nullptr), mReceived(0)
 {
 }
 
@@ -51,6 +51,11 @@ int Net::GetPort() const
 void Net::SetWaitLimit(double seconds)
 {
     mWaitLimit = seconds;
+}
+
+void Net::SetSyncMode(bool on)
+{
+    mSyncMode = on;
 }
 
 void Net::SetRunFlag(volatile std::sig_atomic_t const* running)
@@ -232,13 +237,14 @@ bool Net::GetMessage(std::string& msg)
 
 void Net::PutMessage(std::string const& msg)
 {
-    if (msg.empty())
+    std::string const text = mSyncMode ? msg + "(syn)" : msg;
+    if (text.empty())
     {
         return;
     }
-    std::uint32_t const header = htonl(static_cast<std::uint32_t>(msg.size()));
+    std::uint32_t const header = htonl(static_cast<std::uint32_t>(text.size()));
     std::string frame(reinterpret_cast<char const*>(&header), sizeof header);
-    frame += msg;
+    frame += text;
     std::size_t sent = 0;
     while (sent < frame.size())
     {

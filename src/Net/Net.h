@@ -34,8 +34,11 @@ class Net
     // unchanged. A frame longer than kMaxMessageLength is skipped with a line on standard error and the
     // next one is read; a length that no frame can have ends the process with status 1.
     bool GetMessage(std::string& msg);
-    // An empty message sends nothing at all.
+    // An empty message sends nothing at all, unless the link is in sync mode.
     void PutMessage(std::string const& msg);
+    // In the simulator's sync mode it steps on only once every agent has sent "(syn)" for the cycle, so
+    // every message then ends with it, and an empty one is sent as "(syn)" alone.
+    void SetSyncMode(bool on);
 
     // How long SelectInput waits before it gives up.
     void SetWaitLimit(double seconds);
@@ -58,7 +61,8 @@ class Net
     std::string mHost;
     int mPort;
     bool mConnected;
-    double mWaitLimit;                          // s
+    double mWaitLimit; // s
+    bool mSyncMode;
     volatile std::sig_atomic_t const* mRunning; // the process's run flag; null: none
     // Received bytes not yet handed out: room for a whole frame beside the start of the next.
     char mReceiveBuffer[2 * (kHeaderLength + kMaxMessageLength)];

@@ -57,6 +57,16 @@ TEST_F(LinkTest, EmptyMessageSendsNoBytes)
     EXPECT_EQ(mSim.received(), FakeSimulator::frame("x"));
 }
 
+// A sync-mode simulator waits for "(syn)" in every cycle, also in one the agent has nothing to say in.
+TEST_F(LinkTest, SyncModeEndsEveryMessageWithSynAndSendsItAlone)
+{
+    mNet.SetSyncMode(true);
+    mNet.PutMessage("(he1 0)");
+    mNet.PutMessage("");
+    ASSERT_TRUE(mSim.waitForFrames(2));
+    EXPECT_EQ(mSim.frames(), (std::vector<std::string>{"(he1 0)(syn)", "(syn)"}));
+}
+
 TEST_F(LinkTest, LongFrameIsSentWhole)
 {
     std::string const text(200000, 'q');
