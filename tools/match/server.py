@@ -12,7 +12,9 @@ import time
 from pathlib import Path
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
-SHARED_SIMSPARK = REPO_ROOT.parent / "shared" / "simspark"
+# Beside the repository, or beside the folder of worktrees that a worktree sits in.
+SHARED_SIMSPARK = next((folder / "shared" / "simspark" for folder in REPO_ROOT.parents
+                        if (folder / "shared" / "simspark").is_dir()), REPO_ROOT.parent / "shared" / "simspark")
 
 # Held for any run of more than a few robots, so that two full matches never share the machine's cores;
 # KESTRO_MATCH_LOCK names another lock for runs that need not wait for the tests' matches.
