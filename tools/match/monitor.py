@@ -48,10 +48,12 @@ class MatchState:
         self.torsos = {}  # (side, unum) -> TorsoPose
 
 
-class MonitorClient:
-    """Reads the monitor stream on its own thread; observers get on_sample(state) after every message."""
+class MonitorStream:
+    """Follows a match from the monitor messages given to take(); observers get on_sample(state) after each.
 
-    def __init__(self, monitor_port, observers=()):
+    It holds no connection, so a recorded stream reads the same way as a live one."""
+
+    def __init__(self, observers=()):
         self.state = MatchState()
         self.lock = threading.Lock()
         self.messages = 0
@@ -61,37 +63,9 @@ class MonitorClient:
         self._commanded = []  # (play mode, game time in s) of our own commands, not yet seen in the stream
         self._awaiting_full_state = False
         self._held_fouls = {}  # (side, unum, kind) -> the last Foul of that kind
-        self._socket = socket.create_connection(("127.0.0.1", monitor_port))
-        self._send_lock = threading.Lock()
-        self._thread = threading.Thread(target=self._read, name="monitor", daemon=True)
-        self._thread.start()
 
-    def send(self, command):
-        with self._send_lock:
-            self._socket.sendall(frame(command))
-
-    def kick_off(self, side="Left"):
-        self.send(f"(kickOff {side})")
-
-    def set_play_mode(self, mode):
-        with self.lock:
-            self._commanded.append((mode, self.state.game_time))
-        self.send(f"(playMode {mode})")
-
-    def request_full_state(self):
-        self.send("(reqfullstate)")
-
-    def close(self):
-        shut(self._socket)
-        self._socket.close()
-        self._thread.join(timeout=2.0)
-
-    def _read(self):
-        reader = FrameReader(self._socket)
-        while (payload := reader.read()) is not None:
-            self._take(payload.decode("ascii", errors="replace"))
-
-    def _take(self, message):
+    def take(self, message):
+        """Reads one message; True when the scene no longer fits and a full state should be asked for."""
         full = message.find("(RSG 0 1)")
         update = message.find("(RDS 0 1)") if full < 0 else -1
         scene_at = full if full >= 0 else update
@@ -110,8 +84,7 @@ class MonitorClient:
                 self.state.torsos = self._scene.torsos()
             for observer in self._observers:
                 observer.on_sample(self.state)
-        if ask_full_state:
-            self.request_full_state()
+        return ask_full_state
 
     def _take_predicates(self, text):
         state = self.state
@@ -155,3 +128,48 @@ class MonitorClient:
         foul = Foul(state.game_time, kind, side, unum)
         self._held_fouls[(side, unum, kind)] = foul
         state.fouls.append(foul)
+
+
+class MonitorClient(MonitorStream):
+    """Reads the monitor stream of a server on its own thread and sends trainer commands.
+
+    record, when given, gets the text of every message before it is read."""
+
+    def __init__(self, monitor_port, observers=(), host="127.0.0.1", record=None):
+        super().__init__(observers)
+        self._record = record
+        self._socket = socket.create_connection((host, monitor_port))
+        self.connected = True  # until the server closes the stream
+        self._send_lock = threading.Lock()
+        self._thread = threading.Thread(target=self._read, name="monitor", daemon=True)
+        self._thread.start()
+
+    def send(self, command):
+        with self._send_lock:
+            self._socket.sendall(frame(command))
+
+    def kick_off(self, side="Left"):
+        self.send(f"(kickOff {side})")
+
+    def set_play_mode(self, mode):
+        with self.lock:
+            self._commanded.append((mode, self.state.game_time))
+        self.send(f"(playMode {mode})")
+
+    def request_full_state(self):
+        self.send("(reqfullstate)")
+
+    def close(self):
+        shut(self._socket)
+        self._socket.close()
+        self._thread.join(timeout=2.0)
+
+    def _read(self):
+        reader = FrameReader(self._socket)
+        while (payload := reader.read()) is not None:
+            message = payload.decode("ascii", errors="replace")
+            if self._record is not None:
+                self._record(message)
+            if self.take(message):
+                self.request_full_state()
+        self.connected = False

@@ -16,15 +16,17 @@ def multiply(a, b):
 
 
 class TorsoPose:
-    """A torso's position (m, field frame: x towards the right goal, z up), the z of its up axis (cos of tilt)
-    and the z of its forward axis (above 0 when a lying robot faces up, on its back)."""
+    """A torso's position (m, field frame: x towards the right goal, z up), the z of its up axis (cos of tilt),
+    the z of its forward axis (above 0 when a lying robot faces up, on its back) and the heading of that axis
+    (degrees from +x, counter-clockwise)."""
 
-    __slots__ = ("x", "y", "z", "up", "forward")
+    __slots__ = ("x", "y", "z", "up", "forward", "heading")
 
     def __init__(self, world):
         self.x, self.y, self.z = world[12], world[13], world[14]
         self.up = world[10]
         self.forward = world[6]
+        self.heading = math.degrees(math.atan2(world[5], world[4]))
 
     @property
     def tilt(self):
