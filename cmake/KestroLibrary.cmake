@@ -28,7 +28,7 @@ function(kestro_test name)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     endif()
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads kestro_build_flags)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} kestro_test_main GTest::gtest Threads::Threads kestro_build_flags)
     target_compile_definitions(${name} PRIVATE
         KESTRO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
         KESTRO_BINARY_DIR="${PROJECT_BINARY_DIR}")

@@ -3,6 +3,17 @@
 
 #include <cassert>
 
+// Counts the services of every kind that this process has created; the test runner tells from it that a
+// test left services behind.
+struct StaticModules
+{
+    static int& Created()
+    {
+        static int count = 0;
+        return count;
+    }
+};
+
 template <typename T> class StaticModule
 {
   public:
@@ -10,6 +21,7 @@ template <typename T> class StaticModule
     {
         assert(s_instance == nullptr && "StaticModule::init called twice");
         s_instance = new T;
+        ++StaticModules::Created();
     }
 
     static T& getInstance()
