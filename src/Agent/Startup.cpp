@@ -70,6 +70,17 @@ int uniformNumberValue(std::string const& arg)
     return unum;
 }
 
+// The simulator's robot types are 0 to 4.
+int robotTypeValue(std::string const& arg)
+{
+    std::string const value = arg.substr(7);
+    if (value.size() != 1 || value[0] < '0' || value[0] > '4')
+    {
+        refuse(arg, "a robot type is 0 to 4");
+    }
+    return value[0] - '0';
+}
+
 // The name goes into the init command and the log-file names, so it keeps to a plain alphabet.
 std::string teamNameValue(std::string const& arg)
 {
@@ -137,6 +148,10 @@ std::string scanCommandLine(int argc, char** argv)
         else if (arg == "--sync")
         {
             StaticModule<NetManager>::getInstance().selectNetwork("Main").SetSyncMode(true);
+        }
+        else if (arg.compare(0, 7, "--type=") == 0)
+        {
+            StaticModule<WorldModel>::getInstance().getSelf().chosenRobotType = robotTypeValue(arg);
         }
         else if (arg.compare(0, 6, "--host") == 0)
         {

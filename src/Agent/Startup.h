@@ -16,8 +16,9 @@ void initStaticModules(int argc, char** argv);
 
 // Applies the options to the links and the agent, and returns the log-file suffix. Ends the process
 // after the usage text for "--help" or a "--host" without its value (status 0), and for a "-u" or "-t"
-// without a value after '=' or whose value is no uniform number from 1 to 11 or no plain team name
-// (status 1).
+// without a value after '=' or whose value is no uniform number from 1 to 11 or no plain team name, or a
+// "--type=" whose value is no robot type from 0 to 4 (status 1). "--sync" ends every message to the
+// simulator with "(syn)"; "--type=N" plays robot type N whatever the uniform number.
 std::string scanCommandLine(int argc, char** argv);
 
 // The number and name given on the command line; the agent's own record takes them once the world

@@ -44,7 +44,7 @@ float PlanarDistance(const salt::Vector3f& a, const salt::Vector3f& b)
 
 Self::Self()
     : CurrentCycle(0), heardYaw(0.0f), torsoYaw(0.0f), roleinteam(-1), robotKind(0), sceneRobotType(-1),
-      acceleration(0.0f, 0.0f, 9.8f), gyroAxisX(1.0f, 0.0f, 0.0f),
+      chosenRobotType(-1), acceleration(0.0f, 0.0f, 9.8f), gyroAxisX(1.0f, 0.0f, 0.0f),
       rotZPlus90(salt::Matrix::GetRotationZ(salt::gPI / 2)),
       rotZMinus90(salt::Matrix::GetRotationZ(-salt::gPI / 2)), torsoRoll(0.0f), torsoPitch(0.0f),
       torsoRollByGyro(0.0f), torsoPitchByGyro(0.0f), torsoYawByGyro(0.0f), walkingRotation(0.0)
@@ -72,6 +72,10 @@ int Self::GetRobotType() const
     if (robotKind != 1)
     {
         return -1;
+    }
+    if (chosenRobotType >= 0)
+    {
+        return chosenRobotType;
     }
     switch (GetUnum())
     {

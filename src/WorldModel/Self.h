@@ -17,7 +17,7 @@ class Self : public Player
 
     // Sets up the robot model; false when that fails.
     bool Init();
-    // Robot type for the scene command (0, 1 or 4) by uniform number; -1 before Init.
+    // Robot type for the scene command: the chosen one, else 0, 1 or 4 by uniform number; -1 before Init.
     int GetRobotType() const;
     // Scene file for the scene command, by robot kind and uniform number.
     std::string GetModelFileName() const;
@@ -65,6 +65,7 @@ class Self : public Player
     int roleinteam;                  // -1 unknown, 0 goalie, 1 forward1, 2 forward2, 3 center, 4..9 guards
     int robotKind;                   // 0 before Init, 1 the Nao
     int sceneRobotType;              // robot type that the scene command named; -1 before it
+    int chosenRobotType;             // robot type chosen on the command line, 0 to 4; -1 none
     salt::Vector3f lfCenter;         // centre of pressure of the left foot, as the simulator sends it
     salt::Vector3f rfCenter;         // centre of pressure of the right foot
     salt::Vector3f lfForce;          // force on the left foot

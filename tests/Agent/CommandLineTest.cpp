@@ -134,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // A team name is 1 to 15 letters, digits, '_' and '-'.
                       UsageCase{{"-t=Sixteen_chars_xx"}, 1}, UsageCase{{"-t=a;b"}, 1},
                       UsageCase{{"-t=\"q\""}, 1}, UsageCase{{"-t=tab\there"}, 1}, UsageCase{{"-t=line\n"}, 1},
-                      UsageCase{{"-t=caf\xc3\xa9"}, 1}, UsageCase{{"-t=a.b"}, 1}),
+                      UsageCase{{"-t=caf\xc3\xa9"}, 1}, UsageCase{{"-t=a.b"}, 1},
+                      // The simulator knows robot types 0 to 4 only.
+                      UsageCase{{"--type=5"}, 1}, UsageCase{{"--type="}, 1}, UsageCase{{"--type=01"}, 1},
+                      UsageCase{{"--type=-1"}, 1}),
     caseName);
 
 TEST(CommandLineTest, ProgramNameIsScannedLikeAnOption)

@@ -61,6 +61,13 @@ TEST(TeamAndUnum, CommandLineNamesTheAgentItsTeamAndItsLogs)
          "Logs/MainLog5.log",
          "uninum = Blue\n",
          ""},
+        // A chosen robot type in place of the uniform number's, for drills of types 2 and 3.
+        {{"-u=5", "--type=3"},
+         "(scene rsg/agent/nao/nao_hetero.rsg 3)",
+         "(init (unum 5)(teamname Kestro3D))",
+         "Logs/MainLog5.log",
+         "",
+         ""},
         // Without a number: 0, for the simulator to choose, and a robot it can place.
         {{"--debug"},
          "(scene rsg/agent/nao/nao_hetero.rsg 0)",
