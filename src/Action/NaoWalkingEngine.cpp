@@ -9,12 +9,12 @@
 #include "Action/ActionRequest.h"
 #include "Action/JointVelocity.h"
 #include "Action/MotionCycle.h"
+#include "Action/RobotTypeSettings.h"
 #include "Geometry/Trajectory.h"
 #include "RobotModel/JointId.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
-#include "Utilities/XMLParser.h"
 #include "WorldModel/WorldModel.h"
 #include "salt/gmath.h"
 
@@ -54,17 +54,17 @@ double Approach(double current, double target, double maxStep)
     return target;
 }
 
-// A positive, finite configured value, or the fallback with a message naming the key.
-float PositiveSetting(std::string const& key, float fallback)
+// A positive, finite value of the own robot type, or the fallback with a message naming the key.
+float PositiveSetting(std::string const& path, float fallback)
 {
-    const float value = StaticModule<XMLParser>::getInstance().getXMLValue(key.c_str())->asFloat();
+    const float value = RobotTypeSettings::ownNumber(path);
     if (value > 0.0f && std::isfinite(value))
     {
         return value;
     }
     std::ostringstream message;
-    message << "(Walk) ERROR: " << key << " must be finite and greater than 0, got " << value << "; keeping "
-            << fallback;
+    message << "(Walk) ERROR: " << RobotTypeSettings::ownKey(path)
+            << " must be finite and greater than 0, got " << value << "; keeping " << fallback;
     std::cerr << message.str() << std::endl;
     StaticModule<Logger>::getInstance()["MainLog"] << message.str() << std::endl;
     return fallback;
@@ -178,7 +178,7 @@ void NaoWalkingEngine::Init()
 void NaoWalkingEngine::ReadConfiguration()
 {
     const bool goalie = StaticModule<WorldModel>::getInstance().getSelf().GetUnum() == 1;
-    const std::string prefix = goalie ? "/Kestro/WalkingEngine/Golie/" : "/Kestro/WalkingEngine/OtherPlayer/";
+    const std::string prefix = goalie ? "WalkingEngine/Golie/" : "WalkingEngine/OtherPlayer/";
     // Both divide: the gain the joint errors, the period the phase lengths.
     sConfiguredGain = PositiveSetting(prefix + "WalkingSlowGain", sConfiguredGain);
     sConfiguredTc = PositiveSetting(prefix + "Tc", sConfiguredTc);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "Action/RobotTypeSettings.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
 #include "WorldModel/WorldModel.h"
@@ -117,10 +118,15 @@ void ConfigurationCheck::checkStartup()
     {
         checkPositive(std::string("/Kestro/WorldModel/FieldInfo/") + size);
     }
-    for (char const* player : {"Golie", "OtherPlayer"})
+    // Every type, since the agent's own is known only once it has built its scene command.
+    for (int type = 0; type < RobotTypeSettings::kTypeCount; ++type)
     {
-        checkPositive(std::string("/Kestro/WalkingEngine/") + player + "/WalkingSlowGain");
-        checkPositive(std::string("/Kestro/WalkingEngine/") + player + "/Tc");
+        for (char const* player : {"Golie", "OtherPlayer"})
+        {
+            checkPositive(
+                RobotTypeSettings::key(type, std::string("WalkingEngine/") + player + "/WalkingSlowGain"));
+            checkPositive(RobotTypeSettings::key(type, std::string("WalkingEngine/") + player + "/Tc"));
+        }
     }
     for (SolutionRequest::ModuleID module : SolutionRequest::kReadingOrder)
     {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,13 +135,19 @@ class WalkingEngineTest : public MotionFixture
         return request;
     }
 
+    // The values of one robot type; without a scene command the agent plays the standard type 0.
     static kestro::test::TestConfig ConfigWith(std::string const& player, std::string const& gain,
-                                               std::string const& period)
+                                               std::string const& period, int type = 0)
     {
         kestro::test::TestConfig config = MotionConfig();
-        config.set("/Kestro/WalkingEngine/" + player + "/WalkingSlowGain", gain);
-        config.set("/Kestro/WalkingEngine/" + player + "/Tc", period);
+        config.set(WalkKey(type, player, "WalkingSlowGain"), gain);
+        config.set(WalkKey(type, player, "Tc"), period);
         return config;
+    }
+
+    static std::string WalkKey(int type, std::string const& player, std::string const& name)
+    {
+        return "/Kestro/RobotType/Type" + std::to_string(type) + "/WalkingEngine/" + player + "/" + name;
     }
 
     unsigned long first = 0;
@@ -410,8 +417,8 @@ class WalkingConfigurationTest : public WalkingEngineTest
         testing::internal::CaptureStderr();
         Cycle(Walk(0.05f, 0.0f), ActionRequest::stand);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("/Kestro/WalkingEngine/OtherPlayer/WalkingSlowGain"), std::string::npos) << err;
-        EXPECT_NE(err.find("/Kestro/WalkingEngine/OtherPlayer/Tc"), std::string::npos) << err;
+        EXPECT_NE(err.find(WalkKey(0, "OtherPlayer", "WalkingSlowGain")), std::string::npos) << err;
+        EXPECT_NE(err.find(WalkKey(0, "OtherPlayer", "Tc")), std::string::npos) << err;
         EXPECT_EQ(NormalStepCycles(), (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}));
         EXPECT_FLOAT_EQ(engine->GetLimits().stepPeriod, WalkLimits::kDefaultStepPeriod);
     }
@@ -420,7 +427,7 @@ class WalkingConfigurationTest : public WalkingEngineTest
 TEST_F(WalkingConfigurationTest, GoalieReadsItsOwnPeriod)
 {
     kestro::test::TestConfig config = ConfigWith("Golie", "0.02", "0.2");
-    config.set("/Kestro/WalkingEngine/OtherPlayer/Tc", "0.16");
+    config.set(WalkKey(0, "OtherPlayer", "Tc"), "0.16");
     StartEngine(config, 1);
     EXPECT_EQ(NormalStepCycles(), (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
     EXPECT_FLOAT_EQ(engine->GetLimits().stepPeriod, 0.2f);
@@ -429,13 +436,42 @@ TEST_F(WalkingConfigurationTest, GoalieReadsItsOwnPeriod)
 TEST_F(WalkingConfigurationTest, FieldPlayerReadsTheOtherPlayerPeriodOnce)
 {
     kestro::test::TestConfig config = ConfigWith("OtherPlayer", "0.02", "0.12");
-    config.set("/Kestro/WalkingEngine/Golie/Tc", "0.2");
+    config.set(WalkKey(0, "Golie", "Tc"), "0.2");
     StartEngine(config, 7);
     EXPECT_EQ(NormalStepCycles(), (std::vector<int>{6, 7, 8, 9, 10, 11}));
     // A later engine of the process walks with the same values.
     engine = std::make_unique<NaoWalkingEngine>(
         WalkingEngineInterfaces(first, flag, lastAction, info, angles, velocities));
     EXPECT_EQ(NormalStepCycles(), (std::vector<int>{6, 7, 8, 9, 10, 11}));
+}
+
+// The body is the one the scene command named, so its type's values hold, whatever the uniform number says.
+TEST_F(WalkingConfigurationTest, TheSceneCommandsTypeChoosesTheValues)
+{
+    struct Case
+    {
+        int sceneType;
+        int unum;
+        std::vector<int> cycles;
+    } const cases[] = {
+        {2, 7, {6, 7, 8, 9, 10, 11}},
+        {2, 1, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+        {0, 7, {8, 9, 10, 11, 12, 13, 14, 15}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.sceneType);
+        EXPECT_EXIT(
+            {
+                kestro::test::TestConfig config = ConfigWith("OtherPlayer", "0.02", "0.12", 2);
+                config.set(WalkKey(2, "Golie", "Tc"), "0.2");
+                config.set(WalkKey(4, "OtherPlayer", "Tc"), "0.2");
+                StartEngine(config, c.unum);
+                self().sceneRobotType = c.sceneType;
+                std::exit(NormalStepCycles() == c.cycles ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(WalkingConfigurationTest, NonPositiveValuesAreRefusedNamingTheKey)

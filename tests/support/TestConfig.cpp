@@ -96,10 +96,14 @@ TestConfig::TestConfig()
         set("/Kestro/TeamFormation/TmmStart" + player, unum == 11 ? "-0.1 0 0" : x + " 1 0");
         set("/Kestro/TeamFormation/OppStart" + player, x + " -1 0");
     }
-    set("/Kestro/WalkingEngine/Golie/WalkingSlowGain", "0.08");
-    set("/Kestro/WalkingEngine/Golie/Tc", "0.16");
-    set("/Kestro/WalkingEngine/OtherPlayer/WalkingSlowGain", "0.08");
-    set("/Kestro/WalkingEngine/OtherPlayer/Tc", "0.16");
+    for (int type = 0; type < 5; ++type)
+    {
+        std::string const walk = "/Kestro/RobotType/Type" + std::to_string(type) + "/WalkingEngine/";
+        set(walk + "Golie/WalkingSlowGain", "0.08");
+        set(walk + "Golie/Tc", "0.16");
+        set(walk + "OtherPlayer/WalkingSlowGain", "0.08");
+        set(walk + "OtherPlayer/Tc", "0.16");
+    }
     std::string const field = "/Kestro/WorldModel/FieldInfo/";
     set(field + "FieldSize/FieldLength", "30");
     set(field + "FieldSize/FieldWidth", "20");
