@@ -6,6 +6,35 @@
 #include "Net/NetManager.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
+#include "WorldModel/WorldModel.h"
+
+namespace
+{
+// Status 0 only for a requested stop or the end of the game; every other end says why on one line.
+int reportEnding(BaseAgent const& agent, Net const& simulator)
+{
+    if (!gLoop || !agent.IsConnectionClosed())
+    {
+        return 0;
+    }
+    WorldModel& model = StaticModule<WorldModel>::getInstance();
+    FieldInfo const& field = model.getFieldInfo();
+    if (agent.IsRefused())
+    {
+        std::cerr << "the simulator refused player " << model.getSelf().GetUnum() << " of team "
+                  << field.ourTeamName << ": the number is taken or the team is full" << std::endl;
+        return 1;
+    }
+    // At the end of the game the simulator quits, which closes the link.
+    if (field.playMode == PM_GameOver)
+    {
+        std::cout << "the game is over" << std::endl;
+        return 0;
+    }
+    std::cerr << simulator.GetFailure() << std::endl;
+    return 1;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -37,6 +66,7 @@ int main(int argc, char** argv)
     }
 
     StaticModule<Logger>::getInstance().flush();
+    int const status = reportEnding(*agent, simulator);
     simulator.Done();
-    return 0;
+    return status;
 }

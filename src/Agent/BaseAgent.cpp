@@ -67,7 +67,7 @@ BaseAgent::BaseAgent()
       mKickOffCount(0), mKickOffKicked(false), mKickOffLookCycles(0), mKeepOffCycles(0), mCycle(0),
       mSayCount(0), mTrainerClient(new trainer_client), mTrainerAction(new action),
       mTrainerControl(new control), mFirstInterfaceValue(0), mSecondInterfaceValue(0), mInterfaceFlag(true),
-      mConnectionClosed(false)
+      mConnectionClosed(false), mRefused(false)
 {
     BehaviorControlInterfaces const behaviorInterfaces(mActionInfo, mActionRequest, mHeadMotionRequest,
                                                        mBehaviorParameter);
@@ -125,6 +125,13 @@ void BaseAgent::run()
         }
         // No init command follows the last one's message, so it is answered like those of play.
         link.PutMessage(Think(message));
+        // An accepted init brings a game state naming the side two messages later; the server never
+        // answers a refused one, and the robot would stand on as a ghost.
+        if (worldModel().getFieldInfo().teamIndex == TI_NONE)
+        {
+            mRefused = true;
+            mConnectionClosed = true;
+        }
         return;
     }
     playLoop();
@@ -162,6 +169,11 @@ bool BaseAgent::receive(Net& link, std::string& message)
 bool BaseAgent::IsConnectionClosed() const
 {
     return mConnectionClosed;
+}
+
+bool BaseAgent::IsRefused() const
+{
+    return mRefused;
 }
 
 std::string BaseAgent::InitRobot() const

@@ -34,8 +34,10 @@ class BaseAgent
     // One step of the dialogue; from the tenth call on it answers messages until the simulator closes
     // the link or a signal clears the main-loop flag.
     void run();
-    // True once the simulator has closed the link; run then does nothing more.
+    // True once the simulator has closed the link or refused the init; run then does nothing more.
     bool IsConnectionClosed() const;
+    // The simulator gave the agent no side in answer to its inits: its number is taken or its team full.
+    bool IsRefused() const;
 
     std::string InitRobot() const;
     std::string InitAgent() const;
@@ -114,6 +116,7 @@ class BaseAgent
     unsigned long mSecondInterfaceValue;
     bool mInterfaceFlag;
     bool mConnectionClosed;
+    bool mRefused;
     // The last beam command and what chose its place (uniform number 0: none yet).
     mutable std::string mBeamCommand;
     mutable int mBeamUnum = 0;

@@ -1,7 +1,9 @@
 #include "Net/Net.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <sys/select.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <utility>
 
 namespace
@@ -20,11 +23,27 @@ constexpr std::uint32_t kMaxSkippedLength = 1u << 20; // bytes
 // A stop signal that lands between the run flag's check and the select does not interrupt it; with a run
 // flag, the wait looks at the flag again at least this often, so such a signal still ends it within a cycle.
 constexpr long long kRunFlagCheck = 20000; // microseconds
+// Pause between two connection attempts.
+constexpr long kConnectPause = 100000000; // nanoseconds
+
+using Clock = std::chrono::steady_clock;
+
+Clock::duration seconds(double value)
+{
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(value));
+}
+
+std::string secondsText(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
 } // namespace
 
 Net::Net(std::string host, int port)
-    : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0), mSyncMode(false),
-      mRunning(nullptr), mReceived(0)
+    : mHost(std::move(host)), mPort(port), mConnected(false), mWaitLimit(60.0), mSendLimit(5.0),
+      mConnectWait(0.0), mLastFrame(Clock::now()), mSyncMode(false), mRunning(nullptr), mReceived(0)
 {
 }
 
@@ -58,6 +77,34 @@ void Net::SetSyncMode(bool on)
     mSyncMode = on;
 }
 
+void Net::SetSendLimit(double seconds)
+{
+    mSendLimit = seconds;
+}
+
+void Net::SetConnectWait(double seconds)
+{
+    mConnectWait = seconds;
+}
+
+std::string const& Net::GetFailure() const
+{
+    return mFailure;
+}
+
+bool Net::stopping() const
+{
+    return mRunning != nullptr && *mRunning == 0;
+}
+
+void Net::fail(std::string reason)
+{
+    if (mFailure.empty())
+    {
+        mFailure = std::move(reason);
+    }
+}
+
 void Net::SetRunFlag(volatile std::sig_atomic_t const* running)
 {
     mRunning = running;
@@ -79,20 +126,36 @@ bool Net::Init()
         failInit("connection failed with: 'port out of range'");
         return false;
     }
-    std::string error;
-    if (!mSocket.open(error) || !mSocket.bind(rcss::net::Addr(0, INADDR_ANY), error))
+    auto const giveUp = Clock::now() + seconds(mConnectWait);
+    while (true)
     {
-        failInit("failed to bind socket with '" + error + "'");
-        return false;
-    }
-    rcss::net::Addr peer;
-    if (!rcss::net::Addr::resolve(mHost, static_cast<rcss::net::Addr::PortType>(mPort), peer, error) ||
-        !mSocket.connect(peer, error))
-    {
-        failInit("connection failed with: '" + error + "'");
-        return false;
+        std::string error;
+        if (!mSocket.open(error) || !mSocket.bind(rcss::net::Addr(0, INADDR_ANY), error))
+        {
+            failInit("failed to bind socket with '" + error + "'");
+            return false;
+        }
+        rcss::net::Addr peer;
+        if (!rcss::net::Addr::resolve(mHost, static_cast<rcss::net::Addr::PortType>(mPort), peer, error))
+        {
+            failInit("connection failed with: '" + error + "'");
+            return false;
+        }
+        if (mSocket.connect(peer, error))
+        {
+            break;
+        }
+        mSocket.close();
+        timespec const pause{0, kConnectPause};
+        if (Clock::now() >= giveUp || stopping() || (nanosleep(&pause, nullptr), stopping()))
+        {
+            failInit("connection failed with: '" + error + "'");
+            return false;
+        }
     }
     mConnected = true;
+    mFailure.clear();
+    mLastFrame = Clock::now();
     return true;
 }
 
@@ -110,13 +173,11 @@ bool Net::isValid() const
 
 bool Net::SelectInput()
 {
-    using Clock = std::chrono::steady_clock;
-    auto const deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(mWaitLimit));
+    auto const deadline = mLastFrame + seconds(mWaitLimit);
     int const fd = mSocket.getFD();
     while (true)
     {
-        if (mRunning != nullptr && *mRunning == 0)
+        if (stopping())
         {
             return false;
         }
@@ -165,9 +226,15 @@ bool Net::receiveAtLeast(std::size_t count)
         {
             mReceived += static_cast<std::size_t>(n);
         }
-        else if (n == 0 || errno != EINTR)
+        else if (n == 0)
         {
-            // A closed peer or a broken link: reading on would spin.
+            // Reading a closed link on would spin.
+            fail("the simulator closed the link");
+            return false;
+        }
+        else if (errno != EINTR)
+        {
+            fail(std::string("the link to the simulator failed: ") + std::strerror(errno));
             return false;
         }
     }
@@ -199,7 +266,7 @@ bool Net::GetMessage(std::string& msg)
 {
     while (true)
     {
-        if (!receiveAtLeast(kHeaderLength))
+        if (!mFailure.empty() || !receiveAtLeast(kHeaderLength))
         {
             return false;
         }
@@ -217,6 +284,7 @@ bool Net::GetMessage(std::string& msg)
             msg.assign(text, strnlen(text, length));
             // What follows the frame is the beginning of the next one.
             dropFront(frame);
+            mLastFrame = Clock::now();
             return true;
         }
         if (length > kMaxSkippedLength)
@@ -232,13 +300,14 @@ bool Net::GetMessage(std::string& msg)
         {
             return false;
         }
+        mLastFrame = Clock::now();
     }
 }
 
 void Net::PutMessage(std::string const& msg)
 {
     std::string const text = mSyncMode ? msg + "(syn)" : msg;
-    if (text.empty())
+    if (text.empty() || !mFailure.empty())
     {
         return;
     }
@@ -246,17 +315,35 @@ void Net::PutMessage(std::string const& msg)
     std::string frame(reinterpret_cast<char const*>(&header), sizeof header);
     frame += text;
     std::size_t sent = 0;
-    while (sent < frame.size())
+    auto lastProgress = Clock::now();
+    while (sent < frame.size() && !stopping())
     {
-        ssize_t const n = mSocket.send(frame.data() + sent, frame.size() - sent);
+        ssize_t const n = mSocket.sendNow(frame.data() + sent, frame.size() - sent);
         if (n > 0)
         {
             sent += static_cast<std::size_t>(n);
+            lastProgress = Clock::now();
+            continue;
         }
-        else if (n < 0 && errno != EINTR)
+        if (n < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
         {
             // Send errors are not reported; the next receive notices a closed link.
             return;
         }
+        auto const idle = Clock::now() - lastProgress;
+        if (idle >= seconds(mSendLimit))
+        {
+            fail("the simulator took no data for " + secondsText(mSendLimit) + " s");
+            return;
+        }
+        // Short waits, so that a stop signal that lands between the flag's check and the poll still
+        // ends the send within a cycle.
+        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(seconds(mSendLimit) - idle);
+        pollfd writable{mSocket.getFD(), POLLOUT, 0};
+        poll(&writable, 1, static_cast<int>(std::clamp<long long>(left.count(), 1, kRunFlagCheck / 1000)));
     }
 }

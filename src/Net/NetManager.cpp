@@ -28,7 +28,9 @@ void NetManager::addNetwork(std::string name)
         XMLParser& config = StaticModule<XMLParser>::getInstance();
         std::string host = config.getXMLValue("/Kestro/server/host")->asString();
         int const port = config.getXMLValue("/Kestro/server/port")->asInt();
-        mNetworks.emplace(std::move(name), new Net(std::move(host), port));
+        auto* link = new Net(std::move(host), port);
+        link->SetConnectWait(config.getXMLValue("/Kestro/server/connectWait")->asFloat());
+        mNetworks.emplace(std::move(name), link);
     }
     else if (name == "GuiDebugger")
     {

@@ -39,14 +39,33 @@ void writeConfig(TempFolder const& folder, FakeSimulator const& simulator)
     folder.writeConfig(config.xml());
 }
 
-// Ended by itself within the wait, with status 0, after closing its link.
-void expectOrderlyEnd(ProgramResult const& result, FakeSimulator const& simulator)
+// Ended by itself within the wait, with the status and, as the last line on standard error, the line that
+// says why, after closing its link.
+void expectEnd(ProgramResult const& result, FakeSimulator const& simulator, int status,
+               std::string const& line)
 {
     EXPECT_FALSE(result.timedOut);
     EXPECT_TRUE(result.exited);
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, status);
+    std::size_t const lastLine = result.err.rfind('\n', result.err.size() < 2 ? 0 : result.err.size() - 2);
+    std::string const last = lastLine == std::string::npos ? result.err : result.err.substr(lastLine + 1);
+    if (!line.empty())
+    {
+        EXPECT_EQ(last, line) << result.err;
+    }
     std::string const closed = "closed connection to 127.0.0.1:" + std::to_string(simulator.port());
     EXPECT_NE(result.out.find(closed), std::string::npos) << result.out;
+}
+
+void expectOrderlyEnd(ProgramResult const& result, FakeSimulator const& simulator)
+{
+    expectEnd(result, simulator, 0, "");
+}
+
+// A simulator that closes before the game is over has crashed or dropped the player.
+void expectLostLink(ProgramResult const& result, FakeSimulator const& simulator)
+{
+    expectEnd(result, simulator, 1, "the simulator closed the link\n");
 }
 
 // One message per init command, so that every init step reads exactly the answer to its own command.
@@ -97,8 +116,44 @@ TEST(AgentCycle, RegistersStepByStepThenAnswersEveryMessage)
 
     simulator.closeConnection();
     ProgramResult const result = agent.wait(1000ms);
-    expectOrderlyEnd(result, simulator);
+    expectLostLink(result, simulator);
     EXPECT_EQ(simulator.frames().size(), 15u);
+}
+
+// At the end of the game the simulator quits: the agent ends as after a stop.
+TEST(AgentCycle, SimulatorClosingAfterTheGameIsOverEndsWithStatusZero)
+{
+    FakeSimulator simulator;
+    simulator.setReplier(answerEachInit());
+    TempFolder folder;
+    writeConfig(folder, simulator);
+    AgentProcess agent(folder, {"-u=3", "-t=Blue"});
+
+    ASSERT_TRUE(simulator.waitForFrames(10));
+    simulator.setSilent(true);
+    ASSERT_TRUE(simulator.sendFrame("(time (now 600.00))(GS (t 600.00) (pm GameOver))"));
+    ASSERT_TRUE(simulator.waitForFrames(11));
+    simulator.closeConnection();
+    ProgramResult const result = agent.wait(1000ms);
+    expectOrderlyEnd(result, simulator);
+    EXPECT_NE(result.out.find("the game is over\n"), std::string::npos) << result.out;
+}
+
+// The simulator refuses an init whose number is taken, or any init when the team is full, and then never
+// names a side in its game state; the player would stand on as a ghost.
+TEST(AgentCycle, InitThatBringsNoSideEndsAsRefused)
+{
+    FakeSimulator simulator;
+    simulator.setReplier(answerEachInit("(time (now 1.00))(GS (t 0.00) (pm BeforeKickOff))"));
+    TempFolder folder;
+    writeConfig(folder, simulator);
+    AgentProcess agent(folder, {"-u=3", "-t=Blue"});
+
+    ProgramResult const result = agent.wait(1000ms);
+    expectEnd(result, simulator, 1,
+              "the simulator refused player 3 of team Blue: the number is taken or the team is full\n");
+    // The scene, the eight inits and the answer to the last init's message.
+    EXPECT_EQ(simulator.frames().size(), 10u);
 }
 
 TEST(AgentCycle, SimulatorClosingDuringInitEndsTheAgent)
@@ -111,7 +166,7 @@ TEST(AgentCycle, SimulatorClosingDuringInitEndsTheAgent)
     AgentProcess agent(folder, {"-u=3", "-t=Blue"});
 
     ProgramResult const result = agent.wait(1000ms);
-    expectOrderlyEnd(result, simulator);
+    expectLostLink(result, simulator);
     EXPECT_EQ(simulator.frames().size(), 4u);
 }
 
@@ -184,6 +239,6 @@ TEST(AgentCycle, GameStateUnumOutsideTheTeamKeepsTheAgentRunning)
     }
     simulator.closeConnection();
     ProgramResult const result = agent.wait(1000ms);
-    expectOrderlyEnd(result, simulator);
+    expectLostLink(result, simulator);
     EXPECT_EQ(result.out.find("invalid value"), std::string::npos) << result.out;
 }

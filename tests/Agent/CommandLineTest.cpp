@@ -48,11 +48,12 @@ std::string configFor(int port, std::string const& host = "127.0.0.1")
         .xml();
 }
 
-// Runs the program against a fake simulator on the address, which ends the link once the agent
-// has announced itself.
+// Runs the program against a fake simulator on the address, which ends the game and the link once the
+// agent has announced itself.
 ProgramResult playBriefly(TempFolder const& folder, FakeSimulator& simulator,
                           std::vector<std::string> const& args)
 {
+    simulator.sendOnConnect({"(time (now 600.00))(GS (t 600.00) (pm GameOver))"});
     simulator.closeAfterFrames(1);
     return runAgent(folder, args);
 }

@@ -1,6 +1,8 @@
 // Whole recorded matches played by the kestro3d program with the shipped module and formation settings.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -91,8 +93,9 @@ bool isBeamMode(std::string const& mode)
     return mode == "BeforeKickOff" || mode == "Goal_Left" || mode == "Goal_Right";
 }
 
-// Server messages before the recording starts: time runs up to it, nothing else is known yet.
-std::vector<std::string> initAnswers(std::string const& firstMessage)
+// Server messages before the recording starts: time runs up to it, and as on the server the third names
+// the player's number and side (every recorded player played on the left).
+std::vector<std::string> initAnswers(std::string const& firstMessage, int unum)
 {
     std::smatch match;
     double start = 0.0;
@@ -106,8 +109,12 @@ std::vector<std::string> initAnswers(std::string const& firstMessage)
         std::ostringstream text;
         text.setf(std::ios::fixed);
         text.precision(2);
-        text << "(time (now " << start - 0.02 * static_cast<double>(kInitAnswers - k)
-             << "))(GS (sl 0) (sr 0) (t 0.00) (pm BeforeKickOff))";
+        text << "(time (now " << start - 0.02 * static_cast<double>(kInitAnswers - k) << "))(GS ";
+        if (k == 2)
+        {
+            text << "(unum " << unum << ") (team left) ";
+        }
+        text << "(sl 0) (sr 0) (t 0.00) (pm BeforeKickOff))";
         answers.push_back(text.str());
     }
     return answers;
@@ -274,7 +281,7 @@ TEST_P(MatchReplay, AnswersEveryMessageSoundlyAndEndsCleanly)
     folder.writeConfig(config);
 
     // Lockstep: each init command gets one answer, then each answer brings the next recorded message.
-    std::vector<std::string> const init = initAnswers(messages.front());
+    std::vector<std::string> const init = initAnswers(messages.front(), recording.unum);
     simulator.setReplier(
         [&messages, &init](std::size_t index, std::string const&)
         {
@@ -315,7 +322,7 @@ TEST_P(MatchReplay, AnswersEveryMessageSoundlyAndEndsCleanly)
     EXPECT_EQ(faults, 0u);
     EXPECT_TRUE(agent.running()) << "after " << answered << " answers";
 
-    simulator.closeConnection();
+    agent.sendSignal(SIGINT);
     ProgramResult const result = agent.wait(5000ms);
     EXPECT_FALSE(result.timedOut);
     EXPECT_TRUE(result.exited) << "signal " << result.signal << "\n" << result.err;
@@ -367,7 +374,7 @@ struct Seat
     char const* file;
     int unum;
     bool toes;        // the robot type that the uniform number asks for has toe joints
-    char const* side; // what the game state tells; nullptr: never told
+    char const* side; // what the game state tells
     char const* name; // of the test case
 };
 
@@ -381,8 +388,7 @@ std::string withGameState(std::string const& message, std::string const& mode, c
 {
     std::string text = std::regex_replace(message, std::regex(R"(\(pm [^)]+\))"), "(pm " + mode + ")");
     std::regex const team(R"(\(team (left|right)\) ?)");
-    return std::regex_replace(text, team,
-                              side != nullptr ? std::string("(team ") + side + ") " : std::string());
+    return std::regex_replace(text, team, std::string("(team ") + side + ") ");
 }
 
 class EveryPlayMode : public testing::TestWithParam<Seat>
@@ -446,7 +452,7 @@ TEST_P(EveryPlayMode, EveryMessageGetsACommandForEveryJoint)
     }
     EXPECT_EQ(faults, 0u);
 
-    simulator.closeConnection();
+    agent.sendSignal(SIGINT);
     ProgramResult const result = agent.wait(5000ms);
     EXPECT_TRUE(result.exited) << "signal " << result.signal << "\n" << result.err;
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -456,11 +462,9 @@ INSTANTIATE_TEST_SUITE_P(
     Sides, EveryPlayMode,
     testing::Values(Seat{"match-labelled-type0.txt", 3, false, "left", "Type0Left"},
                     Seat{"match-labelled-type0.txt", 3, false, "right", "Type0Right"},
-                    Seat{"match-labelled-type0.txt", 3, false, nullptr, "Type0SideUnknown"},
                     // Player 4 asks for robot type 4, whose toes the recording's sensors report.
                     Seat{"match-labelled-type4.txt", 4, true, "left", "Type4Left"},
-                    Seat{"match-labelled-type4.txt", 4, true, "right", "Type4Right"},
-                    Seat{"match-labelled-type4.txt", 4, true, nullptr, "Type4SideUnknown"}),
+                    Seat{"match-labelled-type4.txt", 4, true, "right", "Type4Right"}),
     [](testing::TestParamInfo<Seat> const& tested) { return std::string(tested.param.name); });
 
 } // namespace

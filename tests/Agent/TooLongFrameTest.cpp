@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -38,7 +40,7 @@ TEST(TooLongFrame, IsSkippedAndTheAgentAnswersTheFramesAfterIt)
     ASSERT_TRUE(simulator.sendFrame(tooLong));
     ASSERT_TRUE(simulator.sendFrame(perception));
     ASSERT_TRUE(simulator.waitForFrames(12));
-    simulator.closeConnection();
+    agent.sendSignal(SIGINT);
 
     kt::ProgramResult const result = agent.wait(std::chrono::milliseconds(2000));
     EXPECT_TRUE(result.exited) << result.err;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -282,6 +286,101 @@ TEST_F(LinkTest, RunFlagClearedWithoutAnInterruptionEndsTheWait)
     EXPECT_LT(waited, std::chrono::seconds(1));
 }
 
+// One byte now and then is no message: the limit counts from the last whole frame, not from each read.
+TEST_F(LinkTest, PeerDrippingBytesEndsWaitAtTheLimit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string const frame = FakeSimulator::frame("(time (now 1.00))");
+    EXPECT_EXIT(
+        {
+            mNet.SetWaitLimit(0.5);
+            std::thread drip(
+                [this, frame]
+                {
+                    for (char byte : frame)
+                    {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        mSim.sendRaw(std::string(1, byte));
+                    }
+                });
+            drip.detach();
+            std::string msg;
+            mNet.GetMessage(msg);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(1), "^\\(SelectInput\\) select failed Connection timed out\n$");
+}
+
+TEST_F(LinkTest, LimitCountsAgainFromEachWholeFrame)
+{
+    mNet.SetWaitLimit(0.3);
+    std::string msg;
+    for (int i = 0; i < 4; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(mSim.sendFrame("m" + std::to_string(i)));
+        ASSERT_TRUE(mNet.GetMessage(msg)) << i;
+        EXPECT_EQ(msg, "m" + std::to_string(i));
+    }
+}
+
+// A peer that takes no more data must not hold the agent in a send: after the send limit the link counts as
+// broken, says why, and answers every receive at once.
+TEST_F(LinkTest, PeerThatStopsReadingBreaksTheLinkAfterTheSendLimit)
+{
+    mSim.stopReading();
+    mNet.SetSendLimit(0.2);
+    std::string const text(Net::kMaxMessageLength, 'j');
+    auto start = std::chrono::steady_clock::now();
+    int sends = 0;
+    for (; sends < 4000 && mNet.GetFailure().empty(); ++sends)
+    {
+        start = std::chrono::steady_clock::now();
+        mNet.PutMessage(text);
+    }
+    auto const stalled = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(mNet.GetFailure(), "the simulator took no data for 0.2 s") << sends << " sends";
+    EXPECT_GE(stalled, std::chrono::milliseconds(190));
+    EXPECT_LT(stalled, std::chrono::seconds(2));
+    ASSERT_TRUE(mSim.sendFrame("late"));
+    std::string msg = "kept";
+    EXPECT_FALSE(mNet.GetMessage(msg));
+    EXPECT_EQ(msg, "kept");
+}
+
+TEST_F(LinkTest, StopSignalEndsAStalledSend)
+{
+    static volatile std::sig_atomic_t running = 1;
+    running = 1;
+    mNet.SetRunFlag(&running);
+    mSim.stopReading();
+    std::string const text(Net::kMaxMessageLength, 'j');
+    // Fill the connection until a send stalls; the flag, cleared meanwhile, must end that send.
+    std::thread later(
+        []
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            running = 0;
+        });
+    auto const start = std::chrono::steady_clock::now();
+    for (int sends = 0; sends < 4000 && running != 0; ++sends)
+    {
+        mNet.PutMessage(text);
+    }
+    auto const waited = std::chrono::steady_clock::now() - start;
+    later.join();
+    EXPECT_LT(waited, std::chrono::seconds(2));
+    EXPECT_EQ(mNet.GetFailure(), "");
+}
+
+TEST_F(LinkTest, ClosingPeerIsGivenAsTheReason)
+{
+    mSim.closeConnection();
+    std::string msg;
+    EXPECT_FALSE(mNet.GetMessage(msg));
+    EXPECT_EQ(mNet.GetFailure(), "the simulator closed the link");
+}
+
 TEST_F(LinkTest, DoneClosesAndReports)
 {
     EXPECT_TRUE(mNet.isValid());
@@ -346,4 +445,78 @@ TEST(LinkOpenTest, ResolvesHostName)
     EXPECT_TRUE(net.Init());
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(sim.waitForConnection());
+}
+
+namespace
+{
+// A bound port on 127.0.0.1 that refuses connections until listen() is called on it.
+class LatePort
+{
+  public:
+    LatePort() : mFD(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(mFD, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            getsockname(mFD, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        {
+            ADD_FAILURE() << "no port";
+        }
+        mPort = ntohs(address.sin_port);
+    }
+    ~LatePort() { close(mFD); }
+    LatePort(LatePort const&) = delete;
+    LatePort& operator=(LatePort const&) = delete;
+
+    int port() const { return mPort; }
+    void listenNow() { listen(mFD, 1); }
+
+  private:
+    int mFD;
+    int mPort = 0;
+};
+} // namespace
+
+// A player started a moment before its simulator tries again until the simulator listens.
+TEST(LinkOpenTest, RefusedConnectionIsTriedAgainWithinTheConnectWait)
+{
+    LatePort late;
+    Net net("127.0.0.1", late.port());
+    net.SetConnectWait(3.0);
+    std::thread opening(
+        [&late]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            late.listenNow();
+        });
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    auto const start = std::chrono::steady_clock::now();
+    bool const opened = net.Init();
+    auto const waited = std::chrono::steady_clock::now() - start;
+    opening.join();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "connecting to TCP 127.0.0.1:" + std::to_string(late.port()) + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(opened);
+    EXPECT_GE(waited, std::chrono::milliseconds(250));
+    EXPECT_LT(waited, std::chrono::seconds(2));
+}
+
+TEST(LinkOpenTest, ConnectWaitEndsWithOneFailureLine)
+{
+    RefusingPort refusing;
+    Net net("127.0.0.1", refusing.port());
+    net.SetConnectWait(0.4);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    auto const start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(net.Init());
+    auto const waited = std::chrono::steady_clock::now() - start;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "connection failed with: 'Connection refused'\n");
+    EXPECT_GE(waited, std::chrono::milliseconds(400));
+    EXPECT_LT(waited, std::chrono::seconds(2));
 }

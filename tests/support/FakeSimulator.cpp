@@ -64,7 +64,7 @@ int bindEphemeral(std::string const& address, int& port)
 
 FakeSimulator::FakeSimulator(std::string address)
     : mAddress(std::move(address)), mListenFD(-1), mClientFD(-1), mPort(0), mWakeRead(-1), mWakeWrite(-1),
-      mConnected(false), mDisconnected(false), mSilent(false), mCloseAfter(0)
+      mConnected(false), mDisconnected(false), mSilent(false), mReading(true), mCloseAfter(0)
 {
     mListenFD = bindEphemeral(mAddress, mPort);
     if (listen(mListenFD, 4) != 0)
@@ -182,6 +182,11 @@ void FakeSimulator::closeConnection()
     shutdownClientLocked();
 }
 
+void FakeSimulator::stopReading()
+{
+    wake('p');
+}
+
 void FakeSimulator::resetConnection()
 {
     wake('r');
@@ -208,6 +213,10 @@ bool FakeSimulator::handleCommands()
         return false;
     }
     std::lock_guard<std::mutex> lock(mMutex);
+    if (command == 'p')
+    {
+        mReading = false;
+    }
     if (command == 'r' && mClientFD >= 0)
     {
         // A zero linger time makes close() send a reset instead of the orderly end.
@@ -355,6 +364,8 @@ void FakeSimulator::serve()
             {
                 break;
             }
+            std::lock_guard<std::mutex> lock(mMutex);
+            reading[1].events = mReading ? POLLIN : 0;
             continue;
         }
         if (reading[1].revents == 0)

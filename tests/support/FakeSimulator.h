@@ -45,6 +45,8 @@ class FakeSimulator
     void setSilent(bool silent);
     // Closes the connection right after the given number of frames has been received.
     void closeAfterFrames(std::size_t count);
+    // From now on nothing more is read: the agent's sends fill the connection and then stall.
+    void stopReading();
 
     // Both return false when no agent is connected.
     bool sendFrame(std::string const& text);
@@ -86,6 +88,7 @@ class FakeSimulator
     bool mConnected;
     bool mDisconnected;
     bool mSilent;
+    bool mReading;
     std::size_t mCloseAfter; // 0: never
     std::vector<std::string> mOnConnect;
     Replier mReplier;

@@ -89,6 +89,8 @@ TestConfig::TestConfig()
     set("/Kestro/Module/SpecialAction", "1");
     set("/Kestro/server/host", "127.0.0.1");
     set("/Kestro/server/port", "3100");
+    // A refused connection fails at once, so that tests of it need not wait.
+    set("/Kestro/server/connectWait", "0");
     for (int unum = 1; unum <= 11; ++unum)
     {
         std::string const player = "/Player" + std::to_string(unum);

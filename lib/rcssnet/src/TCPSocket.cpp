@@ -110,6 +110,16 @@ ssize_t TCPSocket::send(void const* data, std::size_t length)
     return ::send(mFD, data, length, MSG_NOSIGNAL);
 }
 
+ssize_t TCPSocket::sendNow(void const* data, std::size_t length)
+{
+    if (mFD < 0)
+    {
+        errno = EBADF;
+        return -1;
+    }
+    return ::send(mFD, data, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
 ssize_t TCPSocket::recv(void* buffer, std::size_t length)
 {
     if (mFD < 0)

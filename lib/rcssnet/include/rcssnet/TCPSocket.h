@@ -31,6 +31,8 @@ class TCPSocket
 
     // Never raises SIGPIPE: a send to a closed peer fails with EPIPE instead.
     ssize_t send(void const* data, std::size_t length);
+    // The same without waiting: what the socket cannot take at once fails with EAGAIN.
+    ssize_t sendNow(void const* data, std::size_t length);
     ssize_t recv(void* buffer, std::size_t length);
     void close();
 
