@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Agent/BaseAgent.h"
-#include "Agent/SetPlayApproach.h"
 #include "Agent/Startup.h"
+#include "BehaviorControl/SetPlay/SetPlayApproach.h"
 #include "Recording.h"
 #include "TempFolder.h"
 #include "TestConfig.h"

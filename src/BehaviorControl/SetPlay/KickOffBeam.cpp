@@ -1,4 +1,4 @@
-#include "Agent/KickOffBeam.h"
+#include "BehaviorControl/SetPlay/KickOffBeam.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Agent/KickOffBeam.h"
+#include "BehaviorControl/SetPlay/KickOffBeam.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Agent/SetPlayTaker.h"
+#include "BehaviorControl/SetPlay/SetPlayTaker.h"
 
 void SetPlayTaker::Update(Cycle const& cycle)
 {

@@ -1,4 +1,4 @@
-#include "Agent/SetPlayApproach.h"
+#include "BehaviorControl/SetPlay/SetPlayApproach.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Agent/SetPlayApproach.h"
+#include "BehaviorControl/SetPlay/SetPlayApproach.h"
 
 namespace
 {
