@@ -59,12 +59,18 @@ std::string configured(std::string const& key)
 
 void require(bool good, std::string const& key, std::string const& value, char const* rule)
 {
-    if (good)
+    if (!good)
     {
-        return;
+        Str::refuse(key, value, rule);
     }
-    std::cerr << "ConfigurationCheck-->" << key << " holds \"" << value << "\": " << rule << std::endl;
-    std::exit(1);
+}
+
+// A number read whole by its conversion, then held to its range.
+void checkRange(std::string const& key, double low, double high, char const* rule)
+{
+    Str const value = *StaticModule<XMLParser>::getInstance().getXMLValue(key.c_str());
+    double const number = value.asFloat();
+    require(number >= low && number <= high, key, value.asString(), rule);
 }
 
 void checkPositive(std::string const& key)
@@ -101,6 +107,9 @@ bool ConfigurationCheck::isKnownSolution(SolutionRequest::ModuleID id, std::stri
 
 void ConfigurationCheck::checkStartup()
 {
+    // Read whole where they are taken; a port past the TCP range would wrap onto another.
+    checkRange("/Kestro/server/port", 1, 65535, "a TCP port 1 to 65535 is expected");
+    checkRange("/Kestro/server/connectWait", 0, 60, "0 to 60 seconds are expected");
     for (char const* formation : {"TmmStart", "OppStart"})
     {
         for (int unum = 1; unum <= WorldModel::TEAM_SIZE; ++unum)

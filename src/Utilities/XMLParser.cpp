@@ -4,6 +4,13 @@
 #include <iostream>
 #include <utility>
 
+namespace
+{
+// No value of the file comes near this; a longer one (a formation padded with blanks, say) would go into
+// every command that carries it.
+constexpr std::size_t kMaxValueLength = 1024; // characters
+} // namespace
+
 XMLParser::XMLParser()
     : mDoc(nullptr), mRoot(nullptr), mCurNode(nullptr), mContext(nullptr), mResult(nullptr),
       mFileName("Configs/configure.xml"), mEmpty(false), mParsed(false)
@@ -110,10 +117,24 @@ bool XMLParser::setCurNode(char const* xpath, int index)
     return found;
 }
 
-void XMLParser::exitForMissingValue(std::string const& message)
+void XMLParser::exitForMissingValue(std::string const& message, char const* xpath) const
 {
     std::cout << message << std::endl;
+    // Without a document every key is missing; naming the first one would mislead.
+    if (mParsed)
+    {
+        std::cerr << xpath << " has no value in " << mFileName << std::endl;
+    }
     std::exit(1);
+}
+
+void XMLParser::keepValue(std::string text, char const* xpath)
+{
+    if (text.size() > kMaxValueLength)
+    {
+        Str::refuse(xpath, text, "a value is at most 1024 characters long");
+    }
+    mValues.emplace_back(std::move(text), xpath);
 }
 
 Str* XMLParser::getXMLValue(char const* xpath, int index)
@@ -125,14 +146,16 @@ Str* XMLParser::getXMLValue(char const* xpath, int index)
         xmlChar* content = xmlNodeGetContent(mCurNode);
         if (content != nullptr)
         {
-            mValues.emplace_back(std::string(reinterpret_cast<char const*>(content)));
+            std::string text(reinterpret_cast<char const*>(content));
             xmlFree(content);
+            keepValue(std::move(text), xpath);
         }
     }
     if (mValues.empty())
     {
         exitForMissingValue(std::string("XMLParser::getXMLVal-->returns an invalid value. Xpath = ") + xpath +
-                            " Exiting...");
+                                " Exiting...",
+                            xpath);
     }
     return &mValues.front();
 }
@@ -157,14 +180,16 @@ Str* XMLParser::getXMLPropVal(char const* xpath, char const* prop, int index)
         xmlChar* value = xmlGetProp(mCurNode, convertCharToXmlChar(prop));
         if (value != nullptr)
         {
-            mValues.emplace_back(std::string(reinterpret_cast<char const*>(value)));
+            std::string text(reinterpret_cast<char const*>(value));
             xmlFree(value);
+            keepValue(std::move(text), xpath);
         }
     }
     if (mValues.empty())
     {
         exitForMissingValue(std::string("XMLParser::getXMLPropVal-->returns an invalid value. Xpath = ") +
-                            xpath + " prop = " + prop + " Exiting...");
+                                xpath + " prop = " + prop + " Exiting...",
+                            xpath);
     }
     return &mValues.front();
 }

@@ -32,7 +32,10 @@ class XMLParser
 
   private:
     void releaseResult();
-    [[noreturn]] static void exitForMissingValue(std::string const& message);
+    // The message on standard output, the key on standard error, then the end with status 1.
+    [[noreturn]] void exitForMissingValue(std::string const& message, char const* xpath) const;
+    // A value longer than any that the program reads ends the process, naming its key.
+    void keepValue(std::string text, char const* xpath);
 
     xmlDocPtr mDoc;
     xmlNodePtr mRoot;

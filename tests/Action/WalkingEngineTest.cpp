@@ -483,10 +483,20 @@ TEST_F(WalkingConfigurationTest, NonPositiveValuesAreRefusedNamingTheKey)
     }
 }
 
-TEST_F(WalkingConfigurationTest, InfiniteValuesAreRefused)
+TEST_F(WalkingConfigurationTest, InfiniteValuesEndTheProcessNamingTheKey)
 {
-    // "inf" and an overflowing number both read as infinity; phase lengths would then be undefined.
-    ExpectRefused("1e999", "inf");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // "inf" and an overflowing number are no numbers the reader takes; phase lengths would be undefined.
+    for (char const* value : {"1e999", "inf"})
+    {
+        EXPECT_EXIT(
+            {
+                StartEngine(ConfigWith("OtherPlayer", value, "0.16"));
+                Cycle(Walk(0.05f, 0.0f), ActionRequest::stand);
+            },
+            ::testing::ExitedWithCode(1), WalkKey(0, "OtherPlayer", "WalkingSlowGain") + " holds")
+            << value;
+    }
 }
 
 } // namespace

@@ -53,7 +53,7 @@ TEST_F(AdvancedAgentTest, RunModeFollowsTheFirstTrueKey)
         int mode;
     };
     for (Case const& c : {Case{"1", "1", "1", 2}, Case{"1", "0", "1", 2}, Case{"0", "1", "1", 0},
-                          Case{"False", "0", "yes", 1}, Case{"0", "1", "0", 0}})
+                          Case{"False", "0", "true", 1}, Case{"0", "1", "0", 0}})
     {
         Reconfigure(Modes(c.matchPlan, c.testPathPlanning, c.testPlan));
         agent().selectRunModeByFile();

@@ -143,13 +143,20 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/Module/GetupEngine", "2"},
         {"/Kestro/Module/KickEngine", "-2"},
         {"/Kestro/Module/SpecialAction", "0"},
+        // Numbers read whole and held to their range: none wraps onto another port.
+        {"/Kestro/server/port", "4294970796"},
+        {"/Kestro/server/port", "3500abc"},
+        {"/Kestro/server/port", "0"},
+        {"/Kestro/server/port", "65536"},
+        {"/Kestro/server/connectWait", "-1"},
+        {"/Kestro/server/connectWait", "forever"},
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.key);
         std::string const xml = kt::TestConfig().set(c.key, c.value).xml();
         // Keys hold no character that a pattern would read otherwise.
-        std::string const line = std::string("ConfigurationCheck-->") + c.key + " holds ";
+        std::string const line = std::string("^") + c.key + " holds ";
         EXPECT_EXIT(
             {
                 kt::TempFolder folder;
@@ -157,6 +164,33 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
             },
             ::testing::ExitedWithCode(1), line);
     }
+}
+
+// A value far longer than any the program reads is refused as it is read, not sent in every beam.
+TEST(ConfigurationCheck, ValuePaddedToAMebibyteIsRefusedByItsKey)
+{
+    std::string const padded = "-14.2 0 0" + std::string(1 << 20, ' ');
+    std::string const xml = kt::TestConfig().set("/Kestro/TeamFormation/TmmStart/Player1", padded).xml();
+    EXPECT_EXIT(
+        {
+            kt::TempFolder folder;
+            checkIn(folder, xml);
+        },
+        ::testing::ExitedWithCode(1),
+        "^/Kestro/TeamFormation/TmmStart/Player1 holds \"-14\\.2 0 0 +\\.\\.\\.\": a value is at most 1024 "
+        "characters long\n$");
+}
+
+// A key whose element is empty is named on standard error, not only among the lookup's lines.
+TEST(ConfigurationCheck, EmptyElementIsNamedOnStandardError)
+{
+    std::string const xml = kt::TestConfig().set("/Kestro/server/connectWait", "").xml();
+    EXPECT_EXIT(
+        {
+            kt::TempFolder folder;
+            checkIn(folder, xml);
+        },
+        ::testing::ExitedWithCode(1), "^/Kestro/server/connectWait has no value in Configs/configure.xml\n$");
 }
 
 // The program ends at start-up, before it connects, not at the first beam in the match.
@@ -171,9 +205,8 @@ TEST(ConfigurationCheck, ProgramWithABadValueEndsBeforeItConnects)
     kt::ProgramResult const result = kt::runAgent(folder, {"-u=2"});
     ASSERT_TRUE(result.exited) << result.err;
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err,
-              "ConfigurationCheck-->/Kestro/TeamFormation/OppStart/Player4 holds \"1 2 3)(say hello\": "
-              "three finite numbers \"x y rotation\" are expected\n");
+    EXPECT_EQ(result.err, "/Kestro/TeamFormation/OppStart/Player4 holds \"1 2 3)(say hello\": "
+                          "three finite numbers \"x y rotation\" are expected\n");
     EXPECT_EQ(result.out.find("connecting"), std::string::npos) << result.out;
     EXPECT_FALSE(simulator.waitForConnection(std::chrono::milliseconds(50)));
 }

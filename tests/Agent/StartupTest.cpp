@@ -45,7 +45,7 @@ TEST_F(StartupTest, OpensSevenLogsAsConfigured)
     configure(TestConfig()
                   .set("/Kestro/Logger/MainLog", "1")
                   .set("/Kestro/Logger/DebugLog", "true")
-                  .set("/Kestro/Logger/OutputLog", "yes")
+                  .set("/Kestro/Logger/OutputLog", "TRUE")
                   .set("/Kestro/Logger/ActionLog", "False"));
     testing::internal::CaptureStdout();
     StaticModule<Logger>::init();

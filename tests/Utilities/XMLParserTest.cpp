@@ -122,18 +122,21 @@ TEST_F(XMLParserTest, LookupWithoutValueEndsProcessWithItsMessages)
         std::string output;
     };
     std::string const invalid = "XMLParser::getXMLVal-->returns an invalid value. Xpath = ";
+    // On standard error too, which a launcher shows.
+    std::string const noValue = " has no value in Configs/configure.xml\n";
     Case const cases[] = {
         {"/Kestro/server/missing", 0,
          "nodeset is empty\nYour xpath \"/Kestro/server/missing\" returns an empty result!\n" + invalid +
-             "/Kestro/server/missing Exiting...\n"},
+             "/Kestro/server/missing Exiting...\n" + "/Kestro/server/missing" + noValue},
         {"/Kestro/server/port", 1,
          "Your xpath \"/Kestro/server/port\" returns an empty result!\n" + invalid +
-             "/Kestro/server/port Exiting...\n"},
+             "/Kestro/server/port Exiting...\n" + "/Kestro/server/port" + noValue},
         {"/Kestro/server/port", -1,
          "Your xpath \"/Kestro/server/port\" returns an empty result!\n" + invalid +
-             "/Kestro/server/port Exiting...\n"},
+             "/Kestro/server/port Exiting...\n" + "/Kestro/server/port" + noValue},
         // An empty element is found but holds no value.
-        {"/Kestro/server/host", 0, invalid + "/Kestro/server/host Exiting...\n"},
+        {"/Kestro/server/host", 0,
+         invalid + "/Kestro/server/host Exiting...\n" + "/Kestro/server/host" + noValue},
     };
     XMLParser& parser = parse(TestConfig().set("/Kestro/server/host", "").xml());
     for (Case const& c : cases)

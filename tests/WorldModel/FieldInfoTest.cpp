@@ -103,11 +103,12 @@ TEST(FieldInfo, PlayModeNamesAndNumbers)
     EXPECT_EQ(22u, field.playModeMap.size());
 }
 
-TEST(FieldInfo, SizeThatIsNotANumberReadsAsZero)
+TEST(FieldInfoDeathTest, SizeThatIsNotANumberEndsTheProcessNamingItsKey)
 {
     WorldTestEnvironment environment(DistinctSizes().set(SIZES + "GoalSize/GoalDepth", "deep"));
-    FieldInfo field;
-    EXPECT_EQ(0.0f, field.goalDepth);
+    EXPECT_EXIT(FieldInfo(), ::testing::ExitedWithCode(1),
+                "^/Kestro/WorldModel/FieldInfo/GoalSize/GoalDepth holds \"deep\": a finite decimal number is "
+                "expected\n$");
 }
 
 TEST(FieldInfoDeathTest, MissingSizeEndsTheProcess)
