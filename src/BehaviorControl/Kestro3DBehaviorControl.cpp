@@ -293,20 +293,13 @@ void Kestro3DBehaviorControl::guardDecision(int role, bool setPiece)
     case ROLE_GUARD5:
         Guard5DefDecision();
         return;
+    // Also while the opponent takes a set piece: without a decision the player kept its last request.
     case ROLE_GUARD6:
-        if (!setPiece)
-        {
-            Guard6DefDecision();
-            return;
-        }
-        break;
+        Guard6DefDecision();
+        return;
     case ROLE_GUARD7:
-        if (!setPiece)
-        {
-            Guard7DefDecision();
-            return;
-        }
-        break;
+        Guard7DefDecision();
+        return;
     default:
         break;
     }

@@ -198,8 +198,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     bool ourCornerKick() const;
     // Where the centre and guards 3 to 5 wait at our corner kick; false for the other roles.
     bool cornerKickPoint(int role, salt::Vector2f& point) const;
-    // Guards 1 to 7 (roles 4 to 10); while the opponent takes a set piece guard2 plays its plain decision
-    // and guards 6 and 7 have none. A role without a decision is logged.
+    // Guards 1 to 7 (roles 4 to 10); while the opponent takes a set piece guard2 plays its plain decision. A
+    // role without a decision is logged.
     void guardDecision(int role, bool setPiece);
     // Forward1 while our team is nearest: the kick to a touchline target at our goal kick and kick-in.
     void forward1SetPiece();
@@ -234,6 +234,9 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // Logs the entry and requests stand, leaving the walk request as it was.
     void standAfter(char const* entry);
     void blockShotLine(char const* entry, float coverDistance, float referenceY, float blockX);
+    // Guards 6 and 7: behind the ball toward the own goal and to the field's middle, facing the ball; stand
+    // once there.
+    void holdBackupPlace();
 
     ModuleHandler& mModuleHandler;
     std::vector<salt::Vector2f> wayPoints; // m, field frame: the last detour of the movement skills

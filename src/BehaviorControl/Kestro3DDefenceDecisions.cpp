@@ -19,6 +19,12 @@ constexpr float kGuardSideSplitY = 3.0f; // m, ball y from which guards 3 and 4 
 constexpr float kGuard5SplitY = 2.0f;    // m, ball y from which guard5 takes the right penalty-area corner
 constexpr float kGoalPostInset = 0.3f;   // m from the goal centre along y: the references of guards 1 and 2
 constexpr float kCenterOffCover = 3.5f;  // m
+// Guard6 and guard7, the players farthest from the ball, wait this far behind the ball toward the own goal
+// centre and this far to the field's middle: standing wherever they were, one that the server had put off the
+// field after a foul stood there for minutes.
+constexpr float kBackupBehind = 3.5f; // m
+constexpr float kBackupSide = 2.5f;   // m, field y toward the long axis
+constexpr float kBackupInset = 0.5f;  // m inside the touch and goal lines
 } // namespace
 
 void Kestro3DBehaviorControl::positionOnBallLine(char const* entry, float coverDistance,
@@ -179,14 +185,31 @@ void Kestro3DBehaviorControl::KeepGuard2DefDecision()
     blockShotLine("In Guard2DefDecision", 5.0f, -kGoalPostInset, 2.3f - half);
 }
 
+void Kestro3DBehaviorControl::holdBackupPlace()
+{
+    FieldInfo const& field = world().getFieldInfo();
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f place = ball + unitByAngle(field.ourGoalCenter.To2D() - ball) * kBackupBehind;
+    place.y() += ball.y() >= 0.0f ? -kBackupSide : kBackupSide;
+    float const maxX = field.fieldLength / 2.0f - kBackupInset;
+    float const maxY = field.fieldWidth / 2.0f - kBackupInset;
+    place.Set(BehaviorGeometry::clamp(place.x(), -maxX, maxX),
+              BehaviorGeometry::clamp(place.y(), -maxY, maxY));
+    clearOfOpponents(place);
+    if (GoToPointAndTurnTo(place, (ball - place).GetAngleDeg()))
+    {
+        Stand();
+    }
+}
+
 void Kestro3DBehaviorControl::Guard6DefDecision()
 {
-    Stand();
+    holdBackupPlace();
 }
 
 void Kestro3DBehaviorControl::Guard7DefDecision()
 {
-    Stand();
+    holdBackupPlace();
 }
 
 void Kestro3DBehaviorControl::CenterOffDecision()

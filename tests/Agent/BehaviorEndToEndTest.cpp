@@ -154,6 +154,11 @@ class BehaviorEndToEnd : public testing::Test
             text +=
                 " (P (team Rivals) (id 9) (head " + pol(salt::Vector3f(c.oppX, c.oppY, 0.5f), c.agent) + "))";
         }
+        for (Mate const& mate : mMates)
+        {
+            text += " (P (team Kestro3D) (id " + std::to_string(mate.unum) + ") (head " +
+                    pol(salt::Vector3f(mate.x, mate.y, 0.5f), c.agent) + "))";
+        }
         text += ")";
         return text;
     }
@@ -164,6 +169,14 @@ class BehaviorEndToEnd : public testing::Test
         std::lock_guard<std::mutex> lock(mMutex);
         return mSeen;
     }
+
+    // Teammates standing where they are seen in every cycle.
+    struct Mate
+    {
+        int unum;
+        float x, y;
+    };
+    std::vector<Mate> mMates;
 
     FakeSimulator mSimulator;
     TempFolder mFolder;
@@ -229,5 +242,21 @@ TEST_F(BehaviorEndToEnd, GoalkeeperDivesTowardTheShot)
     }
     EXPECT_EQ(s[16].action, ActionRequest::specialAction);
     EXPECT_EQ(s[16].special, SpecialActionRequest::divingSaveLeft);
+}
+// The server puts a player that fouled beside the touch line. With every counted teammate nearer to the ball
+// it is the last of the row (guard6), which stood where it was: off the field, for minutes.
+TEST_F(BehaviorEndToEnd, PlayerPutOffTheFieldWalksBackIntoPlay)
+{
+    mMates = {{2, 3, 1}, {3, 2, -2}, {4, 1, 2}, {5, 4, -1}, {7, 0, 0}, {10, 2, 3}};
+    Pose const offField{-2, 6.5f, -90};
+    std::vector<Cycle> script(60, Cycle{offField, 5.0f, 0, std::nanf(""), 0});
+    start(6, 18, 12, script);
+    std::vector<Seen> const s = seen();
+    ASSERT_GE(s.size() + 1, script.size());
+    for (std::size_t k = 0; k < s.size(); ++k)
+    {
+        EXPECT_EQ(s[k].action, ActionRequest::walk) << k;
+        EXPECT_GT(s[k].stepX, 0.0f) << "toward its place on the field, cycle " << k;
+    }
 }
 } // namespace

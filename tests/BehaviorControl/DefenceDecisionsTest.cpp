@@ -121,8 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
                     cover(5)},
         DefenceCase{"CenterWithoutOpponentCovers", &K::CenterDefDecision, 0, 0, -2, 4, kNone, 0, cover(4)},
         DefenceCase{"CenterOffCovers", &K::CenterOffDecision, 0, 0, -2, 4, 2, 1, cover(3.5f)},
-        DefenceCase{"Guard6Stands", &K::Guard6DefDecision, 0, 0, -2, 4, 2, 1, [](K& b) { b.Stand(); }},
-        DefenceCase{"Guard7Stands", &K::Guard7DefDecision, 0, 0, -2, 4, 2, 1, [](K& b) { b.Stand(); }}),
+        // Guards 6 and 7 wait 3.5 m behind the ball toward the own goal centre and 2.5 m to the middle, on
+        // the field: standing where they were, one put off the field after a foul stayed there.
+        DefenceCase{"Guard6BehindTheBall", &K::Guard6DefDecision, 0, 0, -2, 4, 2, 1,
+                    goToFacing(-3.5f, -2.5f, angle(3.5f, 2.5f))},
+        DefenceCase{"Guard6FromOffTheField", &K::Guard6DefDecision, 3, 0, -1, -6.5f, 6, -4,
+                    goToFacing(-0.5f, -2.5f, angle(3.5f, 2.5f))},
+        DefenceCase{"Guard7StaysOnTheFieldBesideItsGoal", &K::Guard7DefDecision, -8.9f, 5.9f, -2, 4, -6, 5,
+                    goToFacing(0.5f - kHalf, -0.09951f, angle(-0.4f, 5.99951f))}),
     [](testing::TestParamInfo<DefenceCase> const& p) { return std::string(p.param.name); });
 
 // The ball line may run through a robot standing on it (on the competition field guard3's, with the ball at
