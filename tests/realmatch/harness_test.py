@@ -338,53 +338,88 @@ class PlayArgumentsTest(unittest.TestCase):
         # main installs its own handlers for the run it starts.
         for number in (signal.SIGINT, signal.SIGTERM):
             self.addCleanup(signal.signal, number, signal.getsignal(number))
+        self.agent = Path(tempfile.mkdtemp(prefix="kestro-play-test-")) / "kestro3d"
+        self.addCleanup(shutil.rmtree, self.agent.parent)
+        self.agent.write_text("#!/bin/sh\n")
+        self.agent.chmod(0o755)
 
-    def run_main(self, argv):
+    def run_main(self, argv, server_found=True, env=None):
         """main with everything that would start a process replaced; returns (status, stderr, mocks)."""
         with mock.patch.object(play, "play_match", return_value=0) as match, \
-                mock.patch.object(play, "play_team", return_value=0) as team, \
-                mock.patch.object(play, "find_server") as find, \
+                mock.patch.object(play, "PlainRun", **{"return_value.play.return_value": 0}) as team, \
+                mock.patch.object(play, "find_server", return_value=object() if server_found else None) as find, \
+                mock.patch.object(play, "listening", return_value=False), \
+                mock.patch.object(play, "port_is_free", return_value=True), \
+                mock.patch.dict(os.environ, env or {}), \
+                mock.patch.object(Path, "mkdir"), \
                 mock.patch("sys.stderr", new_callable=io.StringIO) as err:
             status = play.main(argv)
-        return status, err.getvalue(), (match, team, find)
+        return status, err.getvalue(), (match, team)
+
+    def assert_refused(self, argv, words, **options):
+        status, err, started = self.run_main(argv, **options)
+        self.assertEqual(status, 2)
+        self.assertEqual(len(err.splitlines()), 1, err)
+        self.assertIn(words, err)
+        self.assertTrue(err.startswith("scripts/play: "), err)
+        for part in started:
+            part.assert_not_called()
 
     def test_match_seconds_beyond_one_half_or_not_a_number_are_refused_in_one_line(self):
         for values in self.REFUSED:
-            for binary in ("kestro3d", play.CHECK_ONLY):
+            for binary in (str(self.agent), play.CHECK_ONLY):
                 with self.subTest(values=values, binary=binary):
-                    status, err, started = self.run_main([binary, "--match", *values])
-                    self.assertEqual(status, 2)
-                    self.assertEqual(len(err.splitlines()), 1, err)
-                    self.assertIn("at most 300", err)
-                    for part in started:
-                        part.assert_not_called()
+                    self.assert_refused([binary, "--match", *values], "at most 300")
 
     def test_match_seconds_within_one_half_are_played(self):
         for values, seconds in (([], 300.0), (["300"], 300.0), (["20"], 20.0), (["0.5"], 0.5)):
             with self.subTest(values=values):
-                status, err, (match, team, _) = self.run_main(["kestro3d", "--match", *values])
+                status, err, (match, team) = self.run_main([str(self.agent), "--match", *values])
                 self.assertEqual((status, err), (0, ""))
-                match.assert_called_once_with("kestro3d", seconds)
+                match.assert_called_once()
+                self.assertEqual(match.call_args.args[0].seconds, seconds)
                 team.assert_not_called()
 
     def test_team_arguments_the_agent_would_refuse_are_refused_in_one_line(self):
         for args in (["abc"], ["0"], ["12"], ["-1"], ["3", "Blue Team"], ["3", "a;b"], ["3", "x" * 16], ["3", ""],
                      ["3", "Blue", "127.0.0.1", "extra"]):
             with self.subTest(args=args):
-                status, err, started = self.run_main(["kestro3d", *args])
+                status, err, started = self.run_main([str(self.agent), *args])
                 self.assertEqual(status, 2)
                 self.assertEqual(len(err.splitlines()), 1, err)
                 for part in started:
                     part.assert_not_called()
 
-    def test_team_arguments_are_played(self):
-        for args, expected in (([], (11, "Kestro3D", "127.0.0.1")), (["3", "Blue_2"], (3, "Blue_2", "127.0.0.1")),
-                               (["11", "K-3", "10.0.0.2"], (11, "K-3", "10.0.0.2"))):
+    def test_team_arguments_and_ports_are_played(self):
+        for args, expected in (([], (11, "Kestro3D", "127.0.0.1", 3100, None, False)),
+                               (["3", "Blue_2"], (3, "Blue_2", "127.0.0.1", 3100, None, False)),
+                               (["11", "K-3", "10.0.0.2"], (11, "K-3", "10.0.0.2", 3100, None, False)),
+                               (["2", "--port", "3900", "--monitor-port", "3901", "--kickoff"],
+                                (2, "Kestro3D", "127.0.0.1", 3900, 3901, True))):
             with self.subTest(args=args):
-                status, err, (match, team, _) = self.run_main(["kestro3d", *args])
+                status, err, (match, team) = self.run_main([str(self.agent), *args])
                 self.assertEqual((status, err), (0, ""))
-                team.assert_called_once_with("kestro3d", *expected)
+                run = team.call_args.args[0]
+                self.assertEqual((run.players, run.team, run.host, run.agent_port, run.monitor_port, run.kickoff),
+                                 expected)
                 match.assert_not_called()
+
+    def test_what_is_missing_or_malformed_is_refused_in_one_line_before_anything_starts(self):
+        missing = str(self.agent.parent / "none")
+        for argv, words, options in (
+                ([missing, "3"], f"no kestro3d program at {missing}", {}),
+                ([play.CHECK_ONLY, "3"], f"no kestro3d program at {missing}", {"env": {"KESTRO3D": missing}}),
+                ([str(self.agent), "--match", "20"], "no SimSpark server found", {"server_found": False}),
+                ([str(self.agent), "3"], "no SimSpark server found", {"server_found": False}),
+                ([str(self.agent), "--port", "0"], "--port: a port is a whole number from 1 to 65535, not '0'", {}),
+                ([str(self.agent), "--port", "70000"], "from 1 to 65535, not '70000'", {}),
+                ([str(self.agent), "--monitor-port", "abc"], "from 1 to 65535, not 'abc'", {}),
+                ([str(self.agent), "--port", "3300", "--monitor-port", "3300"], "both 3300", {}),
+                ([str(self.agent), "--hots=x"], "unrecognized arguments: --hots=x", {})):
+            with self.subTest(argv=argv):
+                self.assert_refused(argv, words, **options)
+        with mock.patch.object(play, "CONFIGURATION", self.agent.parent / "Configs" / "configure.xml"):
+            self.assert_refused([str(self.agent), "3"], "no readable configuration at")
 
     def test_checking_alone_starts_nothing(self):
         for args in (["--match", "20"], ["3", "Blue"], []):
@@ -394,17 +429,33 @@ class PlayArgumentsTest(unittest.TestCase):
                 for part in started:
                     part.assert_not_called()
 
-    def test_the_script_refuses_before_it_builds(self):
-        # Only what the script needs before the build is on the PATH: a build would fail without cmake.
+    def run_script(self, *args):
+        """scripts/play with only what it needs before the build on the PATH: a build would fail without cmake."""
         with tempfile.TemporaryDirectory() as folder:
-            for tool in ("bash", "dirname", "python3"):
-                os.symlink(shutil.which(tool), Path(folder) / tool)
+            for tool, target in (("bash", shutil.which("bash")), ("dirname", shutil.which("dirname")),
+                                 ("python3", os.path.realpath(sys.executable))):
+                os.symlink(target, Path(folder) / tool)
             env = {key: value for key, value in os.environ.items() if key != "KESTRO3D"}
             env["PATH"] = folder
-            run = subprocess.run([str(server.REPO_ROOT / "scripts" / "play"), "--match", "301"], env=env,
-                                 stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30)
+            return subprocess.run([str(server.REPO_ROOT / "scripts" / "play"), *args], env=env,
+                                  stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30)
+
+    def test_the_script_refuses_before_it_builds(self):
+        run = self.run_script("--match", "301")
         self.assertEqual(run.returncode, 2, run.stderr)
         self.assertIn("at most 300", run.stderr)
+
+    def test_the_script_tells_its_usage_without_building(self):
+        run = self.run_script("3", "--help")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn("--monitor-port", run.stdout)
+        self.assertIn("--kickoff", run.stdout)
+
+    def test_without_cmake_the_script_says_so_in_one_line(self):
+        run = self.run_script("3")
+        self.assertEqual(run.returncode, 2, run.stderr)
+        self.assertEqual(run.stderr.strip(), "scripts/play: cmake is missing to build kestro3d (scripts/setup "
+                         "installs it)")
 
 
 if __name__ == "__main__":

@@ -1,14 +1,20 @@
-"""Runs "scripts/play --match 20" on the real server and checks its exit status and its score line."""
+"""Runs "scripts/play --match 30" on the real server and checks its exit status, its score line, its run folder
+and its replay page, which headless chromium must show with all 22 robots and the ball."""
 
 import os
 import re
 import signal
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 # The harness itself lives with the user tools.
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "match"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "replay"))
+
+import browser  # noqa: E402
+from replay_page_test import Drawn  # noqa: E402
 
 from play import MATCH_TEAMS
 from server import REPO_ROOT, WHERE_TO_GET, find_server, full_match_lock
@@ -16,7 +22,10 @@ from server import REPO_ROOT, WHERE_TO_GET, find_server, full_match_lock
 SKIP = 77  # the test's SKIP_RETURN_CODE
 SCORE = re.compile(rf"^score: {MATCH_TEAMS[0]} \d+ : \d+ {MATCH_TEAMS[1]}$", re.MULTILINE)
 LOCK_WAIT = 150.0  # s of wall time to wait for another full match to end
-TIMEOUT = 600.0  # s of wall time: start-up, 20 s of game (slower than real time on a slow server), the stop
+TIMEOUT = 600.0  # s of wall time: start-up, 30 s of game (slower than real time on a slow server), the stop
+SECONDS = "30"  # of game time
+RUN_FILES = ("replay.html", "figures.txt", "monitor.txt.gz", "server/server.log", "Kestro3D/Kestro3D-1.out",
+             "Kestro3D2/Kestro3D2-11.out")
 
 
 def main(binary):
@@ -26,7 +35,15 @@ def main(binary):
     # Another full match may hold the machine's lock; the script would wait for it within our timeout.
     with full_match_lock(LOCK_WAIT):
         pass
-    play = subprocess.Popen([str(REPO_ROOT / "scripts" / "play"), "--match", "20"],
+    with tempfile.TemporaryDirectory(prefix="kestro-play-match-") as folder:
+        problems = play_and_check(binary, Path(folder))
+    for problem in problems:
+        print(f"play --match: FAIL: {problem}")
+    return 1 if problems else 0
+
+
+def play_and_check(binary, folder):
+    play = subprocess.Popen([str(REPO_ROOT / "scripts" / "play"), "--match", SECONDS, "--out", str(folder)],
                             env=dict(os.environ, KESTRO3D=binary), stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
@@ -38,12 +55,28 @@ def main(binary):
     print(out)
     problems = []
     if play.returncode != 0:
-        problems.append(f"scripts/play --match 20 ended with status {play.returncode}: {err[-2000:]}")
+        problems.append(f"scripts/play --match {SECONDS} ended with status {play.returncode}: {err[-2000:]}")
     if not SCORE.search(out):
         problems.append("no score line for the two teams")
-    for problem in problems:
-        print(f"play --match: FAIL: {problem}")
-    return 1 if problems else 0
+    problems += [f"no {name} in the run folder" for name in RUN_FILES if not (folder / name).is_file()]
+    if not problems:
+        problems += replay_page_problems(folder / "replay.html")
+    return problems
+
+
+def replay_page_problems(page):
+    """What is wrong with the replay page before the kick-off: every robot and the ball must be drawn."""
+    if browser.find_chromium() is None:
+        print("play --match: the replay page is not checked: no chromium (scripts/setup installs it)")
+        return []
+    shot = browser.capture(page.as_uri() + "#t=0")
+    if shot.script_errors() or shot.image is None:
+        return [f"the replay page did not load: {shot.script_errors() or shot.log[-2000:]}"]
+    drawn = Drawn(shot.image)
+    found = [len(team) for team in drawn.teams] + [len(drawn.balls)]
+    print(f"the replay page draws {found[0]} left and {found[1]} right robots and {found[2]} ball")
+    return [] if found == [11, 11, 1] else [f"the replay page drew {found} (left, right robots, balls), not "
+                                            "[11, 11, 1]"]
 
 
 if __name__ == "__main__":

@@ -124,9 +124,10 @@ def hex_colour(text):
     return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
 
 
-def blobs(image, colour, region, tolerance=40, least=6):
+def blobs(image, colour, region, tolerance=40, least=6, join=0.0):
     """Centroids (x, y in px) of the 4-connected areas of at least `least` pixels near colour that begin inside
-    region (left, top, right, bottom)."""
+    region (left, top, right, bottom); areas whose centroids lie within join px count as one (a number drawn
+    across a robot cuts its disc in parts)."""
     seen = set()
     found = []
     for y in range(max(0, region[1]), min(image.height, region[3] + 1)):
@@ -144,8 +145,18 @@ def blobs(image, colour, region, tolerance=40, least=6):
                         seen.add((nx, ny))
                         stack.append((nx, ny))
             if len(area) >= least:
-                found.append((sum(p[0] for p in area) / len(area), sum(p[1] for p in area) / len(area)))
-    return found
+                found.append([sum(p[0] for p in area), sum(p[1] for p in area), len(area)])
+    merged = []
+    for part in found:
+        whole = next((m for m in merged if ((m[0] / m[2] - part[0] / part[2]) ** 2
+                                            + (m[1] / m[2] - part[1] / part[2]) ** 2) ** 0.5 <= join), None)
+        if whole is None:
+            merged.append(part)
+        else:
+            whole[0] += part[0]
+            whole[1] += part[1]
+            whole[2] += part[2]
+    return [(x / n, y / n) for x, y, n in merged]
 
 
 def bounding_box(image, colour, tolerance=12):

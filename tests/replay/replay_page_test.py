@@ -23,6 +23,7 @@ from watch import LiveMatch, serve  # noqa: E402
 
 RECORDING = ROOT / "tests" / "data" / "monitor" / "kickoff-2v2.txt.gz"
 FIELD = (30.0, 20.0)  # m
+ROBOT_RADIUS = 0.3  # m, as the page draws robots
 MARGIN = 0.9  # m of the page's margin around the field searched for robots
 PLACE_TOLERANCE = 5.0  # px: the robots' and the ball's centre against the place of the stream
 
@@ -49,7 +50,9 @@ class Drawn:
         # The canvas's margin around the field, not the page's controls and texts.
         margin = round(MARGIN * (right - left) / FIELD[0])
         region = (left - margin, top - margin, right + margin, bottom + margin)
-        self.teams = [browser.blobs(image, colour, region) for colour in TEAM_COLOURS]
+        # Parts of one robot's disc lie within its drawn radius of each other.
+        join = ROBOT_RADIUS * (right - left) / FIELD[0]
+        self.teams = [browser.blobs(image, colour, region, join=join) for colour in TEAM_COLOURS]
         self.balls = browser.blobs(image, BALL_COLOUR, region, tolerance=30)
 
 

@@ -13,10 +13,11 @@ SERVER_PORT = re.compile(r"(<server>.*?<port>)\s*\d+\s*(</port>)", re.DOTALL)
 
 
 def working_folder(folder, port):
-    """A folder with a copy of Configs/ whose simulator port is port."""
+    """A folder with a copy of Configs/ whose simulator port is port, and a Logs/ for the players' logs."""
     folder = Path(folder)
     configs = folder / "Configs"
     configs.mkdir(parents=True, exist_ok=True)
+    (folder / "Logs").mkdir(exist_ok=True)
     text = (REPO_ROOT / "Configs" / "configure.xml").read_text()
     text, replaced = SERVER_PORT.subn(rf"\g<1>{port}\g<2>", text, count=1)
     if replaced != 1:

@@ -41,9 +41,13 @@ class Match:
     """One server, a relay for the kestro3d players, a monitor, and the two teams (left connects first).
 
     Use it in a with block: start(), kick_off(), play(schedule) or play_until(game time), then figures();
-    leaving the block (also by an exception or Ctrl-C) ends every process and connection it started."""
+    leaving the block (also by an exception or Ctrl-C) ends every process and connection it started.
+    The server, the players' output and their logs go to folder, kept afterwards (a temporary one without);
+    ports gives the server's agent and monitor ports (free ones without); the monitor client gets the
+    further observers and hands every message to record."""
 
-    def __init__(self, install, kestro_binary, left, right, log=print):
+    def __init__(self, install, kestro_binary, left, right, log=print, folder=None, ports=None, observers=(),
+                 record=None):
         self.install = install
         self.log = log
         self.setups = {"left": left, "right": right}
@@ -52,7 +56,11 @@ class Match:
         self.play_on_time = 0.0  # s of game time
         self.ended_early = {}  # (side, unum) -> exit status
         self._binary = kestro_binary
-        self._folder = tempfile.TemporaryDirectory(prefix="kestro-match-")
+        self._temporary = None if folder else tempfile.TemporaryDirectory(prefix="kestro-match-")
+        self.folder = Path(folder) if folder else Path(self._temporary.name)
+        self._ports = ports
+        self._observers = list(observers)
+        self._record = record
         self.server = None
         self.monitor = None
         self.relay = None
@@ -66,17 +74,16 @@ class Match:
         self.stop()
         return False
 
-    @property
-    def folder(self):
-        return Path(self._folder.name)
-
     def start(self):
-        agent_port, monitor_port, relay_port = free_ports(3)
+        if self._ports:
+            (agent_port, monitor_port), (relay_port,) = self._ports, free_ports(1)
+        else:
+            agent_port, monitor_port, relay_port = free_ports(3)
         self.server = SimsparkServer(self.install, self.folder / "server", agent_port, monitor_port)
         self.server.start()
         self.log(f"started rcssserver3d {self.install} as pid {self.server.pid} "
                  f"on agent port {agent_port}, monitor port {monitor_port}")
-        self.monitor = MonitorClient(monitor_port, [self.falls])
+        self.monitor = MonitorClient(monitor_port, [self.falls, *self._observers], record=self._record)
         self.relay = FrameRelay(agent_port, relay_port)
         for side, setup in self.setups.items():
             if setup.plays_kestro:
@@ -228,4 +235,5 @@ class Match:
                     part.close()
             if self.server is not None:
                 self.server.stop()
-            self._folder.cleanup()
+            if self._temporary is not None:
+                self._temporary.cleanup()

@@ -12,6 +12,7 @@ from monitor import PLAY_MODES, MonitorStream  # noqa: E402
 
 SIDES = ("left", "right")
 KEEP_EVERY = 2  # monitor messages per kept frame: the server sends one every 0.04 s of game time
+UPDATE = "(RDS 0 1)"  # begins the scene part of an update
 DIGITS = 2  # decimals of metres and degrees in a frame: a centimetre is finer than the page draws
 
 
@@ -26,7 +27,11 @@ def read_stream(path):
 
 
 class StreamFile:
-    """Writes every monitor message on a line of its own, gzip-compressed, safe to call from the monitor thread."""
+    """Writes every monitor message on a line of its own, gzip-compressed, safe to call from the monitor thread.
+
+    A scene update holds every body part's pose, about 64 kB a message, 1.6 MB a second of game time, so
+    updates keep only their game state (time, play mode, score, fouls); full states stay whole, and the
+    replay page keeps the positions."""
 
     def __init__(self, path):
         self.path = Path(path)
@@ -36,7 +41,9 @@ class StreamFile:
     def __call__(self, message):
         with self._lock:
             if self._file is not None:
-                self._file.write(message.replace("\n", " ") + "\n")
+                update = message.find(UPDATE)
+                kept = message[:update] if update >= 0 else message
+                self._file.write(kept.replace("\n", " ") + "\n")
 
     def close(self):
         with self._lock:
