@@ -4,9 +4,11 @@
 Starts rcssserver3d on free loopback ports, eleven kestro3d players on the left and eleven robots
 that only stand still on the right, puts the game into play on (again after each goal and after
 the passive side's set plays, which nobody takes), follows the match through the monitor port and
-prints falls, self-collision fouls, walking speed, get-up times and goals. A second match of
-kestro3d against kestro3d prints the same figures. The path of the ball and of every player, with
-the falls marked, is drawn into an SVG per match.
+prints falls, self-collision fouls, walking speed, get-up times and goals, and how the match was
+played: robots frozen off the field, players standing still, kicks in open play, own set plays and
+charging fouls (bench/play_figures.py). A second match of kestro3d against kestro3d prints the same
+figures. The path of the ball and of every player, with the falls marked, is drawn into an SVG per
+match.
 
     bench/play_benchmark.py [--seconds 300] [--self-seconds 90] [--out build/play-benchmark]
 
@@ -23,6 +25,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, 'tools', 'match'))
 
 from falls import DOWN_HEIGHT, DOWN_TILT, DOWN_TIME, FallTracker  # noqa: E402
+import play_figures  # noqa: E402
 from match_runner import STALL_TIMEOUT, Match, MatchAborted, TeamSetup  # noqa: E402
 from server import WHERE_TO_GET, find_server, full_match_lock  # noqa: E402
 from set_plays import GOAL_RESTARTS, PASSIVE_RIGHT_RESTARTS, PlayOnRestarter  # noqa: E402
@@ -342,6 +345,7 @@ def main():
                              args.verbose)}
         if not passive:
             falls['R'] = report(title + ', right side', recorder, figures, 'R', OUR_TYPES, args.verbose)
+        play_figures.report(recorder.frames, figures)
         print(figures.table())
         if aborted:
             print('the match stopped early: %s' % aborted)

@@ -1,0 +1,178 @@
+"""Figures of how a match was played, from the play benchmark's record: robots frozen off the field, players
+standing still, kicks in open play, set plays and charging fouls.
+
+Every function takes the recorder's frames, a list of (s of play on, frame) in which frame.time is the game
+time, frame.ball the ball's (x, y, z) or None and frame.robots maps (team letter, unum) to the torso's
+(x, y, z, ...), all in m in the field frame; or the figures' play-mode changes, (game time, mode, set by us).
+"""
+
+import math
+
+FIELD_HALF_LENGTH = 15.0  # m
+FIELD_HALF_WIDTH = 10.0  # m
+OFF_FIELD_MARGIN = 0.1  # m beyond a line before a torso counts as off the field
+STILL_RADIUS = 0.15  # m: a robot that stays this close to where it stood is standing still
+FROZEN_TIME = 2.0  # s: standing still off the field for this long counts, all of it, as frozen
+STILL_LIMIT = 20.0  # s of play on that a field player may stand still
+# Uniform numbers whose role is to hold a place, whatever the play: the goalkeeper, the two guards before the
+# own goal and the striker waiting before the other one.
+HOLDS_PLACE = (1, 8, 9, 11)
+# A kick: the ball's planar speed, over KICK_WINDOW, rises past KICK_SPEED, with a robot within KICK_REACH
+# of it just before. On the real server a walk that pushes the ball gives it at most 2.2 m/s, and it rolls 1
+# to 2 m; shots left the foot at 5 m/s and rolled 10 m and more. Faster than KICK_MAX_SPEED the server
+# placed the ball.
+KICK_WINDOW = 0.08  # s
+KICK_SPEED = 2.5  # m/s
+KICK_GAP = 0.5  # s of play on between two kicks
+KICK_MAX_SPEED = 15.0  # m/s
+KICK_REACH = 0.5  # m, planar, ball to torso
+SET_PLAY_TAKE = 1.0  # s after play on resumes within which a kick is the set play's, not open play's
+GAME_TIME_GAP = 0.1  # s: game time that jumps by more between two frames left play on in between
+OUT_WINDOW = 4.0  # s after a set play was taken within which the ball going out counts as straight out
+SET_PLAY_LIMIT = 4.0  # s to take an own set play
+KICK_OFF_LIMIT = 3.0  # s from the kick-off to the first touch
+OWN_SET_PLAYS = {'left': ('KickIn_Left', 'corner_kick_left', 'goal_kick_left', 'free_kick_left',
+                          'direct_free_kick_left'),
+                 'right': ('KickIn_Right', 'corner_kick_right', 'goal_kick_right', 'free_kick_right',
+                           'direct_free_kick_right')}
+KICK_OFFS = {'left': 'KickOff_Left', 'right': 'KickOff_Right'}
+OUT_MODES = ('KickIn_', 'corner_kick_', 'goal_kick_')
+TEAM_LETTERS = {'left': 'L', 'right': 'R'}
+
+
+def off_field(x, y):
+    return abs(x) > FIELD_HALF_LENGTH + OFF_FIELD_MARGIN or abs(y) > FIELD_HALF_WIDTH + OFF_FIELD_MARGIN
+
+
+def still_stretches(frames, key):
+    """(first, last s of play on, x, y) of every stretch in which the robot stayed within STILL_RADIUS of
+    where the stretch began."""
+    stretches = []
+    anchor = None  # (s, x, y) where the current stretch began
+    last = None
+    for t, frame in frames:
+        robot = frame.robots.get(key)
+        if robot is None:
+            continue
+        if anchor is None or math.hypot(robot[0] - anchor[1], robot[1] - anchor[2]) > STILL_RADIUS:
+            if anchor is not None:
+                stretches.append((anchor[0], last, anchor[1], anchor[2]))
+            anchor = (t, robot[0], robot[1])
+        last = t
+    if anchor is not None:
+        stretches.append((anchor[0], last, anchor[1], anchor[2]))
+    return stretches
+
+
+def frozen_off_field(frames, team):
+    """Robot-seconds of play on that robots of the team stood still off the field for FROZEN_TIME or more."""
+    total = 0.0
+    for unum in range(1, 12):
+        for first, last, x, y in still_stretches(frames, (team, unum)):
+            if last - first >= FROZEN_TIME and off_field(x, y):
+                total += last - first
+    return total
+
+
+def longest_still(frames, team):
+    """(s, unum, game time it began) of the longest time a field player that does not hold a place stood
+    still in play on, and the players that stood still for more than STILL_LIMIT."""
+    longest = (0.0, None, None)
+    over = set()
+    begun = {t: frame.time for t, frame in frames}
+    for unum in range(1, 12):
+        if unum in HOLDS_PLACE:
+            continue
+        for first, last, _, _ in still_stretches(frames, (team, unum)):
+            if last - first > longest[0]:
+                longest = (last - first, unum, begun[first])
+            if last - first > STILL_LIMIT:
+                over.add(unum)
+    return longest, sorted(over)
+
+
+def kicks(frames):
+    """(game time, team letter, open play) of every kick: a sudden speed-up of the ball beside a robot."""
+    found = []
+    history = []  # (s of play on, game time, ball, robots) of the last KICK_WINDOW
+    resumed = None  # s of play on at which the current stretch of play on began
+    armed = True  # the ball was slower than a kick at the last sample
+    last_kick = None  # s of play on
+    for t, frame in frames:
+        if frame.ball is None:
+            continue
+        if history and frame.time - history[-1][1] > GAME_TIME_GAP:
+            history = []
+        if not history:
+            resumed = t
+        history.append((t, frame.time, frame.ball, frame.robots))
+        while t - history[0][0] > KICK_WINDOW:
+            history.pop(0)
+        then = history[0]
+        if t - then[0] < KICK_WINDOW * 0.5:
+            continue
+        speed = math.hypot(frame.ball[0] - then[2][0], frame.ball[1] - then[2][1]) / (t - then[0])
+        was_armed, armed = armed, speed < KICK_SPEED
+        if not was_armed or armed or speed > KICK_MAX_SPEED or (last_kick is not None and t - last_kick < KICK_GAP):
+            continue
+        last_kick = t
+        near = [(math.hypot(r[0] - then[2][0], r[1] - then[2][1]), key[0]) for key, r in then[3].items()]
+        near = [n for n in near if n[0] <= KICK_REACH]
+        if near:
+            found.append((frame.time, min(near)[1], t - resumed > SET_PLAY_TAKE))
+    return found
+
+
+def set_plays(mode_changes, side):
+    """(mode, game time, s until the first touch or None, straight out) of every own set play and kick-off
+    of the side that the server gave."""
+    plays = []
+    own = OWN_SET_PLAYS[side] + (KICK_OFFS[side],)
+    for index, (time, mode, commanded) in enumerate(mode_changes):
+        if mode not in own or commanded:
+            continue
+        rest = mode_changes[index + 1:]
+        taken = rest[0][0] - time if rest and rest[0][1] == 'PlayOn' else None
+        out = False
+        if taken is not None and len(rest) > 1:
+            out = rest[1][0] - rest[0][0] <= OUT_WINDOW and rest[1][1].startswith(OUT_MODES)
+        plays.append((mode, time, taken, out))
+    return plays
+
+
+def charging_fouls(fouls):
+    return sum(1 for foul in fouls if foul.kind == 'charging')
+
+
+def report(frames, figures, sides=('left', 'right')):
+    """Prints the figures of each side that kestro3d played and returns them per side."""
+    found = kicks(frames)
+    results = {}
+    for side in sides:
+        team = figures.teams[side]
+        if not team.plays_kestro:
+            continue
+        letter = TEAM_LETTERS[side]
+        plays = set_plays(figures.mode_changes, side)
+        (still, unum, began), over = longest_still(frames, letter)
+        result = {
+            'frozen': frozen_off_field(frames, letter),
+            'open_kicks': sum(1 for _, by, open_play in found if by == letter and open_play),
+            'set_plays': plays,
+            'charging': charging_fouls(team.fouls),
+            'longest_still': (still, unum, began),
+            'still_over_limit': over,
+        }
+        results[side] = result
+        print('%s (%s): frozen off the field %.1f robot-s (target 0); open-play kicks %d (target >= 20); '
+              'charging fouls %d (target <= 2)' % (team.name, side, result['frozen'], result['open_kicks'],
+                                                   result['charging']))
+        print('  longest still: %.1f s%s; still for more than %.0f s: %s' % (
+            still, '' if unum is None else ' (player %d from %.1f s)' % (unum, began), STILL_LIMIT,
+            ', '.join(str(n) for n in over) or 'nobody'))
+        for mode, time, taken, out in plays:
+            limit = KICK_OFF_LIMIT if mode.startswith('KickOff') else SET_PLAY_LIMIT
+            verdict = 'not taken' if taken is None else '%.1f s%s%s' % (
+                taken, '' if taken <= limit else ' (slow)', ', straight out' if out else '')
+            print('  %s at %.1f s: %s' % (mode, time, verdict))
+    return results

@@ -1,0 +1,96 @@
+"""Tests of the play benchmark's match figures on small hand-made records."""
+
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "bench"))
+
+import play_figures
+
+FRAME_TIME = 0.04  # s between two monitor samples
+
+
+class Frame:
+    def __init__(self, time, ball, robots):
+        self.time = time
+        self.ball = ball
+        self.robots = robots
+
+
+def record(samples, start=0.0):
+    """Frames of play on from (ball, robots) samples, FRAME_TIME apart."""
+    return [(start + k * FRAME_TIME, Frame(start + k * FRAME_TIME, ball, robots))
+            for k, (ball, robots) in enumerate(samples)]
+
+
+class Foul:
+    def __init__(self, kind):
+        self.kind = kind
+
+
+class StillAndFrozen(unittest.TestCase):
+    def test_a_robot_standing_off_the_field_is_frozen_the_whole_time(self):
+        # Player 2 stands beside the touch line for 4 s, player 3 stands on the field, player 4 walks off it.
+        samples = [((0, 0, 0.04), {("L", 2): (-3, 10.5, 0.35), ("L", 3): (0, 5, 0.35),
+                                   ("L", 4): (-5 + 0.02 * k, 10.5, 0.35)}) for k in range(100)]
+        frames = record(samples)
+        self.assertAlmostEqual(play_figures.frozen_off_field(frames, "L"), 99 * FRAME_TIME, places=6)
+        (still, unum, _), over = play_figures.longest_still(frames, "L")
+        self.assertEqual(unum, 2)
+        self.assertEqual(over, [])
+
+    def test_a_short_stop_off_the_field_is_not_frozen(self):
+        samples = [((0, 0, 0.04), {("L", 2): (-3, 10.5, 0.35)}) for _ in range(40)]
+        self.assertEqual(play_figures.frozen_off_field(record(samples), "L"), 0.0)
+
+    def test_players_that_hold_a_place_may_stand(self):
+        samples = [((0, 0, 0.04), {("L", 1): (-14, 0, 0.35), ("L", 5): (2, 2, 0.35)}) for _ in range(600)]
+        (still, unum, _), over = play_figures.longest_still(record(samples), "L")
+        self.assertEqual(unum, 5)
+        self.assertEqual(over, [5])
+
+
+class Kicks(unittest.TestCase):
+    def ball_run(self, speed, robot):
+        """The ball lies at a robot for 1 s, then rolls off at speed (m/s) for 1 s."""
+        samples = []
+        for k in range(50):
+            x = 0.0 if k < 25 else speed * (k - 25) * FRAME_TIME
+            samples.append(((x, 0, 0.04), {robot: (-0.15, 0, 0.35)}))
+        return samples
+
+    def test_a_fast_ball_beside_a_robot_is_its_kick(self):
+        frames = record(self.ball_run(5.0, ("R", 7)), start=10.0)
+        self.assertEqual([(by, open_play) for _, by, open_play in play_figures.kicks(frames)], [("R", True)])
+
+    def test_a_pushed_ball_is_no_kick(self):
+        self.assertEqual(play_figures.kicks(record(self.ball_run(2.0, ("L", 7)))), [])
+
+    def test_a_kick_right_after_play_resumes_is_the_set_plays(self):
+        frames = record(self.ball_run(5.0, ("L", 7))[20:])
+        self.assertEqual([open_play for _, _, open_play in play_figures.kicks(frames)], [False])
+
+    def test_a_ball_placed_by_the_server_is_no_kick(self):
+        samples = [((0 if k < 10 else 9, 0, 0.04), {("L", 7): (-0.15, 0, 0.35)}) for k in range(30)]
+        self.assertEqual(play_figures.kicks(record(samples, start=5.0)), [])
+
+
+class SetPlays(unittest.TestCase):
+    def test_times_and_outcomes_of_the_own_set_plays(self):
+        changes = [(0.0, "KickOff_Left", True), (2.5, "PlayOn", False), (50.0, "KickIn_Left", False),
+                   (59.0, "PlayOn", False), (61.0, "KickIn_Right", False), (64.0, "PlayOn", False),
+                   (90.0, "goal_kick_left", False), (105.0, "PlayOn", False), (120.0, "corner_kick_left", False)]
+        self.assertEqual(play_figures.set_plays(changes, "left"),
+                         [("KickIn_Left", 50.0, 9.0, True), ("goal_kick_left", 90.0, 15.0, False),
+                          ("corner_kick_left", 120.0, None, False)])
+        # The kick-off that the server gave counts; the other side's kick-in is theirs.
+        self.assertEqual(play_figures.set_plays([(0.0, "KickOff_Right", False), (1.5, "PlayOn", False)], "right"),
+                         [("KickOff_Right", 0.0, 1.5, False)])
+
+    def test_charging_fouls_are_counted_apart(self):
+        self.assertEqual(play_figures.charging_fouls([Foul("charging"), Foul("touching"), Foul("charging")]), 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
