@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Action/RobotTypeSettings.h"
+#include "Agent/Startup.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
 #include "WorldModel/WorldModel.h"
@@ -110,6 +111,8 @@ void ConfigurationCheck::checkStartup()
     // Read whole where they are taken; a port past the TCP range would wrap onto another.
     checkRange("/Kestro/server/port", 1, 65535, "a TCP port 1 to 65535 is expected");
     checkRange("/Kestro/server/connectWait", 0, 60, "0 to 60 seconds are expected");
+    StaticModule<XMLParser>::getInstance().getXMLValue(kLogSizeLimitKey)->asInt(); // whole KiB
+    checkRange(kLogSizeLimitKey, 1, 1 << 20, "1 to 1048576 KiB are expected");
     for (char const* formation : {"TmmStart", "OppStart"})
     {
         for (int unum = 1; unum <= WorldModel::TEAM_SIZE; ++unum)

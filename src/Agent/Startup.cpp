@@ -134,7 +134,9 @@ void setOwnTeamName(std::string const& name)
 
 std::string scanCommandLine(int argc, char** argv)
 {
-    std::string suffix;
+    // Team and number both name the logs, so that no two players of one folder share a file.
+    std::string team;
+    std::string number;
     for (int i = 0; i < argc; ++i)
     {
         std::string const arg = argv[i];
@@ -164,16 +166,16 @@ std::string scanCommandLine(int argc, char** argv)
         else if (arg.compare(0, 2, "-u") == 0)
         {
             setUniformNumber(uniformNumberValue(arg));
-            suffix = arg.substr(3);
+            number = arg.substr(3);
         }
         else if (arg.compare(0, 2, "-t") == 0)
         {
-            suffix = teamNameValue(arg);
-            setOwnTeamName(suffix);
-            std::cout << "uninum = " << suffix << std::endl;
+            team = teamNameValue(arg);
+            setOwnTeamName(team);
+            std::cout << "uninum = " << team << std::endl;
         }
     }
-    return suffix;
+    return team + number;
 }
 
 void openLogs(std::string const& suffix)
@@ -182,6 +184,8 @@ void openLogs(std::string const& suffix)
                                         "TrainerLog", "DebugLog",  "OutputLog"};
     Logger& logger = StaticModule<Logger>::getInstance();
     XMLParser& config = StaticModule<XMLParser>::getInstance();
+    std::size_t const limit =
+        static_cast<std::size_t>(config.getXMLValue(kLogSizeLimitKey)->asInt()) * 1024; // bytes
     for (std::string const name : names)
     {
         if (!config.getXMLValue(("/Kestro/Logger/" + name).c_str())->asBool())
@@ -190,8 +194,8 @@ void openLogs(std::string const& suffix)
             continue;
         }
         std::string const file = name == "DebugLog" ? std::string("Debug") : name;
-        logger.add(name,
-                   new LogFile("./Logs/" + file + suffix + ".log", name != "OutputLog", LogFile::EACH_CYCLE));
+        logger.add(name, new LogFile("./Logs/" + file + suffix + ".log", name != "OutputLog",
+                                     LogFile::EACH_CYCLE, limit));
     }
 }
 

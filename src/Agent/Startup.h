@@ -14,7 +14,8 @@ void handler(int signal);
 // Creates the services, scans the command line and opens the logs.
 void initStaticModules(int argc, char** argv);
 
-// Applies the options to the links and the agent, and returns the log-file suffix. Ends the process
+// Applies the options to the links and the agent, and returns the log-file suffix: the team name of
+// "-t", then the number of "-u", each when given. Ends the process
 // after the usage text for "--help" or a "--host" without its value (status 0), and for a "-u" or "-t"
 // without a value after '=' or whose value is no uniform number from 1 to 11 or no plain team name, or a
 // "--type=" whose value is no robot type from 0 to 4 (status 1). "--sync" ends every message to the
@@ -28,3 +29,6 @@ void setOwnTeamName(std::string const& name);
 
 // Registers the seven named logs, each a file when its key is true and silent otherwise.
 void openLogs(std::string const& suffix);
+
+// What one log file may take from one run, KiB.
+inline constexpr char kLogSizeLimitKey[] = "/Kestro/Logger/SizeLimitKiB";

@@ -1,6 +1,8 @@
-// Log written to a text file, emptied when the log is opened.
+// Log written to a text file of its own: appended to, so that an earlier run's lines stay, and cut at a
+// size limit.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "Utilities/LogStream.h"
@@ -15,12 +17,16 @@ class LogFile : public LogStream
         EACH_LINE,
         EACH_CYCLE
     };
+    static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
 
-    // Creates the file's folder when it is missing; a file that still cannot be opened is reported
-    // on standard error and its output is dropped.
-    LogFile(std::string const& path, bool infoOn, Flushing flushing = EACH_LINE);
+    // Creates the file's folder when it is missing. A file that another process holds gives way to the
+    // first free of the names with "-2" to "-9" before ".log"; a file that still cannot be opened (a
+    // symbolic link, no regular file, an error) is reported on standard error and its output dropped.
+    // After limitBytes written by this process the log ends with a line saying so.
+    LogFile(std::string const& path, bool infoOn, Flushing flushing = EACH_LINE,
+            std::size_t limitBytes = kNoLimit);
     ~LogFile() override;
 
   private:
-    static std::ostream* openFile(std::string const& path);
+    static std::ostream* openFile(std::string const& path, std::size_t limitBytes);
 };

@@ -194,7 +194,9 @@ TEST(CommandLineTest, WithoutOptionsUsesConfiguredEndpointAndPlainLogNames)
     EXPECT_FALSE(contains(result.out, "uninum = "));
 }
 
-TEST(CommandLineTest, LastOfUniformNumberAndTeamNamesTheLogs)
+// Team and number both name the logs, whatever their order, so that the players of two teams sharing a
+// folder do not share a file.
+TEST(CommandLineTest, TeamNameAndUniformNumberNameTheLogs)
 {
     struct Case
     {
@@ -203,10 +205,11 @@ TEST(CommandLineTest, LastOfUniformNumberAndTeamNamesTheLogs)
         char const* teamLine;
     };
     Case const cases[] = {
-        {{"-u=5", "-t=Blue"}, "Logs/MainLogBlue.log", "uninum = Blue\n"},
-        {{"-t=Blue", "-u=5"}, "Logs/MainLog5.log", "uninum = Blue\n"},
+        {{"-u=5", "-t=Blue"}, "Logs/MainLogBlue5.log", "uninum = Blue\n"},
+        {{"-t=Blue", "-u=5"}, "Logs/MainLogBlue5.log", "uninum = Blue\n"},
         {{"-u=11"}, "Logs/MainLog11.log", nullptr},
-        {{"-u=1", "-t=Team_15-chars-x"}, "Logs/MainLogTeam_15-chars-x.log", "uninum = Team_15-chars-x\n"},
+        {{"-t=Blue"}, "Logs/MainLogBlue.log", "uninum = Blue\n"},
+        {{"-u=1", "-t=Team_15-chars-x"}, "Logs/MainLogTeam_15-chars-x1.log", "uninum = Team_15-chars-x\n"},
     };
     for (Case const& c : cases)
     {
@@ -223,6 +226,28 @@ TEST(CommandLineTest, LastOfUniformNumberAndTeamNamesTheLogs)
             EXPECT_TRUE(contains(result.out, c.teamLine)) << result.out;
         }
     }
+}
+
+// A start that fails adds its own lines to the log and leaves the earlier match's lines in place.
+TEST(CommandLineTest, FailedStartKeepsTheEarlierLog)
+{
+    TempFolder folder;
+    {
+        FakeSimulator simulator;
+        folder.writeConfig(configFor(simulator.port()));
+        ProgramResult const played = playBriefly(folder, simulator, {"-u=5", "-t=Blue"});
+        ASSERT_TRUE(played.exited) << played.err;
+    }
+    std::string const earlier = folder.read("Logs/MainLogBlue5.log");
+    ASSERT_TRUE(contains(earlier, "All static modules are initialized.")) << earlier;
+    RefusingPort nobody;
+    folder.writeConfig(configFor(nobody.port()));
+    ProgramResult const failed = runAgent(folder, {"-u=5", "-t=Blue"});
+    ASSERT_TRUE(failed.exited);
+    EXPECT_EQ(failed.exitCode, 1);
+    std::string const now = folder.read("Logs/MainLogBlue5.log");
+    EXPECT_EQ(now.rfind(earlier, 0), 0u) << now;
+    EXPECT_GT(now.size(), earlier.size());
 }
 
 TEST(CommandLineTest, RefusedSimulatorLinkEndsWithStatusOne)

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <csignal>
 #include <cstdlib>
@@ -162,7 +168,8 @@ TEST_F(LogFileTest, CycleMarkerInsideLineLeavesLineOpen)
     EXPECT_EQ(afterPrefix(got[2]), "<no prefix>");
 }
 
-TEST_F(LogFileTest, MissingLogsFolderIsCreatedAndFileEmptied)
+// A failed start must not wipe the log of an earlier match: each run appends to the file.
+TEST_F(LogFileTest, MissingLogsFolderIsCreatedAndEarlierRunKept)
 {
     ASSERT_FALSE(mFolder.exists("Logs"));
     mFolder.write("Logs/MainLog.log", "old contents\n");
@@ -170,7 +177,7 @@ TEST_F(LogFileTest, MissingLogsFolderIsCreatedAndFileEmptied)
         LogFile log("./Logs/MainLog.log", false);
         log << "new" << std::endl;
     }
-    EXPECT_EQ(contents("Logs/MainLog.log"), "new\n");
+    EXPECT_EQ(contents("Logs/MainLog.log"), "old contents\nnew\n");
 
     LogFile nested("./Logs/deeper/X.log", false);
     nested << "y" << std::endl;
@@ -187,6 +194,144 @@ TEST_F(LogFileTest, UnopenableFileIsReportedOnceAndOutputDropped)
     std::string const err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(lines(err).size(), 1u);
     EXPECT_NE(err.find("./Logs/MainLog.log"), std::string::npos);
+}
+
+// A log path that someone made a symbolic link, a pipe or a folder is refused, and the file behind it kept.
+TEST_F(LogFileTest, PathThatIsNoPlainFileIsRefusedAndLeftAlone)
+{
+    mFolder.write("Logs/elsewhere.txt", "precious\n");
+    ASSERT_EQ(symlink("elsewhere.txt", "Logs/MainLog.log"), 0);
+    ASSERT_EQ(mkfifo("Logs/ActionLog.log", 0644), 0);
+    ASSERT_EQ(mkdir("Logs/ParserLog.log", 0755), 0);
+    struct Case
+    {
+        char const* path;
+        char const* reason;
+    } const cases[] = {{"./Logs/MainLog.log", "it is a symbolic link, which a log does not follow"},
+                       {"./Logs/ActionLog.log", "it is no regular file"},
+                       {"./Logs/ParserLog.log", "Is a directory"}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        testing::internal::CaptureStderr();
+        auto const start = std::chrono::steady_clock::now();
+        {
+            LogFile log(c.path, true);
+            log << "lost" << std::endl;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("cannot open log file ") + c.path +
+                                                              ": " + c.reason + "; its lines are dropped\n");
+    }
+    EXPECT_EQ(contents("Logs/elsewhere.txt"), "precious\n");
+}
+
+// Two players of one name, or a duplicate number, must not interleave their lines in one file.
+TEST_F(LogFileTest, FileHeldByAnotherProcessGivesWayToTheNextName)
+{
+    mFolder.write("Logs/MainLogBlue5.log", "");
+    int const held = open("Logs/MainLogBlue5.log", O_WRONLY);
+    ASSERT_GE(held, 0);
+    pid_t const other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0)
+    {
+        flock(held, LOCK_EX);
+        pause();
+        _exit(0);
+    }
+    // The other process has taken the lock once its own attempt in this process fails.
+    int probe = open("Logs/MainLogBlue5.log", O_WRONLY);
+    while (flock(probe, LOCK_EX | LOCK_NB) == 0)
+    {
+        flock(probe, LOCK_UN);
+        usleep(1000);
+    }
+    close(probe);
+    {
+        LogFile second("./Logs/MainLogBlue5.log", false);
+        second << "second" << std::endl;
+        LogFile third("./Logs/MainLogBlue5.log", false);
+        third << "third" << std::endl;
+    }
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    close(held);
+    EXPECT_EQ(contents("Logs/MainLogBlue5.log"), "");
+    EXPECT_EQ(contents("Logs/MainLogBlue5-2.log"), "second\n");
+    EXPECT_EQ(contents("Logs/MainLogBlue5-3.log"), "third\n");
+}
+
+TEST_F(LogFileTest, FullLogStopsWithOneLineAtItsLimit)
+{
+    for (LogFile::Flushing flushing : {LogFile::EACH_LINE, LogFile::EACH_CYCLE})
+    {
+        std::string const file = flushing == LogFile::EACH_LINE ? "Logs/Line.log" : "Logs/Cycle.log";
+        {
+            LogFile log("./" + file, false, flushing, 1024);
+            for (int i = 0; i < 200; ++i)
+            {
+                log << "line " << i << std::endl;
+                log.flush();
+            }
+        }
+        std::string const text = contents(file);
+        std::vector<std::string> const got = lines(text);
+        ASSERT_FALSE(got.empty()) << file;
+        EXPECT_EQ(got.back(), "log stopped: it reached its limit of 1 KiB") << file;
+        EXPECT_LE(text.size() - got.back().size() - 1, 1024u) << file;
+        EXPECT_GT(text.size(), 1000u) << file;
+        // Whole lines up to the limit, in order.
+        for (std::size_t i = 0; i + 1 < got.size(); ++i)
+        {
+            EXPECT_EQ(got[i], "line " + std::to_string(i)) << file;
+        }
+    }
+}
+
+// A device that is full loses the log's lines, but says so once instead of losing them in silence.
+TEST_F(LogFileTest, FailingWriteIsReportedOnce)
+{
+    testing::internal::CaptureStderr();
+    {
+        // /dev/full is no regular file, so the buffer is given it the way a full disk would answer.
+        LogFile log("/dev/full", false);
+        log << "x" << std::endl;
+    }
+    std::string const refused = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(refused, "cannot open log file /dev/full: it is no regular file; its lines are dropped\n");
+
+    // A file on a full device: a process that may write no more than 64 bytes into files finds it so.
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    pid_t const child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit const small{64, 64};
+        setrlimit(RLIMIT_FSIZE, &small);
+        dup2(err[1], 2);
+        LogFile log("./Logs/Full.log", false);
+        for (int i = 0; i < 50; ++i)
+        {
+            log << "a line of the log " << i << std::endl;
+        }
+        _exit(0);
+    }
+    close(err[1]);
+    std::string said;
+    char piece[256];
+    for (ssize_t n; (n = read(err[0], piece, sizeof piece)) > 0;)
+    {
+        said.append(piece, static_cast<std::size_t>(n));
+    }
+    close(err[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(said,
+              "log file ./Logs/Full.log: writing failed (File too large); its later lines are dropped\n");
+    EXPECT_LE(contents("Logs/Full.log").size(), 64u);
 }
 
 TEST_F(LogFileTest, CycleLogHoldsItsLinesUntilFlushed)

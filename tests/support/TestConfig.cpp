@@ -80,6 +80,7 @@ TestConfig::TestConfig()
     {
         set(std::string("/Kestro/Logger/") + log, "0");
     }
+    set("/Kestro/Logger/SizeLimitKiB", "4096");
     set("/Kestro/Module/BehaviorControl", "0");
     set("/Kestro/Module/HeadControl", "1");
     set("/Kestro/Module/WalkingEngine", "1");
