@@ -20,7 +20,7 @@ class ActionRequest
         stop = 5
     };
 
-    ActionRequest() : frameNumber(0), actionID(stand), breakRequest(false), keepOffBall(false) {}
+    ActionRequest() : frameNumber(0), actionID(stand), breakRequest(false) {}
 
     // "stand", "walk", "kick", "specialAction", "getup" or "stop"; a fixed notice for other values.
     static char const* getActionName(ActionID id);
@@ -44,7 +44,4 @@ class ActionRequest
     WalkRequest walkRequest;                   // for walk and stop
     KickRequest kickRequest;                   // for kick
     bool breakRequest;                         // carried along, read by nothing
-    // The agent took an own set play's touch: a running kick draws its foot back and ends, since a second
-    // touch before another player's is a foul.
-    bool keepOffBall;
 };

@@ -19,7 +19,10 @@ class KickRequest
         QuickPassKick = 3
     };
 
-    KickRequest() : kickType(kickright), kickAngle(0.0f), kickStrength(0.0f), kickMode(0), kickSpeed(0) {}
+    KickRequest()
+        : kickType(kickright), kickAngle(0.0f), kickStrength(0.0f), kickMode(0), kickSpeed(0), withdraw(false)
+    {
+    }
 
     // Lives in the action-request module, not in the agent.
     static char const* getKickTypeName(KickType type);
@@ -29,4 +32,7 @@ class KickRequest
     float kickStrength; // written by the kick skills and the own kick-off, read by no engine
     int kickMode;       // dynamic-kick variant: 1 left foot, 0 right foot, 2 pass, any other value quick pass
     int kickSpeed;      // written by the own kick-off, read by no engine
+    // The agent may not touch the ball now: a running kick draws its foot back and ends. Renewed every cycle,
+    // whatever the action.
+    bool withdraw;
 };

@@ -102,7 +102,7 @@ bool NaoDynamicKickEngine::executeParameterized()
         Init();
         mInit = false;
     }
-    if (interfaces.actionRequest.keepOffBall && mPhase != Withdraw)
+    if (interfaces.actionRequest.kickRequest.withdraw && mPhase != Withdraw)
     {
         actionLog() << "Kick withdraws: the ball was touched" << std::endl;
         mPhase = Withdraw;

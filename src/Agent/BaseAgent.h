@@ -7,9 +7,6 @@
 #include "Action/ActionInfo.h"
 #include "Action/ActionRequest.h"
 #include "BehaviorControl/BehaviorControlSelector.h"
-#include "BehaviorControl/SetPlay/KickOffBeam.h"
-#include "BehaviorControl/SetPlay/SetPlayApproach.h"
-#include "BehaviorControl/SetPlay/SetPlayTaker.h"
 #include "HeadControl/HeadControlSelector.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Module/HeadControlMode.h"
@@ -74,14 +71,10 @@ class BaseAgent
   private:
     // The set play of the given left-side mode or of its right-side twin (the next mode) belongs to us.
     bool isOwnPlay(TPlayMode leftMode) const;
-    // A set play of the own side after whose first touch its taker may not touch the ball again.
-    bool isOwnSetPlay() const;
-    void updateSetPlayTaker();
-    // Replaces a request that would touch the ball again by a walk away from it.
-    void keepOffBall();
-    // At an own set play the taker comes to a stand with the ball at its pass's spot, then passes.
-    void approachSetPlayBall();
+    // The side that takes the set play plays on, the other prepares.
     void setPlay(TPlayMode leftMode);
+    // The behaviour's set-play stage, which also takes the kick-off and chooses the taker's beam.
+    SetPlay& setPlayStage();
     void runActionControlOnly();
     void runModules(bool prepareFlag);
     void playLoop();
@@ -92,10 +85,7 @@ class BaseAgent
     BehaviorControlSelector* mBehaviorControlSelector;
     HeadControlSelector* mHeadControlSelector;
     ModuleHandler mModuleHandler;
-    int mKickOffCount;      // cycles of the own kick-off spent playing normally
-    bool mKickOffKicked;    // the kick of the running own kick-off has started
-    int mKickOffLookCycles; // cycles of the running own kick-off spent waiting to see the ball
-    int mKeepOffCycles;     // cycles the set play's taker has kept off the ball without walking toward it
+    int mKickOffCount; // cycles of the own kick-off spent playing normally
     int mCycle; // run calls so far: 1 scene, 2 to 9 init, 10 the play loop; there Self::CurrentCycle counts
     int mSayCount; // position in the team-talk schedule
     std::string mCommand;
@@ -103,9 +93,6 @@ class BaseAgent
     HeadControlMode mHeadControlMode;
     HeadMotionRequest mHeadMotionRequest;
     ActionInfo mActionInfo;
-    SetPlayTaker mSetPlayTaker;
-    SetPlayApproach mSetPlayApproach;
-    KickOffBeam mKickOffBeam;
     std::string mBehaviorParameter;
     // The motion trainer facility; the cycle never drives it.
     trainer_client* mTrainerClient;

@@ -7,7 +7,8 @@
 
 BehaviorControlSelector::BehaviorControlSelector(ModuleHandler& handler,
                                                  BehaviorControlInterfaces const& interfaces)
-    : ModuleSelector(SolutionRequest::BehaviorControl), mInterfaces(interfaces), mModuleHandler(handler)
+    : ModuleSelector(SolutionRequest::BehaviorControl), mInterfaces(interfaces), mModuleHandler(handler),
+      mSetPlay(mInterfaces.actionInfo, mInterfaces.actionRequest, mInterfaces.headMotionRequest)
 {
     mModuleHandler.setModuleSelector(SolutionRequest::BehaviorControl, this);
 }
@@ -26,4 +27,15 @@ Module* BehaviorControlSelector::createSolution(SolutionRequest::ModuleSolutionI
     default:
         return nullptr;
     }
+}
+
+void BehaviorControlSelector::execute()
+{
+    ModuleSelector::execute();
+    mSetPlay.Apply();
+}
+
+SetPlay& BehaviorControlSelector::GetSetPlay()
+{
+    return mSetPlay;
 }

@@ -1,6 +1,7 @@
-// Creates and runs the configured behaviour-control module.
+// Creates and runs the configured behaviour-control module, and after it the set-play stage.
 #pragma once
 
+#include "BehaviorControl/SetPlay/SetPlay.h"
 #include "Module/BehaviorControlInterfaces.h"
 #include "Module/ModuleSelector.h"
 
@@ -13,8 +14,13 @@ class BehaviorControlSelector : public ModuleSelector
     BehaviorControlSelector(ModuleHandler& handler, BehaviorControlInterfaces const& interfaces);
 
     Module* createSolution(SolutionRequest::ModuleSolutionID id) override;
+    // The module's decision, then the set plays' changes to its requests.
+    void execute() override;
+
+    SetPlay& GetSetPlay();
 
   private:
     BehaviorControlInterfaces mInterfaces;
     ModuleHandler& mModuleHandler;
+    SetPlay mSetPlay;
 };

@@ -24,4 +24,8 @@ class HeadMotionRequest
     float yaw;   // deg, target of the neck yaw joint (link 3)
     // A HeadMotionType; other values are kept here and rejected by head control.
     int headMotionType;
+    // Set by behaviour for one cycle: after its mode has run, head control holds the head at these instead.
+    bool hold;
+    float holdPitch; // deg
+    float holdYaw;   // deg
 };

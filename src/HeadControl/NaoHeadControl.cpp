@@ -117,6 +117,12 @@ void NaoHeadControl::execute()
         std::cerr << "There is No Such headMotionType!" << std::endl;
         break;
     }
+    // The mode has run, so that its scan and tracking go on as in any cycle.
+    if (headMotionRequest.hold)
+    {
+        headMotionRequest.yaw = headMotionRequest.holdYaw;
+        headMotionRequest.pitch = headMotionRequest.holdPitch;
+    }
 }
 
 std::string NaoHeadControl::GetActionCommand()

@@ -436,10 +436,10 @@ TEST_F(DynamicKickEngineTest, KickWithdrawsToTheCrouchOnceTheBallIsTouched)
     for (const Case& c : cases)
     {
         NewEngine();
-        request.keepOffBall = false;
+        request.kickRequest.withdraw = false;
         request.kickRequest.kickMode = c.kickMode;
         CallUntil(c.phase);
-        request.keepOffBall = true;
+        request.kickRequest.withdraw = true;
         int calls = 0;
         bool busy = true;
         while (busy && calls < 100)
@@ -455,7 +455,7 @@ TEST_F(DynamicKickEngineTest, KickWithdrawsToTheCrouchOnceTheBallIsTouched)
         }
         // Ten calls back to the crouch, then done; the next kick starts afresh once the touch is over.
         EXPECT_EQ(calls, 11) << c.kickMode << " " << c.phase;
-        request.keepOffBall = false;
+        request.kickRequest.withdraw = false;
         EXPECT_TRUE(Call());
         EXPECT_EQ(engine->GetPhase(), Engine::Crouch);
     }

@@ -448,7 +448,7 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     EXPECT_EQ(request.actionID, ActionRequest::walk);
     EXPECT_LT(request.walkRequest.translation.x(), 0.0f);
     EXPECT_NEAR(request.walkRequest.translation.y(), 0.0f, 1e-6f);
-    EXPECT_TRUE(request.keepOffBall);
+    EXPECT_TRUE(request.kickRequest.withdraw);
     // 1.5 m off it still walks away: standing there it would stay the player nearest to the ball, nearer than
     // the teammate who supports it, and nobody would come to play it.
     mAgent->Think(uprightSeeing("PlayOn", kBallInsideWalkAway, kOpponentAway));
@@ -465,7 +465,7 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     mAgent->Think(std::regex_replace(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAway),
                                      std::regex(R"(\(B \(pol [^)]*\)\))"), ""));
     EXPECT_EQ(request.actionID, ActionRequest::stop);
-    EXPECT_TRUE(request.keepOffBall);
+    EXPECT_TRUE(request.kickRequest.withdraw);
 
     // Cycles without vision and a ball farther than the walk-away radius change nothing.
     mAgent->Think("(time (now 1.02))(GS (t 0.02) (pm PlayOn))");
@@ -495,7 +495,7 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     }
     mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAtTheBall));
     EXPECT_FALSE(mAgent->KeepsOffBall());
-    EXPECT_FALSE(request.keepOffBall);
+    EXPECT_FALSE(request.kickRequest.withdraw);
 }
 
 TEST_F(PlayModeDispatch, KickOffTakerStepsABallSeenOffThePassSpotToItFirst)
@@ -716,7 +716,7 @@ TEST_P(KickOffSwing, KickOffKickWithdrawsOnceTheTouchShows)
     for (; cycles < 100 && info.runningAction == ActionRequest::kick; ++cycles)
     {
         mAgent->Think(std::string("(time (now 1.00))(GS (t 0.00) (pm ") + c.modeInTheSwing + "))");
-        EXPECT_EQ(mAgent->GetActionRequest().keepOffBall, c.keepsOff) << cycles;
+        EXPECT_EQ(mAgent->GetActionRequest().kickRequest.withdraw, c.keepsOff) << cycles;
     }
     EXPECT_GE(cycles, c.minCycles);
     EXPECT_LE(cycles, c.maxCycles);

@@ -38,7 +38,7 @@ void SetPlayApproach::Reset()
     mStillCycles = 0;
 }
 
-void SetPlayApproach::Apply(Ball const& ball, WalkLimits const& walk, ActionRequest& request,
+bool SetPlayApproach::Apply(Ball const& ball, WalkLimits const& walk, ActionRequest& request,
                             HeadMotionRequest& head)
 {
     ActionRequest::ActionID const action = request.actionID;
@@ -49,7 +49,7 @@ void SetPlayApproach::Apply(Ball const& ball, WalkLimits const& walk, ActionRequ
     if (!moves || distance > kSlowRadius)
     {
         mStillCycles = 0;
-        return;
+        return false;
     }
     bool const ahead =
         ball.seen && ball.local.x() > kAheadMinX &&
@@ -63,7 +63,7 @@ void SetPlayApproach::Apply(Ball const& ball, WalkLimits const& walk, ActionRequ
                                   kHeadYawLimit);
             head.pitch = kHeadPitch;
         }
-        return;
+        return ball.seen;
     }
     mStillCycles = 0;
     if (distance < kClearance)
@@ -72,7 +72,7 @@ void SetPlayApproach::Apply(Ball const& ball, WalkLimits const& walk, ActionRequ
         request.walkRequest.translation =
             AgentToWalkFrame(ball.local * (-walk.minStep / std::max(distance, 0.01f)));
         request.walkRequest.rotation = 0.0;
-        return;
+        return false;
     }
     if (action == ActionRequest::kick)
     {
@@ -91,6 +91,7 @@ void SetPlayApproach::Apply(Ball const& ball, WalkLimits const& walk, ActionRequ
             step = step * (limit / step.Length());
         }
     }
+    return false;
 }
 
 void SetPlayApproach::Align(Ball const& ball, WalkLimits const& walk, ActionRequest& request)

@@ -17,9 +17,9 @@ class SetPlayApproach
         float trackedDistance; // m, field plane, from the tracked field position
     };
 
-    // Reshapes the behaviour's request near the ball, and turns the head to it while the taker stands there;
-    // its shortest steps are the walking engine's.
-    void Apply(Ball const& ball, WalkLimits const& walk, ActionRequest& request, HeadMotionRequest& head);
+    // Reshapes the behaviour's request near the ball, and turns the head to it while the taker stands there
+    // (then true); its shortest steps are the walking engine's.
+    bool Apply(Ball const& ball, WalkLimits const& walk, ActionRequest& request, HeadMotionRequest& head);
     // The approach starts afresh (a new set play).
     void Reset();
 

@@ -1,0 +1,57 @@
+// The behaviour's set-play stage: the kick-off taker, its beam, the approach of an own set play's taker and
+// the keep-off after its touch. It writes the action and head requests after the role decision.
+#pragma once
+
+#include "BehaviorControl/SetPlay/KickOffBeam.h"
+#include "BehaviorControl/SetPlay/SetPlayApproach.h"
+#include "BehaviorControl/SetPlay/SetPlayTaker.h"
+#include "WorldModel/FieldInfo.h"
+
+class ActionInfo;
+class ActionRequest;
+class HeadMotionRequest;
+
+class SetPlay
+{
+  public:
+    SetPlay(ActionInfo const& info, ActionRequest& request, HeadMotionRequest& head);
+
+    // The set play of the given left-side mode or of its right-side twin (the next mode) belongs to us.
+    static bool IsOwnPlay(FieldInfo const& field, TPlayMode leftMode);
+    // A beam place (m, own half) from which the agent takes the kick-off.
+    static bool IsKickOffPlace(float x, float y);
+
+    // Every cycle before the modules run: the taker's touch memory and the end of a kick-off or its wait.
+    void Update();
+    // After the behaviour's role decision in play on and at the set plays: a taker that touched the ball
+    // keeps off it, the taker of an own set play comes to the ball's spot and passes.
+    void Apply();
+    // At the own kick-off: the taker's request when it takes the kick-off from here; false when the agent
+    // plays normally instead. kickOffCount: cycles of this kick-off spent playing normally.
+    bool TakeKickOff(int kickOffCount);
+    // After the action control has run the kick-off taker's request.
+    void KickOffActionRan();
+    // Before a kick-off, at the taker's place: looks down at the ball; true when the taker should beam now.
+    bool BeamsToKickOffPlace();
+
+    // The agent took the first touch of an own set play, and nobody has touched the ball since.
+    bool KeepsOffBall() const;
+
+  private:
+    // A set play of the own side after whose first touch its taker may not touch the ball again.
+    bool isOwnSetPlay() const;
+    void updateTaker();
+    // Replaces a request that would touch the ball again by a walk away from it.
+    void keepOffBall();
+    void approachBall();
+
+    ActionInfo const& mActionInfo;
+    ActionRequest& mActionRequest;
+    HeadMotionRequest& mHeadMotionRequest;
+    SetPlayTaker mTaker;
+    SetPlayApproach mApproach;
+    KickOffBeam mKickOffBeam;
+    bool mKickOffKicked = false; // the kick of the running own kick-off has started
+    int mKickOffLookCycles = 0;  // cycles of the running own kick-off spent waiting to see the ball
+    int mKeepOffCycles = 0; // cycles the set play's taker has kept off the ball without walking toward it
+};
