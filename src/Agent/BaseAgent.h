@@ -71,6 +71,8 @@ class BaseAgent
   private:
     // The set play of the given left-side mode or of its right-side twin (the next mode) belongs to us.
     bool isOwnPlay(TPlayMode leftMode) const;
+    // Runs the handler of the current play mode.
+    void dispatchPlayMode();
     // The side that takes the set play plays on, the other prepares.
     void setPlay(TPlayMode leftMode);
     // The behaviour's set-play stage, which also takes the kick-off and chooses the taker's beam.
