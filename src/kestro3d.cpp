@@ -4,6 +4,7 @@
 #include "Agent/BaseAgent.h"
 #include "Agent/Startup.h"
 #include "Net/NetManager.h"
+#include "Utilities/BoundedOutput.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
 #include "WorldModel/WorldModel.h"
@@ -38,8 +39,12 @@ int reportEnding(BaseAgent const& agent, Net const& simulator)
 
 int main(int argc, char** argv)
 {
+    // The agent prints every cycle; a launcher that does not read its output must not stop it.
+    BoundedOutput::install();
     PrintGreeting();
     initStaticModules(argc, argv);
+    // A reader that has gone away makes those prints fail instead of ending the process.
+    signal(SIGPIPE, SIG_IGN);
 
     // No SA_RESTART: the wait for the simulator sees the interruption and gives up once the flag is clear.
     struct sigaction interrupt = {};
@@ -65,8 +70,15 @@ int main(int argc, char** argv)
         agent->run();
     }
 
-    StaticModule<Logger>::getInstance().flush();
     int const status = reportEnding(*agent, simulator);
+    Logger& logger = StaticModule<Logger>::getInstance();
+    if (BoundedOutput::droppedSoFar() > 0)
+    {
+        logger["MainLog"] << BoundedOutput::droppedSoFar()
+                          << " bytes of standard output and error were dropped: nobody read them in time"
+                          << std::endl;
+    }
+    logger.flush();
     simulator.Done();
     return status;
 }

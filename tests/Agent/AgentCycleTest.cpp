@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -153,6 +156,7 @@ TEST(AgentCycle, InitThatBringsNoSideEndsAsRefused)
     expectEnd(result, simulator, 1,
               "the simulator refused player 3 of team Blue: the number is taken or the team is full\n");
     // The scene, the eight inits and the answer to the last init's message.
+    EXPECT_TRUE(simulator.waitForDisconnect());
     EXPECT_EQ(simulator.frames().size(), 10u);
 }
 
@@ -220,6 +224,37 @@ TEST(AgentCycle, StopSignalEndsAPlayingAgentWithinACycle)
         ProgramResult const result = agent.wait(1000ms);
         expectOrderlyEnd(result, simulator);
     }
+}
+
+// A launcher that never reads the agent's standard output must not stop its cycle: the prints that the
+// full pipe cannot take are dropped, and their count is told at the end.
+TEST(AgentCycle, StandardOutputThatNobodyReadsDoesNotStopTheAgent)
+{
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    fcntl(ends[1], F_SETPIPE_SZ, 4096);
+    std::string const filler(4096, '.');
+    while (write(ends[1], filler.data(), filler.size()) > 0)
+    {
+    }
+    FakeSimulator simulator;
+    simulator.setReplier([](std::size_t, std::string const&)
+                         { return std::vector<std::string>{kPerception}; });
+    TempFolder folder;
+    writeConfig(folder, simulator);
+    AgentProcess agent(folder, {"-u=3", "-t=Blue"}, "kestro3d", "", ends[1]);
+    close(ends[1]);
+
+    EXPECT_TRUE(simulator.waitForFrames(200)) << simulator.frames().size() << " frames";
+    agent.sendSignal(SIGTERM);
+    ProgramResult const result = agent.wait(1000ms);
+    close(ends[0]);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(std::regex_search(result.err, std::regex("^[1-9][0-9]* bytes of standard output and 0 of "
+                                                         "standard error were dropped: nobody read them in "
+                                                         "time\n$")))
+        << result.err;
 }
 
 // A uniform number outside the team must not make the agent look up a formation place that does not exist.

@@ -33,7 +33,7 @@ std::string AgentProcess::programPath()
 }
 
 AgentProcess::AgentProcess(TempFolder const& folder, std::vector<std::string> const& arguments,
-                           std::string const& programName, std::string const& programFile)
+                           std::string const& programName, std::string const& programFile, int standardOutput)
     : mPid(-1), mFinished(false)
 {
     std::string const program = programFile.empty() ? programPath() : programFile;
@@ -63,7 +63,14 @@ AgentProcess::AgentProcess(TempFolder const& folder, std::vector<std::string> co
         {
             _exit(127);
         }
-        redirect(outFile, STDOUT_FILENO);
+        if (standardOutput >= 0)
+        {
+            dup2(standardOutput, STDOUT_FILENO);
+        }
+        else
+        {
+            redirect(outFile, STDOUT_FILENO);
+        }
         redirect(errFile, STDERR_FILENO);
         execv(program.c_str(), argv.data());
         _exit(127);

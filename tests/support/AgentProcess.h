@@ -31,9 +31,11 @@ class AgentProcess
     static constexpr Millis kDefaultWait{10000};
 
     // arguments excludes the program name; argv[0] is programName. programFile is the executable to run,
-    // the built kestro3d when empty.
+    // the built kestro3d when empty. standardOutput: a descriptor the program writes its standard output
+    // to, in place of the captured file (-1).
     AgentProcess(TempFolder const& folder, std::vector<std::string> const& arguments,
-                 std::string const& programName = "kestro3d", std::string const& programFile = "");
+                 std::string const& programName = "kestro3d", std::string const& programFile = "",
+                 int standardOutput = -1);
     ~AgentProcess();
 
     AgentProcess(AgentProcess const&) = delete;
