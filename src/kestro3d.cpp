@@ -58,9 +58,9 @@ int main(int argc, char** argv)
 
     Net& simulator = StaticModule<NetManager>::getInstance().selectNetwork("Main");
     simulator.SetRunFlag(&gLoop);
+    // Init has said why on one line.
     if (!simulator.Init())
     {
-        std::cout << "int main-->Main network not initialized successfully." << std::endl;
         return 1;
     }
 

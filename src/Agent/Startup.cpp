@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
+#include <unistd.h>
 
 #include "AdvancedAgent/AdvancedAgent.h"
 #include "AdvancedAgent/MessageStorage.h"
@@ -37,9 +38,29 @@ bool hasValue(std::string const& arg, std::size_t optionLength)
     std::exit(status);
 }
 
+// An argument as it goes into a message: a control character would break the one line or move the cursor.
+std::string printable(std::string const& arg)
+{
+    static char const* const hex = "0123456789abcdef";
+    std::string text;
+    for (char c : arg)
+    {
+        auto const byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+        {
+            text += std::string("\\x") + hex[byte >> 4] + hex[byte & 0xf];
+        }
+        else
+        {
+            text += c;
+        }
+    }
+    return text;
+}
+
 [[noreturn]] void refuse(std::string const& arg, char const* rule)
 {
-    std::cerr << "initStaticModules-->refused option \"" << arg << "\": " << rule << std::endl;
+    std::cerr << "refused option \"" << printable(arg) << "\": " << rule << std::endl;
     exitWithHelp(1);
 }
 
@@ -79,6 +100,23 @@ int robotTypeValue(std::string const& arg)
         refuse(arg, "a robot type is 0 to 4");
     }
     return value[0] - '0';
+}
+
+// The simulator's port in place of the configured one.
+int portValue(std::string const& arg)
+{
+    std::string const value = arg.substr(7);
+    char const* const rule = "a port is a whole number from 1 to 65535";
+    if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos)
+    {
+        refuse(arg, rule);
+    }
+    int const port = std::stoi(value);
+    if (port < 1 || port > 65535)
+    {
+        refuse(arg, rule);
+    }
+    return port;
 }
 
 // The name goes into the init command and the log-file names, so it keeps to a plain alphabet.
@@ -155,6 +193,14 @@ std::string scanCommandLine(int argc, char** argv)
         {
             StaticModule<WorldModel>::getInstance().getSelf().chosenRobotType = robotTypeValue(arg);
         }
+        else if (arg.compare(0, 6, "--port") == 0)
+        {
+            if (arg.compare(0, 7, "--port=") != 0)
+            {
+                refuse(arg, "it takes a value after '='");
+            }
+            StaticModule<NetManager>::getInstance().selectNetwork("Main").SetPort(portValue(arg));
+        }
         else if (arg.compare(0, 6, "--host") == 0)
         {
             if (!hasValue(arg, 6))
@@ -173,6 +219,12 @@ std::string scanCommandLine(int argc, char** argv)
             team = teamNameValue(arg);
             setOwnTeamName(team);
             std::cout << "uninum = " << team << std::endl;
+        }
+        else if (i > 0)
+        {
+            // Ignored as before, but named: a misspelt option would otherwise go unnoticed.
+            std::cerr << "unknown option \"" << printable(arg) << "\" ignored (--help lists the options)"
+                      << std::endl;
         }
     }
     return team + number;
@@ -199,9 +251,27 @@ void openLogs(std::string const& suffix)
     }
 }
 
+void requireConfiguration(XMLParser const& config)
+{
+    if (config.isParsed())
+    {
+        return;
+    }
+    std::string folder = ".";
+    if (char* const cwd = getcwd(nullptr, 0))
+    {
+        folder = cwd;
+        std::free(cwd);
+    }
+    std::cerr << "no configuration at " << folder << "/" << config.getFileName() << " ("
+              << config.getProblem() << "): kestro3d runs from the folder that holds Configs/" << std::endl;
+    std::exit(1);
+}
+
 void initStaticModules(int argc, char** argv)
 {
     StaticModule<XMLParser>::init();
+    requireConfiguration(StaticModule<XMLParser>::getInstance());
 
     StaticModule<NetManager>::init();
     StaticModule<NetManager>::getInstance().addNetwork("Main");

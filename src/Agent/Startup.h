@@ -11,6 +11,12 @@ void PrintGreeting();
 void PrintHelp();
 void handler(int signal);
 
+class XMLParser;
+
+// Ends the process with status 1 and one line naming the file and the folder when the configuration could
+// not be read.
+void requireConfiguration(XMLParser const& config);
+
 // Creates the services, scans the command line and opens the logs.
 void initStaticModules(int argc, char** argv);
 

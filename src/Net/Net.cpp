@@ -57,6 +57,11 @@ void Net::SetServer(std::string host)
     mHost = std::move(host);
 }
 
+void Net::SetPort(int port)
+{
+    mPort = port;
+}
+
 std::string const& Net::GetHost() const
 {
     return mHost;
@@ -149,7 +154,8 @@ bool Net::Init()
         timespec const pause{0, kConnectPause};
         if (Clock::now() >= giveUp || stopping() || (nanosleep(&pause, nullptr), stopping()))
         {
-            failInit("connection failed with: '" + error + "'");
+            failInit("connection failed with: '" + error + "' at " + mHost + ":" + std::to_string(mPort) +
+                     ": is a simulator running there?");
             return false;
         }
     }

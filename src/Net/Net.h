@@ -21,6 +21,7 @@ class Net
     Net& operator=(Net const&) = delete;
 
     void SetServer(std::string host);
+    void SetPort(int port);
     std::string const& GetHost() const;
     int GetPort() const;
 

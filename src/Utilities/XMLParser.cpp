@@ -1,11 +1,36 @@
 #include "Utilities/XMLParser.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <utility>
 
+#include <unistd.h>
+
 namespace
 {
+// libxml2 writes its own lines for a missing or malformed file; the reader says what went wrong in one.
+void ignoreLibxmlMessage(void*, char const*, ...)
+{
+}
+
+// The reason a file could not be parsed: the system's for an unreadable file, else the parser's first error.
+std::string parseProblem(std::string const& fileName)
+{
+    if (access(fileName.c_str(), R_OK) != 0)
+    {
+        return std::strerror(errno);
+    }
+    xmlError const* const error = xmlGetLastError();
+    if (error == nullptr || error->message == nullptr)
+    {
+        return "not well-formed XML";
+    }
+    std::string message = error->message;
+    message.erase(message.find_last_not_of(" \n") + 1);
+    return "not well-formed XML, line " + std::to_string(error->line) + ": " + message;
+}
 // No value of the file comes near this; a longer one (a formation padded with blanks, say) would go into
 // every command that carries it.
 constexpr std::size_t kMaxValueLength = 1024; // characters
@@ -36,11 +61,14 @@ bool XMLParser::readXMLFile(std::string fileName)
     }
     mRoot = nullptr;
     mCurNode = nullptr;
+    xmlSetGenericErrorFunc(nullptr, ignoreLibxmlMessage);
+    xmlResetLastError();
     mDoc = xmlParseFile(mFileName.c_str());
     if (mDoc == nullptr)
     {
         std::cout << "xmlParser::readXMLFile-->Document not parsed successfully" << std::endl;
         mParsed = false;
+        mProblem = parseProblem(mFileName);
         return false;
     }
     mRoot = xmlDocGetRootElement(mDoc);
@@ -48,12 +76,29 @@ bool XMLParser::readXMLFile(std::string fileName)
     {
         mEmpty = true;
         std::cout << "xmlParser::readXMLFile-->Empty document" << std::endl;
+        mProblem = "an empty document";
         return false;
     }
+    mProblem.clear();
     mParsed = true;
     mEmpty = false;
     mCurNode = mRoot;
     return true;
+}
+
+bool XMLParser::isParsed() const
+{
+    return mParsed;
+}
+
+std::string const& XMLParser::getFileName() const
+{
+    return mFileName;
+}
+
+std::string const& XMLParser::getProblem() const
+{
+    return mProblem;
 }
 
 xmlChar const* XMLParser::convertCharToXmlChar(char const* text)

@@ -19,6 +19,10 @@ class XMLParser
     XMLParser& operator=(XMLParser const&) = delete;
 
     bool readXMLFile(std::string fileName);
+    bool isParsed() const;
+    std::string const& getFileName() const;
+    // Why the last file could not be read ("" once one was read).
+    std::string const& getProblem() const;
 
     // The pointer refers into the result list and is valid only until the next lookup.
     // A lookup that yields no value ends the process with status 1.
@@ -45,5 +49,6 @@ class XMLParser
     std::string mFileName;
     bool mEmpty;
     bool mParsed;
+    std::string mProblem;
     std::vector<Str> mValues;
 };

@@ -108,8 +108,17 @@ TEST_P(UsageTest, PrintsUsageAndEndsBeforeAnyLogOpens)
     if (c.status != 0)
     {
         std::string const refused = c.refused.empty() ? c.args.back() : c.refused;
-        EXPECT_TRUE(contains(result.err, "initStaticModules-->refused option \"" + refused + "\""))
-            << result.err;
+        // One line that names the option, with no function name before it; a control character in it is
+        // written as \xHH.
+        std::string named;
+        for (char ch : refused)
+        {
+            named += ch == '\n'   ? std::string("\\x0a")
+                     : ch == '\t' ? std::string("\\x09")
+                                  : std::string(1, ch);
+        }
+        EXPECT_EQ(result.err.rfind("refused option \"" + named + "\": ", 0), 0u) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
     }
 }
 
@@ -138,7 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"-t=caf\xc3\xa9"}, 1}, UsageCase{{"-t=a.b"}, 1},
                       // The simulator knows robot types 0 to 4 only.
                       UsageCase{{"--type=5"}, 1}, UsageCase{{"--type="}, 1}, UsageCase{{"--type=01"}, 1},
-                      UsageCase{{"--type=-1"}, 1}),
+                      UsageCase{{"--type=-1"}, 1},
+                      // A port is a whole number from 1 to 65535, after '='.
+                      UsageCase{{"--port"}, 1}, UsageCase{{"--port="}, 1}, UsageCase{{"--port=0"}, 1},
+                      UsageCase{{"--port=65536"}, 1}, UsageCase{{"--port=999999"}, 1},
+                      UsageCase{{"--port=abc"}, 1}, UsageCase{{"--port=3100x"}, 1},
+                      UsageCase{{"--port=-1"}, 1}, UsageCase{{"--port 3100"}, 1},
+                      UsageCase{{"--portx=3100"}, 1}),
     caseName);
 
 TEST(CommandLineTest, ProgramNameIsScannedLikeAnOption)
@@ -177,6 +192,36 @@ TEST(CommandLineTest, HostOptionReplacesConfiguredHostAndKeepsPort)
     std::vector<std::string> const frames = simulator.frames();
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front().rfind("(scene ", 0), 0u) << frames.front();
+}
+
+TEST(CommandLineTest, PortOptionReplacesConfiguredPortAndKeepsHost)
+{
+    FakeSimulator simulator;
+    RefusingPort configured;
+    TempFolder folder;
+    folder.writeConfig(configFor(configured.port()));
+    std::string const port = std::to_string(simulator.port());
+    ProgramResult const result = playBriefly(folder, simulator, {"--port=" + port});
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "connecting to TCP 127.0.0.1:" + port + "\n")) << result.out;
+    EXPECT_FALSE(simulator.frames().empty());
+}
+
+TEST(CommandLineTest, UnknownOptionsAreNamedOneLineEachAndTheRunGoesOn)
+{
+    FakeSimulator simulator;
+    TempFolder folder;
+    folder.writeConfig(configFor(simulator.port()));
+    ProgramResult const result = playBriefly(folder, simulator, {"--hots=x", "-u=3", "5"});
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err.rfind("unknown option \"--hots=x\" ignored (--help lists the options)\n"
+                               "unknown option \"5\" ignored (--help lists the options)\n",
+                               0),
+              0u)
+        << result.err;
+    EXPECT_TRUE(folder.exists("Logs/MainLog3.log"));
 }
 
 TEST(CommandLineTest, WithoutOptionsUsesConfiguredEndpointAndPlainLogNames)
@@ -250,7 +295,7 @@ TEST(CommandLineTest, FailedStartKeepsTheEarlierLog)
     EXPECT_GT(now.size(), earlier.size());
 }
 
-TEST(CommandLineTest, RefusedSimulatorLinkEndsWithStatusOne)
+TEST(CommandLineTest, RefusedSimulatorLinkEndsWithStatusOneAndOneLineNamingTheAddress)
 {
     RefusingPort nobody;
     TempFolder folder;
@@ -258,21 +303,39 @@ TEST(CommandLineTest, RefusedSimulatorLinkEndsWithStatusOne)
     ProgramResult const result = runAgent(folder, {"-u=2"});
     ASSERT_TRUE(result.exited) << result.err;
     EXPECT_EQ(result.exitCode, 1);
-    std::string const failure = "connection failed with: 'Connection refused'\n";
-    EXPECT_TRUE(endsWith(result.out, failure + "int main-->Main network not initialized successfully.\n"))
-        << result.out;
-    EXPECT_TRUE(contains(result.err, failure));
+    std::string const failure =
+        "connection failed with: 'Connection refused' at 127.0.0.1:" + std::to_string(nobody.port()) +
+        ": is a simulator running there?\n";
+    EXPECT_TRUE(endsWith(result.out, failure)) << result.out;
+    EXPECT_EQ(result.err, failure);
 }
 
-TEST(CommandLineTest, MissingConfigurationEndsWithStatusOne)
+TEST(CommandLineTest, UnreadableConfigurationEndsWithStatusOneAndOneLineSayingWhereItLooked)
 {
-    TempFolder folder;
-    ProgramResult const result = runAgent(folder, {});
-    ASSERT_TRUE(result.exited) << result.err;
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(contains(result.out, "xmlParser::readXMLFile-->Document not parsed successfully\n"));
-    EXPECT_TRUE(endsWith(result.out,
-                         "XMLParser::getXMLVal-->returns an invalid value. Xpath = /Kestro/server/host "
-                         "Exiting...\n"))
-        << result.out;
+    struct Case
+    {
+        char const* content; // nullptr: no configuration at all
+        char const* problem;
+    };
+    for (Case const c :
+         {Case{nullptr, "(No such file or directory)"},
+          Case{"<Kestro><server>", "(not well-formed XML, line 1: "}, Case{"", "(not well-formed XML"}})
+    {
+        SCOPED_TRACE(c.problem);
+        TempFolder folder;
+        if (c.content != nullptr)
+        {
+            folder.writeConfig(c.content);
+        }
+        ProgramResult const result = runAgent(folder, {});
+        ASSERT_TRUE(result.exited) << result.err;
+        EXPECT_EQ(result.exitCode, 1);
+        std::string const looked = "no configuration at " + folder.path() + "/Configs/configure.xml ";
+        EXPECT_EQ(result.err.rfind(looked + c.problem, 0), 0u) << result.err;
+        EXPECT_TRUE(endsWith(result.err, "): kestro3d runs from the folder that holds Configs/\n"))
+            << result.err;
+        // libxml2's own lines are silenced: the one line is all.
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+        EXPECT_FALSE(contains(result.out, "Xpath")) << result.out;
+    }
 }

@@ -401,8 +401,10 @@ TEST(LinkOpenTest, RefusedConnectionIsReportedAndFails)
     EXPECT_FALSE(net.Init());
     std::string const out = testing::internal::GetCapturedStdout();
     std::string const err = testing::internal::GetCapturedStderr();
-    std::string const failure = "connection failed with: 'Connection refused'\n";
-    EXPECT_EQ(out, "connecting to TCP 127.0.0.1:" + std::to_string(refusing.port()) + "\n" + failure);
+    std::string const address = "127.0.0.1:" + std::to_string(refusing.port());
+    std::string const failure =
+        "connection failed with: 'Connection refused' at " + address + ": is a simulator running there?\n";
+    EXPECT_EQ(out, "connecting to TCP " + address + "\n" + failure);
     EXPECT_EQ(err, failure);
     EXPECT_FALSE(net.isValid());
 }
@@ -516,7 +518,9 @@ TEST(LinkOpenTest, ConnectWaitEndsWithOneFailureLine)
     EXPECT_FALSE(net.Init());
     auto const waited = std::chrono::steady_clock::now() - start;
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "connection failed with: 'Connection refused'\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "connection failed with: 'Connection refused' at 127.0.0.1:" + std::to_string(refusing.port()) +
+                  ": is a simulator running there?\n");
     EXPECT_GE(waited, std::chrono::milliseconds(400));
     EXPECT_LT(waited, std::chrono::seconds(2));
 }
