@@ -18,6 +18,8 @@ constexpr int kDiveStartCycles = 6;
 constexpr int kDiveFallCycles = 71;
 constexpr int kDiveLieCycles = 15;
 constexpr float kDiveStartVelocityTime = 0.05f; // s
+// Long enough for the robot to tip over and land; it then lies still for the get-up.
+constexpr int kFallCycles = 60;
 
 LogStream& actionLog()
 {
@@ -67,6 +69,11 @@ bool NaoSpecialAction::executeParameterized()
             divingSave3();
         }
         break;
+    case SpecialActionRequest::fallForward:
+    case SpecialActionRequest::fallBackward:
+        Fall(interfaces.actionRequest.specialActionRequest.specialActionID ==
+             SpecialActionRequest::fallForward);
+        break;
     default:
         // The kicks and get-ups have no posture here: nothing to play.
         finished = true;
@@ -98,6 +105,31 @@ void NaoSpecialAction::InitPosition()
     for (int joint = JointId::LeftUpperArm; joint <= JointId::Last; ++joint)
     {
         CalculateVel(joint, 0.0f, 40.0f);
+    }
+}
+
+void NaoSpecialAction::Fall(bool forward)
+{
+    if (CurrentMotionCycle() - startCycle >= kFallCycles)
+    {
+        finished = true;
+        return;
+    }
+    // Straight knees and the hips and ankles bent one way tip the whole body over its toes or heels.
+    float const hip = forward ? 60.0f : -30.0f;   // deg, positive brings the torso forward
+    float const ankle = forward ? 30.0f : -45.0f; // deg
+    static constexpr float kLimit = 60.0f;        // deg
+    for (int joint : {JointId::LeftHipPitch, JointId::RightHipPitch})
+    {
+        CalculateVel(joint, hip, kLimit);
+    }
+    for (int joint : {JointId::LeftKnee, JointId::RightKnee})
+    {
+        CalculateVel(joint, 0.0f, kLimit);
+    }
+    for (int joint : {JointId::LeftAnklePitch, JointId::RightAnklePitch})
+    {
+        CalculateVel(joint, ankle, kLimit);
     }
 }
 

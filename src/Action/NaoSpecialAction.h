@@ -1,4 +1,5 @@
-// Special actions of the Nao: the init posture and the goalkeeper's diving saves, played to their end.
+// Special actions of the Nao: the init posture, the goalkeeper's diving saves and the drills' falls onto the
+// belly or the back, played to their end.
 #pragma once
 
 #include "Action/SpecialAction.h"
@@ -23,6 +24,7 @@ class NaoSpecialAction : public SpecialAction
 
     void Init();
     void InitPosition();
+    void Fall(bool forward);
     void DivingSave();
     void divingSave1();
     void divingSave2();

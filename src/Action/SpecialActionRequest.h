@@ -13,7 +13,11 @@ class SpecialActionRequest
         divingSaveLeft = 4,
         divingSaveRight = 5,
         init = 6,
-        numOfSpecialAction = 7 // no such action; also the answer of a failed name lookup
+        numOfSpecialAction = 7, // no such action; also the answer of a failed name lookup
+        // Unnamed: falls onto the belly or the back for the get-up drills, since the monitor can only set a
+        // robot upright.
+        fallForward = 8,
+        fallBackward = 9
     };
 
     SpecialActionRequest() : specialActionID(kickWithLeft) {}

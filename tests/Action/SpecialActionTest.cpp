@@ -133,6 +133,38 @@ TEST_F(SpecialActionTest, FirstDivePhaseDrivesTheLegsToTheirSolution)
     }
 }
 
+// The drills' falls bend hips and ankles one way on straight knees, and end once the robot has landed.
+TEST_F(SpecialActionTest, FallsTipTheBodyOverAndEndAfterSixtyCycles)
+{
+    struct Case
+    {
+        SpecialActionRequest::SpecialActionID id;
+        float hipSign; // of the hip pitch and ankle pitch velocities from straight joints
+    };
+    for (Case const& c :
+         {Case{SpecialActionRequest::fallForward, 1.0f}, Case{SpecialActionRequest::fallBackward, -1.0f}})
+    {
+        SCOPED_TRACE(c.id);
+        angles[18] = salt::gDegToRad(-30.0f);
+        std::vector<bool> busy;
+        do
+        {
+            busy.push_back(Cycle(c.id));
+            if (busy.size() == 1)
+            {
+                EXPECT_GT(velocities[16] * c.hipSign, 0.0f);
+                EXPECT_GT(velocities[17] * c.hipSign, 0.0f);
+                EXPECT_GT(velocities[20] * c.hipSign, 0.0f);
+                EXPECT_GT(velocities[18], 0.0f) << "the knees straighten";
+                EXPECT_EQ(velocities[4], 0.0f) << "the arms stay";
+            }
+        } while (busy.back() && busy.size() < 500);
+        std::vector<bool> expected(60, true);
+        expected.push_back(false);
+        EXPECT_EQ(busy, expected);
+    }
+}
+
 TEST_F(SpecialActionTest, ActionsWithoutAPostureAreDoneAtOnce)
 {
     for (SpecialActionRequest::SpecialActionID id :
