@@ -1,5 +1,6 @@
 #include "BehaviorControl/BehaviorControlSelector.h"
 
+#include "BehaviorControl/DrillBehaviorControl.h"
 #include "BehaviorControl/Kestro3DBehaviorControl.h"
 #include "BehaviorControl/NaoBehaviorControl.h"
 #include "BehaviorControl/WalkPathPlanningControl.h"
@@ -24,6 +25,8 @@ Module* BehaviorControlSelector::createSolution(SolutionRequest::ModuleSolutionI
         return new NaoBehaviorControl(mModuleHandler, mInterfaces);
     case 2:
         return new WalkPathPlanningControl(mModuleHandler, mInterfaces);
+    case 3:
+        return new DrillBehaviorControl(mModuleHandler, mInterfaces);
     default:
         return nullptr;
     }

@@ -114,13 +114,8 @@ void Kestro3DBehaviorControl::execute()
     FieldInfo const& field = wm.getFieldInfo();
     log() << "time: " << field.gameTime << std::endl;
 
-    salt::Vector3f const acc = wm.getSelf().GetAcceleration();
-    mFilteredAcc = mFilteredAcc * kAccFilterKeep + acc * (1.0f - kAccFilterKeep);
-
-    if (mFilteredAcc.z() < kFallenFilteredAccZ)
+    if (getUpWhenFallen())
     {
-        log() << "Getting Up! filtered acceleration " << mFilteredAcc << std::endl;
-        mInterfaces.actionRequest.actionID = ActionRequest::getup;
         return;
     }
 
@@ -143,6 +138,19 @@ void Kestro3DBehaviorControl::execute()
         mInterfaces.headMotionRequest.headMotionType = HeadMotionRequest::AutoMode;
         Decision();
     }
+}
+
+bool Kestro3DBehaviorControl::getUpWhenFallen()
+{
+    salt::Vector3f const acc = world().getSelf().GetAcceleration();
+    mFilteredAcc = mFilteredAcc * kAccFilterKeep + acc * (1.0f - kAccFilterKeep);
+    if (mFilteredAcc.z() < kFallenFilteredAccZ)
+    {
+        log() << "Getting Up! filtered acceleration " << mFilteredAcc << std::endl;
+        mInterfaces.actionRequest.actionID = ActionRequest::getup;
+        return true;
+    }
+    return false;
 }
 
 void Kestro3DBehaviorControl::Decision()

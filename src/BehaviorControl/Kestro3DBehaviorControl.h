@@ -113,6 +113,10 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void ManToManDef(Player& player, float value);
     void ClearanceKick();
 
+  protected:
+    // Asks for a get-up when the filtered accelerometer says the robot lies; true then.
+    bool getUpWhenFallen();
+
   private:
     // Phases of the arrive-and-face skill.
     enum ArrivePhase

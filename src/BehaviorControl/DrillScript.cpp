@@ -1,0 +1,130 @@
+#include "BehaviorControl/DrillScript.h"
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+namespace
+{
+// Longest step: a drill is a short scene, and a longer one is a typing error.
+constexpr float kMaxDuration = 600.0f; // s
+
+struct Verb
+{
+    DrillStep::Kind kind;
+    std::size_t numbers; // the duration included
+};
+
+std::map<std::string, Verb> const kVerbs = {
+    {"stand", {DrillStep::kStand, 1}},     {"walk", {DrillStep::kWalk, 4}}, {"goto", {DrillStep::kGoTo, 4}},
+    {"dribble", {DrillStep::kDribble, 3}}, {"kick", {DrillStep::kKick, 3}}, {"fall", {DrillStep::kFall, 1}},
+};
+
+std::map<std::string, SpecialActionRequest::SpecialActionID> const kFalls = {
+    {"forward", SpecialActionRequest::fallForward},
+    {"backward", SpecialActionRequest::fallBackward},
+    {"left", SpecialActionRequest::divingSaveLeft},
+    {"right", SpecialActionRequest::divingSaveRight},
+};
+
+// Finite decimal numbers, exactly count of them, and nothing else.
+bool readNumbers(std::istringstream& in, std::size_t count, std::vector<float>& numbers)
+{
+    for (std::string word; in >> word;)
+    {
+        if (word.find_first_not_of("+-.0123456789eE") != std::string::npos)
+        {
+            return false;
+        }
+        std::size_t used = 0;
+        float value = 0.0f;
+        try
+        {
+            value = std::stof(word, &used);
+        }
+        catch (std::exception const&)
+        {
+            return false;
+        }
+        if (used != word.size() || !std::isfinite(value))
+        {
+            return false;
+        }
+        numbers.push_back(value);
+    }
+    return numbers.size() == count;
+}
+
+bool readStep(std::string const& line, DrillStep& step)
+{
+    std::istringstream in(line);
+    std::string verb;
+    in >> verb;
+    auto const found = kVerbs.find(verb);
+    if (found == kVerbs.end())
+    {
+        return false;
+    }
+    if (found->second.kind == DrillStep::kFall)
+    {
+        std::string direction;
+        in >> direction;
+        auto const fall = kFalls.find(direction);
+        if (fall == kFalls.end())
+        {
+            return false;
+        }
+        step.fall = fall->second;
+    }
+    std::vector<float> n;
+    if (!readNumbers(in, found->second.numbers, n))
+    {
+        return false;
+    }
+    step.kind = found->second.kind;
+    step.duration = n.back();
+    if (step.kind == DrillStep::kWalk)
+    {
+        step.angle = n[2];
+        if (std::fabs(n[0]) > 1.0f || std::fabs(n[1]) > 1.0f)
+        {
+            return false;
+        }
+    }
+    if (step.kind != DrillStep::kStand && step.kind != DrillStep::kFall)
+    {
+        step.point = salt::Vector2f(n[0], n[1]);
+    }
+    if (step.kind == DrillStep::kGoTo)
+    {
+        step.angle = n[2];
+    }
+    return step.duration > 0.0f && step.duration <= kMaxDuration;
+}
+} // namespace
+
+DrillScript DrillScript::parse(std::string const& text)
+{
+    DrillScript script;
+    std::istringstream lines(text);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        ++number;
+        std::string const content = line.substr(0, line.find('#'));
+        if (content.find_first_not_of(" \t\r") == std::string::npos)
+        {
+            continue;
+        }
+        DrillStep step;
+        if (readStep(content, step))
+        {
+            script.steps.push_back(step);
+        }
+        else
+        {
+            script.errors.push_back("line " + std::to_string(number) + ": " + line);
+        }
+    }
+    return script;
+}

@@ -1,0 +1,47 @@
+// The steps of a motion drill, read from text: what the drill behaviour does, one step after the other.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Action/SpecialActionRequest.h"
+#include "salt/Vector2f.h"
+
+struct DrillStep
+{
+    enum Kind
+    {
+        kStand,
+        kWalk,
+        kGoTo,
+        kDribble,
+        kKick,
+        kFall
+    };
+
+    Kind kind = kStand;
+    // kWalk: fractions -1 to 1 of the walking engine's longest step (x forward, y left); the others: a point,
+    // m, field frame.
+    salt::Vector2f point;
+    float angle = 0.0f;    // deg: kWalk the turn per step, kGoTo the heading to face at the point
+    float duration = 0.0f; // s: the longest the step lasts
+    // kFall: the special action that throws the robot over
+    SpecialActionRequest::SpecialActionID fall = SpecialActionRequest::fallForward;
+};
+
+class DrillScript
+{
+  public:
+    // One step a line, numbers in decimal; '#' starts a comment:
+    //   stand SECONDS
+    //   walk FORWARD LEFT TURN SECONDS     (FORWARD and LEFT from -1 to 1, TURN in deg per step)
+    //   goto X Y HEADING SECONDS           (until arrived and facing HEADING)
+    //   dribble X Y SECONDS                (until the ball is near X Y)
+    //   kick X Y SECONDS                   (until one kick toward X Y has been played)
+    //   fall forward|backward|left|right SECONDS   (onto the belly, the back or a side; the get-up follows)
+    // A line that is none of these is skipped and kept in errors.
+    static DrillScript parse(std::string const& text);
+
+    std::vector<DrillStep> steps;
+    std::vector<std::string> errors; // the skipped lines, each with its number
+};
