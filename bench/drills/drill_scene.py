@@ -1,0 +1,151 @@
+"""One drill trial on a server of its own: one kestro3d robot of a chosen type plays a drill script.
+
+The server runs in sync mode without real-time pacing, on free ports, so trials run side by side and many
+times faster than real time. The robot and the ball are set up through the monitor port; what the drill
+measures comes from the monitor's scene graph (the true poses), never from the agent's belief."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+from xml.etree import ElementTree
+
+REPO_ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO_ROOT / "tools" / "match"))
+
+from kestro_team import working_folder  # noqa: E402
+from monitor import MonitorClient  # noqa: E402
+from server import SimsparkServer, find_server, free_ports  # noqa: E402
+
+DRILL_BEHAVIOUR = 3  # the behaviour solution that plays drill.txt
+SCRIPT_FILE = "drill.txt"
+UNUM = 2  # a field player: the goalkeeper's rules differ
+TEAM = "Drill"
+SIDE = "left"
+CONNECT_TIMEOUT = 20.0  # s of wall time for the robot to appear in the scene
+STALL_TIMEOUT = 20.0  # s of wall time without game time going on
+
+
+class Sample:
+    """One monitor sample: game time (s), the ball (x, y, z in m, field frame, or None) and the robot's torso
+    as a scene_graph.TorsoPose (or None)."""
+
+    __slots__ = ("time", "ball", "torso")
+
+    def __init__(self, time, ball, torso):
+        self.time = time
+        self.ball = ball
+        self.torso = torso
+
+
+class Recorder:
+    """A monitor observer that keeps every sample of play on for our robot."""
+
+    def __init__(self):
+        self.samples = []
+
+    def on_sample(self, state):
+        if state.play_mode != "PlayOn":
+            return
+        self.samples.append(Sample(state.game_time, state.ball, state.torsos.get((SIDE, UNUM))))
+
+
+def set_key(xml, path, value):
+    """xml with the text of the element at path ("Kestro/Module/BehaviorControl") replaced by value."""
+    parser = ElementTree.XMLParser(target=ElementTree.TreeBuilder(insert_comments=True))
+    root = ElementTree.fromstring(xml, parser=parser)
+    steps = path.strip("/").split("/")
+    element = root.find("/".join(steps[1:])) if steps[0] == root.tag else None
+    if element is None or len(element):
+        raise KeyError(f"no key {path} in the configuration")
+    element.text = str(value)
+    return ElementTree.tostring(root, encoding="unicode")
+
+
+class Trial:
+    """One trial: the script's steps, monitor commands at game times after the start, and how long it runs.
+
+    setup: monitor commands sent once play is on, before the script starts (placing robot and ball), where
+    "{z}" stands for the robot's torso height as the server created it;
+    events: (seconds after the start, command) sent while the drill runs; settings: configuration key ->
+    value for this trial (e.g. a motion value of the robot's type)."""
+
+    def __init__(self, binary, robot_type, script, seconds, setup=(), events=(), settings=None):
+        self.binary = str(Path(binary).resolve())
+        self.robot_type = robot_type
+        self.script = script
+        self.seconds = seconds
+        self.setup = list(setup)
+        self.events = sorted(events)
+        self.settings = dict(settings or {})
+
+    def run(self, folder=None, record=None):
+        """Plays the trial; returns the samples of play on, the first at the script's start. record, when
+        given, gets the text of every monitor message."""
+        with tempfile.TemporaryDirectory(prefix="kestro-drill-", dir=folder) as scratch:
+            return self._run(Path(scratch), record)
+
+    def _run(self, scratch, record):
+        install = find_server()
+        if install is None:
+            raise RuntimeError("no SimSpark server found")
+        agent_port, monitor_port = free_ports(2)
+        os.environ.update(SIMSPARK_SYNC="1", SIMSPARK_REALTIME="0")
+        server = SimsparkServer(install, scratch / "server", agent_port, monitor_port)
+        server.start()
+        agent = monitor = None
+        try:
+            folder = self._prepare(scratch / "agent", agent_port)
+            with open(folder / "agent.out", "wb") as out:
+                agent = subprocess.Popen([self.binary, "--sync", f"--type={self.robot_type}", f"-u={UNUM}",
+                                          f"-t={TEAM}"], cwd=folder, stdin=subprocess.DEVNULL, stdout=out,
+                                         stderr=subprocess.STDOUT)
+            recorder = Recorder()
+            monitor = MonitorClient(monitor_port, observers=[recorder], record=record)
+            self._wait(lambda: (SIDE, UNUM) in monitor.state.torsos, agent, monitor, "the robot to appear")
+            standing_height = monitor.state.torsos[(SIDE, UNUM)].z
+            monitor.set_play_mode("PlayOn")
+            for command in self.setup:
+                monitor.send(command.format(z=standing_height))
+            self._wait(lambda: recorder.samples, agent, monitor, "play on")
+            start = recorder.samples[0].time
+            for offset, command in self.events:
+                self._wait(lambda: monitor.state.game_time >= start + offset, agent, monitor, "game time")
+                monitor.send(command)
+            self._wait(lambda: monitor.state.game_time >= start + self.seconds, agent, monitor, "game time")
+            return list(recorder.samples)
+        finally:
+            if agent is not None:
+                agent.kill()
+                agent.wait()
+            if monitor is not None:
+                monitor.close()
+            server.stop()
+
+    def _prepare(self, folder, agent_port):
+        folder = working_folder(folder, agent_port)
+        config = folder / "Configs" / "configure.xml"
+        xml = set_key(config.read_text(), "Kestro/Module/BehaviorControl", DRILL_BEHAVIOUR)
+        for key, value in self.settings.items():
+            xml = set_key(xml, key, value)
+        config.write_text(xml)
+        (folder / SCRIPT_FILE).write_text(self.script)
+        return folder
+
+    @staticmethod
+    def _wait(condition, agent, monitor, what):
+        """Waits until condition() holds while game time goes on; raises if the agent or the stream ends."""
+        last_time, last_change = monitor.state.game_time, time.monotonic()
+        while not condition():
+            if agent.poll() is not None:
+                raise RuntimeError(f"the agent ended with status {agent.returncode} while waiting for {what}")
+            if not monitor.connected:
+                raise RuntimeError(f"the server closed the monitor stream while waiting for {what}")
+            now = monitor.state.game_time
+            if now != last_time:
+                last_time, last_change = now, time.monotonic()
+            elif time.monotonic() - last_change > STALL_TIMEOUT:
+                raise RuntimeError(f"game time stood still for {STALL_TIMEOUT} s while waiting for {what}")
+            time.sleep(0.005)

@@ -1,0 +1,257 @@
+"""The motion drills: for each, the scene (start pose, ball, drill script, monitor events) and its figures.
+
+Every drill starts with the robot standing still at its start pose for SETTLE seconds; positions are in
+metres in the field frame (x towards the opponent goal), headings in degrees from +x."""
+
+import math
+import statistics
+
+import figures
+
+SETTLE = 1.0  # s of standing at the start pose before the drill's motion begins
+BALL_AWAY = (12.0, 8.0)  # m: where the ball waits when a drill has no use for it
+REACHED = 0.35  # m from a course target that counts as reaching it
+FACED = 20.0  # deg from a course target's heading that counts as facing it
+WALK_DISTANCE = 8.0  # m
+DRIBBLE_DISTANCE = 6.0  # m
+TURN_PER_STEP = 20.0  # deg per step asked of the walk in the turn drill
+KICKED = 0.2  # m the ball must move to count as kicked
+UNUM = 2
+
+
+def place_robot(x, y, heading):
+    # The monitor's move turns the robot about z by the given angle from facing +y; "{z}" is its height.
+    return f"(agent (unum {UNUM})(team Left)(move {x} {y} {{z}} {heading - 90.0}))"
+
+
+def place_ball(x, y):
+    return f"(ball (pos {x} {y} 0.042)(vel 0 0 0))"
+
+
+class Drill:
+    """name, its game seconds, the script and monitor set-up, and figures(samples) -> dict of one trial."""
+
+    name = None
+    start = (-7.0, 0.0, 0.0)  # x, y (m), heading (deg)
+    ball = BALL_AWAY
+    script = ""
+    seconds = 0.0
+    events = ()
+
+    def setup(self):
+        return [place_robot(*self.start), place_ball(*self.ball)]
+
+    def figures(self, samples):
+        raise NotImplementedError
+
+    @staticmethod
+    def t0(samples):
+        """Game time at which the drill's motion begins."""
+        return samples[0].time + SETTLE
+
+    @staticmethod
+    def fall_count(samples, since):
+        return len(figures.falls(samples, since))
+
+
+class WalkStraight(Drill):
+    name = "walk"
+    script = f"stand {SETTLE}\nwalk 1 0 0 30\n"
+    seconds = SETTLE + 30.0
+
+    def figures(self, samples):
+        t0 = self.t0(samples)
+        crossed = figures.crossing_time(samples, self.start[:2], WALK_DISTANCE)
+        last = figures.with_torso(samples)[-1].torso
+        covered = math.dist((last.x, last.y), self.start[:2])
+        seconds = crossed - t0 if crossed is not None else None
+        speed = WALK_DISTANCE / seconds if seconds else covered / (samples[-1].time - t0)
+        return {"speed": speed, "seconds": seconds, "reached": crossed is not None,
+                "falls": self.fall_count(samples, t0)}
+
+
+class Course(Drill):
+    name = "course"
+    start = (-8.0, 0.0, 0.0)
+    # Forward, sideways (facing +x while moving to -y), diagonal, a half turn with a short step to the side
+    # (the go-to skill counts a point it stands on as reached whatever the heading), forward again.
+    targets = [(-6.0, 0.0, 0.0), (-6.0, -1.5, 0.0), (-4.5, 0.0, 0.0), (-4.5, 0.6, 180.0), (-6.5, 0.6, 180.0)]
+    script = f"stand {SETTLE}\n" + "".join(f"goto {x} {y} {h} 30\n" for x, y, h in targets)
+    seconds = SETTLE + 30.0 * len(targets)
+
+    def path_length(self):
+        points = [self.start[:2]] + [t[:2] for t in self.targets]
+        return sum(math.dist(a, b) for a, b in zip(points, points[1:]))
+
+    def figures(self, samples):
+        t0 = self.t0(samples)
+        reached, finished = figures_course(samples, t0, self.targets)
+        seconds = finished - t0 if finished is not None else None
+        return {"speed": self.path_length() / seconds if seconds else 0.0, "seconds": seconds,
+                "targets": reached, "falls": self.fall_count(samples, t0)}
+
+
+def figures_course(samples, since, targets):
+    """How many targets were reached in order, and the game time at which the last one was (or None)."""
+    index = 0
+    for s in figures.with_torso(samples):
+        if s.time < since or index == len(targets):
+            continue
+        x, y, heading = targets[index]
+        near = math.dist((s.torso.x, s.torso.y), (x, y)) <= REACHED
+        if near and abs(figures.angle_difference(s.torso.heading, heading)) <= FACED:
+            index += 1
+            if index == len(targets):
+                return index, s.time
+    return index, None
+
+
+class StopAndGo(Drill):
+    name = "stop"
+    mark = (-4.0, 0.0)
+    finish = (-1.0, 0.0)
+    script = f"stand {SETTLE}\ngoto -4 0 0 30\nstand 2\ngoto -1 0 0 30\n"
+    seconds = SETTLE + 30.0 + 2.0 + 30.0
+
+    def figures(self, samples):
+        t0 = self.t0(samples)
+        stops = [p for p in figures.still_periods(samples, upright=True) if p[0] > t0]
+        stop_at = None
+        for start, _ in stops:
+            torso = next(s.torso for s in figures.with_torso(samples) if s.time >= start)
+            if math.dist((torso.x, torso.y), self.mark) < 1.0:
+                stop_at = (start, math.dist((torso.x, torso.y), self.mark))
+                break
+        arrived = None
+        if stop_at is not None:
+            arrived = next((s.time for s in figures.with_torso(samples)
+                            if s.time > stop_at[0] and math.dist((s.torso.x, s.torso.y), self.finish) <= REACHED),
+                           None)
+        return {"stopped": stop_at is not None, "stop_error": stop_at[1] if stop_at else None,
+                "seconds": arrived - t0 if arrived is not None else None, "falls": self.fall_count(samples, t0)}
+
+
+class TurnOnTheSpot(Drill):
+    name = "turn"
+    start = (-5.0, 0.0, 0.0)
+    script = f"stand {SETTLE}\nwalk 0 0 {TURN_PER_STEP} 10\n"
+    seconds = SETTLE + 10.0
+
+    def figures(self, samples):
+        t0 = self.t0(samples)
+        end = samples[-1].time
+        turned = figures.turned_angle(samples, t0, end)
+        last = figures.with_torso(samples)[-1].torso
+        return {"turn_rate": abs(turned) / (end - t0), "drift": math.dist((last.x, last.y), self.start[:2]),
+                "falls": self.fall_count(samples, t0)}
+
+
+class Dribble(Drill):
+    name = "dribble"
+    start = (-7.4, 0.0, 0.0)
+    ball = (-7.0, 0.0)
+    script = f"stand {SETTLE}\ndribble 0 0 60\n"
+    seconds = SETTLE + 60.0
+
+    def figures(self, samples):
+        t0 = self.t0(samples)
+        crossed = figures.ball_crossing_time(samples, self.ball, DRIBBLE_DISTANCE)
+        rest = figures.ball_rest(samples, t0)
+        seconds = crossed - t0 if crossed is not None else None
+        return {"speed": DRIBBLE_DISTANCE / seconds if seconds else 0.0, "seconds": seconds,
+                "ball_side": abs(rest[1] - self.ball[1]) if rest else None, "falls": self.fall_count(samples, t0)}
+
+
+class Kick(Drill):
+    name = "kick"
+    start = (-5.5, 0.0, 0.0)
+    ball = (-5.0, 0.0)
+    target = (15.0, 0.0)
+    script = f"stand {SETTLE}\nkick 15 0 20\nstand 8\n"
+    seconds = SETTLE + 20.0 + 8.0
+
+    def figures(self, samples):
+        t0 = self.t0(samples)
+        rest = figures.ball_rest(samples, t0)
+        moved = math.dist(rest[:2], self.ball) if rest else 0.0
+        wanted = math.degrees(math.atan2(self.target[1] - self.ball[1], self.target[0] - self.ball[0]))
+        actual = math.degrees(math.atan2(rest[1] - self.ball[1], rest[0] - self.ball[0])) if rest else 0.0
+        return {"distance": moved, "kicked": moved >= KICKED,
+                "direction_error": abs(figures.angle_difference(actual, wanted)) if moved >= KICKED else None,
+                "falls": self.fall_count(samples, t0)}
+
+
+class GetUp(Drill):
+    """Thrown onto its back, belly or a side by a motion of its own (the monitor can only set a robot
+    upright), the robot gets up; timed from lying still to standing still."""
+
+    start = (-5.0, 0.0, 0.0)
+    seconds = SETTLE + 5.0 + 20.0
+
+    def __init__(self, direction, name):
+        self.name = name
+        self.script = f"stand {SETTLE}\nfall {direction} 5\nstand 20\n"
+
+    def figures(self, samples):
+        result = figures.get_up(samples, self.t0(samples))
+        result["standing_at_end"] = not figures.is_down(figures.with_torso(samples)[-1].torso)
+        return result
+
+
+class WalkThenFall(Drill):
+    """Thrown onto its belly while walking, the robot gets up and walks on."""
+
+    name = "walkfall"
+    walk_before = 3.0  # s
+    script = f"stand {SETTLE}\nwalk 1 0 0 3\nfall forward 5\nwalk 1 0 0 15\n"
+    seconds = SETTLE + 3.0 + 5.0 + 15.0
+
+    def figures(self, samples):
+        since = self.t0(samples) + self.walk_before
+        return figures.get_up(samples, since, walking_on=True)
+
+
+DRILLS = {d.name: d for d in [WalkStraight(), Course(), StopAndGo(), TurnOnTheSpot(), Dribble(), Kick(),
+                              GetUp("backward", "getup_back"), GetUp("forward", "getup_belly"),
+                              GetUp("left", "getup_left"), GetUp("right", "getup_right"), WalkThenFall()]}
+
+
+def _rate(values):
+    values = [bool(v) for v in values]
+    return sum(values) / len(values) if values else None
+
+
+def _numbers(rows, key):
+    return [r[key] for r in rows if r.get(key) is not None]
+
+
+def summary(name, rows):
+    """The figures of one drill and one type over its trials, with the issue's targets beside them."""
+    if not rows:
+        return {}
+    result = {"trials": len(rows)}
+    if name in ("walk", "course", "dribble"):
+        speeds = _numbers(rows, "speed")
+        result["speed_median"] = statistics.median(speeds) if speeds else None
+        result["speed_min"] = min(speeds) if speeds else None
+    if name == "turn":
+        rates = _numbers(rows, "turn_rate")
+        result["turn_rate_median"] = statistics.median(rates) if rates else None
+    if name == "stop":
+        errors = _numbers(rows, "stop_error")
+        result["stopped_rate"] = _rate(r["stopped"] for r in rows)
+        result["stop_error_median"] = statistics.median(errors) if errors else None
+    if name == "kick":
+        distances = _numbers(rows, "distance")
+        errors = _numbers(rows, "direction_error")
+        result["distance_median"] = statistics.median(distances)
+        result["direction_error_median"] = statistics.median(errors) if errors else None
+        result["kicked_rate"] = _rate(r["kicked"] for r in rows)
+    if name.startswith("getup") or name == "walkfall":
+        times = _numbers(rows, "time")
+        result["first_attempt_rate"] = _rate(r["first_attempt"] for r in rows)
+        result["time_median"] = statistics.median(times) if times else None
+        result["time_max"] = max(times) if times else None
+    if "falls" in rows[0]:
+        result["falls"] = sum(r["falls"] for r in rows)
+    return result

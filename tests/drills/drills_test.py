@@ -1,0 +1,141 @@
+"""The drill tools' own logic: figures from recorded and made-up monitor samples, the configuration edit."""
+
+import gzip
+import math
+import sys
+import unittest
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "bench" / "drills"))
+sys.path.insert(0, str(ROOT / "tools" / "match"))
+
+import drills  # noqa: E402
+import figures  # noqa: E402
+from drill_scene import Recorder, Sample, set_key  # noqa: E402
+from monitor import MonitorStream  # noqa: E402
+
+RECORDED_GETUP = ROOT / "tests" / "data" / "monitor" / "getup-back-type0.txt.gz"
+
+
+class Torso:
+    """A torso pose as scene_graph.TorsoPose gives it."""
+
+    def __init__(self, x, y, z=0.35, tilt=10.0, forward=-0.17, heading=0.0):
+        self.x, self.y, self.z = x, y, z
+        self.tilt = tilt
+        self.up = math.cos(math.radians(tilt))
+        self.forward = forward
+        self.heading = heading
+
+
+def track(points, step=0.04):
+    """Samples every step seconds from (x, y, z, tilt, forward, heading) tuples."""
+    return [Sample(i * step, None, Torso(*p)) for i, p in enumerate(points)]
+
+
+def recorded_samples():
+    recorder = Recorder()
+    stream = MonitorStream([recorder])
+    with gzip.open(RECORDED_GETUP, "rt") as lines:
+        for line in lines:
+            stream.take(line.rstrip("\n"))
+    return recorder.samples
+
+
+class RecordedGetUp(unittest.TestCase):
+    def test_back_get_up_of_two_attempts_is_timed_from_lying_still_to_standing_still(self):
+        samples = recorded_samples()
+        self.assertGreater(len(samples), 150)
+        result = drills.DRILLS["getup_back"].figures(samples)
+        self.assertEqual(result["side"], "back")
+        # It fell flat from its first rise on the belly, so the get-up took a second attempt.
+        self.assertEqual(result["attempts"], 2)
+        self.assertFalse(result["first_attempt"])
+        self.assertGreater(result["time"], 4.0)
+        self.assertLess(result["time"], 4.8)
+        self.assertTrue(result["standing_at_end"])
+        self.assertEqual(len(figures.falls(samples)), 2)
+
+
+class Falls(unittest.TestCase):
+    def test_a_torso_down_for_less_than_half_a_second_is_no_fall(self):
+        up = (0.0, 0.0, 0.35, 10.0, -0.17, 0.0)
+        down = (0.0, 0.0, 0.1, 100.0, 0.98, 0.0)
+        samples = track([up] * 10 + [down] * 10 + [up] * 10 + [down] * 15 + [up] * 5)
+        self.assertEqual(figures.falls(samples), [[1.2, 1.8]])
+
+
+class StillPeriods(unittest.TestCase):
+    def test_millimetre_jitter_is_still_and_a_slow_walk_is_not(self):
+        jitter = [(0.0 + 0.003 * (i % 2), 0.0, 0.35, 10.0, -0.17, 0.0) for i in range(20)]
+        walk = [(0.01 * i, 0.0, 0.35, 10.0, -0.17, 0.0) for i in range(20)]
+        periods = figures.still_periods(track(jitter + walk), upright=True)
+        self.assertEqual(len(periods), 1)
+        self.assertAlmostEqual(periods[0][0], 0.0)
+        self.assertLess(periods[0][1], 0.9)
+
+    def test_a_lying_torso_counts_as_still_whatever_its_heading(self):
+        lying = [(0.0, 0.0, 0.1, 100.0, 0.98, 170.0 + 7 * (i % 3)) for i in range(10)]
+        self.assertEqual(len(figures.still_periods(track(lying), upright=False)), 1)
+        self.assertEqual(figures.still_periods(track(lying), upright=True), [])
+
+
+class DrillFigures(unittest.TestCase):
+    def test_walk_speed_is_the_time_to_cover_eight_metres_after_the_settling(self):
+        start = drills.WalkStraight.start
+        stand = [(start[0], start[1], 0.35, 10.0, -0.17, 0.0)] * 25  # 1 s
+        walk = [(start[0] + 0.5 * 0.04 * i, start[1], 0.35, 10.0, -0.17, 0.0) for i in range(500)]
+        result = drills.WalkStraight().figures(track(stand + walk))
+        self.assertAlmostEqual(result["speed"], 0.5, delta=0.01)
+        self.assertTrue(result["reached"])
+        self.assertEqual(result["falls"], 0)
+
+    def test_course_targets_count_only_in_their_order_and_facing_their_heading(self):
+        targets = [(1.0, 0.0, 0.0), (1.0, 1.0, 90.0)]
+        wrong_heading = (1.0, 1.0, 0.35, 10.0, -0.17, 0.0)
+        first = (1.0, 0.1, 0.35, 10.0, -0.17, 0.0)
+        facing = (1.0, 1.0, 0.35, 10.0, -0.17, 85.0)
+        samples = track([facing, wrong_heading, first, wrong_heading, facing])
+        self.assertEqual(drills.figures_course(samples, 0.0, targets), (2, samples[4].time))
+        self.assertEqual(drills.figures_course(samples[:4], 0.0, targets), (1, None))
+
+    def test_kick_distance_and_direction_come_from_where_the_ball_rests(self):
+        kick = drills.Kick()
+        ball = kick.ball
+        samples = [Sample(0.04 * i, (ball[0], ball[1], 0.04), Torso(*kick.start[:2])) for i in range(40)]
+        samples += [Sample(2.0, (ball[0] + 6.0, ball[1] + 6.0 * math.tan(math.radians(8.0)), 0.04),
+                           Torso(*kick.start[:2]))]
+        result = kick.figures(samples)
+        self.assertAlmostEqual(result["distance"], 6.0 / math.cos(math.radians(8.0)), places=3)
+        self.assertAlmostEqual(result["direction_error"], 8.0, places=3)
+        self.assertTrue(result["kicked"])
+
+    def test_summary_gives_rates_and_medians_over_the_trials(self):
+        rows = [{"side": "back", "time": t, "attempts": 1, "first_attempt": ok}
+                for t, ok in [(1.0, True), (2.0, True), (5.0, False), (None, False)]]
+        result = drills.summary("getup_back", rows)
+        self.assertEqual(result["trials"], 4)
+        self.assertEqual(result["first_attempt_rate"], 0.5)
+        self.assertEqual(result["time_median"], 2.0)
+        self.assertEqual(result["time_max"], 5.0)
+
+
+class ConfigurationEdit(unittest.TestCase):
+    XML = ("<Kestro><Module><BehaviorControl>0</BehaviorControl></Module><RobotType>"
+           "<Type0><WalkingEngine><OtherPlayer><Tc>0.14</Tc></OtherPlayer></WalkingEngine></Type0>"
+           "<Type1><WalkingEngine><OtherPlayer><Tc>0.14</Tc></OtherPlayer></WalkingEngine></Type1>"
+           "</RobotType></Kestro>")
+
+    def test_only_the_named_key_changes(self):
+        xml = set_key(self.XML, "Kestro/RobotType/Type1/WalkingEngine/OtherPlayer/Tc", 0.16)
+        self.assertIn("<Type0><WalkingEngine><OtherPlayer><Tc>0.14</Tc>", xml)
+        self.assertIn("<Type1><WalkingEngine><OtherPlayer><Tc>0.16</Tc>", xml)
+
+    def test_a_missing_key_is_an_error(self):
+        with self.assertRaises(KeyError):
+            set_key(self.XML, "Kestro/RobotType/Type5/WalkingEngine/OtherPlayer/Tc", 0.16)
+
+
+if __name__ == "__main__":
+    unittest.main()
