@@ -25,6 +25,9 @@ constexpr float kCenterOffCover = 3.5f;  // m
 constexpr float kBackupBehind = 3.5f; // m
 constexpr float kBackupSide = 2.5f;   // m, field y toward the long axis
 constexpr float kBackupInset = 0.5f;  // m inside the touch and goal lines
+// And outside the own penalty area: the goalkeeper and guards 1 and 2 stand there, and the server moves a
+// fourth player out of it for illegal defence.
+constexpr float kBackupAreaMargin = 0.3f; // m beyond the area's front and side lines
 } // namespace
 
 void Kestro3DBehaviorControl::positionOnBallLine(char const* entry, float coverDistance,
@@ -195,6 +198,11 @@ void Kestro3DBehaviorControl::holdBackupPlace()
     float const maxY = field.fieldWidth / 2.0f - kBackupInset;
     place.Set(BehaviorGeometry::clamp(place.x(), -maxX, maxX),
               BehaviorGeometry::clamp(place.y(), -maxY, maxY));
+    float const areaFront = field.penaltyLength - field.fieldLength / 2.0f + kBackupAreaMargin;
+    if (place.x() < areaFront && salt::gAbs(place.y()) < field.penaltyWidth / 2.0f + kBackupAreaMargin)
+    {
+        place.x() = areaFront;
+    }
     clearOfOpponents(place);
     if (GoToPointAndTurnTo(place, (ball - place).GetAngleDeg()))
     {

@@ -127,8 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
                     goToFacing(-3.5f, -2.5f, angle(3.5f, 2.5f))},
         DefenceCase{"Guard6FromOffTheField", &K::Guard6DefDecision, 3, 0, -1, -6.5f, 6, -4,
                     goToFacing(-0.5f, -2.5f, angle(3.5f, 2.5f))},
-        DefenceCase{"Guard7StaysOnTheFieldBesideItsGoal", &K::Guard7DefDecision, -8.9f, 5.9f, -2, 4, -6, 5,
-                    goToFacing(0.5f - kHalf, -0.09951f, angle(-0.4f, 5.99951f))}),
+        // Beside its goal the place stays out of the penalty area, where three of ours already stand.
+        DefenceCase{"Guard7StaysOutOfTheOwnPenaltyArea", &K::Guard7DefDecision, -8.9f, 5.9f, -2, 4, -6, 5,
+                    goToFacing(kPenaltyLength - kHalf + 0.3f, -0.09951f, angle(-2.0f, 5.99951f))}),
     [](testing::TestParamInfo<DefenceCase> const& p) { return std::string(p.param.name); });
 
 // The ball line may run through a robot standing on it (on the competition field guard3's, with the ball at
