@@ -1,6 +1,7 @@
 #include "Action/WalkingEngineSelector.h"
 
 #include "Action/NaoWalkingEngine.h"
+#include "Action/OmniWalkingEngine.h"
 #include "Module/ModuleHandler.h"
 
 WalkingEngineSelector::WalkingEngineSelector(ModuleHandler& handler, SolutionRequest::ModuleID id,
@@ -17,6 +18,8 @@ Module* WalkingEngineSelector::createSolution(SolutionRequest::ModuleSolutionID 
     case 0:
     case 1:
         return new NaoWalkingEngine(interfaces);
+    case 2:
+        return new OmniWalkingEngine(interfaces);
     default:
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "Action/OmniWalkParameters.h"
 #include "Action/RobotTypeSettings.h"
 #include "Agent/Startup.h"
 #include "Utilities/StaticModule.h"
@@ -139,6 +140,8 @@ void ConfigurationCheck::checkStartup()
                 RobotTypeSettings::key(type, std::string("WalkingEngine/") + player + "/WalkingSlowGain"));
             checkPositive(RobotTypeSettings::key(type, std::string("WalkingEngine/") + player + "/Tc"));
         }
+        // Our own walk's values; the reader ends the process on the first bad one.
+        OmniWalkParameters::Read(type);
     }
     for (SolutionRequest::ModuleID module : SolutionRequest::kReadingOrder)
     {

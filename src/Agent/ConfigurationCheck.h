@@ -10,9 +10,9 @@ class ConfigurationCheck
 {
   public:
     // Both formations for every uniform number (the server may assign another one than asked for), the
-    // field sizes, the walking values of the goalkeeper and of the field players of every robot type, and the
-    // seven module solutions. The first bad value is named with its key on standard error and ends the
-    // process with status 1; a missing key ends it as every lookup does.
+    // field sizes, the walking values of the goalkeeper and of the field players and those of our own walk
+    // for every robot type, and the seven module solutions. The first bad value is named with its key on
+    // standard error and ends the process with status 1; a missing key ends it as every lookup does.
     static void checkStartup();
 
     // Three finite decimal numbers "x y rotation" between blanks, and nothing else.

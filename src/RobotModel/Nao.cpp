@@ -378,6 +378,11 @@ bool Nao::IK_leg(salt::Matrix const& torso, salt::Matrix const& foot, bool left)
     return true;
 }
 
+bool Nao::IK_ankle(salt::Matrix const& torso, salt::Matrix const& ankle, bool left)
+{
+    return IK_leg(HipPose(torso, left), NAO_A, NAO_B, ankle, left);
+}
+
 void Nao::IK_leg(salt::Matrix const& torso, salt::Matrix const& leftFoot, salt::Matrix const& rightFoot)
 {
     links[torsoLink].R = torso;

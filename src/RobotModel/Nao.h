@@ -23,6 +23,12 @@ class Nao : public Robot
     void IK_leg(salt::Matrix const& torso, salt::Matrix const& leftFoot, salt::Matrix const& rightFoot);
     // Closed-form solution of one leg from the hip-joint pose and the ankle-joint pose.
     bool IK_leg(salt::Matrix const& hip, float A, float B, salt::Matrix const& ankle, bool left) override;
+    // Closed-form solution of one leg of this robot type from the torso pose and the ankle-joint pose (its
+    // position the ankle joint, its rotation the foot's), without the numerical refinement.
+    bool IK_ankle(salt::Matrix const& torso, salt::Matrix const& ankle, bool left);
+    // m: thigh plus shank of this robot type, and the half distance between its hip joints.
+    float LegLength() const { return NAO_A + NAO_B; }
+    float HalfHipWidth() const { return NAO_Dr.x(); }
     // Joint speeds of one leg for given torso and foot velocities, into the joint speed table by link id.
     void CalcLegJointVel(salt::Vector3f const& torsoVel, salt::Vector3f const& torsoAngVel,
                          salt::Vector3f const& footVel, salt::Vector3f const& footAngVel, bool left) override;

@@ -354,7 +354,7 @@ class WalkingSolutionTest : public ActionControlTest,
     }
 };
 
-TEST_P(WalkingSolutionTest, OnlySolutionsZeroAndOneWalk)
+TEST_P(WalkingSolutionTest, OnlySolutionsZeroToTwoWalk)
 {
     request.actionID = ActionRequest::stand;
     const std::map<std::string, float> velocities = Cycle();
@@ -364,7 +364,8 @@ TEST_P(WalkingSolutionTest, OnlySolutionsZeroAndOneWalk)
 
 INSTANTIATE_TEST_SUITE_P(Solutions, WalkingSolutionTest,
                          ::testing::Values(WalkingSolutionCase{"0", true}, WalkingSolutionCase{"1", true},
-                                           WalkingSolutionCase{"2", false}, WalkingSolutionCase{"-1", false}),
+                                           WalkingSolutionCase{"2", true}, WalkingSolutionCase{"3", false},
+                                           WalkingSolutionCase{"-1", false}),
                          [](::testing::TestParamInfo<WalkingSolutionCase> const& param)
                          {
                              const std::string solution = param.param.solution;

@@ -107,6 +107,36 @@ TestConfig::TestConfig()
         set(walk + "OtherPlayer/WalkingSlowGain", "0.08");
         set(walk + "OtherPlayer/Tc", "0.16");
     }
+    // The shipped values of our own walk, the same for every robot type.
+    char const* const omniWalk[][2] = {{"StepTime", "0.18"},
+                                       {"LegExtension", "0.84"},
+                                       {"FootSpread", "0"},
+                                       {"SwingHeight", "0.045"},
+                                       {"Sway", "0.015"},
+                                       {"TorsoLean", "5"},
+                                       {"LeanPerStep", "0"},
+                                       {"TorsoAhead", "0.01"},
+                                       {"MaxForward", "0.14"},
+                                       {"MaxBackward", "0.06"},
+                                       {"MaxSide", "0.06"},
+                                       {"MaxTurn", "18"},
+                                       {"ForwardRamp", "0.03"},
+                                       {"SideRamp", "0.02"},
+                                       {"TurnRamp", "6"},
+                                       {"AnklePitchGyroGain", "0.03"},
+                                       {"AnkleRollGyroGain", "0.03"},
+                                       {"HipRollGyroGain", "0.02"},
+                                       {"TiltGain", "0.2"},
+                                       {"JointGain", "20"},
+                                       {"JointLatency", "0.04"},
+                                       {"ArmSwing", "150"}};
+    for (int type = 0; type < 5; ++type)
+    {
+        for (auto const& value : omniWalk)
+        {
+            set("/Kestro/RobotType/Type" + std::to_string(type) + "/OmniWalk/" + value[0], value[1]);
+        }
+    }
     std::string const field = "/Kestro/WorldModel/FieldInfo/";
     set(field + "FieldSize/FieldLength", "30");
     set(field + "FieldSize/FieldWidth", "20");

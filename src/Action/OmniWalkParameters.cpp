@@ -1,0 +1,84 @@
+#include "Action/OmniWalkParameters.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+#include "Action/RobotTypeSettings.h"
+#include "Utilities/StaticModule.h"
+#include "Utilities/XMLParser.h"
+
+namespace
+{
+struct Field
+{
+    char const* name;
+    float OmniWalkParameters::*member;
+};
+
+const Field kFields[] = {
+    {"StepTime", &OmniWalkParameters::stepTime},
+    {"LegExtension", &OmniWalkParameters::legExtension},
+    {"FootSpread", &OmniWalkParameters::footSpread},
+    {"SwingHeight", &OmniWalkParameters::swingHeight},
+    {"Sway", &OmniWalkParameters::sway},
+    {"TorsoLean", &OmniWalkParameters::torsoLean},
+    {"LeanPerStep", &OmniWalkParameters::leanPerStep},
+    {"TorsoAhead", &OmniWalkParameters::torsoAhead},
+    {"MaxForward", &OmniWalkParameters::maxForward},
+    {"MaxBackward", &OmniWalkParameters::maxBackward},
+    {"MaxSide", &OmniWalkParameters::maxSide},
+    {"MaxTurn", &OmniWalkParameters::maxTurn},
+    {"ForwardRamp", &OmniWalkParameters::forwardRamp},
+    {"SideRamp", &OmniWalkParameters::sideRamp},
+    {"TurnRamp", &OmniWalkParameters::turnRamp},
+    {"AnklePitchGyroGain", &OmniWalkParameters::anklePitchGyroGain},
+    {"AnkleRollGyroGain", &OmniWalkParameters::ankleRollGyroGain},
+    {"HipRollGyroGain", &OmniWalkParameters::hipRollGyroGain},
+    {"TiltGain", &OmniWalkParameters::tiltGain},
+    {"JointGain", &OmniWalkParameters::jointGain},
+    {"JointLatency", &OmniWalkParameters::jointLatency},
+    {"ArmSwing", &OmniWalkParameters::armSwing},
+};
+
+// Values that divide or that bound a step must be above 0; the others may take any sign.
+bool MustBePositive(float OmniWalkParameters::*member)
+{
+    return member == &OmniWalkParameters::stepTime || member == &OmniWalkParameters::legExtension ||
+           member == &OmniWalkParameters::maxForward || member == &OmniWalkParameters::maxBackward ||
+           member == &OmniWalkParameters::maxSide || member == &OmniWalkParameters::maxTurn ||
+           member == &OmniWalkParameters::forwardRamp || member == &OmniWalkParameters::sideRamp ||
+           member == &OmniWalkParameters::turnRamp;
+}
+} // namespace
+
+std::string OmniWalkParameters::Key(int type, char const* name)
+{
+    return RobotTypeSettings::key(type, std::string("OmniWalk/") + name);
+}
+
+OmniWalkParameters OmniWalkParameters::Read(int type)
+{
+    OmniWalkParameters parameters;
+    XMLParser& configuration = StaticModule<XMLParser>::getInstance();
+    for (Field const& field : kFields)
+    {
+        std::string const key = Key(type, field.name);
+        std::string const text = configuration.getXMLValue(key.c_str())->asString();
+        char* end = nullptr;
+        float const value = std::strtof(text.c_str(), &end);
+        bool const whole =
+            end != text.c_str() && std::string(end).find_first_not_of(" \t\r\n") == std::string::npos;
+        // A leg stretched beyond its length has no pose to solve.
+        bool const good = whole && std::isfinite(value) && (!MustBePositive(field.member) || value > 0.0f) &&
+                          (field.member != &OmniWalkParameters::legExtension || value < 1.0f);
+        if (!good)
+        {
+            std::cerr << "OmniWalkParameters-->" << key << " holds \"" << text << "\": a finite number"
+                      << (MustBePositive(field.member) ? " above 0" : "") << " is expected" << std::endl;
+            std::exit(1);
+        }
+        parameters.*field.member = value;
+    }
+    return parameters;
+}

@@ -1,0 +1,354 @@
+#include "Action/OmniWalkingEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "Action/ActionInfo.h"
+#include "Action/ActionRequest.h"
+#include "Action/JointServo.h"
+#include "Action/RobotTypeSettings.h"
+#include "RobotModel/Nao.h"
+#include "Utilities/StaticModule.h"
+#include "WorldModel/Self.h"
+#include "WorldModel/WorldModel.h"
+#include "salt/Matrix.h"
+#include "salt/gmath.h"
+
+namespace
+{
+constexpr float kCycle = 0.02f;   // s
+constexpr float kGravity = 9.81f; // m/s^2
+constexpr float kPi = 3.14159265f;
+// Requests below these ask for no step: the action control stands with a forward request of 0.01.
+constexpr float kNoForwardStep = 0.0101f; // m per step
+constexpr float kNoSideStep = 0.005f;     // m per step
+constexpr float kNoTurn = 0.5f;           // deg per step
+// Feet this close to their standing places end the walk once no step is asked for.
+constexpr float kStandingOffset = 0.005f; // m
+constexpr float kStandingYaw = 1.0f;      // deg
+// A walk begins only once every leg joint is this close to the standing pose (rad): stepping out of another
+// pose at full joint speed pitched the robot over.
+constexpr float kStanceError = 0.05f;
+// Share of the new reading in the filtered gyro and accelerometer values, per cycle.
+constexpr float kGyroFilter = 0.5f;
+constexpr float kTiltFilter = 0.1f;
+// The hip joints sit this far behind and below the torso origin (m, every robot type).
+constexpr float kHipBehind = 0.01f;
+constexpr float kHipBelow = 0.115f;
+// Arm pose while walking (deg): upper arm, elbow and lower arm of the left arm; the right one mirrors it.
+constexpr float kShoulderDown = -90.0f;
+constexpr float kUpperArm = 7.0f;
+constexpr float kElbow = -90.0f;
+constexpr float kLowerArm = -35.0f;
+
+float Clamp(float value, float low, float high)
+{
+    return std::fmax(low, std::fmin(high, value));
+}
+
+float Approach(float current, float target, float maxChange)
+{
+    return current + Clamp(target - current, -maxChange, maxChange);
+}
+
+float Mix(float from, float to, float share)
+{
+    return from + (to - from) * share;
+}
+
+OmniWalkingEngine::FootOffset Between(OmniWalkingEngine::FootOffset const& from,
+                                      OmniWalkingEngine::FootOffset const& to, float share)
+{
+    OmniWalkingEngine::FootOffset foot;
+    foot.forward = Mix(from.forward, to.forward, share);
+    foot.left = Mix(from.left, to.left, share);
+    foot.yaw = Mix(from.yaw, to.yaw, share);
+    return foot;
+}
+
+bool IsZero(OmniWalkingEngine::Step const& step)
+{
+    return step.forward == 0.0f && step.left == 0.0f && step.turn == 0.0f;
+}
+
+bool AtStandingPlace(OmniWalkingEngine::FootOffset const& foot)
+{
+    return salt::gAbs(foot.forward) < kStandingOffset && salt::gAbs(foot.left) < kStandingOffset &&
+           salt::gAbs(foot.yaw) < kStandingYaw;
+}
+
+// The foot that leads a move to the left (or a turn counter-clockwise) is the left one; it steps out while
+// the other follows back to its standing place, so that the feet never cross.
+float EndOffset(float amount, bool leftFoot, bool swinging)
+{
+    bool const leading = amount > 0.0f ? leftFoot : !leftFoot;
+    if (swinging)
+    {
+        return leading ? amount : 0.0f;
+    }
+    return leading ? 0.0f : -amount;
+}
+
+Self& self()
+{
+    return StaticModule<WorldModel>::getInstance().getSelf();
+}
+} // namespace
+
+OmniWalkingEngine::OmniWalkingEngine(WalkingEngineInterfaces const& engineInterfaces)
+    : WalkingEngine(engineInterfaces), robotType(0), loaded(false), stepping(false), leftSupport(true),
+      stepClock(0.0f), swayLeft(0.0f), gyroPitch(0.0f), gyroRoll(0.0f), tiltForward(0.0f), tiltRight(0.0f),
+      planned(), history(), havePlan(false)
+{
+}
+
+OmniWalkParameters const& OmniWalkingEngine::GetParameters()
+{
+    if (!loaded)
+    {
+        LoadParameters();
+    }
+    return parameters;
+}
+
+void OmniWalkingEngine::LoadParameters()
+{
+    robotType = RobotTypeSettings::ownType();
+    parameters = OmniWalkParameters::Read(robotType);
+    loaded = true;
+}
+
+OmniWalkingEngine::Step OmniWalkingEngine::StepOf(WalkRequest const& request)
+{
+    Step s;
+    s.forward = request.translation.x();
+    s.left = -request.translation.y();
+    s.turn = static_cast<float>(request.rotation);
+    return s;
+}
+
+void OmniWalkingEngine::Reset()
+{
+    stepping = false;
+    step = Step();
+    leftFoot = rightFoot = leftStart = rightStart = FootOffset();
+    stepClock = 0.0f;
+    swayLeft = 0.0f;
+}
+
+bool OmniWalkingEngine::executeParameterized(WalkRequest const& request, double)
+{
+    GetParameters();
+    ActionRequest::ActionID const last = interfaces.lastAction;
+    if (last != ActionRequest::walk && last != ActionRequest::stand && last != ActionRequest::stop)
+    {
+        // Another motion ran in between: the legs are wherever it left them.
+        Reset();
+        havePlan = false;
+    }
+    Feedback();
+    Advance(Target(request));
+    PlaceFeet(stepping ? Clamp(stepClock / parameters.stepTime, 0.0f, 1.0f) : 0.0f);
+    Plan();
+    Command();
+    return false;
+}
+
+OmniWalkingEngine::Step OmniWalkingEngine::Target(WalkRequest const& request) const
+{
+    Step s = StepOf(request);
+    bool const noStep = salt::gAbs(s.forward) < kNoForwardStep && salt::gAbs(s.left) < kNoSideStep &&
+                        salt::gAbs(s.turn) < kNoTurn;
+    if (interfaces.actionInfo.stopWalking || noStep || !std::isfinite(s.forward) || !std::isfinite(s.left) ||
+        !std::isfinite(s.turn))
+    {
+        return Step();
+    }
+    s.forward = Clamp(s.forward, -parameters.maxBackward, parameters.maxForward);
+    s.left = Clamp(s.left, -parameters.maxSide, parameters.maxSide);
+    s.turn = Clamp(s.turn, -parameters.maxTurn, parameters.maxTurn);
+    return s;
+}
+
+void OmniWalkingEngine::Advance(Step const& target)
+{
+    if (!stepping)
+    {
+        if (IsZero(target) || !InStance())
+        {
+            return;
+        }
+        stepping = true;
+        // The foot that leads the move swings first.
+        bool const leftLeads = target.left != 0.0f ? target.left > 0.0f : target.turn > 0.0f;
+        leftSupport = !leftLeads;
+        stepClock = 0.0f;
+        BeginStep(target);
+        return;
+    }
+    stepClock += kCycle;
+    if (stepClock < parameters.stepTime - 1e-4f)
+    {
+        return;
+    }
+    stepClock -= parameters.stepTime;
+    leftSupport = !leftSupport;
+    if (IsZero(target) && IsZero(step) && AtStandingPlace(leftFoot) && AtStandingPlace(rightFoot))
+    {
+        Reset();
+        return;
+    }
+    BeginStep(target);
+}
+
+bool OmniWalkingEngine::InStance() const
+{
+    for (int const joint : JointId::kLeftLeg)
+    {
+        if (salt::gAbs(interfaces.angles[joint] - planned[joint]) > kStanceError ||
+            salt::gAbs(interfaces.angles[joint + 1] - planned[joint + 1]) > kStanceError)
+        {
+            return false;
+        }
+    }
+    return havePlan;
+}
+
+void OmniWalkingEngine::BeginStep(Step const& target)
+{
+    step.forward = Approach(step.forward, target.forward, parameters.forwardRamp);
+    step.left = Approach(step.left, target.left, parameters.sideRamp);
+    step.turn = Approach(step.turn, target.turn, parameters.turnRamp);
+    leftStart = leftFoot;
+    rightStart = rightFoot;
+}
+
+void OmniWalkingEngine::PlaceFeet(float phase)
+{
+    if (!stepping)
+    {
+        leftFoot = rightFoot = FootOffset();
+        swayLeft = 0.0f;
+        return;
+    }
+    for (bool const left : {true, false})
+    {
+        bool const swinging = left != leftSupport;
+        FootOffset end;
+        end.forward = (swinging ? 0.5f : -0.5f) * step.forward;
+        end.left = EndOffset(step.left, left, swinging);
+        end.yaw = EndOffset(step.turn, left, swinging);
+        FootOffset const& start = left ? leftStart : rightStart;
+        FootOffset& foot = left ? leftFoot : rightFoot;
+        if (swinging)
+        {
+            foot = Between(start, end, 0.5f * (1.0f - std::cos(kPi * phase)));
+            foot.lift = parameters.swingHeight * 0.5f * (1.0f - std::cos(2.0f * kPi * phase));
+        }
+        else
+        {
+            foot = Between(start, end, phase);
+        }
+    }
+    swayLeft = (leftSupport ? 1.0f : -1.0f) * parameters.sway * std::sin(kPi * phase);
+}
+
+void OmniWalkingEngine::Feedback()
+{
+    Self const& me = self();
+    gyroPitch = Mix(gyroPitch, me.gyroAngularVel.x(), kGyroFilter);
+    gyroRoll = Mix(gyroRoll, me.gyroAngularVel.y(), kGyroFilter);
+    float const forward = Clamp(-me.acceleration.y() / kGravity, -1.0f, 1.0f);
+    float const right = Clamp(-me.acceleration.x() / kGravity, -1.0f, 1.0f);
+    if (std::isfinite(forward) && std::isfinite(right))
+    {
+        tiltForward = Mix(tiltForward, salt::gRadToDeg(std::asin(forward)), kTiltFilter);
+        tiltRight = Mix(tiltRight, salt::gRadToDeg(std::asin(right)), kTiltFilter);
+    }
+}
+
+void OmniWalkingEngine::Plan()
+{
+    Nao& nao = *StaticModule<Nao>::getInstancePtr();
+    float const lean = parameters.torsoLean + parameters.leanPerStep * step.forward;
+    // Ankle torque against the fall: toes down when the torso pitches forward, the outer edge down when it
+    // rolls outward; the hips roll the torso back. Only the feet on the ground push.
+    float const footPitch =
+        parameters.anklePitchGyroGain * gyroPitch - parameters.tiltGain * (tiltForward - lean);
+    float const footRoll = parameters.ankleRollGyroGain * gyroRoll + parameters.tiltGain * tiltRight;
+    float const torsoRoll = -parameters.hipRollGyroGain * gyroRoll;
+
+    salt::Matrix torso;
+    torso.Identity();
+    torso.RotateX(salt::gDegToRad(-lean));
+    torso.RotateY(salt::gDegToRad(torsoRoll));
+
+    float const hipToAnkle = parameters.legExtension * nao.LegLength();
+    float const halfWidth = nao.HalfHipWidth() + parameters.footSpread;
+    for (bool const left : {true, false})
+    {
+        FootOffset const& foot = left ? leftFoot : rightFoot;
+        bool const pushing = !stepping || left == leftSupport;
+        // Walking frame (x forward, y left) to the model frame (x right, y forward).
+        float const forward = -kHipBehind - parameters.torsoAhead + foot.forward;
+        float const sideways = (left ? halfWidth : -halfWidth) + foot.left - swayLeft;
+        salt::Matrix ankle;
+        ankle.Identity();
+        ankle.RotateZ(salt::gDegToRad(foot.yaw));
+        if (pushing)
+        {
+            ankle.RotateX(salt::gDegToRad(footPitch));
+            ankle.RotateY(salt::gDegToRad(footRoll));
+        }
+        ankle.SetPos(salt::Vector3f(-sideways, forward, -kHipBelow - hipToAnkle + foot.lift));
+        if (nao.IK_ankle(torso, ankle, left))
+        {
+            boost::shared_array<float> const solution = nao.GetIKJointAngle();
+            for (int const joint : left ? JointId::kLeftLeg : JointId::kRightLeg)
+            {
+                planned[joint] = solution[joint];
+            }
+        }
+    }
+
+    // Each arm swings with the opposite leg.
+    float const shoulders[2] = {kShoulderDown + parameters.armSwing * rightFoot.forward,
+                                kShoulderDown + parameters.armSwing * leftFoot.forward};
+    for (int side = 0; side < 2; ++side)
+    {
+        float const mirror = side == 0 ? 1.0f : -1.0f;
+        planned[JointId::LeftShoulder + side] = salt::gDegToRad(shoulders[side]);
+        planned[JointId::LeftUpperArm + side] = salt::gDegToRad(mirror * kUpperArm);
+        planned[JointId::LeftElbow + side] = salt::gDegToRad(mirror * kElbow);
+        planned[JointId::LeftLowerArm + side] = salt::gDegToRad(mirror * kLowerArm);
+    }
+}
+
+void OmniWalkingEngine::Command()
+{
+    if (!havePlan)
+    {
+        for (auto& plan : history)
+        {
+            std::copy(std::begin(planned), std::end(planned), std::begin(plan));
+        }
+        havePlan = true;
+    }
+    int const lag =
+        static_cast<int>(std::lround(Clamp(parameters.jointLatency / kCycle, 0.0f, kHistory - 1.0f)));
+    for (int joint = JointId::FirstArm; joint <= JointId::Last; ++joint)
+    {
+        float const rate = (planned[joint] - history[0][joint]) / kCycle;
+        // The plan that the joint should have reached by now, given how far behind the command it runs.
+        float const expected = lag == 0 ? planned[joint] : history[lag - 1][joint];
+        interfaces.velocities[joint] =
+            JointServo::Rate(rate, expected, interfaces.angles[joint], parameters.jointGain,
+                             JointServo::MaxSpeed(robotType, joint));
+    }
+    for (int k = kHistory - 1; k > 0; --k)
+    {
+        std::copy(std::begin(history[k - 1]), std::end(history[k - 1]), std::begin(history[k]));
+    }
+    std::copy(std::begin(planned), std::end(planned), std::begin(history[0]));
+}

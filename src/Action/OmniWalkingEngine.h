@@ -1,0 +1,84 @@
+// Our own omnidirectional walk: phase-timed foot trajectories solved through the leg kinematics of the robot
+// type, the torso swayed over the support foot, gyro and accelerometer feedback on ankles and hips, and joint
+// commands that feed the planned rate forward.
+#pragma once
+
+#include "Action/OmniWalkParameters.h"
+#include "Action/WalkRequest.h"
+#include "Action/WalkingEngine.h"
+#include "RobotModel/JointId.h"
+
+class OmniWalkingEngine : public WalkingEngine
+{
+  public:
+    // One step of the torso over the ground: m forward, m to the left, deg counter-clockwise.
+    struct Step
+    {
+        float forward = 0.0f;
+        float left = 0.0f;
+        float turn = 0.0f;
+    };
+    // Where one ankle stands against its standing place: m forward, m left, m up, deg of yaw; walking frame
+    // (x forward, y left, z up) of the torso.
+    struct FootOffset
+    {
+        float forward = 0.0f;
+        float left = 0.0f;
+        float lift = 0.0f;
+        float yaw = 0.0f;
+    };
+
+    explicit OmniWalkingEngine(WalkingEngineInterfaces const& engineInterfaces);
+
+    // One cycle; never busy: a step in progress may give way to any other motion.
+    bool executeParameterized(WalkRequest const& request, double argument) override;
+
+    // The largest step each way and how fast the step may change, for this robot type; callers clamp their
+    // requests to these instead of keeping limits of their own.
+    OmniWalkParameters const& GetParameters();
+    // The request as a step of the torso (the request's translation is m per step, y to the right).
+    static Step StepOf(WalkRequest const& request);
+
+    bool IsStepping() const { return stepping; }
+    Step const& GetStep() const { return step; }
+    bool IsLeftSupport() const { return leftSupport; }
+    FootOffset const& GetFoot(bool left) const { return left ? leftFoot : rightFoot; }
+    // rad by link id: the leg and arm angles planned for this cycle's instant.
+    float GetPlannedAngle(int joint) const { return planned[joint]; }
+
+  private:
+    // Standing, the feet at their standing places.
+    void Reset();
+    void LoadParameters();
+    // The step asked for, within the limits; zero when the request asks for no step.
+    Step Target(WalkRequest const& request) const;
+    void Advance(Step const& target);
+    void BeginStep(Step const& target);
+    // The legs stand in the planned standing pose.
+    bool InStance() const;
+    void PlaceFeet(float phase);
+    void Feedback();
+    void Plan();
+    void Command();
+
+    OmniWalkParameters parameters;
+    int robotType;
+    bool loaded;
+    bool stepping;
+    bool leftSupport; // the left foot carries the robot in the current step
+    float stepClock;  // s since the current step began
+    Step step;        // the step being walked
+    FootOffset leftFoot;
+    FootOffset rightFoot;
+    FootOffset leftStart; // each ankle's offset when the current step began
+    FootOffset rightStart;
+    float swayLeft;    // m, torso shift to the left of the standing place
+    float gyroPitch;   // deg/s, filtered torso pitch rate, positive nose up
+    float gyroRoll;    // deg/s, filtered torso roll rate, positive toward the right
+    float tiltForward; // deg, filtered torso pitch from the accelerometer, positive forward
+    float tiltRight;   // deg, filtered torso roll from the accelerometer, positive toward the right
+    static constexpr int kHistory = 4;
+    float planned[JointId::Last + 1];           // rad by link id, this cycle's plan
+    float history[kHistory][JointId::Last + 1]; // rad by link id, the plans of the last cycles, newest first
+    bool havePlan;
+};

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <boost/shared_array.hpp>
+
+#include "Action/ActionInfo.h"
+#include "Action/ActionRequest.h"
+#include "Action/OmniWalkingEngine.h"
+#include "Action/WalkingEngineInterfaces.h"
+#include "MotionFixture.h"
+#include "RobotModel/JointId.h"
+#include "RobotModel/Nao.h"
+#include "WorldModel/Self.h"
+#include "salt/gmath.h"
+
+namespace
+{
+constexpr float kCycle = 0.02f; // s
+
+// The engine as the action control runs it, with the joints following its velocities each cycle.
+class OmniWalkingEngineTest : public MotionFixture
+{
+  protected:
+    void SetUp() override { StartWith(MotionConfig(), 1); }
+
+    void StartWith(kestro::test::TestConfig const& config, int robotType)
+    {
+        Start(config);
+        self().sceneRobotType = robotType;
+        NewEngine();
+    }
+
+    // A fresh engine on joints at zero.
+    void NewEngine()
+    {
+        for (int id = 0; id <= JointId::Last; ++id)
+        {
+            angles[id] = 0.0f;
+        }
+        engine = std::make_unique<OmniWalkingEngine>(
+            WalkingEngineInterfaces(first, flag, lastAction, info, angles, velocities));
+    }
+
+    void Cycle(WalkRequest const& request, ActionRequest::ActionID previous = ActionRequest::walk)
+    {
+        NextCycle();
+        lastAction = previous;
+        for (int id = 0; id <= JointId::Last; ++id)
+        {
+            velocities[id] = 0.0f;
+        }
+        engine->executeParameterized(request, 0.0);
+        for (int id = JointId::FirstArm; id <= JointId::Last; ++id)
+        {
+            angles[id] += velocities[id] * kCycle;
+        }
+    }
+
+    static WalkRequest Walk(float forward, float right, double rotation = 0.0)
+    {
+        WalkRequest request;
+        request.translation = salt::Vector2f(forward, right);
+        request.rotation = rotation;
+        return request;
+    }
+
+    unsigned long first = 0;
+    bool flag = true;
+    ActionRequest::ActionID lastAction = ActionRequest::stand;
+    ActionInfo info;
+    boost::shared_array<float> angles{new float[JointId::Last + 1]()};
+    boost::shared_array<float> velocities{new float[JointId::Last + 1]()};
+    std::unique_ptr<OmniWalkingEngine> engine;
+};
+
+// Where the planned torso went over the ground: the opposite of the support foot's motion, summed per cycle.
+struct Travel
+{
+    float forward = 0.0f; // m
+    float left = 0.0f;    // m
+    float turn = 0.0f;    // deg
+};
+
+class OmniWalkTravel : public OmniWalkingEngineTest
+{
+  protected:
+    Travel WalkFor(WalkRequest const& request, int cycles)
+    {
+        Travel travel;
+        OmniWalkingEngine::FootOffset before;
+        bool beforeLeft = true;
+        for (int cycle = 0; cycle < cycles; ++cycle)
+        {
+            Cycle(request);
+            bool const left = engine->IsLeftSupport();
+            OmniWalkingEngine::FootOffset const& support = engine->GetFoot(left);
+            if (engine->IsStepping() && left == beforeLeft)
+            {
+                travel.forward -= support.forward - before.forward;
+                travel.left -= support.left - before.left;
+                travel.turn -= support.yaw - before.yaw;
+            }
+            before = support;
+            beforeLeft = left;
+        }
+        return travel;
+    }
+};
+
+TEST_F(OmniWalkTravel, EveryRequestMovesThePlannedFeetItsWay)
+{
+    struct Case
+    {
+        char const* name;
+        WalkRequest request;
+        Travel expected; // signs and the least amount after 3 s
+    };
+    // The request's y is to the right; 3 s are 16 steps of 0.18 s.
+    Case const cases[] = {
+        {"forward", Walk(0.1f, 0.0f), {1.0f, 0.0f, 0.0f}},
+        {"back", Walk(-0.05f, 0.0f), {-0.5f, 0.0f, 0.0f}},
+        {"left", Walk(0.0f, -0.05f), {0.0f, 0.3f, 0.0f}},
+        {"right", Walk(0.0f, 0.05f), {0.0f, -0.3f, 0.0f}},
+        {"turn left", Walk(0.0f, 0.0f, 15.0), {0.0f, 0.0f, 100.0f}},
+        {"turn right", Walk(0.0f, 0.0f, -15.0), {0.0f, 0.0f, -100.0f}},
+        {"diagonal and turning", Walk(0.08f, 0.03f, 8.0), {0.6f, -0.2f, 60.0f}},
+    };
+    for (Case const& c : cases)
+    {
+        NewEngine();
+        for (int cycle = 0; cycle < 30; ++cycle)
+        {
+            Cycle(Walk(0.01f, 0.0f), ActionRequest::stand);
+        }
+        Travel const travel = WalkFor(c.request, 150);
+        auto const check = [&](float got, float least, char const* what)
+        {
+            if (least > 0.0f)
+            {
+                EXPECT_GT(got, least) << c.name << ": " << what;
+            }
+            else if (least < 0.0f)
+            {
+                EXPECT_LT(got, least) << c.name << ": " << what;
+            }
+            else
+            {
+                EXPECT_NEAR(got, 0.0f, 0.02f) << c.name << ": " << what;
+            }
+        };
+        check(travel.forward, c.expected.forward, "forward");
+        check(travel.left, c.expected.left, "left");
+        if (c.expected.turn != 0.0f)
+        {
+            check(travel.turn, c.expected.turn, "turn");
+        }
+        else
+        {
+            EXPECT_NEAR(travel.turn, 0.0f, 1.0f) << c.name << ": turn";
+        }
+    }
+}
+
+TEST_F(OmniWalkingEngineTest, EveryCycleCommandsEveryLimbJointWithinItsSpeedLimit)
+{
+    float const limit = 6.1395f;
+    auto const run = [&](WalkRequest const& request, ActionRequest::ActionID previous, int cycles)
+    {
+        for (int cycle = 0; cycle < cycles; ++cycle)
+        {
+            NextCycle();
+            lastAction = previous;
+            for (int id = 0; id <= JointId::Last; ++id)
+            {
+                velocities[id] = std::nanf("");
+            }
+            engine->executeParameterized(request, 0.0);
+            for (int id = JointId::FirstArm; id <= JointId::Last; ++id)
+            {
+                ASSERT_TRUE(std::isfinite(velocities[id])) << "joint " << id << " in cycle " << cycle;
+                ASSERT_LE(std::fabs(velocities[id]), limit + 1e-4f) << "joint " << id;
+                angles[id] += velocities[id] * kCycle;
+            }
+        }
+    };
+    // From the zero pose, standing, walking every way, stopping, and after a get-up.
+    run(Walk(0.01f, 0.0f), ActionRequest::stand, 40);
+    run(Walk(0.14f, 0.05f, 10.0), ActionRequest::walk, 100);
+    run(Walk(0.0f, 0.0f), ActionRequest::stop, 30);
+    for (int id = JointId::FirstLeg; id <= JointId::Last; ++id)
+    {
+        angles[id] = 1.5f;
+    }
+    run(Walk(0.1f, 0.0f), ActionRequest::getup, 1);
+    run(Walk(0.1f, 0.0f), ActionRequest::walk, 60);
+}
+
+TEST_F(OmniWalkingEngineTest, TheStandRequestStandsAndAWalkStopsAtTheStandingPlaces)
+{
+    for (int cycle = 0; cycle < 50; ++cycle)
+    {
+        Cycle(Walk(0.01f, 0.0f), ActionRequest::stand);
+        ASSERT_FALSE(engine->IsStepping());
+    }
+    for (int cycle = 0; cycle < 60; ++cycle)
+    {
+        Cycle(Walk(0.12f, 0.0f, 5.0));
+    }
+    ASSERT_TRUE(engine->IsStepping());
+    // The steps shrink by the ramp, then the feet come back under the hips.
+    int cycles = 0;
+    for (; cycles < 100 && engine->IsStepping(); ++cycles)
+    {
+        Cycle(Walk(0.01f, 0.0f), ActionRequest::stand);
+    }
+    EXPECT_FALSE(engine->IsStepping());
+    EXPECT_LT(cycles, 60);
+    for (bool const left : {true, false})
+    {
+        EXPECT_EQ(engine->GetFoot(left).forward, 0.0f);
+        EXPECT_EQ(engine->GetFoot(left).yaw, 0.0f);
+    }
+}
+
+TEST_F(OmniWalkingEngineTest, StepsStayWithinTheLimitsAndRampsOfTheRobotType)
+{
+    OmniWalkParameters const& limits = engine->GetParameters();
+    float previous = 0.0f;
+    for (int cycle = 0; cycle < 200; ++cycle)
+    {
+        Cycle(Walk(1.0f, -1.0f, 90.0));
+        OmniWalkingEngine::Step const& step = engine->GetStep();
+        ASSERT_LE(step.forward, limits.maxForward + 1e-6f);
+        ASSERT_LE(step.left, limits.maxSide + 1e-6f);
+        ASSERT_LE(step.turn, limits.maxTurn + 1e-4f);
+        ASSERT_LE(step.forward - previous, limits.forwardRamp + 1e-6f);
+        previous = step.forward;
+    }
+    EXPECT_FLOAT_EQ(engine->GetStep().forward, limits.maxForward);
+    EXPECT_FLOAT_EQ(engine->GetStep().left, limits.maxSide);
+    EXPECT_FLOAT_EQ(engine->GetStep().turn, limits.maxTurn);
+}
+
+class OmniWalkOfType3 : public OmniWalkingEngineTest
+{
+  protected:
+    void SetUp() override
+    {
+        StartWith(MotionConfig().set("/Kestro/RobotType/Type3/OmniWalk/StepTime", "0.3"), 3);
+    }
+};
+
+TEST_F(OmniWalkOfType3, TheStepTimeIsThatOfTheSceneRobotType)
+{
+    for (int cycle = 0; cycle < 30; ++cycle)
+    {
+        Cycle(Walk(0.01f, 0.0f), ActionRequest::stand);
+    }
+    Cycle(Walk(0.1f, 0.0f));
+    ASSERT_TRUE(engine->IsStepping());
+    bool const firstSupport = engine->IsLeftSupport();
+    int cyclesOfFirstStep = 1;
+    for (Cycle(Walk(0.1f, 0.0f)); cyclesOfFirstStep < 40 && engine->IsLeftSupport() == firstSupport;
+         Cycle(Walk(0.1f, 0.0f)))
+    {
+        ++cyclesOfFirstStep;
+    }
+    EXPECT_EQ(cyclesOfFirstStep, 15); // 0.3 s
+}
+
+// Each bad value is tried in a child process of its own, which sets up the configuration itself.
+class OmniWalkBadValue : public OmniWalkingEngineTest
+{
+  protected:
+    void SetUp() override {}
+};
+
+TEST_F(OmniWalkBadValue, NamesItsKeyAndEndsTheAgent)
+{
+    for (char const* bad : {"fast", "0", "nan", "0.2 m"})
+    {
+        EXPECT_EXIT(
+            {
+                StartWith(MotionConfig().set("/Kestro/RobotType/Type1/OmniWalk/StepTime", bad), 1);
+                engine->executeParameterized(Walk(0.1f, 0.0f), 0.0);
+            },
+            ::testing::ExitedWithCode(1), "/Kestro/RobotType/Type1/OmniWalk/StepTime")
+            << bad;
+    }
+}
+
+TEST_F(OmniWalkingEngineTest, AnotherMotionInBetweenRestartsFromStanding)
+{
+    for (int cycle = 0; cycle < 80; ++cycle)
+    {
+        Cycle(Walk(0.12f, 0.0f));
+    }
+    ASSERT_TRUE(engine->IsStepping());
+    Cycle(Walk(0.12f, 0.0f), ActionRequest::getup);
+    // It stands first, and only then steps out again.
+    EXPECT_FALSE(engine->IsStepping());
+    EXPECT_EQ(engine->GetStep().forward, 0.0f);
+}
+} // namespace
