@@ -97,9 +97,9 @@ Self& self()
 } // namespace
 
 OmniWalkingEngine::OmniWalkingEngine(WalkingEngineInterfaces const& engineInterfaces)
-    : WalkingEngine(engineInterfaces), robotType(0), loaded(false), stepping(false), leftSupport(true),
-      stepClock(0.0f), swayLeft(0.0f), gyroPitch(0.0f), gyroRoll(0.0f), tiltForward(0.0f), tiltRight(0.0f),
-      planned(), history(), havePlan(false)
+    : WalkingEngine(engineInterfaces), takenRequest(true), robotType(0), loaded(false), stepping(false),
+      leftSupport(true), stepClock(0.0f), swayLeft(0.0f), gyroPitch(0.0f), gyroRoll(0.0f), tiltForward(0.0f),
+      tiltRight(0.0f), planned(), history(), havePlan(false)
 {
 }
 
@@ -117,6 +117,16 @@ void OmniWalkingEngine::LoadParameters()
     robotType = RobotTypeSettings::ownType();
     parameters = OmniWalkParameters::Read(robotType);
     loaded = true;
+    // The ramps change the step once per step; callers count in cycles.
+    double const cyclesPerStep = parameters.stepTime / kCycle;
+    limits.maxForward = parameters.maxForward;
+    limits.maxBackward = parameters.maxBackward;
+    limits.maxSide = parameters.maxSide;
+    limits.minStep = kNoForwardStep;
+    limits.forwardRamp = parameters.forwardRamp / cyclesPerStep;
+    limits.sideRamp = parameters.sideRamp / cyclesPerStep;
+    limits.rotationRamp = parameters.turnRamp / cyclesPerStep;
+    limits.stepPeriod = parameters.stepTime;
 }
 
 OmniWalkingEngine::Step OmniWalkingEngine::StepOf(WalkRequest const& request)
@@ -148,7 +158,11 @@ bool OmniWalkingEngine::executeParameterized(WalkRequest const& request, double)
         havePlan = false;
     }
     Feedback();
-    Advance(Target(request));
+    Step const target = Target(request);
+    Advance(target);
+    walkedStep.translation = salt::Vector2f(step.forward, -step.left);
+    walkedStep.rotation = step.turn;
+    takenRequest = step.forward == target.forward && step.left == target.left && step.turn == target.turn;
     PlaceFeet(stepping ? Clamp(stepClock / parameters.stepTime, 0.0f, 1.0f) : 0.0f);
     Plan();
     Command();

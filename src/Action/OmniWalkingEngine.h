@@ -39,6 +39,11 @@ class OmniWalkingEngine : public WalkingEngine
     // The request as a step of the torso (the request's translation is m per step, y to the right).
     static Step StepOf(WalkRequest const& request);
 
+    // From the first call on, when the scene has named the robot type, the limits of that type.
+    WalkLimits const& GetLimits() const override { return limits; }
+    WalkRequest const& GetWalkedStep() const override { return walkedStep; }
+    bool HasTakenRequest() const override { return takenRequest; }
+
     bool IsStepping() const { return stepping; }
     Step const& GetStep() const { return step; }
     bool IsLeftSupport() const { return leftSupport; }
@@ -62,6 +67,9 @@ class OmniWalkingEngine : public WalkingEngine
     void Command();
 
     OmniWalkParameters parameters;
+    WalkLimits limits;
+    WalkRequest walkedStep; // step as a request: m per step, y to the right, deg
+    bool takenRequest;      // the step being walked is the one last asked for
     int robotType;
     bool loaded;
     bool stepping;

@@ -242,6 +242,14 @@ TEST_F(OmniWalkingEngineTest, StepsStayWithinTheLimitsAndRampsOfTheRobotType)
     EXPECT_FLOAT_EQ(engine->GetStep().forward, limits.maxForward);
     EXPECT_FLOAT_EQ(engine->GetStep().left, limits.maxSide);
     EXPECT_FLOAT_EQ(engine->GetStep().turn, limits.maxTurn);
+    // What callers read: the same limits, the walked step in request units, and that it was taken.
+    EXPECT_FLOAT_EQ(engine->GetLimits().maxForward, limits.maxForward);
+    EXPECT_FLOAT_EQ(engine->GetLimits().maxSide, limits.maxSide);
+    EXPECT_FLOAT_EQ(engine->GetLimits().stepPeriod, limits.stepTime);
+    EXPECT_FLOAT_EQ(engine->GetWalkedStep().translation.y(), -limits.maxSide);
+    EXPECT_TRUE(engine->HasTakenRequest());
+    Cycle(Walk(-0.05f, 0.0f));
+    EXPECT_FALSE(engine->HasTakenRequest());
 }
 
 class OmniWalkOfType3 : public OmniWalkingEngineTest
