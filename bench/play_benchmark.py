@@ -10,7 +10,12 @@ charging fouls (bench/play_figures.py). A second match of kestro3d against kestr
 figures. The path of the ball and of every player, with the falls marked, is drawn into an SVG per
 match.
 
-    bench/play_benchmark.py [--seconds 300] [--self-seconds 90] [--out build/play-benchmark]
+    bench/play_benchmark.py [--seconds 300] [--self-seconds 90] [--out FOLDER] [--no-verdict]
+
+It builds build/release's kestro3d first (--binary plays another), keeps a run folder (build/matches/
+<date-time>-benchmark, or --out) with each match's players' output and logs, server log, monitor stream,
+figures, picture and replay page, and ends with a verdict against the targets: exit status 1 when one is
+missed or a match stopped early (--no-verdict only prints the figures).
 
 Full matches hold /tmp/kestro-realserver.lock so that they never overlap.
 """
@@ -18,17 +23,22 @@ Full matches hold /tmp/kestro-realserver.lock so that they never overlap.
 import argparse
 import math
 import os
+import subprocess
 import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, 'tools', 'match'))
+sys.path.insert(0, os.path.join(ROOT, 'tools', 'replay'))
 
 from falls import DOWN_HEIGHT, DOWN_TILT, DOWN_TIME, FallTracker  # noqa: E402
 import play_figures  # noqa: E402
 from match_runner import STALL_TIMEOUT, Match, MatchAborted, TeamSetup  # noqa: E402
 from server import WHERE_TO_GET, find_server, full_match_lock  # noqa: E402
 from set_plays import GOAL_RESTARTS, PASSIVE_RIGHT_RESTARTS, PlayOnRestarter  # noqa: E402
+from page import write_page  # noqa: E402
+from recorder import ReplayRecorder, StreamFile  # noqa: E402
+from verdict import Verdict  # noqa: E402
 
 # Robot type of each uniform number (the scene command of the agent).
 OUR_TYPES = {1: 0, 3: 0, 2: 1, 6: 1, 7: 1, 8: 1, 9: 1, 10: 1, 11: 1, 4: 4, 5: 4}
@@ -39,6 +49,7 @@ SPEED_WINDOW = 0.5  # s over which a walking speed is measured
 TELEPORT_SPEED = 2.0  # m/s: faster than any walk; the server moved the robot
 POLL = 0.05  # s
 HALF_TIME = 300.0  # s of game time
+BUILD_JOBS = 6  # at most, when it builds the agent itself
 
 
 class Frame:
@@ -88,8 +99,9 @@ class Recorder(FallTracker):
         return self._score['left'], self._score['right']
 
 
-def play_match(binary, seconds, passive, log):
-    """Plays until `seconds` of play on have passed; returns the recorder and why the match ended early."""
+def play_match(binary, seconds, passive, log, folder):
+    """Plays until `seconds` of play on have passed, keeping the match's files and its replay page in folder;
+    returns the recorder, the figures and why the match ended early."""
     install = find_server()
     if install is None:
         sys.exit(WHERE_TO_GET)
@@ -98,7 +110,11 @@ def play_match(binary, seconds, passive, log):
     restarts = PASSIVE_RIGHT_RESTARTS if passive else GOAL_RESTARTS
     aborted = None
 
-    with full_match_lock(log=log), Match(install, binary, TeamSetup('Kestro3D', True), right, log=log) as match:
+    os.makedirs(folder, exist_ok=True)
+    replay = ReplayRecorder()
+    stream = StreamFile(os.path.join(folder, 'monitor.txt.gz'))
+    with full_match_lock(log=log), Match(install, binary, TeamSetup('Kestro3D', True), right, log=log,
+                                         folder=folder, observers=[replay], record=stream) as match:
         match.falls = recorder
         try:
             match.start()
@@ -119,6 +135,10 @@ def play_match(binary, seconds, passive, log):
         except MatchAborted as reason:
             aborted = reason
         figures = match.figures()
+    stream.close()
+    # The match runner counts play on only in its own waits, which this loop does not use.
+    figures.play_on_time = recorder.play_on_time
+    write_page(os.path.join(folder, 'replay.html'), replay.data())
     return recorder, figures, aborted
 
 
@@ -216,7 +236,9 @@ def nearest_robot(recorder, key, when):
     return min(others) if others else float('nan')
 
 
-def report(title, recorder, figures, team, types, verbose):
+def report(title, recorder, figures, team, types, verbose, verdict, goal_targets):
+    """Prints the figures of one side and checks those with a target; goal_targets only against the passive
+    side, which never defends."""
     minutes = recorder.play_on_time / 60.0
     print('== %s: %.0f s of play on, score %d:%d' % (title, recorder.play_on_time, *recorder.score))
     all_falls = {}
@@ -244,7 +266,9 @@ def report(title, recorder, figures, team, types, verbose):
                 print('  fall of %s%d at %.1f s of play on, at (%.1f, %.1f), %.1f m from the ball, %.1f m from '
                       'the nearest robot' % (team, unum, t, x, y, near,
                                              nearest_robot(recorder, (team, unum), t - DOWN_TIME)))
-    print('falls per player and minute: %.2f (target <= 0.2)' % (total / 11.0 / max(minutes, 1e-9)))
+    fall_rate = total / 11.0 / max(minutes, 1e-9)
+    print('falls per player and minute: %.2f (target <= 0.2)' % fall_rate)
+    verdict.check(f'{title}: falls per player and minute', '%.2f' % fall_rate, '<= 0.2', fall_rate <= 0.2)
     for kind in sorted(by_type):
         falls, players = by_type[kind]
         print('  type %d: %.2f falls per player and minute (%d falls, %d players)' % (
@@ -252,13 +276,19 @@ def report(title, recorder, figures, team, types, verbose):
         for back, name in ((True, 'back'), (False, 'belly')):
             times = [d for d, b in getup_by_type[kind] if b == back]
             if times:
+                mean = sum(times) / len(times)
                 print('    get-up from the %s: mean %.1f s, max %.1f s, %d times (target <= 3 s)' % (
-                    name, sum(times) / len(times), max(times), len(times)))
+                    name, mean, max(times), len(times)))
+                verdict.check(f'{title}: type {kind} mean get-up from the {name}', '%.1f s' % mean, '<= 3 s',
+                              mean <= 3.0)
     side = 'left' if team == 'L' else 'right'
-    print('self-collision fouls: %d (target 0)' % self_collision_fouls(recorder, figures.teams[side]))
+    collisions = self_collision_fouls(recorder, figures.teams[side])
+    print('self-collision fouls: %d (target 0)' % collisions)
+    verdict.check(f'{title}: self-collision fouls', str(collisions), '0', collisions == 0)
     distance, duration = chase_speed(recorder, team)
-    print('walking speed of the chaser: %.2f m/s over %.0f s (target >= 0.6)' % (
-        distance / duration if duration > 0 else 0.0, duration))
+    speed = distance / duration if duration > 0 else 0.0
+    print('walking speed of the chaser: %.2f m/s over %.0f s (target >= 0.6)' % (speed, duration))
+    verdict.check(f'{title}: walking speed of the chaser', '%.2f m/s' % speed, '>= 0.6 m/s', speed >= 0.6)
     scorer = 0 if team == 'L' else 1
     ours = [t for t, by in recorder.goal_times if by == scorer]
     if ours:
@@ -266,6 +296,12 @@ def report(title, recorder, figures, team, types, verbose):
             len(ours), ours[0]))
     else:
         print('goals: 0 (target: first <= 45 s, >= 3 in 300 s)')
+    if goal_targets:
+        first = '%.0f s of play on' % ours[0] if ours else 'none'
+        verdict.check(f'{title}: first goal', first, '<= 45 s of play on', ours and ours[0] <= 45.0)
+        wanted = 3.0 * recorder.play_on_time / 300.0  # 3 in 300 s, in proportion for a shorter run
+        verdict.check(f'{title}: goals', str(len(ours)), '>= %.1f in %.0f s of play on' % (
+            wanted, recorder.play_on_time), len(ours) >= wanted)
     return all_falls
 
 
@@ -324,35 +360,87 @@ def write_svg(path, recorder, falls_by_team):
         f.write('\n'.join(lines) + '\n')
 
 
+def check_how_it_played(verdict, who, played, play_on_time):
+    """The targets of bench/play_figures.py; the kicks, 20 in a 300 s match, in proportion to the play on."""
+    verdict.check(f'{who}: frozen off the field', '%.1f robot-s' % played['frozen'], '0', played['frozen'] == 0)
+    wanted = 20.0 * play_on_time / 300.0
+    verdict.check(f'{who}: open-play kicks', str(played['open_kicks']), '>= %.1f in %.0f s of play on' % (
+        wanted, play_on_time), played['open_kicks'] >= wanted)
+    verdict.check(f'{who}: charging fouls', str(played['charging']), '<= 2', played['charging'] <= 2)
+
+
+def build_agent():
+    """Configures and builds build/release's kestro3d, so that a fresh clone can run the benchmark."""
+    build = os.path.join(ROOT, 'build', 'release')
+    os.makedirs(build, exist_ok=True)
+    log = os.path.join(build, 'play-benchmark-build.log')
+    print('building kestro3d in %s (its output: %s)' % (build, log), flush=True)
+    with open(log, 'w') as output:
+        for command in (['cmake', '-S', ROOT, '-B', build, '-DCMAKE_BUILD_TYPE=RelWithDebInfo'],
+                        ['cmake', '--build', build, '-j', str(min(BUILD_JOBS, os.cpu_count() or 1)), '--target',
+                         'kestro3d']):
+            try:
+                done = subprocess.run(command, stdout=output, stderr=subprocess.STDOUT).returncode == 0
+            except OSError as problem:
+                sys.exit('play benchmark: cannot run %s: %s (scripts/setup installs it)' % (command[0], problem))
+            if not done:
+                sys.exit('play benchmark: the build of kestro3d failed; see %s' % log)
+    return os.path.join(build, 'src', 'kestro3d')
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--seconds', type=float, default=300.0, help='play on against the passive team (s)')
     parser.add_argument('--self-seconds', type=float, default=90.0, help='play on against itself (s); 0 skips it')
-    parser.add_argument('--out', default=os.path.join(ROOT, 'build', 'play-benchmark'), help='output folder')
-    parser.add_argument('--binary', default=os.path.join(ROOT, 'build', 'release', 'src', 'kestro3d'))
+    parser.add_argument('--out', help='the run folder (build/matches/<date-time>-benchmark)')
+    parser.add_argument('--binary', help='the agent to play (build/release/src/kestro3d, built first)')
     parser.add_argument('--verbose', action='store_true', help='list every fall')
+    parser.add_argument('--no-verdict', action='store_true',
+                        help='print the figures without judging them against the targets (exit 0 unless a match '
+                        'stopped early)')
     args = parser.parse_args()
-    if not os.access(args.binary, os.X_OK):
-        sys.exit('no agent at %s; build it first (cmake --build build/release --target kestro3d)' % args.binary)
-    os.makedirs(args.out, exist_ok=True)
+    if find_server() is None:
+        sys.exit('play benchmark: ' + WHERE_TO_GET)
+    if args.binary is None:
+        args.binary = build_agent()
+    elif not (os.path.isfile(args.binary) and os.access(args.binary, os.X_OK)):
+        sys.exit('play benchmark: no kestro3d program at %s' % args.binary)
+    out = args.out or os.path.join(ROOT, 'build', 'matches', time.strftime('%Y%m%d-%H%M%S') + '-benchmark')
+    os.makedirs(out, exist_ok=True)
 
+    verdict = Verdict()
+    stopped = []
     matches = [('passive', 'kestro3d against a passive team', args.seconds, True)]
     if args.self_seconds > 0:
         matches.append(('self', 'kestro3d against itself', args.self_seconds, False))
     for name, title, seconds, passive in matches:
-        recorder, figures, aborted = play_match(args.binary, seconds, passive, log=print)
+        folder = os.path.join(out, name)
+        recorder, figures, aborted = play_match(args.binary, seconds, passive, print, folder)
         falls = {'L': report(title + (', left side' if not passive else ''), recorder, figures, 'L', OUR_TYPES,
-                             args.verbose)}
+                             args.verbose, verdict, passive)}
         if not passive:
-            falls['R'] = report(title + ', right side', recorder, figures, 'R', OUR_TYPES, args.verbose)
-        play_figures.report(recorder.frames, figures)
+            falls['R'] = report(title + ', right side', recorder, figures, 'R', OUR_TYPES, args.verbose, verdict,
+                                False)
+        for side, played in play_figures.report(recorder.frames, figures).items():
+            check_how_it_played(verdict, f'{title}, {figures.teams[side].name}', played, recorder.play_on_time)
         print(figures.table())
+        with open(os.path.join(folder, 'figures.txt'), 'w') as kept:
+            kept.write(figures.table() + '\n')
         if aborted:
             print('the match stopped early: %s' % aborted)
-        picture = os.path.join(args.out, name + '.svg')
+            stopped.append('%s: %s' % (title, aborted))
+        picture = os.path.join(folder, name + '.svg')
         write_svg(picture, recorder, falls)
-        print('picture: ' + picture)
+        print('picture: %s; replay: %s' % (picture, os.path.join(folder, 'replay.html')))
+    print('run folder: ' + out)
+    for line in stopped:
+        print('stopped early: ' + line)
+    if args.no_verdict:
+        return 1 if stopped else 0
+    for line in verdict.lines():
+        print(line)
+    return 1 if stopped or verdict.missed() else 0
 
 
 if __name__ == '__main__':
-    main()
+    sys.exit(main())
