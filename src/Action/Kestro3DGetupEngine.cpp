@@ -82,11 +82,12 @@ void Kestro3DGetupEngine::Init()
 {
     // mFinished is left as it is: a sequence whose first pose already holds in its first call reports done.
     RestartSequences();
-    if (self().onMyback())
+    const Self::BodyState body = self().GetBodyState();
+    if (body == Self::OnBack)
     {
         mLyingState = OnBack;
     }
-    else if (self().onMyBelly())
+    else if (body == Self::OnBelly)
     {
         mLyingState = OnBelly;
     }

@@ -13,8 +13,6 @@ namespace
 {
 // A pose that lasts this long is given up and the robot examined afresh.
 constexpr int kPoseCycleLimit = 169;
-// Lying on the back or belly shows as gravity along the torso's y axis.
-constexpr float kLyingAcceleration = 7.0f; // m/s^2
 constexpr double kPi = 3.141592653589793;
 // The last pose off the belly ends no earlier than this.
 constexpr int kLeastRiseCycles = 15;
@@ -148,19 +146,13 @@ void NaoGetupEngine::Init()
     RestartSequences();
     // A finish left from the side pose must not end the next sequence before its first pose.
     mFinished = false;
-    Self const& self = world().getSelf();
-    const salt::Vector3f acceleration = self.GetAcceleration();
-    // The accelerometer outweighs the pose's pitch: the pose is renewed only while the robot localises, and
-    // lying on the belly it sees no landmarks. On the real server a robot that had fallen from its back onto
-    // its belly kept a pitch of about -70 degrees and played the get-up off the back 23 times in a row.
-    const bool backByGravity = acceleration.y() > kLyingAcceleration;
-    const bool bellyByGravity = acceleration.y() < -kLyingAcceleration;
-    if (backByGravity || (!bellyByGravity && self.onMyback()))
+    const Self::BodyState body = world().getSelf().GetBodyState();
+    if (body == Self::OnBack)
     {
         mLyingState = OnBack;
         actionLog() << "On my Back, Getting From Back!" << std::endl;
     }
-    else if (bellyByGravity || self.onMyBelly())
+    else if (body == Self::OnBelly)
     {
         mLyingState = OnBelly;
         actionLog() << "On my Belly, Getting From Belly!" << std::endl;

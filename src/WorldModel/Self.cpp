@@ -12,6 +12,9 @@ namespace
 {
 constexpr float CYCLE = 0.02f;        // s
 constexpr float FALLEN_ANGLE = 60.0f; // degrees of pitch or roll beyond which the robot lies
+// Lying on the back, belly or a side shows as this much gravity along the torso's y or x axis, and standing
+// as this much along its z axis.
+constexpr float LYING_ACCELERATION = 7.0f; // m/s^2
 // Largest planar distance (m) of the centre of mass from the pressure centre of the one loaded foot,
 // and from the line between the feet when both carry load.
 constexpr float ONE_FOOT_MARGIN = 0.1f;
@@ -47,7 +50,8 @@ Self::Self()
       chosenRobotType(-1), acceleration(0.0f, 0.0f, 9.8f), gyroAxisX(1.0f, 0.0f, 0.0f),
       rotZPlus90(salt::Matrix::GetRotationZ(salt::gPI / 2)),
       rotZMinus90(salt::Matrix::GetRotationZ(-salt::gPI / 2)), torsoRoll(0.0f), torsoPitch(0.0f),
-      torsoRollByGyro(0.0f), torsoPitchByGyro(0.0f), torsoYawByGyro(0.0f), walkingRotation(0.0)
+      torsoRollByGyro(0.0f), torsoPitchByGyro(0.0f), torsoYawByGyro(0.0f), walkingRotation(0.0),
+      bodyState(Upright)
 {
 }
 
@@ -149,8 +153,57 @@ void Self::UpdateRobotMatrix(const salt::Matrix& pose)
     log << "before transform: " << std::endl;
     LogColumns(log, pose);
     UpdateRobotTorsoInfo(pose);
+    UpdateBodyState();
     StaticModule<Nao>::getInstancePtr()->UpdateLink(rotZPlus90 * pose);
     UpdateRobotCoM();
+}
+
+void Self::UpdateBodyState()
+{
+    // The pose's pitch and roll answer only where gravity is unclear: on the real server a robot that had
+    // fallen from its back onto its belly, and saw no landmarks there, kept a pitch of about -70 degrees and
+    // played the get-up off the back 23 times in a row.
+    if (acceleration.y() > LYING_ACCELERATION)
+    {
+        bodyState = OnBack;
+    }
+    else if (acceleration.y() < -LYING_ACCELERATION)
+    {
+        bodyState = OnBelly;
+    }
+    else if (acceleration.x() > LYING_ACCELERATION)
+    {
+        bodyState = OnLeftSide;
+    }
+    else if (acceleration.x() < -LYING_ACCELERATION)
+    {
+        bodyState = OnRightSide;
+    }
+    else if (acceleration.z() > LYING_ACCELERATION)
+    {
+        bodyState = Upright;
+    }
+    else if (onMyback())
+    {
+        bodyState = OnBack;
+    }
+    else if (onMyBelly())
+    {
+        bodyState = OnBelly;
+    }
+    else if (onMySide())
+    {
+        bodyState = torsoRoll > 0.0f ? OnRightSide : OnLeftSide;
+    }
+    else
+    {
+        bodyState = Upright;
+    }
+}
+
+Self::BodyState Self::GetBodyState() const
+{
+    return bodyState;
 }
 
 void Self::UpdateRobotTorsoInfo(const salt::Matrix& pose)

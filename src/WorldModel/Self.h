@@ -12,6 +12,16 @@ class Self : public Player
     // The robot type with the toe joints "lle7" and "rle7".
     static constexpr int TOE_ROBOT_TYPE = 4;
 
+    // Which way the robot lies, or upright.
+    enum BodyState
+    {
+        Upright,
+        OnBack,
+        OnBelly,
+        OnLeftSide,
+        OnRightSide
+    };
+
     Self();
     ~Self() override;
 
@@ -34,6 +44,7 @@ class Self : public Player
     void UpdateRobotMatrix(const salt::Matrix& pose);
     void UpdateRobotTorsoInfo(const salt::Matrix& pose);
     void UpdateRobotCoM();
+    void UpdateBodyState();
     void SetTorsoYawAngle(const salt::Matrix& pose);
     // yaw in degrees, as SetTorsoYawAngle stored it.
     void SetTorsoPitchAngle(const salt::Matrix& pose, float yaw);
@@ -48,6 +59,11 @@ class Self : public Player
     float GetTorsoYawAngleByGyro() const;
     salt::Vector3f GetRobotCoM() const;
     salt::Vector3f GetAcceleration() const;
+
+    // How the robot lies at the last update, renewed with every perception whether the robot localises or
+    // not: by this cycle's accelerometer reading (gravity), and by pitch and roll, which are renewed only
+    // while the robot localises, where gravity is unclear.
+    BodyState GetBodyState() const;
 
     bool onMyback() const;
     bool onMyBelly() const;
@@ -84,4 +100,7 @@ class Self : public Player
     float torsoYawByGyro;            // degrees
     salt::Vector3f walkingDs;        // m, step displacement reported by the walking engine
     double walkingRotation;          // degrees, step rotation reported by the walking engine
+
+  private:
+    BodyState bodyState;
 };

@@ -34,7 +34,7 @@ TEST_P(GetupFromLyingTest, GetsUpAndReturnsToStanding)
 {
     LyingCase const& c = GetParam();
     StartControl(c.solution, "0");
-    self().torsoPitch = c.pitch;
+    LieAtPitch(c.pitch);
     request.actionID = ActionRequest::getup;
     Cycle();
     EXPECT_EQ(State(), NaoActionControl::GettingUp);
@@ -87,7 +87,7 @@ class UprightGetupTest : public ActionControlBench, public ::testing::WithParamI
 TEST_P(UprightGetupTest, UprightRobotIsNeverHeldBusy)
 {
     StartControl(GetParam(), "0");
-    self().torsoPitch = 0.0f;
+    LieAtPitch(0.0f);
     request.actionID = ActionRequest::getup;
     for (int cycle = 0; cycle < 3; ++cycle)
     {

@@ -34,6 +34,13 @@ Self& MotionFixture::self() const
     return StaticModule<WorldModel>::getInstance().getSelf();
 }
 
+void MotionFixture::LieAtPitch(float pitch) const
+{
+    self().acceleration = salt::Vector3f(0.0f, 0.0f, 0.0f);
+    self().torsoPitch = pitch;
+    self().UpdateBodyState();
+}
+
 Nao& MotionFixture::nao() const
 {
     return *StaticModule<Nao>::getInstancePtr();

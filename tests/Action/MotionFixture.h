@@ -24,6 +24,9 @@ class MotionFixture : public ::testing::Test
     void Start(kestro::test::TestConfig const& config = MotionConfig());
 
     Self& self() const;
+    // The robot lies at this torso pitch (degrees) with no accelerometer reading, so that the pitch tells
+    // how it lies.
+    void LieAtPitch(float pitch) const;
     Nao& nao() const;
     void NextCycle() const;
     std::string actionLog() const { return mActionLog.str(); }

@@ -40,6 +40,7 @@ class NaoGetupEngineTest : public GetupEngineFixture<NaoGetupEngine>
     {
         self().acceleration = salt::Vector3f(0.0f, accelerationY, 0.0f);
         self().torsoPitch = pitch;
+        self().UpdateBodyState();
     }
 
     // Lying on the belly, each pose's joint is set in turn until the last pose has begun.

@@ -38,6 +38,7 @@ class NaoGetupKeyFramesTest : public OneEngineFixture<NaoGetupEngine, GetupEngin
     {
         self().acceleration = salt::Vector3f(0.0f, accelerationY, 0.0f);
         self().torsoPitch = pitch;
+        self().UpdateBodyState();
     }
 
     // rad/s that the cell's rule gives from the joint's present angle.

@@ -65,15 +65,26 @@ TEST_F(TeamGetupEngineTest, TorsoPitchChoosesTheSequence)
     for (const Case& c : cases)
     {
         NewEngine();
-        self().torsoPitch = c.pitch;
+        LieAtPitch(c.pitch);
         EXPECT_EQ(Call(), c.busy) << c.pitch;
         EXPECT_EQ(engine->GetLyingState(), c.lyingState) << c.pitch;
     }
 }
 
+// The pitch is renewed only while the robot localises; a robot that rolled from its back onto its belly
+// gets up off the belly.
+TEST_F(TeamGetupEngineTest, GravityOutweighsAStalePitch)
+{
+    self().torsoPitch = -70.0f;
+    self().acceleration = salt::Vector3f(0.0f, -9.8f, 0.0f);
+    self().UpdateBodyState();
+    EXPECT_TRUE(Call());
+    EXPECT_EQ(engine->GetLyingState(), Kestro3DGetupEngine::OnBelly);
+}
+
 TEST_F(TeamGetupEngineTest, UprightRobotIsNeverHeldBusy)
 {
-    self().torsoPitch = 0.0f;
+    LieAtPitch(0.0f);
     for (int call = 0; call < 3; ++call)
     {
         EXPECT_FALSE(Call()) << call;
@@ -87,15 +98,15 @@ TEST_F(TeamGetupEngineTest, UprightRobotIsNeverHeldBusy)
     EXPECT_EQ(Count(actionLog(), "On my Side!!!!"), 3);
 
     // Also after a completed get-up.
-    self().torsoPitch = 70.0f;
+    LieAtPitch(70.0f);
     RunToEnd();
-    self().torsoPitch = 0.0f;
+    LieAtPitch(0.0f);
     EXPECT_FALSE(Call());
 }
 
 TEST_F(TeamGetupEngineTest, BellySequencePassesEachPoseOnceItsJointsAreThere)
 {
-    self().torsoPitch = 70.0f;
+    LieAtPitch(70.0f);
     const std::vector<int> phases = RunToEnd();
     ASSERT_LT(phases.size(), 2000u) << "the sequence never ended";
     EXPECT_EQ(Distinct(phases), (std::vector<int>{0, 1, 2, 3, 4, 5}));
@@ -115,10 +126,10 @@ TEST_F(TeamGetupEngineTest, BellySequencePassesEachPoseOnceItsJointsAreThere)
 
 TEST_F(TeamGetupEngineTest, BackSequencePassesEachPoseOnceItsJointsAreThere)
 {
-    self().torsoPitch = -70.0f;
+    LieAtPitch(-70.0f);
     EXPECT_TRUE(Call());
     // Rolled onto the side meanwhile: the sequence chosen at the start runs on.
-    self().torsoPitch = 0.0f;
+    LieAtPitch(0.0f);
     const std::vector<int> phases = RunToEnd();
     ASSERT_LT(phases.size(), 2000u) << "the sequence never ended";
     EXPECT_EQ(Distinct(phases), (std::vector<int>{0, 1, 2, 3, 4}));
@@ -153,7 +164,7 @@ TEST_F(TeamGetupEngineTest, EachPoseCommandsItsKeyFrame)
         {
             angles[joint] = 0.0f;
         }
-        self().torsoPitch = pitch;
+        LieAtPitch(pitch);
         int seen = -1;
         bool busy = true;
         while (busy)
@@ -193,7 +204,7 @@ TEST_F(TeamGetupEngineTest, VelocityRuleScalesInsideTheLimitAndClampsOutside)
         {12, 179.0f, salt::gDegToRad(-30.0f) * 10.0f}, // llj1 0/30 from 179
         {12, -179.0f, salt::gDegToRad(30.0f) * 10.0f},
     };
-    self().torsoPitch = 70.0f;
+    LieAtPitch(70.0f);
     for (const Case& c : cases)
     {
         NewEngine();
@@ -207,7 +218,7 @@ TEST_F(TeamGetupEngineTest, VelocityRuleScalesInsideTheLimitAndClampsOutside)
 
 TEST_F(TeamGetupEngineTest, PosesAlreadyHeldArePassedInTheSameCall)
 {
-    self().torsoPitch = -70.0f;
+    LieAtPitch(-70.0f);
     EXPECT_TRUE(Call());
     // Every joint that the first back pose watches is there now.
     SetAngleDeg(4, -90.0f);
@@ -234,7 +245,7 @@ TEST_F(TeamGetupEngineTest, PosesAlreadyHeldArePassedInTheSameCall)
 
 TEST_F(TeamGetupEngineTest, SecondBackPoseEndsOnlyBeyond93Degrees)
 {
-    self().torsoPitch = -70.0f;
+    LieAtPitch(-70.0f);
     EXPECT_TRUE(Call());
     SetAngleDeg(4, -90.0f);
     EXPECT_TRUE(Call());

@@ -71,6 +71,43 @@ TEST_F(OwnBodyState, TorsoAnglesAndFallTests)
     }
 }
 
+// Gravity tells how the robot lies; the pose's pitch and roll, renewed only while it localises, only where
+// the reading is unclear.
+TEST_F(OwnBodyState, GravityThenThePoseTellHowTheRobotLies)
+{
+    struct Case
+    {
+        char const* name;
+        salt::Vector3f acceleration; // m/s^2, torso frame (x right, y forward, z up)
+        float pitch, roll;           // degrees, of the last pose
+        Self::BodyState state;
+    };
+    const salt::Vector3f none(0, 0, 0); // in the air, or a reading lost
+    const Case cases[] = {
+        {"upright", {0, 0, 9.8f}, 0, 0, Self::Upright},
+        {"on the back", {0, 9.8f, 0}, -70, 0, Self::OnBack},
+        {"on the belly", {0, -9.8f, 0}, 70, 0, Self::OnBelly},
+        {"on the left side", {9.8f, 0, 0}, 0, -75, Self::OnLeftSide},
+        {"on the right side", {-9.8f, 0, 0}, 0, 75, Self::OnRightSide},
+        {"rolled onto the belly, the pose still on the back", {0, -9.8f, 0}, -70, 0, Self::OnBelly},
+        {"got up, the pose still on the back", {0, 0, 9.8f}, -70, 0, Self::Upright},
+        {"rolled onto a side, the pose still on the belly", {-9.8f, 0, 0}, 70, 0, Self::OnRightSide},
+        {"no reading, the pose on the back", none, -70, 0, Self::OnBack},
+        {"half tilted, the pose on the belly", {0, -6.9f, 6.9f}, 65, 0, Self::OnBelly},
+        {"no reading, the pose on the left side", none, 0, -75, Self::OnLeftSide},
+        {"no reading, the pose on the right side", none, 0, 75, Self::OnRightSide},
+        {"no reading, the pose upright", none, 10, 20, Self::Upright},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        self.UpdateRobotTorsoInfo(Pose(0, c.pitch, c.roll));
+        self.acceleration = c.acceleration;
+        self.UpdateBodyState();
+        EXPECT_EQ(c.state, self.GetBodyState());
+    }
+}
+
 TEST_F(OwnBodyState, GyroPitchIsIntegratedOverCycles)
 {
     self.setGyroAngularVel(0, 50.0f);
@@ -152,6 +189,10 @@ TEST(OwnBodyStateWithRobot, EachUpdateCountsACycleAndTakesThePose)
     self.UpdateRobotMatrix(pose);
     EXPECT_EQ(2, self.CurrentCycle);
     EXPECT_EQ(salt::Vector3f(-3, 2, 0.35f), self.pos);
+    // Each update renews the body state, whatever the pose.
+    self.acceleration = salt::Vector3f(0, -9.8f, 0);
+    self.UpdateRobotMatrix(pose);
+    EXPECT_EQ(Self::OnBelly, self.GetBodyState());
     EXPECT_NEAR(90.0f, self.GetTorsoYawAngle(), 1e-3f);
     // The centre of mass comes back from the robot frame into the agent frame.
     const salt::Vector3f robotCoM = StaticModule<Nao>::getInstance().GetRobotCoM();
