@@ -5,12 +5,12 @@ times faster than real time. The robot and the ball are set up through the monit
 measures comes from the monitor's scene graph (the true poses), never from the agent's belief."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
 import time
 from pathlib import Path
-from xml.etree import ElementTree
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO_ROOT / "tools" / "match"))
@@ -52,16 +52,29 @@ class Recorder:
         self.samples.append(Sample(state.game_time, state.ball, state.torsos.get((SIDE, UNUM))))
 
 
+def key_span(xml, path):
+    """(begin, end) of the text of the element at path ("Kestro/Module/BehaviorControl"); each step is
+    looked for inside the element of the step before."""
+    begin, end = 0, len(xml)
+    for step in path.strip("/").split("/"):
+        element = re.compile(rf"<{re.escape(step)}>(.*?)</{re.escape(step)}>", re.DOTALL).search(xml, begin, end)
+        if element is None:
+            raise KeyError(f"no key {path} in the configuration")
+        begin, end = element.span(1)
+    if "<" in xml[begin:end]:
+        raise KeyError(f"{path} holds elements, not a value")
+    return begin, end
+
+
+def get_key(xml, path):
+    begin, end = key_span(xml, path)
+    return xml[begin:end]
+
+
 def set_key(xml, path, value):
-    """xml with the text of the element at path ("Kestro/Module/BehaviorControl") replaced by value."""
-    parser = ElementTree.XMLParser(target=ElementTree.TreeBuilder(insert_comments=True))
-    root = ElementTree.fromstring(xml, parser=parser)
-    steps = path.strip("/").split("/")
-    element = root.find("/".join(steps[1:])) if steps[0] == root.tag else None
-    if element is None or len(element):
-        raise KeyError(f"no key {path} in the configuration")
-    element.text = str(value)
-    return ElementTree.tostring(root, encoding="unicode")
+    """xml with the value at path replaced; the rest of the text stays as it was."""
+    begin, end = key_span(xml, path)
+    return xml[:begin] + str(value) + xml[end:]
 
 
 class Trial:

@@ -3,6 +3,7 @@
 import gzip
 import math
 import sys
+import tempfile
 import unittest
 from pathlib import Path
 
@@ -12,6 +13,7 @@ sys.path.insert(0, str(ROOT / "tools" / "match"))
 
 import drills  # noqa: E402
 import figures  # noqa: E402
+import optimise  # noqa: E402
 from drill_scene import Recorder, Sample, set_key  # noqa: E402
 from monitor import MonitorStream  # noqa: E402
 
@@ -132,9 +134,54 @@ class ConfigurationEdit(unittest.TestCase):
         self.assertIn("<Type0><WalkingEngine><OtherPlayer><Tc>0.14</Tc>", xml)
         self.assertIn("<Type1><WalkingEngine><OtherPlayer><Tc>0.16</Tc>", xml)
 
-    def test_a_missing_key_is_an_error(self):
-        with self.assertRaises(KeyError):
-            set_key(self.XML, "Kestro/RobotType/Type5/WalkingEngine/OtherPlayer/Tc", 0.16)
+    def test_a_missing_key_or_one_that_holds_elements_is_an_error(self):
+        for path in ["Kestro/RobotType/Type5/WalkingEngine/OtherPlayer/Tc", "Kestro/Module/Tc",
+                     "Kestro/RobotType/Type1/WalkingEngine"]:
+            with self.subTest(path=path), self.assertRaises(KeyError):
+                set_key(self.XML, path, 0.16)
+
+
+class Optimiser(unittest.TestCase):
+    def test_a_parameter_maps_the_unit_range_onto_its_own_and_refuses_a_bad_one(self):
+        p = optimise.Parameter("WalkingEngine/OtherPlayer/Tc=0.1:0.3")
+        self.assertAlmostEqual(p.value(0.5), 0.2)
+        self.assertAlmostEqual(p.value(1.7), 0.3)
+        self.assertAlmostEqual(p.unit(0.15), 0.25)
+        self.assertEqual(p.key(4), "Kestro/RobotType/Type4/WalkingEngine/OtherPlayer/Tc")
+        for bad in ["Tc", "Tc=0.3:0.1", "Tc=a:b", "Tc=0.1:inf", "Tc=0.1"]:
+            with self.subTest(bad=bad), self.assertRaises(SystemExit):
+                optimise.Parameter(bad)
+
+    def test_falls_and_second_attempts_cost_more_than_speed_gains(self):
+        fast_fall = optimise.drill_cost("walk", {"speed": 0.9, "falls": 1})
+        slow = optimise.drill_cost("walk", {"speed": 0.5, "falls": 0})
+        self.assertLess(slow, fast_fall)
+        once = optimise.drill_cost("getup_back", {"time": 2.0, "attempts": 1})
+        twice = optimise.drill_cost("getup_back", {"time": 2.0, "attempts": 2})
+        never = optimise.drill_cost("getup_back", {"time": None, "attempts": 1})
+        self.assertLess(once, twice)
+        self.assertLess(once, never)
+        self.assertEqual(optimise.drill_cost("kick", {"error": "no server"}), optimise.FAILED_TRIAL_COST)
+
+    def test_a_saved_search_goes_on_where_it_stopped(self):
+        def generation(search):
+            candidates = search.candidates()
+            search.cma.tell([(x, float(sum(x))) for x in candidates])
+            search.generation += 1
+            return [list(x) for x in candidates]
+
+        with tempfile.TemporaryDirectory() as folder:
+            path = Path(folder) / "type1.pickle"
+            running = optimise.Search(path, [0.3, 0.6], 4, seed=7)
+            first = generation(running)
+            running.best = (0.5, first[0])
+            running.save()
+            resumed = optimise.Search(path, [0.9, 0.9], 4, seed=99)
+            self.assertEqual((resumed.generation, resumed.best[0], resumed.seed), (1, 0.5, 7))
+            self.assertEqual(generation(resumed), generation(running))
+            # The same seed and start give the same first generation.
+            again = optimise.Search(Path(folder) / "fresh.pickle", [0.3, 0.6], 4, seed=7)
+            self.assertEqual(generation(again), first)
 
 
 if __name__ == "__main__":
