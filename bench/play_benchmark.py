@@ -12,7 +12,7 @@ match.
 
     bench/play_benchmark.py [--seconds 300] [--self-seconds 90] [--out FOLDER] [--no-verdict]
 
-It builds build/release's kestro3d first (--binary plays another), keeps a run folder (build/matches/
+It builds build/release's kestro3d first (KESTRO_JOBS=N limits the build's jobs; --binary plays another), keeps a run folder (build/matches/
 <date-time>-benchmark, or --out) with each match's players' output and logs, server log, monitor stream,
 figures, picture and replay page, and ends with a verdict against the targets: exit status 1 when one is
 missed or a match stopped early (--no-verdict only prints the figures).
@@ -49,7 +49,6 @@ SPEED_WINDOW = 0.5  # s over which a walking speed is measured
 TELEPORT_SPEED = 2.0  # m/s: faster than any walk; the server moved the robot
 POLL = 0.05  # s
 HALF_TIME = 300.0  # s of game time
-BUILD_JOBS = 6  # at most, when it builds the agent itself
 
 
 class Frame:
@@ -377,8 +376,8 @@ def build_agent():
     print('building kestro3d in %s (its output: %s)' % (build, log), flush=True)
     with open(log, 'w') as output:
         for command in (['cmake', '-S', ROOT, '-B', build, '-DCMAKE_BUILD_TYPE=RelWithDebInfo'],
-                        ['cmake', '--build', build, '-j', str(min(BUILD_JOBS, os.cpu_count() or 1)), '--target',
-                         'kestro3d']):
+                        ['cmake', '--build', build, '-j', os.environ.get('KESTRO_JOBS') or str(os.cpu_count() or 1),
+                         '--target', 'kestro3d']):
             try:
                 done = subprocess.run(command, stdout=output, stderr=subprocess.STDOUT).returncode == 0
             except OSError as problem:
