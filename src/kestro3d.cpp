@@ -1,5 +1,6 @@
 #include <csignal>
 #include <iostream>
+#include <string>
 
 #include "Agent/BaseAgent.h"
 #include "Agent/Startup.h"
@@ -22,7 +23,9 @@ int reportEnding(BaseAgent const& agent, Net const& simulator)
     FieldInfo const& field = model.getFieldInfo();
     if (agent.IsRefused())
     {
-        std::cerr << "the simulator refused player " << model.getSelf().GetUnum() << " of team "
+        int const unum = model.getSelf().GetUnum();
+        std::cerr << "the simulator refused "
+                  << (unum == 0 ? std::string("a player") : "player " + std::to_string(unum)) << " of team "
                   << field.ourTeamName << ": the number is taken or the team is full" << std::endl;
         return 1;
     }

@@ -227,7 +227,8 @@ std::string scanCommandLine(int argc, char** argv)
                       << std::endl;
         }
     }
-    return team + number;
+    // "Kestro3D1" and "1" would otherwise read as "Kestro3D" and "11".
+    return team.empty() || number.empty() ? team + number : team + "_" + number;
 }
 
 void openLogs(std::string const& suffix)

@@ -21,7 +21,7 @@ void requireConfiguration(XMLParser const& config);
 void initStaticModules(int argc, char** argv);
 
 // Applies the options to the links and the agent, and returns the log-file suffix: the team name of
-// "-t", then the number of "-u", each when given. Ends the process
+// "-t" and the number of "-u", each when given, joined by "_" when both are. Ends the process
 // after the usage text for "--help" or a "--host" without its value (status 0), and for a "-u" or "-t"
 // without a value after '=' or whose value is no uniform number from 1 to 11 or no plain team name, or a
 // "--type=" whose value is no robot type from 0 to 4 (status 1). "--sync" ends every message to the

@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AgentProcess.h"
 #include "FakeSimulator.h"
@@ -146,18 +147,34 @@ TEST(AgentCycle, SimulatorClosingAfterTheGameIsOverEndsWithStatusZero)
 // names a side in its game state; the player would stand on as a ghost.
 TEST(AgentCycle, InitThatBringsNoSideEndsAsRefused)
 {
-    FakeSimulator simulator;
-    simulator.setReplier(answerEachInit("(time (now 1.00))(GS (t 0.00) (pm BeforeKickOff))"));
-    TempFolder folder;
-    writeConfig(folder, simulator);
-    AgentProcess agent(folder, {"-u=3", "-t=Blue"});
+    struct Case
+    {
+        std::vector<std::string> args;
+        char const* line;
+        std::size_t frames; // the scene, the eight inits and the answer to the last init's message, if any
+    } const cases[] = {
+        {{"-u=3", "-t=Blue"},
+         "the simulator refused player 3 of team Blue: the number is taken or the team is full\n",
+         10},
+        // A twelfth player asks for no number, and has no place to beam to.
+        {{"-t=Blue"},
+         "the simulator refused a player of team Blue: the number is taken or the team is full\n",
+         9},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        FakeSimulator simulator;
+        simulator.setReplier(answerEachInit("(time (now 1.00))(GS (t 0.00) (pm BeforeKickOff))"));
+        TempFolder folder;
+        writeConfig(folder, simulator);
+        AgentProcess agent(folder, c.args);
 
-    ProgramResult const result = agent.wait(1000ms);
-    expectEnd(result, simulator, 1,
-              "the simulator refused player 3 of team Blue: the number is taken or the team is full\n");
-    // The scene, the eight inits and the answer to the last init's message.
-    EXPECT_TRUE(simulator.waitForDisconnect());
-    EXPECT_EQ(simulator.frames().size(), 10u);
+        ProgramResult const result = agent.wait(1000ms);
+        expectEnd(result, simulator, 1, c.line);
+        EXPECT_TRUE(simulator.waitForDisconnect());
+        EXPECT_EQ(simulator.frames().size(), c.frames);
+    }
 }
 
 TEST(AgentCycle, SimulatorClosingDuringInitEndsTheAgent)

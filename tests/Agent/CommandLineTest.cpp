@@ -250,11 +250,11 @@ TEST(CommandLineTest, TeamNameAndUniformNumberNameTheLogs)
         char const* teamLine;
     };
     Case const cases[] = {
-        {{"-u=5", "-t=Blue"}, "Logs/MainLogBlue5.log", "uninum = Blue\n"},
-        {{"-t=Blue", "-u=5"}, "Logs/MainLogBlue5.log", "uninum = Blue\n"},
+        {{"-u=5", "-t=Blue"}, "Logs/MainLogBlue_5.log", "uninum = Blue\n"},
+        {{"-t=Blue", "-u=5"}, "Logs/MainLogBlue_5.log", "uninum = Blue\n"},
         {{"-u=11"}, "Logs/MainLog11.log", nullptr},
         {{"-t=Blue"}, "Logs/MainLogBlue.log", "uninum = Blue\n"},
-        {{"-u=1", "-t=Team_15-chars-x"}, "Logs/MainLogTeam_15-chars-x1.log", "uninum = Team_15-chars-x\n"},
+        {{"-u=1", "-t=Team_15-chars-x"}, "Logs/MainLogTeam_15-chars-x_1.log", "uninum = Team_15-chars-x\n"},
     };
     for (Case const& c : cases)
     {
@@ -283,14 +283,14 @@ TEST(CommandLineTest, FailedStartKeepsTheEarlierLog)
         ProgramResult const played = playBriefly(folder, simulator, {"-u=5", "-t=Blue"});
         ASSERT_TRUE(played.exited) << played.err;
     }
-    std::string const earlier = folder.read("Logs/MainLogBlue5.log");
+    std::string const earlier = folder.read("Logs/MainLogBlue_5.log");
     ASSERT_TRUE(contains(earlier, "All static modules are initialized.")) << earlier;
     RefusingPort nobody;
     folder.writeConfig(configFor(nobody.port()));
     ProgramResult const failed = runAgent(folder, {"-u=5", "-t=Blue"});
     ASSERT_TRUE(failed.exited);
     EXPECT_EQ(failed.exitCode, 1);
-    std::string const now = folder.read("Logs/MainLogBlue5.log");
+    std::string const now = folder.read("Logs/MainLogBlue_5.log");
     EXPECT_EQ(now.rfind(earlier, 0), 0u) << now;
     EXPECT_GT(now.size(), earlier.size());
 }

@@ -168,7 +168,7 @@ TEST_F(MotionEndToEnd, PlayOnWalkRequestsMoveTheLegs)
             ++movingCycles;
         }
     }
-    std::string const log = mFolder.read("Logs/ActionLogProbeA3.log");
+    std::string const log = mFolder.read("Logs/ActionLogProbeA_3.log");
     EXPECT_NE(log.find("Action Type :walk"), std::string::npos);
     EXPECT_GE(movingCycles, static_cast<int>(kFirstKickIn - kFirstPlayOn) * 9 / 10);
 }

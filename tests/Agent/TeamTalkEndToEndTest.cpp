@@ -159,7 +159,7 @@ TEST(TeamTalkEndToEnd, PlayerOneReportsByScheduleAndPlayerThreeHearsItself)
         EXPECT_EQ(frame.find("(say "), std::string::npos) << frame;
     }
 
-    const std::string log = listenerFolder.read("Logs/ActionLogProbeA3.log");
+    const std::string log = listenerFolder.read("Logs/ActionLogProbeA_3.log");
     EXPECT_NE(log.find("Hear Successful!"), std::string::npos);
     expectAt(loggedPosition(log, "Hearing: selfpos: "), report.targetPos, "heard own position");
     // Unable to localise, player 3 takes the heard positions of itself and the ball.

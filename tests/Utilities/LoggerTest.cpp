@@ -229,8 +229,8 @@ TEST_F(LogFileTest, PathThatIsNoPlainFileIsRefusedAndLeftAlone)
 // Two players of one name, or a duplicate number, must not interleave their lines in one file.
 TEST_F(LogFileTest, FileHeldByAnotherProcessGivesWayToTheNextName)
 {
-    mFolder.write("Logs/MainLogBlue5.log", "");
-    int const held = open("Logs/MainLogBlue5.log", O_WRONLY);
+    mFolder.write("Logs/MainLogBlue_5.log", "");
+    int const held = open("Logs/MainLogBlue_5.log", O_WRONLY);
     ASSERT_GE(held, 0);
     pid_t const other = fork();
     ASSERT_GE(other, 0);
@@ -241,7 +241,7 @@ TEST_F(LogFileTest, FileHeldByAnotherProcessGivesWayToTheNextName)
         _exit(0);
     }
     // The other process has taken the lock once its own attempt in this process fails.
-    int probe = open("Logs/MainLogBlue5.log", O_WRONLY);
+    int probe = open("Logs/MainLogBlue_5.log", O_WRONLY);
     while (flock(probe, LOCK_EX | LOCK_NB) == 0)
     {
         flock(probe, LOCK_UN);
@@ -249,17 +249,17 @@ TEST_F(LogFileTest, FileHeldByAnotherProcessGivesWayToTheNextName)
     }
     close(probe);
     {
-        LogFile second("./Logs/MainLogBlue5.log", false);
+        LogFile second("./Logs/MainLogBlue_5.log", false);
         second << "second" << std::endl;
-        LogFile third("./Logs/MainLogBlue5.log", false);
+        LogFile third("./Logs/MainLogBlue_5.log", false);
         third << "third" << std::endl;
     }
     kill(other, SIGKILL);
     waitpid(other, nullptr, 0);
     close(held);
-    EXPECT_EQ(contents("Logs/MainLogBlue5.log"), "");
-    EXPECT_EQ(contents("Logs/MainLogBlue5-2.log"), "second\n");
-    EXPECT_EQ(contents("Logs/MainLogBlue5-3.log"), "third\n");
+    EXPECT_EQ(contents("Logs/MainLogBlue_5.log"), "");
+    EXPECT_EQ(contents("Logs/MainLogBlue_5-2.log"), "second\n");
+    EXPECT_EQ(contents("Logs/MainLogBlue_5-3.log"), "third\n");
 }
 
 TEST_F(LogFileTest, FullLogStopsWithOneLineAtItsLimit)

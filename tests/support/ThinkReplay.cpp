@@ -102,6 +102,11 @@ std::string const& ThinkReplay::think(std::size_t k)
     return mAgent->Think(mMessages.at(k));
 }
 
+std::string const& ThinkReplay::think(std::string const& message)
+{
+    return mAgent->Think(message);
+}
+
 void ThinkReplay::update(std::size_t k)
 {
     StaticModule<WorldModel>::getInstance().Update(mMessages.at(k));

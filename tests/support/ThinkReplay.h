@@ -45,6 +45,8 @@ class ThinkReplay
     std::vector<std::string> const& messages() const;
     // The agent's answer to message k.
     std::string const& think(std::size_t k);
+    // Its answer to any message, for replays that change the recorded ones.
+    std::string const& think(std::string const& message);
     // Only the world model's update of message k, as Think starts it.
     void update(std::size_t k);
 
