@@ -286,6 +286,24 @@ TEST_F(ActionControlTest, BusyEngineHoldsItsStateAndTheWalkRequestIsRemembered)
     EXPECT_NEAR(self().walkingDs.y(), 0.0015f, 1e-7f);
 }
 
+// Behaviour plans with what the walking engine reports: its limits, the step it walks and whether it has
+// reached the request.
+TEST_F(ActionControlTest, ReportsTheWalkingEnginesStepAndLimits)
+{
+    request.actionID = ActionRequest::walk;
+    request.walkRequest.translation = salt::Vector2f(0.06f, 0.0f);
+    request.walkRequest.rotation = 0.0;
+    Cycle();
+    EXPECT_FLOAT_EQ(info.walkLimits.maxForward, WalkLimits{}.maxForward);
+    EXPECT_FALSE(info.walkRequestTaken);
+    EXPECT_NEAR(info.walkedStep.translation.x(), 0.0015f, 1e-7f);
+    // A step within one cycle's ramp is reached at once.
+    request.walkRequest.translation = salt::Vector2f(0.001f, 0.0f);
+    Cycle();
+    EXPECT_TRUE(info.walkRequestTaken);
+    EXPECT_EQ(info.walkedStep.translation, request.walkRequest.translation);
+}
+
 TEST_F(ActionControlTest, HeadJointsFollowTheHeadRequest)
 {
     request.actionID = ActionRequest::kick; // no kick engine: nothing else moves

@@ -121,6 +121,23 @@ TEST_F(NaoHeadControlTest, HandModeKeepsLookForwardZeroesAndUnknownTypesAreRejec
     EXPECT_FLOAT_EQ(h.pitch, 0.0f);
 }
 
+// A held look wins over the mode's angles for its cycle, and the mode's own path goes on beneath it.
+TEST_F(NaoHeadControlTest, AHeldLookOutlastsTheModeForItsCycleOnly)
+{
+    mRequest.hold = true;
+    mRequest.holdYaw = -20.0f;
+    mRequest.holdPitch = -45.0f;
+    Head h = cycle(HeadMotionRequest::LookLeft, noBall);
+    EXPECT_FLOAT_EQ(h.yaw, -20.0f);
+    EXPECT_FLOAT_EQ(h.pitch, -45.0f);
+
+    mRequest.hold = false;
+    h = cycle(HeadMotionRequest::LookLeft, noBall);
+    const float first = 120.0f / 12.0f;
+    EXPECT_NEAR(h.yaw, first + (120.0f - first) / 12.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(h.pitch, 0.0f);
+}
+
 TEST_F(NaoHeadControlTest, LookLeftAndRightCoverATwelfthOfTheWayPerCycle)
 {
     float expected = 0.0f;
