@@ -209,8 +209,11 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void forward1SetPiece();
 
     Bearing bearingTo(salt::Vector2f destination, float minDistance) const;
-    // translation as the walking engine reads it (x forward, y to the right), rotation in degrees.
+    // translation as the walking engine reads it (x forward, y to the right), rotation in degrees; the step
+    // keeps clear of the robots around.
     void writeWalk(salt::Vector2f translation, double rotation);
+    // The step (walk frame) slowed or turned aside where it heads at a robot seen lately close by.
+    salt::Vector2f keepClearOfRobots(salt::Vector2f translation) const;
     // The walk of the skills that steer by a bearing: step in the agent frame (x forward, y left), scaled
     // into the engine's axes and clamped to 0.1 m forward and 0.05 m sideways; turn in degrees, clamped to
     // +-turnLimit.

@@ -52,6 +52,18 @@ constexpr float kTurnSpeed = 0.4f;
 constexpr float kTurnStepToWalk = 1.2f; // walk units per m of the local step
 constexpr float kTurnLimit = 10.0f;     // deg
 
+// Every walk keeps off the robots around, own and opponent. The server calls charging on a robot that meets
+// another at 0.4 m/s or more while the other is nearer the ball, and walking into a robot that is getting up
+// kicks it back down. Within kSlowRadius the step toward a robot is held to kCreepStep (about 0.15 m/s; the
+// walking engine eases a full step down to it in about 1 s, some 0.4 m), and within the keep-off radius
+// there is none: the walk slides past on the side it was heading to.
+constexpr float kSlowRadius = 1.0f;        // m between torsos, field plane
+constexpr float kKeepOffUpright = 0.35f;   // m: two torsos touch at about 0.25 m
+constexpr float kKeepOffDown = 0.8f;       // m: the legs and arms of a robot getting up reach out this far
+constexpr float kCreepStep = 0.04f;        // walk units toward the robot
+constexpr int kObstacleMemoryCycles = 150; // a robot seen in the last 3 s: close by, it leaves the view
+constexpr float kTowardTolerance = 1e-4f;  // walk units
+
 // GoToBallToTargetLine: the point behind the ball and to the agent's side of it.
 constexpr float kBehindTargetLine = 0.4f;  // m along x and y of the field frame
 constexpr float kTargetLineReached = 0.1f; // m
@@ -77,8 +89,57 @@ Kestro3DBehaviorControl::Bearing Kestro3DBehaviorControl::bearingTo(salt::Vector
     return b;
 }
 
+salt::Vector2f Kestro3DBehaviorControl::keepClearOfRobots(salt::Vector2f translation) const
+{
+    // In the agent frame (x forward, y left).
+    salt::Vector2f step = AgentToWalkFrame(translation);
+    if (step.Length() < kTowardTolerance)
+    {
+        return translation;
+    }
+    WorldModel& wm = world();
+    int const ownUnum = wm.getSelf().GetUnum();
+    float const minStep = mInterfaces.actionInfo.walkLimits.minStep;
+    for (int index = 0; index < 2 * WorldModel::TEAM_SIZE; ++index)
+    {
+        bool const mate = index < WorldModel::TEAM_SIZE;
+        Player& robot = mate ? wm.getTmm(index) : wm.getOpp(index - WorldModel::TEAM_SIZE);
+        if ((mate && robot.GetUnum() == ownUnum) || robot.CyclesSinceSeen() > kObstacleMemoryCycles)
+        {
+            continue;
+        }
+        salt::Vector2f const offset = BehaviorGeometry::toLocal(robot.pos.To2D(), selfPos(), torsoYaw());
+        float const distance = offset.Length();
+        bool const down = robot.GetState() == PS_LYING;
+        float const keepOff = down ? kKeepOffDown : kKeepOffUpright;
+        if (distance >= salt::gMax(kSlowRadius, keepOff + kKeepOffUpright) || distance < kTowardTolerance)
+        {
+            continue;
+        }
+        salt::Vector2f const toward = offset / distance;
+        float const along = step.Dot(toward);
+        float const allowed = distance <= keepOff ? 0.0f : kCreepStep;
+        if (along <= allowed)
+        {
+            continue;
+        }
+        // Passing on the side the step already leans to, on the left when it heads straight at the robot.
+        float const lean = toward.x() * step.y() - toward.y() * step.x();
+        step -= toward * (along - allowed);
+        if (allowed == 0.0f && step.Length() < minStep)
+        {
+            salt::Vector2f const left(-toward.y(), toward.x());
+            step = left * (lean >= 0.0f ? minStep : -minStep);
+        }
+        log() << "keep clear of " << (mate ? "teammate " : "opponent ") << robot.GetUnum() << " at "
+              << distance << " m: step " << step << std::endl;
+    }
+    return AgentToWalkFrame(step);
+}
+
 void Kestro3DBehaviorControl::writeWalk(salt::Vector2f translation, double rotation)
 {
+    translation = keepClearOfRobots(translation);
     ActionRequest& request = mInterfaces.actionRequest;
     request.actionID = ActionRequest::walk;
     request.walkRequest.translation = translation;

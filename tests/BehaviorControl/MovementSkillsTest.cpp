@@ -331,4 +331,65 @@ TEST(GoToPointAndTurnToTest, FarTargetsAreReachedRoundObstacles)
     scene.twin.behaviour.GoToPoint(salt::Vector2f(2.35f, -0.35f), 0.8);
     EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
 }
+
+// Every walk keeps off the robots around: toward one within 1 m it creeps (the server calls charging from
+// 0.4 m/s on), and within the keep-off radius (0.35 m upright, 0.8 m getting up) it slides past instead.
+struct ClearanceCase
+{
+    char const* name;
+    bool teammate;
+    bool lying;
+    float robotX, robotY;   // m, field frame; the agent stands at the origin facing +x
+    int unseenCycles;       // since the robot was last seen
+    float expectX, expectY; // translation as written: x forward, y to the right
+};
+
+void PrintTo(ClearanceCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ClearanceTable : public testing::TestWithParam<ClearanceCase>
+{
+};
+
+TEST_P(ClearanceTable, TheWalkKeepsOffTheRobot)
+{
+    ClearanceCase const& c = GetParam();
+    BehaviorScene scene;
+    scene.placeAgent(0, 0, 0);
+    Player& robot =
+        c.teammate ? scene.addTeammate(3, c.robotX, c.robotY) : scene.addOpponent(3, c.robotX, c.robotY);
+    if (c.lying)
+    {
+        // Head and feet at one height: the robot lies on the ground.
+        salt::Vector3f const at(c.robotX, c.robotY, 0.1f);
+        robot.SetHead(at, at);
+        robot.SetLeftFoot(at, at);
+        robot.SetRightFoot(at, at);
+        robot.renew();
+        ASSERT_EQ(robot.GetState(), PS_LYING);
+    }
+    for (int k = 0; k < c.unseenCycles; ++k)
+    {
+        robot.AgeSighting();
+    }
+    scene.main.behaviour.GoToPoint(salt::Vector2f(3, 0), 1.4);
+    expectWalk(scene.main.request, c.expectX, c.expectY, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, ClearanceTable,
+    testing::Values(ClearanceCase{"OpponentAheadCreeps", false, false, 0.7f, 0, 0, 0.04f, 0},
+                    ClearanceCase{"TeammateAheadCreeps", true, false, 0.7f, 0, 0, 0.04f, 0},
+                    ClearanceCase{"OpponentAtArmsLengthIsPassedOnTheLeft", false, false, 0.3f, 0, 0, 0,
+                                  -0.03f},
+                    ClearanceCase{"TeammateGettingUpIsKeptOffFarther", true, true, 0.7f, 0, 0, 0, -0.03f},
+                    // Only the share of the step toward the robot goes: the walk bends past it.
+                    ClearanceCase{"DiagonalBendsAway", false, false, 0.7f, 0.7f, 0,
+                                  0.12f - 0.0449f * 0.70711f, 0.0449f * 0.70711f},
+                    ClearanceCase{"BehindIsNoObstacle", false, false, -0.7f, 0, 0, 0.12f, 0},
+                    ClearanceCase{"BeyondOneMetreIsNoObstacle", false, false, 1.1f, 0, 0, 0.12f, 0},
+                    ClearanceCase{"UnseenForSecondsIsForgotten", false, false, 0.7f, 0, 200, 0.12f, 0}),
+    [](testing::TestParamInfo<ClearanceCase> const& p) { return std::string(p.param.name); });
 } // namespace
