@@ -51,6 +51,12 @@ bool ConvexHull::AddPolygon(const std::vector<salt::Vector3f>& polygon)
 void ConvexHull::Reset()
 {
     spareCorners.splice(spareCorners.end(), pointList);
+    // A merged hull gives back more corners than the one polygon that refills it takes: kept all, the
+    // spares of a hull that merges every cycle grew without end (about 50 bytes a message in a full match).
+    if (spareCorners.size() > kSpareCorners)
+    {
+        spareCorners.resize(kSpareCorners);
+    }
     Update();
 }
 

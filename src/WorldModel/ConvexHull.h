@@ -1,6 +1,7 @@
 // One obstacle polygon on the ground plane (x and y count, z is carried along).
 #pragma once
 
+#include <cstddef>
 #include <list>
 #include <vector>
 
@@ -48,6 +49,9 @@ class ConvexHull
     Corner YMinPoint() const;
 
   private:
+    // Spare corners a hull keeps: more than the largest area (the ball's octagon) ever takes.
+    static constexpr std::size_t kSpareCorners = 16;
+
     // Drops corners that repeat an earlier one in x and y; the wrapping needs distinct corners.
     void dropDuplicateCorners();
 
