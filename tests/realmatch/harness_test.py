@@ -458,5 +458,29 @@ class PlayArgumentsTest(unittest.TestCase):
                          "installs it)")
 
 
+class PlainRunTest(unittest.TestCase):
+    def setUp(self):
+        for number in (signal.SIGINT, signal.SIGTERM):
+            self.addCleanup(signal.signal, number, signal.getsignal(number))
+        self.folder = Path(tempfile.mkdtemp(prefix="kestro-plain-run-test-"))
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def test_a_player_that_cannot_connect_is_reported_and_the_run_fails_keeping_its_folder(self):
+        agent = self.folder / "kestro3d"
+        agent.write_text("#!/bin/sh\necho connecting\necho 'no simulator there' >&2\nexit 1\n")
+        agent.chmod(0o755)
+        out = self.folder / "run"
+        (closed,) = server.free_ports(1)
+        with mock.patch("sys.stdout", new_callable=io.StringIO) as printed:
+            status = play.main([str(agent), "2", "Blue", "127.0.0.2", "--monitor-port", str(closed), "--out", str(out)])
+        self.assertEqual(status, 1, printed.getvalue())
+        for unum in (1, 2):
+            self.assertIn(f"Blue player {unum} ended with status 1: no simulator there", printed.getvalue())
+            self.assertIn("no simulator there", (out / "Blue" / f"Blue-{unum}.out").read_text())
+        self.assertIn(f"no monitor stream at 127.0.0.2:{closed}", printed.getvalue())
+        self.assertTrue((out / "replay.html").is_file())
+        self.assertTrue((out / "Blue" / "Configs" / "configure.xml").is_file())
+
+
 if __name__ == "__main__":
     unittest.main()

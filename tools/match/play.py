@@ -314,7 +314,8 @@ class PlainRun:
             status = Status(lambda: (self.monitor.state, self.monitor.lock) if self.monitor else (None, None),
                             (run.team, "other side"))
             stack.callback(status.stop)
-            print(f"{run.players} players of {run.team} play on {run.host}:{run.agent_port}; their output and logs go "
+            players = f"{run.players} player{'s' if run.players > 1 else ''}"
+            print(f"{players} of {run.team} play on {run.host}:{run.agent_port}; their output and logs go "
                   f"to {folder}")
             while self.team.start_next():
                 time.sleep(SPACING)
@@ -344,7 +345,11 @@ def main(argv):
         return done.code
     if run.binary == CHECK_ONLY:
         return 0
-    run.folder.mkdir(parents=True, exist_ok=True)
+    try:
+        run.folder.mkdir(parents=True, exist_ok=True)
+    except OSError as problem:
+        print(f"scripts/play: no run folder at {run.folder}: {problem.strerror or problem}", file=sys.stderr)
+        return 2
     # Ctrl-C and SIGTERM end everything this script started, even when it was started with SIGINT ignored.
     signal.signal(signal.SIGINT, signal.default_int_handler)
     signal.signal(signal.SIGTERM, signal.default_int_handler)
