@@ -49,9 +49,16 @@ class Fanout:
                                          processes=True, dashboard_address=None)
             self.client = Client(self._cluster)
 
-    def run(self, jobs):
-        """jobs: (drill name, robot type, trial, binary, settings) tuples; the rows in the order given."""
+    def run(self, jobs, progress=None):
+        """jobs: (drill name, robot type, trial, binary, settings) tuples; the rows in the order given.
+        progress, when given, is called with the count of trials done and of all, about every tenth."""
+        from distributed import as_completed
+
         futures = [self.client.submit(run_trial, *job, pure=False) for job in jobs]
+        step = max(1, len(futures) // 10)
+        for done, _ in enumerate(as_completed(futures), start=1):
+            if progress is not None and (done % step == 0 or done == len(futures)):
+                progress(done, len(futures))
         return self.client.gather(futures)
 
     def close(self):

@@ -99,7 +99,7 @@ def main():
     jobs = [(n, t, k, args.binary, settings) for n in names for t in types for k in range(args.trials)]
     fanout = Fanout(args.scheduler, args.workers)
     try:
-        rows = fanout.run(jobs)
+        rows = fanout.run(jobs, lambda done, total: print(f"{done} of {total} trials played", flush=True))
     finally:
         fanout.close()
     out = Path(args.out)
