@@ -26,6 +26,7 @@ TEAM = "Drill"
 SIDE = "left"
 CONNECT_TIMEOUT = 20.0  # s of wall time for the robot to appear in the scene
 STALL_TIMEOUT = 20.0  # s of wall time without game time going on
+DONE_CHECK = 12  # monitor samples (about 0.5 s of game time) between two looks at whether a trial is done
 
 
 class Sample:
@@ -83,9 +84,10 @@ class Trial:
     setup: monitor commands sent once play is on, before the script starts (placing robot and ball), where
     "{z}" stands for the robot's torso height as the server created it;
     events: (seconds after the start, command) sent while the drill runs; settings: configuration key ->
-    value for this trial (e.g. a motion value of the robot's type)."""
+    value for this trial (e.g. a motion value of the robot's type); done(samples), when given, ends the trial
+    before its seconds once it holds."""
 
-    def __init__(self, binary, robot_type, script, seconds, setup=(), events=(), settings=None):
+    def __init__(self, binary, robot_type, script, seconds, setup=(), events=(), settings=None, done=None):
         self.binary = str(Path(binary).resolve())
         self.robot_type = robot_type
         self.script = script
@@ -93,6 +95,7 @@ class Trial:
         self.setup = list(setup)
         self.events = sorted(events)
         self.settings = dict(settings or {})
+        self.done = done
 
     def run(self, folder=None, record=None):
         """Plays the trial; returns the samples of play on, the first at the script's start. record, when
@@ -127,7 +130,18 @@ class Trial:
             for offset, command in self.events:
                 self._wait(lambda: monitor.state.game_time >= start + offset, agent, monitor, "game time")
                 monitor.send(command)
-            self._wait(lambda: monitor.state.game_time >= start + self.seconds, agent, monitor, "game time")
+            checked = [0]
+
+            def over():
+                if monitor.state.game_time >= start + self.seconds:
+                    return True
+                # Looked at every half second of game time: done reads all samples so far.
+                if self.done is None or len(recorder.samples) < checked[0] + DONE_CHECK:
+                    return False
+                checked[0] = len(recorder.samples)
+                return self.done(list(recorder.samples))
+
+            self._wait(over, agent, monitor, "game time")
             return list(recorder.samples)
         finally:
             if agent is not None:

@@ -44,6 +44,10 @@ class Drill:
     def figures(self, samples):
         raise NotImplementedError
 
+    def done(self, samples):
+        """Whether the trial has shown all it can before its seconds are up."""
+        return False
+
     @staticmethod
     def t0(samples):
         """Game time at which the drill's motion begins."""
@@ -69,6 +73,9 @@ class WalkStraight(Drill):
         return {"speed": speed, "seconds": seconds, "reached": crossed is not None,
                 "falls": self.fall_count(samples, t0)}
 
+    def done(self, samples):
+        return figures.crossing_time(samples, self.start[:2], WALK_DISTANCE) is not None
+
 
 class Course(Drill):
     name = "course"
@@ -89,6 +96,9 @@ class Course(Drill):
         seconds = finished - t0 if finished is not None else None
         return {"speed": self.path_length() / seconds if seconds else 0.0, "seconds": seconds,
                 "targets": reached, "falls": self.fall_count(samples, t0)}
+
+    def done(self, samples):
+        return figures_course(samples, self.t0(samples), self.targets)[1] is not None
 
 
 def figures_course(samples, since, targets):
@@ -130,6 +140,9 @@ class StopAndGo(Drill):
         return {"stopped": stop_at is not None, "stop_error": stop_at[1] if stop_at else None,
                 "seconds": arrived - t0 if arrived is not None else None, "falls": self.fall_count(samples, t0)}
 
+    def done(self, samples):
+        return self.figures(samples)["seconds"] is not None
+
 
 class TurnOnTheSpot(Drill):
     name = "turn"
@@ -160,6 +173,9 @@ class Dribble(Drill):
         seconds = crossed - t0 if crossed is not None else None
         return {"speed": DRIBBLE_DISTANCE / seconds if seconds else 0.0, "seconds": seconds,
                 "ball_side": abs(rest[1] - self.ball[1]) if rest else None, "falls": self.fall_count(samples, t0)}
+
+    def done(self, samples):
+        return figures.ball_crossing_time(samples, self.ball, DRIBBLE_DISTANCE) is not None
 
 
 class Kick(Drill):
@@ -196,6 +212,11 @@ class GetUp(Drill):
         result = figures.get_up(samples, self.t0(samples))
         result["standing_at_end"] = not figures.is_down(figures.with_torso(samples)[-1].torso)
         return result
+
+    def done(self, samples):
+        # Standing still for a second after the get-up: a later fall would be none of the get-up's.
+        stood = figures.get_up(samples, self.t0(samples))["stood_at"]
+        return stood is not None and samples[-1].time > stood + 1.0
 
 
 class WalkThenFall(Drill):

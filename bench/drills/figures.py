@@ -96,11 +96,11 @@ def still_periods(samples, upright, moving=False):
 def get_up(samples, since=0.0, walking_on=False):
     """The get-up after the first fall from game time since on: a dict with "side" (where it lay), "time"
     (s from lying still to standing still, or to standing upright when walking_on, None if it never did),
-    "attempts" (how often it lay still again after rising, plus one) and "first_attempt" (stood after the
-    first)."""
+    "attempts" (how often it lay still again after rising, plus one), "first_attempt" (stood after the
+    first) and "stood_at" (the game time it stood from)."""
     lying = [p for p in still_periods(samples, upright=False) if p[0] >= since]
     if not lying:
-        return {"side": None, "time": None, "attempts": 0, "first_attempt": False}
+        return {"side": None, "time": None, "attempts": 0, "first_attempt": False, "stood_at": None}
     lay_start = lying[0][0]
     points = with_torso(samples)
     side = next(lying_side(s.torso) for s in points if s.time >= lay_start)
@@ -116,7 +116,7 @@ def get_up(samples, since=0.0, walking_on=False):
             attempts += 1
         last_lying_end = end
     return {"side": side, "time": None if stood is None else stood - lay_start, "attempts": attempts,
-            "first_attempt": stood is not None and attempts == 1}
+            "first_attempt": stood is not None and attempts == 1, "stood_at": stood}
 
 
 def crossing_time(samples, start, distance):

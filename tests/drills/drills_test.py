@@ -59,6 +59,13 @@ class RecordedGetUp(unittest.TestCase):
         self.assertTrue(result["standing_at_end"])
         self.assertEqual(len(figures.falls(samples)), 2)
 
+    def test_the_trial_is_done_a_second_after_the_robot_stands_still(self):
+        samples = recorded_samples()
+        drill = drills.DRILLS["getup_back"]
+        stood = drill.figures(samples)["stood_at"]
+        self.assertTrue(drill.done(samples))
+        self.assertFalse(drill.done([s for s in samples if s.time < stood + 0.9]))
+
 
 class Falls(unittest.TestCase):
     def test_a_torso_down_for_less_than_half_a_second_is_no_fall(self):
