@@ -65,7 +65,7 @@ class WalkStraight(Drill):
 
     def figures(self, samples):
         t0 = self.t0(samples)
-        crossed = figures.crossing_time(samples, self.start[:2], WALK_DISTANCE)
+        crossed = figures.crossing_time(samples, self.start[:2], WALK_DISTANCE, t0)
         last = figures.with_torso(samples)[-1].torso
         covered = math.dist((last.x, last.y), self.start[:2])
         seconds = crossed - t0 if crossed is not None else None
@@ -74,7 +74,7 @@ class WalkStraight(Drill):
                 "falls": self.fall_count(samples, t0)}
 
     def done(self, samples):
-        return figures.crossing_time(samples, self.start[:2], WALK_DISTANCE) is not None
+        return figures.crossing_time(samples, self.start[:2], WALK_DISTANCE, self.t0(samples)) is not None
 
 
 class Course(Drill):
@@ -168,14 +168,14 @@ class Dribble(Drill):
 
     def figures(self, samples):
         t0 = self.t0(samples)
-        crossed = figures.ball_crossing_time(samples, self.ball, DRIBBLE_DISTANCE)
+        crossed = figures.ball_crossing_time(samples, self.ball, DRIBBLE_DISTANCE, t0)
         rest = figures.ball_rest(samples, t0)
         seconds = crossed - t0 if crossed is not None else None
         return {"speed": DRIBBLE_DISTANCE / seconds if seconds else 0.0, "seconds": seconds,
                 "ball_side": abs(rest[1] - self.ball[1]) if rest else None, "falls": self.fall_count(samples, t0)}
 
     def done(self, samples):
-        return figures.ball_crossing_time(samples, self.ball, DRIBBLE_DISTANCE) is not None
+        return figures.ball_crossing_time(samples, self.ball, DRIBBLE_DISTANCE, self.t0(samples)) is not None
 
 
 class Kick(Drill):

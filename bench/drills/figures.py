@@ -119,17 +119,19 @@ def get_up(samples, since=0.0, walking_on=False):
             "first_attempt": stood is not None and attempts == 1, "stood_at": stood}
 
 
-def crossing_time(samples, start, distance):
-    """First game time at which the torso is distance (m) or more from start (x, y); None if never."""
+def crossing_time(samples, start, distance, since):
+    """First game time from since on at which the torso is distance (m) or more from start (x, y); None if
+    never. Before since the robot may still be where the server created it."""
     for s in with_torso(samples):
-        if math.dist((s.torso.x, s.torso.y), start) >= distance:
+        if s.time >= since and math.dist((s.torso.x, s.torso.y), start) >= distance:
             return s.time
     return None
 
 
-def ball_crossing_time(samples, start, distance):
+def ball_crossing_time(samples, start, distance, since):
+    """The same for the ball, which the server first puts at the centre."""
     for s in samples:
-        if s.ball is not None and math.dist(s.ball[:2], start) >= distance:
+        if s.time >= since and s.ball is not None and math.dist(s.ball[:2], start) >= distance:
             return s.time
     return None
 

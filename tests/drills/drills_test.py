@@ -95,7 +95,9 @@ class DrillFigures(unittest.TestCase):
         start = drills.WalkStraight.start
         stand = [(start[0], start[1], 0.35, 10.0, -0.17, 0.0)] * 25  # 1 s
         walk = [(start[0] + 0.5 * 0.04 * i, start[1], 0.35, 10.0, -0.17, 0.0) for i in range(500)]
-        result = drills.WalkStraight().figures(track(stand + walk))
+        # Where the server created the robot, before the monitor placed it: 8 m and more from the start.
+        created = [(start[0] + 9.0, start[1], 0.38, 0.0, 0.0, 0.0)] * 2
+        result = drills.WalkStraight().figures(track(created + stand + walk))
         self.assertAlmostEqual(result["speed"], 0.5, delta=0.01)
         self.assertTrue(result["reached"])
         self.assertEqual(result["falls"], 0)
