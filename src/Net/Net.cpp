@@ -1,8 +1,11 @@
 #include "Net/Net.h"
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/select.h>
+#include <sys/socket.h>
 #include <time.h>
 
 #include <algorithm>
@@ -158,6 +161,14 @@ bool Net::Init()
                      ": is a simulator running there?");
             return false;
         }
+    }
+    // An answer must leave within its cycle. With Nagle's algorithm an answer sent while the previous one is
+    // still unacknowledged waits for the simulator's next message, which brings the acknowledgement: after
+    // two perceptions that came together, every later answer left one cycle late.
+    int const noDelay = 1;
+    if (setsockopt(mSocket.getFD(), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay) != 0)
+    {
+        std::cerr << "could not send without delay: " << std::strerror(errno) << std::endl;
     }
     mConnected = true;
     mFailure.clear();

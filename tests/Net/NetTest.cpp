@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -44,6 +47,22 @@ std::string bytes(std::vector<int> const& values)
     }
     return result;
 }
+
+// The descriptor of this process's socket that is connected to the loopback port, -1 if there is none.
+int socketConnectedTo(int port)
+{
+    for (int fd = 0; fd < 1024; ++fd)
+    {
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && peer.sin_family == AF_INET &&
+            ntohs(peer.sin_port) == port)
+        {
+            return fd;
+        }
+    }
+    return -1;
+}
 } // namespace
 
 TEST_F(LinkTest, SendsLengthPrefixedFrame)
@@ -51,6 +70,16 @@ TEST_F(LinkTest, SendsLengthPrefixedFrame)
     mNet.PutMessage("hello");
     ASSERT_TRUE(mSim.waitForFrames(1));
     EXPECT_EQ(mSim.received(), bytes({0, 0, 0, 5, 'h', 'e', 'l', 'l', 'o'}));
+}
+
+TEST_F(LinkTest, AnswersLeaveWithoutWaitingForTheLastOnesAcknowledgement)
+{
+    int const fd = socketConnectedTo(mSim.port());
+    ASSERT_GE(fd, 0);
+    int noDelay = 0;
+    socklen_t length = sizeof noDelay;
+    ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
+    EXPECT_NE(noDelay, 0);
 }
 
 TEST_F(LinkTest, EmptyMessageSendsNoBytes)
