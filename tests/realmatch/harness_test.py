@@ -17,6 +17,7 @@ from unittest import mock
 # The harness itself lives with the user tools.
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "match"))
 
+import passive_team
 import play
 import server
 from falls import FallTracker
@@ -257,38 +258,126 @@ class FallTrackerTest(unittest.TestCase):
 
 class PlayerLinkTest(unittest.TestCase):
     PERCEPTION = b"(time (now 1.00))(GS (t 0.00) (pm BeforeKickOff))"
+    SCENE = b"(scene rsg/agent/nao/nao_hetero.rsg 1)"
+    INIT = b"(init (unum 7)(teamname Kestro3D))"
+    JOINTS = "".join(f"({joint} 0.5)" for joint in passive_team.JOINTS).encode()
+    CYCLE = 0.02  # s between two perceptions
+    SOUND = [SCENE, INIT] + [INIT] * 7 + [JOINTS] * 20  # the messages of 27 cycles: scene, init, one per perception
 
-    def test_a_silent_cycle_is_counted_and_the_player_known_from_its_init(self):
+    def run_dialogue(self, answers, perceptions=27, latency=0.004, gap_after=None):
+        """A link through `perceptions` cycles, its events taken in the order of time. answers[k] (bytes, None
+        for no answer, or (bytes, latency in s)) is the agent's k-th message; the first two go out before any
+        perception, the others answer one perception each, and those beyond the last one follow it.
+        gap_after (perception, s) sets the gap between that perception and the next."""
+        times = [self.CYCLE * cycle for cycle in range(1, perceptions + 1)]
+        if gap_after is not None:
+            perception, gap = gap_after
+            shift = gap - self.CYCLE
+            times = times[:perception] + [when + shift for when in times[perception:]]
+        events = [(when, 0, None) for when in times]
+        for index, answer in enumerate(answers):
+            payload, delay = answer if isinstance(answer, tuple) else (answer, latency)
+            if payload is not None:
+                asked = 0.0 if index < 2 else times[min(index - 2, perceptions - 1)]
+                events.append((asked + delay, 1, payload))
         link = PlayerLink()
-        link.on_agent_frame(b"(scene rsg/agent/nao/nao_hetero.rsg 1)")
-        for _ in range(8):
-            link.on_agent_frame(b"(init (unum 7)(teamname Kestro3D))")
-            link.on_perception(self.PERCEPTION)
-        for cycle in range(20):
-            link.on_perception(self.PERCEPTION.replace(b"BeforeKickOff", b"PlayOn"))
-            if cycle not in (4, 5):
-                link.on_agent_frame(b"(he1 0)(he2 0)" if cycle != 9 else b"(say hello)")
-        self.assertEqual((link.unum, link.team), (7, "Kestro3D"))
-        self.assertEqual(link.unanswered(allowed=0), 2)
-        self.assertEqual(link.unanswered(allowed=3), 0)
-        self.assertEqual(link.answers_without_joints, 1)
-        self.assertEqual(link.unanswered_by_mode(), {"PlayOn": 2})
+        for when, _, payload in sorted(events, key=lambda event: event[:2]):
+            with mock.patch("relay.time.time", return_value=1000.0 + when):
+                if payload is None:
+                    link.on_perception(self.PERCEPTION)
+                    link.on_forwarded()
+                else:
+                    link.on_agent_frame(payload, 1000.0 + when)
+        return link
 
-    def test_relay_counts_both_ways_and_forwards_nothing_once_frozen(self):
+    def figures(self, link):
+        return (link.unanswered(), link.unasked, link.late, link.answers_without_joints, len(link.dialogue_faults))
+
+    def test_the_dialogue_of_kestro3d_counts_every_perception_answered_in_time(self):
+        link = self.run_dialogue(self.SOUND)
+        self.assertEqual((link.unum, link.team), (7, "Kestro3D"))
+        self.assertEqual((link.perceptions, link.answers), (27, 27))
+        self.assertEqual(self.figures(link), (0, 0, 0, 0, 0))
+        self.assertAlmostEqual(link.longest_latency, 0.004)
+
+    def test_every_departure_from_the_dialogue_is_counted(self):
+        sound = self.SOUND
+        late = (self.JOINTS, self.CYCLE + 0.001)
+        cases = [  # answers, (unanswered, unasked, late, without joints, dialogue faults)
+            # One perception unanswered: every later answer is one perception behind, so it comes late.
+            (sound[:20] + [None] + sound[21:], (1, 0, 8, 0, 0)),
+            (sound[:20] + [late] + sound[21:], (0, 0, 1, 0, 0)),  # its answer after the next perception
+            (sound[:20] + [(self.JOINTS, self.CYCLE - 0.001)] + sound[21:], (0, 0, 0, 0, 0)),  # just in time
+            (sound[:-1], (1, 0, 0, 0, 0)),  # the last perception unanswered
+            (sound + [self.JOINTS], (0, 1, 0, 0, 0)),  # a message that no perception asked for
+            (sound[:20] + [b"(say hello)(he1 0)"] + sound[21:], (0, 0, 0, 1, 0)),
+            (sound[:8] + [self.JOINTS] + sound[9:], (0, 0, 0, 0, 1)),  # only six inits answer perceptions
+            (sound[:9] + [self.INIT] + sound[10:], (0, 0, 0, 1, 0)),  # an eighth init answers a perception
+            ([self.INIT] + sound[1:], (0, 0, 0, 0, 1)),  # no scene command first
+        ]
+        for answers, expected in cases:
+            with self.subTest(expected=expected):
+                self.assertEqual(self.figures(self.run_dialogue(answers)), expected)
+
+    def test_cycles_off_the_servers_pace_are_not_timed(self):
+        cases = [  # the gap after perception 20 in s, the answer's latency in s, late answers, cycles not timed
+            (0.001, 0.005, 0, 1), (0.001, 0.015, 0, 1),  # two perceptions at once
+            (0.040, 0.045, 0, 1),  # the server stalled, and the player with it
+            (0.029, 0.028, 0, 0), (0.029, 0.030, 1, 0),  # still at the server's pace
+        ]
+        for gap, latency, late, off_pace in cases:
+            with self.subTest(gap=gap, latency=latency):
+                # The answer to the next perception follows this one, as on one connection.
+                following = (self.JOINTS, max(0.004, latency - gap + 0.001))
+                answers = self.SOUND[:21] + [(self.JOINTS, latency), following] + self.SOUND[23:]
+                link = self.run_dialogue(answers, gap_after=(20, gap))
+                self.assertEqual((link.late, link.off_pace), (late, off_pace))
+
+    def test_answers_that_come_at_once_with_the_answer_to_a_later_perception_were_held_back(self):
+        cycle = self.CYCLE
+        cases = [  # latencies of the answers to perceptions 20, 21 and 22 in s, late answers, held back
+            ((cycle + 0.0005, 0.001, 0.004), 0, 1),  # 20 reached the player with 21
+            ((2 * cycle + 0.0005, cycle + 0.001, 0.0015), 0, 2),  # 20 and 21 with 22
+            ((cycle + 0.0005, 0.005, 0.004), 1, 0),  # 21 was answered apart: 20 was late
+            ((cycle + 0.005, 0.006, 0.004), 1, 0),  # 5 ms after 21 came
+        ]
+        for latencies, late, held_back in cases:
+            with self.subTest(latencies=latencies):
+                answers = self.SOUND[:21] + [(self.JOINTS, latency) for latency in latencies] + self.SOUND[24:]
+                link = self.run_dialogue(answers)
+                self.assertEqual((link.late, link.held_back), (late, held_back))
+
+    def test_a_late_answer_is_told_with_its_perception_and_the_gap(self):
+        answers = self.SOUND[:20] + [(self.JOINTS, self.CYCLE + 0.003)] + self.SOUND[21:]
+        (late,) = self.run_dialogue(answers).late_examples
+        self.assertEqual((late.perception, late.server_time), (19, 1.0))
+        self.assertAlmostEqual(late.late, 0.003)
+        self.assertAlmostEqual(late.gap, self.CYCLE)
+
+    def test_relay_times_both_ways_and_forwards_nothing_once_frozen(self):
         peer = FakePeer()
-        relay = FrameRelay(peer.port, server.free_ports(1)[0])
+        relay = FrameRelay(peer.port)
         agent = socket.create_connection(("127.0.0.1", relay.port))
         try:
             peer.accept()
-            agent.sendall(frame("(scene x)") + frame("(init (unum 2)(teamname T))"))
-            self.assertEqual(peer.reader.read(), b"(scene x)")
+            agent.sendall(frame(self.SCENE) + frame(self.INIT))
+            self.assertEqual([peer.reader.read(), peer.reader.read()], [self.SCENE, self.INIT])
             peer.send(self.PERCEPTION)
             self.assertEqual(FrameReader(agent).read(), self.PERCEPTION)
+            wait_for(lambda: relay.links and relay.links[0].unum == 7)
+            self.assertFalse(relay.answered())
+            before = time.time()
+            agent.sendall(frame(self.INIT))
+            self.assertEqual(peer.reader.read(), self.INIT)
+            self.assertTrue(relay.answered())
+            link = relay.links[0]
+            self.assertLess(link.longest_latency, time.time() - before + 0.05)
             relay.freeze()
             peer.send(self.PERCEPTION)
-            wait_for(lambda: relay.links and relay.links[0].unum == 2)
-            time.sleep(0.1)
-            self.assertEqual((relay.links[0].perceptions, relay.links[0].answers), (1, 1))
+            peer.send(self.PERCEPTION)
+            agent.sendall(frame(self.INIT))
+            self.assertEqual(peer.reader.read(), self.INIT)
+            self.assertEqual((link.perceptions, link.answers, link.unasked), (1, 2, 1))
         finally:
             agent.close()
             relay.close()
@@ -329,6 +418,58 @@ class ServerFindingTest(unittest.TestCase):
         shipped = (server.REPO_ROOT / "Configs" / "configure.xml").read_text()
         self.assertIn("<port>3345</port>", configure)
         self.assertEqual(configure.replace("<port>3345</port>", "<port>3100</port>"), shipped)
+
+
+class ServerStartTest(unittest.TestCase):
+    # Binds what it can and runs on without the rest, as rcssserver3d does with a port that another holds.
+    FAKE_SERVER = """#!{python}
+import socket, sys, time
+held = []
+for port in (int(sys.argv[2]), int(sys.argv[4])):
+    try:
+        held.append(socket.create_server(("127.0.0.1", port)))
+    except OSError:
+        pass
+time.sleep(60)
+"""
+
+    class RecordedServer(server.SimsparkServer):
+        """Keeps every server it makes; the fake is a script, so it is ours while it runs."""
+
+        made = []
+
+        def __init__(self, *args):
+            super().__init__(*args)
+            self.made.append(self)
+
+        def _is_ours(self):
+            return server.process_alive(self.pid)
+
+    def test_a_port_taken_before_the_server_binds_it_starts_the_server_again_on_other_ports(self):
+        with tempfile.TemporaryDirectory() as folder:
+            binary = Path(folder) / "bin" / "rcssserver3d"
+            binary.parent.mkdir()
+            binary.write_text(self.FAKE_SERVER.format(python=sys.executable))
+            binary.chmod(0o755)
+            taken = socket.create_server(("127.0.0.1", 0))
+            probes = iter([[taken.getsockname()[1], server.free_ports(1)[0]]])
+            free_ports = server.free_ports
+            made = self.RecordedServer.made
+            try:
+                with mock.patch.object(server, "SHARED_SIMSPARK", Path(folder) / "no-start-script"), \
+                        mock.patch.object(server, "free_ports",
+                                          side_effect=lambda count: next(probes, None) or free_ports(count)):
+                    running = self.RecordedServer.on_free_ports(server.ServerInstall(binary, "test"),
+                                                                Path(folder) / "server")
+                self.assertEqual(len(made), 2)
+                self.assertIsNone(made[0].pid)  # stopped
+                self.assertNotEqual(running.agent_port, taken.getsockname()[1])
+                for port in (running.agent_port, running.monitor_port):
+                    self.assertTrue(server.listening_by(running.pid, port))
+            finally:
+                for each in made:
+                    each.stop()
+                taken.close()
 
 
 class PlayArgumentsTest(unittest.TestCase):

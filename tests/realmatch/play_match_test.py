@@ -7,33 +7,33 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
-# The harness itself lives with the user tools.
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "match"))
+from realserver import lock_wait, server_or_status
+
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "replay"))
 
 import browser  # noqa: E402
 from replay_page_test import Drawn  # noqa: E402
 
-from play import MATCH_TEAMS
-from server import REPO_ROOT, WHERE_TO_GET, find_server, full_match_lock
+from play import MATCH_TEAMS  # noqa: E402 (found through realserver)
+from server import REPO_ROOT, full_match_lock  # noqa: E402
 
-SKIP = 77  # the test's SKIP_RETURN_CODE
 SCORE = re.compile(rf"^score: {MATCH_TEAMS[0]} \d+ : \d+ {MATCH_TEAMS[1]}$", re.MULTILINE)
-LOCK_WAIT = 150.0  # s of wall time to wait for another full match to end
 TIMEOUT = 600.0  # s of wall time: start-up, 30 s of game (slower than real time on a slow server), the stop
 SECONDS = "30"  # of game time
 RUN_FILES = ("replay.html", "figures.txt", "monitor.txt.gz", "server/server.log", "Kestro3D/Kestro3D-1.out",
              "Kestro3D2/Kestro3D2-11.out")
 
 
-def main(binary):
-    if find_server() is None:
-        print(f"play --match: skipped: {WHERE_TO_GET}")
-        return SKIP
+def main(binary, timeout):
+    started = time.monotonic()
+    install, status = server_or_status("play --match")
+    if install is None:
+        return status
     # Another full match may hold the machine's lock; the script would wait for it within our timeout.
-    with full_match_lock(LOCK_WAIT):
+    with full_match_lock(lock_wait(timeout, TIMEOUT, started)):
         pass
     with tempfile.TemporaryDirectory(prefix="kestro-play-match-") as folder:
         problems = play_and_check(binary, Path(folder))
@@ -80,6 +80,6 @@ def replay_page_problems(page):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit("usage: play_match_test.py PATH_TO_KESTRO3D")
-    sys.exit(main(sys.argv[1]))
+    if len(sys.argv) != 3:
+        sys.exit("usage: play_match_test.py PATH_TO_KESTRO3D TIMEOUT_SECONDS")
+    sys.exit(main(sys.argv[1], float(sys.argv[2])))

@@ -1,72 +1,67 @@
-"""The real-match test: kestro3d against passive robots on the real server, through one free kick for each side."""
+"""The real match: kestro3d against passive robots on the real server, with free kicks for each side.
+
+Writes the figures of the match to a file that the protocol test and the play test judge."""
 
 import signal
 import sys
+import time
 from pathlib import Path
 
-# The harness itself lives with the user tools.
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "match"))
+import match_record
+from realserver import SKIP, lock_wait, raise_priority, server_or_status
 
-from match_runner import Match, MatchAborted, TeamSetup
-from server import WHERE_TO_GET, find_server, full_match_lock
+from match_runner import Match, MatchAborted, TeamSetup  # noqa: E402 (found through realserver)
+from server import full_match_lock  # noqa: E402
+from set_plays import PASSIVE_RIGHT_RESTARTS  # noqa: E402
 
-SKIP = 77  # the test's SKIP_RETURN_CODE
-SCHEDULE = [("PlayOn", 25.0), ("free_kick_left", 4.0), ("PlayOn", 20.0), ("free_kick_right", 4.0), ("PlayOn", 16.0)]
-GET_UP_TIME = 10.0  # s of game time within which a fallen player must be up again
-LOCK_WAIT = 150.0  # s of wall time to wait for another full match to end
-
-
-def faults(figures):
-    """What the match shows against our team (it plays left), one line each."""
-    ours = figures.teams["left"]
-    found = []
-    for unum, status in sorted(ours.ended_early.items()):
-        found.append(f"player {unum} ended during the match with status {status}")
-    for unum, status in sorted(ours.exit_status.items()):
-        if status != 0:
-            found.append(f"player {unum} ended with status {status} after its stop signal")
-    for unum, count in sorted(ours.unanswered.items()):
-        if count:
-            found.append(f"player {unum} left {count} cycles unanswered")
-    for time, mode in figures.awarded_free_kicks("right"):
-        found.append(f"the server gave the other side {mode} at {time:.1f} s (a foul of ours)")
-    for foul in ours.fouls:
-        if foul.kind == "incapable":
-            found.append(f"player {foul.unum} got an incapable foul at {foul.game_time:.1f} s")
-    for unum, player in sorted(ours.falls.items()):
-        for start, end in player.falls:
-            down = (end if end is not None else figures.game_time) - start
-            if down >= GET_UP_TIME:
-                found.append(f"player {unum} fell at {start:.1f} s and was down for {down:.1f} s")
-    return found
+# Play on, free kicks for either side, and a get-up drill after the first stretch: a standing robot
+# lifted 2.5 m falls from there in about two of three drops (4 of 6 in a trial), so six of them give the
+# get-ups of every match something to do. Our free kicks are held until taken, up to the server's own 15 s
+# (held 4 s, none of 22 was taken; held 15 s, they took 6 to 15 s); the other side's for 4 s, in which our
+# players keep away.
+BEFORE_DRILL = [("PlayOn", 15.0), ("free_kick_left", 15.0)]
+AFTER_DRILL = [("PlayOn", 15.0), ("free_kick_right", 4.0), ("PlayOn", 15.0), ("free_kick_left", 15.0),
+               ("PlayOn", 15.0), ("free_kick_left", 15.0), ("PlayOn", 15.0)]
+DRILL_PLAYERS = (2, 3, 4, 5, 6, 7)
+DRILL_HEIGHT = 2.5  # m
+# s of wall time the match itself may take within the test's timeout, on a server well below real time
+MATCH_BUDGET = 600.0
 
 
-def main(binary):
-    install = find_server()
+def main(binary, record_path, timeout):
+    started = time.monotonic()
+    Path(record_path).unlink(missing_ok=True)
+    install, status = server_or_status("realmatch")
     if install is None:
-        print(f"realmatch: skipped: {WHERE_TO_GET}")
-        return SKIP
+        # The judges skip themselves on a skipped match and fail on a missing record.
+        if status == SKIP:
+            match_record.write(match_record.skipped("no SimSpark server"), record_path)
+        return status
     signal.signal(signal.SIGTERM, signal.default_int_handler)
-    with full_match_lock(LOCK_WAIT), Match(install, binary, TeamSetup("Kestro3D", True), TeamSetup("Passive", False)) as match:
-        problems = []
+    with full_match_lock(lock_wait(timeout, MATCH_BUDGET, started)), Match(install, binary, TeamSetup("Kestro3D", True), TeamSetup("Passive", False),
+                                           restarts=PASSIVE_RIGHT_RESTARTS) as match:
+        aborted = None
+        drill = None
         try:
             match.start()
+            raise_priority("realmatch", match.server.pid, [p.pid for p in match.teams["left"].processes.values()])
             match.kick_off("Left")
-            match.play(SCHEDULE)
-        except MatchAborted as aborted:
-            problems.append(f"the match stopped early: {aborted}")
+            match.play(BEFORE_DRILL)
+            drill = (match.drop("left", DRILL_PLAYERS, DRILL_HEIGHT), DRILL_PLAYERS)
+            match.play(AFTER_DRILL)
+        except MatchAborted as reason:
+            aborted = reason
         figures = match.figures()
-    print(figures.table())
-    problems += faults(figures)
-    if figures.play_on_time < sum(seconds for mode, seconds in SCHEDULE if mode == "PlayOn"):
-        problems.append(f"only {figures.play_on_time:.1f} s of game time were played on")
-    for problem in problems:
-        print(f"realmatch: FAIL: {problem}")
-    print("realmatch: " + ("failed" if problems else "passed"))
-    return 1 if problems else 0
+    record = match_record.from_figures(figures, aborted, drill)
+    match_record.write(record, record_path)
+    print(record["table"])
+    if aborted:
+        print(f"realmatch: the match stopped early: {aborted}")
+    print(f"realmatch: figures written to {record_path}; the protocol and play tests judge them")
+    return 0
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit("usage: realmatch_test.py PATH_TO_KESTRO3D")
-    sys.exit(main(sys.argv[1]))
+    if len(sys.argv) != 4:
+        sys.exit("usage: realmatch_test.py PATH_TO_KESTRO3D RECORD_FILE TIMEOUT_SECONDS")
+    sys.exit(main(sys.argv[1], sys.argv[2], float(sys.argv[3])))

@@ -51,19 +51,23 @@ class KestroTeam:
             return False
         # -u comes last so that each player's log files carry its own number.
         command = [self._binary, f"--host={self._host}", f"-t={self.team}", f"-u={unum}"]
+        # Each player leads a session of its own: only the team's signal ends it, not a Ctrl-C meant for
+        # the caller, which then stops the team in order and collects every exit status.
         if not self._keep_output:
-            self.processes[unum] = subprocess.Popen(command, cwd=self._folder, stdin=subprocess.DEVNULL)
+            self.processes[unum] = subprocess.Popen(command, cwd=self._folder, stdin=subprocess.DEVNULL,
+                                                    start_new_session=True)
             return True
         with open(self.output_of(unum), "wb") as output:
             self.processes[unum] = subprocess.Popen(command, cwd=self._folder, stdin=subprocess.DEVNULL,
-                                                    stdout=output, stderr=subprocess.STDOUT)
+                                                    stdout=output, stderr=subprocess.STDOUT,
+                                                    start_new_session=True)
         return True
 
     def ended(self):
         """unum -> exit status of every player that has ended (negative: the signal that ended it)."""
         return {unum: p.returncode for unum, p in self.processes.items() if p.poll() is not None}
 
-    def stop(self, grace=0.5):
+    def stop(self, grace=5.0):
         """Sends SIGINT to even and SIGTERM to odd numbers, kills what is left after grace seconds.
 
         Returns unum -> exit status of the players that were still running, and -SIGKILL for the killed."""

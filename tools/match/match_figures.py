@@ -10,7 +10,8 @@ class TeamFigures:
         self.name = name
         self.side = side
         self.plays_kestro = plays_kestro
-        self.unanswered = {}  # unum -> unanswered cycles beyond the allowed first ones
+        self.links = {}  # unum -> the relay's PlayerLink of a kestro3d player
+        self.unanswered = {}  # unum -> perceptions left unanswered
         self.without_joints = {}  # unum -> answers that drive no joint
         self.unanswered_by_mode = Counter()
         self.falls = {}  # unum -> PlayerFalls
@@ -47,6 +48,7 @@ class MatchFigures:
         self.play_on_time = 0.0  # s of game time in PlayOn
         self.first_goal_time = None  # s
         self.mode_changes = []  # (game time, play mode, set by the test)
+        self.server_ran_to_end = True
 
     def awarded_free_kicks(self, side):
         """Free kicks for side that the server gave (not the ones the test set)."""
@@ -77,6 +79,8 @@ class MatchFigures:
 
         row("", lambda team: f"{team.name} ({team.side})")
         row("unanswered cycles", lambda team: str(sum(team.unanswered.values())) if team.plays_kestro else "-")
+        row("late answers", lambda team: str(sum(link.late for link in team.links.values()))
+            if team.plays_kestro else "-")
         row("falls / get-ups", lambda team: f"{team.fall_count()} / {team.getup_count()}")
         row("goals", lambda team: str(team.goals))
         if not detailed:

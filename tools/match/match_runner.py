@@ -1,5 +1,6 @@
 """Runs one match on a private server: starts everything, plays a schedule of play modes, stops everything by PID."""
 
+import os
 import tempfile
 import time
 from pathlib import Path
@@ -10,11 +11,11 @@ from match_figures import MatchFigures, TeamFigures
 from monitor import MonitorClient
 from passive_team import INITS, PassiveTeam
 from relay import FrameRelay
-from server import SimsparkServer, free_ports
+from server import SimsparkServer
+from set_plays import PLAY_ON, PlayOnRestarter
 
 PLAYERS = 11
-SPACING = 0.4  # s between two players of one team
-ALLOWED_UNANSWERED = 3  # first cycles after connecting
+SPACING = 0.4  # s between two players of one team that a script starts without watching them connect
 READY_TIMEOUT = 120.0  # s of wall time for all players to connect and see the field, on a slow machine too
 # Perceptions of every kestro3d player before the kick-off: in its first second a player beams to its
 # place and takes its standing posture. Kicked off sooner (a server slower than real time gives a player
@@ -22,7 +23,12 @@ READY_TIMEOUT = 120.0  # s of wall time for all players to connect and see the f
 # 2.5 m behind the centre line, and could no longer beam.
 SETTLE_PERCEPTIONS = 50
 STALL_TIMEOUT = 15.0  # s of wall time without game time going on
+HALF_TIME = 300.0  # s of game time: the server then waits for a kick-off that nobody gives
+ANSWER_WAIT = 5.0  # s of wall time for the answers to the last perceptions before the players are stopped
 POLL = 0.05  # s
+# The players write their logs every cycle, and on a disk that builds beside the match keep busy one such
+# write has held a player for 265 ms; a temporary match folder lives in memory where the system has one.
+MEMORY_FOLDER = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
 
 
 class MatchAborted(Exception):
@@ -46,8 +52,11 @@ class Match:
     ports gives the server's agent and monitor ports (free ones without); the monitor client gets the
     further observers and hands every message to record."""
 
+    relay_class = FrameRelay
+
     def __init__(self, install, kestro_binary, left, right, log=print, folder=None, ports=None, observers=(),
-                 record=None):
+                 record=None, restarts=()):
+        """restarts: (play mode prefix, s) of the modes that go back to play on after that long (set_plays)."""
         self.install = install
         self.log = log
         self.setups = {"left": left, "right": right}
@@ -56,7 +65,7 @@ class Match:
         self.play_on_time = 0.0  # s of game time
         self.ended_early = {}  # (side, unum) -> exit status
         self._binary = kestro_binary
-        self._temporary = None if folder else tempfile.TemporaryDirectory(prefix="kestro-match-")
+        self._temporary = None if folder else tempfile.TemporaryDirectory(prefix="kestro-match-", dir=MEMORY_FOLDER)
         self.folder = Path(folder) if folder else Path(self._temporary.name)
         self._ports = ports
         self._observers = list(observers)
@@ -66,6 +75,8 @@ class Match:
         self.relay = None
         self._stopped = False
         self._exit_status = {}
+        self._restarts = restarts
+        self._restarter = None
 
     def __enter__(self):
         return self
@@ -76,29 +87,33 @@ class Match:
 
     def start(self):
         if self._ports:
-            (agent_port, monitor_port), (relay_port,) = self._ports, free_ports(1)
+            self.server = SimsparkServer(self.install, self.folder / "server", *self._ports)
+            self.server.start()
         else:
-            agent_port, monitor_port, relay_port = free_ports(3)
-        self.server = SimsparkServer(self.install, self.folder / "server", agent_port, monitor_port)
-        self.server.start()
+            self.server = SimsparkServer.on_free_ports(self.install, self.folder / "server")
         self.log(f"started rcssserver3d {self.install} as pid {self.server.pid} "
-                 f"on agent port {agent_port}, monitor port {monitor_port}")
-        self.monitor = MonitorClient(monitor_port, [self.falls, *self._observers], record=self._record)
-        self.relay = FrameRelay(agent_port, relay_port)
+                 f"on agent port {self.server.agent_port}, monitor port {self.server.monitor_port}")
+        self.monitor = MonitorClient(self.server.monitor_port, [self.falls, *self._observers], record=self._record)
+        self._restarter = PlayOnRestarter(self.monitor, self._restarts)
+        self.relay = self.relay_class(self.server.agent_port)
         for side, setup in self.setups.items():
             if setup.plays_kestro:
-                folder = working_folder(self.folder / setup.name, relay_port)
+                folder = working_folder(self.folder / setup.name, self.relay.port)
                 self.teams[side] = KestroTeam(self._binary, folder, setup.name, PLAYERS)
             else:
-                self.teams[side] = PassiveTeam(agent_port, setup.name, PLAYERS)
-        # The server gives the left side to the first team name it sees.
-        self.teams["left"].start_next()
-        self._wait_wall(lambda: self._perceiving("left") > 0, "the first left player was not on the field")
-        for _ in range(PLAYERS):
-            for side in ("right", "left"):
-                self.teams[side].start_next()
-                time.sleep(SPACING / 2)
+                self.teams[side] = PassiveTeam(self.server.agent_port, setup.name, PLAYERS)
+        # The server gives the left side to the first team name it sees. One player connects at a time:
+        # the next starts once the server has taken the last one's init.
+        for side in ["left"] + ["right", "left"] * (PLAYERS - 1) + ["right"]:
+            self.teams[side].start_next()
+            started = self._started(side)
+            self._wait_wall(lambda: self._perceiving(side) >= started,
+                            f"{self.setups[side].name} player {started} was not on the field")
         self._wait_ready()
+
+    def _started(self, side):
+        team = self.teams[side]
+        return len(team.processes) if self.setups[side].plays_kestro else len(team.robots)
 
     def _wait_ready(self):
         self._wait_wall(lambda: min(self._perceiving(side) for side in self.setups) >= PLAYERS,
@@ -134,6 +149,13 @@ class Match:
         return sum(1 for robot in self.teams[side].robots if robot.perceptions > INITS)
 
     def _check_players(self):
+        self._note_ended_players()
+        if self.ended_early:
+            raise MatchAborted("a kestro3d player ended during the match")
+        if not self.server or not self.server.running():
+            raise MatchAborted("the server stopped")
+
+    def _note_ended_players(self):
         for side, team in self.teams.items():
             if not self.setups[side].plays_kestro:
                 continue
@@ -142,42 +164,57 @@ class Match:
                     self.ended_early[(side, unum)] = status
                     self.log(f"{team.team} player {unum} ended with status {status} at "
                              f"{self.monitor.state.game_time:.1f} s: {team.tail(unum)}")
-        if self.ended_early:
-            raise MatchAborted("a kestro3d player ended during the match")
-        if not self.server or not self.server.running():
-            raise MatchAborted("the server stopped")
 
     def kick_off(self, side="Left"):
         self.monitor.kick_off(side)
 
     def play(self, schedule):
-        """Plays (play mode, seconds) steps: "PlayOn" runs until that much game time was played on; any other
-        mode is set, held for that much game time unless the server ends it, and followed by PlayOn."""
+        """Plays (play mode, seconds) steps: "PlayOn" runs until that much game time was played on, however
+        long the set plays in between take; any other mode is set, held for that much game time unless the
+        server ends it, and followed by PlayOn."""
         for mode, seconds in schedule:
-            if mode == "PlayOn":
+            if mode == PLAY_ON:
                 target = self.play_on_time + seconds
-                # Goals, kick-ins and drop balls interrupt play on; they may take a while.
-                self._wait(lambda: self.play_on_time >= target, 3 * seconds + 60.0)
+                self._wait(lambda: self.play_on_time >= target, None)
             else:
                 self.monitor.set_play_mode(mode)
                 # A free kick can be taken before the monitor shows it.
                 self._wait(lambda: self.monitor.state.play_mode == mode, 2.0)
                 self._wait(lambda: self.monitor.state.play_mode != mode, seconds)
                 if self.monitor.state.play_mode == mode:
-                    self.monitor.set_play_mode("PlayOn")
+                    self.monitor.set_play_mode(PLAY_ON)
+
+    def drop(self, side, unums, height):
+        """Lifts players of a side to a torso height of height (m) where they stand, to fall from there and get up;
+        returns the game time (s) at which they were lifted."""
+        with self.monitor.lock:
+            torsos = dict(self.monitor.state.torsos)
+            now = self.monitor.state.game_time
+        for unum in unums:
+            torso = torsos.get((side, unum))
+            if torso is not None:
+                self.monitor.send(f"(agent (unum {unum})(team {side.capitalize()})"
+                                  f"(pos {torso.x:.2f} {torso.y:.2f} {height:.2f}))")
+        return now
 
     def play_until(self, game_time):
         """Lets the match run on until the game time reaches game_time seconds."""
         self._wait(lambda: self.monitor.state.game_time >= game_time, game_time)
 
     def _wait(self, done, limit):
-        """Waits until done() or limit seconds of game time have passed."""
+        """Waits until done() or limit seconds of game time (None: no limit) have passed, putting the game back
+        into play on as the restarts of the match ask."""
         last_time = self.monitor.state.game_time
-        until = last_time + limit
+        until = HALF_TIME if limit is None else last_time + limit
         last_progress = time.monotonic()
-        while not done() and last_time < until:
+        while not done():
+            if last_time >= until:
+                if limit is None:
+                    raise MatchAborted(f"the half ended after {self.play_on_time:.1f} s of play on")
+                return
             time.sleep(POLL)
             self._check_players()
+            self._restarter.poll()
             with self.monitor.lock:
                 now, mode = self.monitor.state.game_time, self.monitor.state.play_mode
             if now > last_time:
@@ -191,7 +228,11 @@ class Match:
     def figures(self):
         """Stops the players and returns the figures of the match."""
         self.relay.freeze()
-        time.sleep(0.3)  # the answers to the last perceptions are on their way
+        deadline = time.monotonic() + ANSWER_WAIT
+        while not self.relay.answered() and time.monotonic() < deadline:
+            time.sleep(POLL / 5)
+        self._note_ended_players()
+        server_ran = self.server.running()
         with self.monitor.lock:
             state = self.monitor.state
             figures = MatchFigures(*(TeamFigures(self.setups[side].name, side, self.setups[side].plays_kestro)
@@ -204,11 +245,13 @@ class Match:
                 team.fouls = [foul for foul in state.fouls if foul.side == side]
                 team.falls = self.falls.of_side(side)
         figures.play_on_time = self.play_on_time
+        figures.server_ran_to_end = server_ran
         for side, team in figures.teams.items():
             if not team.plays_kestro:
                 continue
-            for link in self.relay.links_of(team.name):
-                team.unanswered[link.unum] = link.unanswered(ALLOWED_UNANSWERED)
+            team.links = {link.unum: link for link in self.relay.links_of(team.name)}
+            for link in team.links.values():
+                team.unanswered[link.unum] = link.unanswered()
                 team.without_joints[link.unum] = link.answers_without_joints
                 team.unanswered_by_mode.update(link.unanswered_by_mode())
             team.ended_early = {unum: status for (s, unum), status in self.ended_early.items() if s == side}

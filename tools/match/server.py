@@ -80,14 +80,20 @@ def port_is_free(port):
     return True
 
 
-def free_ports(count):
-    """count distinct free loopback ports: from KESTRO_PORT_RANGE ("low-high") if set, else any the system offers."""
+def port_range():
+    """The ports of KESTRO_PORT_RANGE ("low-high"), or None when it is not set."""
     wanted = os.environ.get("KESTRO_PORT_RANGE", "")
     match = re.fullmatch(r"(\d+)-(\d+)", wanted.strip())
-    if match:
-        found = [p for p in range(int(match.group(1)), int(match.group(2)) + 1) if port_is_free(p)]
+    return range(int(match.group(1)), int(match.group(2)) + 1) if match else None
+
+
+def free_ports(count):
+    """count distinct free loopback ports: from KESTRO_PORT_RANGE if set, else any the system offers."""
+    ports = port_range()
+    if ports is not None:
+        found = [p for p in ports if port_is_free(p)]
         if len(found) < count:
-            raise RuntimeError(f"fewer than {count} free ports in KESTRO_PORT_RANGE {wanted}")
+            raise RuntimeError(f"fewer than {count} free ports in KESTRO_PORT_RANGE {os.environ['KESTRO_PORT_RANGE']}")
         return found[:count]
     probes = []
     try:
@@ -101,8 +107,21 @@ def free_ports(count):
             probe.close()
 
 
-def listening(port):
-    """True when a socket listens on the TCP port (read from /proc, so nothing connects to it)."""
+def listening_socket():
+    """A loopback socket that listens on a free port of KESTRO_PORT_RANGE if set, else on any the system
+    offers; the bind itself is the probe, so no other process can take the port in between."""
+    ports = port_range()
+    for port in ports if ports is not None else [0]:
+        try:
+            return socket.create_server(("127.0.0.1", port))
+        except OSError:
+            continue
+    raise RuntimeError(f"no free port in KESTRO_PORT_RANGE {os.environ.get('KESTRO_PORT_RANGE')}")
+
+
+def _listening_inodes(port):
+    """Socket inodes that listen on the TCP port (read from /proc, so nothing connects to it)."""
+    inodes = set()
     for table in ("/proc/net/tcp", "/proc/net/tcp6"):
         try:
             with open(table) as rows:
@@ -110,10 +129,36 @@ def listening(port):
                 for row in rows:
                     fields = row.split()
                     if fields[3] == "0A" and int(fields[1].rsplit(":", 1)[1], 16) == port:
-                        return True
+                        inodes.add(fields[9])
         except OSError:
             continue
-    return False
+    return inodes
+
+
+def _socket_inodes(pid):
+    inodes = set()
+    try:
+        for fd in os.scandir(f"/proc/{pid}/fd"):
+            try:
+                target = os.readlink(fd.path)
+            except OSError:
+                continue
+            if target.startswith("socket:["):
+                inodes.add(target[8:-1])
+    except OSError:
+        pass
+    return inodes
+
+
+def listening(port):
+    """True when a socket listens on the TCP port."""
+    return bool(_listening_inodes(port))
+
+
+def listening_by(pid, port):
+    """True when process pid holds a socket that listens on the TCP port."""
+    inodes = _listening_inodes(port)
+    return bool(inodes) and not inodes.isdisjoint(_socket_inodes(pid))
 
 
 def process_alive(pid):
@@ -125,10 +170,15 @@ def process_alive(pid):
     return state not in ("Z", "X")
 
 
+class PortsTaken(RuntimeError):
+    """Another process listens on a port that the server was to bind."""
+
+
 class SimsparkServer:
     """One server on its own ports, with its HOME, PID file and log in a folder of its own."""
 
     START_TIMEOUT = 30.0  # s
+    START_ATTEMPTS = 5  # sets of free ports tried, since another process may bind a port between probe and start
 
     def __init__(self, install, folder, agent_port, monitor_port):
         self.install = install
@@ -139,6 +189,19 @@ class SimsparkServer:
         self.log = self.folder / "server.log"
         self._child = None
 
+    @classmethod
+    def on_free_ports(cls, install, folder):
+        """A server started on free ports: when another process takes one of them before the server has
+        bound it, the server is stopped and started again on others."""
+        for attempt in range(1, cls.START_ATTEMPTS + 1):
+            server = cls(install, folder, *free_ports(2))
+            try:
+                server.start()
+                return server
+            except PortsTaken:
+                if attempt == cls.START_ATTEMPTS:
+                    raise
+
     def start(self):
         self.folder.mkdir(parents=True, exist_ok=True)
         start_script = SHARED_SIMSPARK / "start"
@@ -147,11 +210,15 @@ class SimsparkServer:
         else:
             self._start_binary()
         deadline = time.monotonic() + self.START_TIMEOUT
-        while not (listening(self.agent_port) and listening(self.monitor_port)):
+        while not all(listening_by(self.pid, port) for port in (self.agent_port, self.monitor_port)):
             if not process_alive(self.pid):
                 raise RuntimeError(f"rcssserver3d ended during start-up; see {self.log}")
-            if time.monotonic() > deadline:
+            taken = [port for port in (self.agent_port, self.monitor_port)
+                     if listening(port) and not listening_by(self.pid, port)]
+            if taken or time.monotonic() > deadline:
                 self.stop()
+                if taken:
+                    raise PortsTaken(f"another process listens on port {taken[0]}")
                 raise RuntimeError(f"rcssserver3d not listening after {self.START_TIMEOUT} s; see {self.log}")
             time.sleep(0.1)
 
@@ -165,6 +232,8 @@ class SimsparkServer:
                                  "--server-port", str(self.monitor_port)],
                                 env=env, capture_output=True, text=True, timeout=self.START_TIMEOUT + 10)
         match = re.search(r"started pid (\d+)", result.stdout)
+        if "already in use" in result.stderr:
+            raise PortsTaken(result.stderr.strip())
         if result.returncode != 0 or not match:
             raise RuntimeError("could not start rcssserver3d: " + (result.stderr or result.stdout).strip())
         self.pid = int(match.group(1))

@@ -1,0 +1,58 @@
+"""The figures of one real match as a JSON file: written by the match test, judged by the protocol and play tests."""
+
+import json
+from pathlib import Path
+
+
+def from_figures(figures, aborted, drill):
+    """What the judges need of our team (it plays left), in plain values; drill is (game time in s, players)
+    of the get-up drill, or None when the match did not get that far."""
+    ours = figures.teams["left"]
+    players = {}
+    for unum in sorted(set(ours.links) | set(ours.exit_status) | set(ours.ended_early), key=str):
+        link = ours.links.get(unum)
+        players[str(unum)] = {
+            "perceptions": link.perceptions if link else 0,
+            "answers": link.answers if link else 0,
+            "unanswered": link.unanswered() if link else 0,
+            "unasked": link.unasked if link else 0,
+            "late": link.late if link else 0,
+            "off_pace": link.off_pace if link else 0,
+            "held_back": link.held_back if link else 0,
+            "late_examples": [vars(late) for late in link.late_examples] if link else [],
+            "longest_latency": link.longest_latency if link else 0.0,
+            "without_joints": link.answers_without_joints if link else 0,
+            "dialogue_faults": list(link.dialogue_faults) if link else [],
+            "ended_early": ours.ended_early.get(unum),
+            "exit_status": ours.exit_status.get(unum),
+        }
+    return {
+        "skipped": None,
+        "aborted": None if aborted is None else str(aborted),
+        "game_time": figures.game_time,
+        "play_on_time": figures.play_on_time,
+        "server_ran_to_end": figures.server_ran_to_end,
+        "players": players,
+        "falls": {str(unum): [list(fall) for fall in player.falls] for unum, player in sorted(ours.falls.items())},
+        "fouls": [[foul.game_time, foul.kind, foul.unum] for foul in ours.fouls],
+        "free_kicks_against": [list(kick) for kick in figures.awarded_free_kicks("right")],
+        "goals": ours.goals,
+        "drill": None if drill is None else {"time": drill[0], "players": list(drill[1])},
+        "table": figures.table(),
+    }
+
+
+def skipped(reason):
+    return {"skipped": reason}
+
+
+def write(record, path):
+    Path(path).write_text(json.dumps(record, indent=1))
+
+
+def read(path):
+    """The record, or None when there is none (the match test did not get as far as writing one)."""
+    try:
+        return json.loads(Path(path).read_text())
+    except (OSError, ValueError):
+        return None

@@ -1,0 +1,55 @@
+"""What the real-server tests share: finding the server, skipping only where none can be had, the lock wait."""
+
+import os
+import sys
+import time
+from pathlib import Path
+
+# The harness itself lives with the user tools.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "match"))
+
+from server import SHARED_SIMSPARK, WHERE_TO_GET, find_server  # noqa: E402
+
+SKIP = 77  # the tests' SKIP_RETURN_CODE
+
+
+def server_or_status(name):
+    """(install, None) with a server; else (None, exit status) after saying why.
+
+    The test skips itself only on a machine with neither a server on the PATH nor ../shared/simspark:
+    where that folder is, .ci/run has built the server there, and a skip would let CI pass without a match."""
+    install = find_server()
+    if install is not None:
+        return install, None
+    if SHARED_SIMSPARK.is_dir():
+        print(f"{name}: FAIL: {SHARED_SIMSPARK} is there but holds no built server: run {SHARED_SIMSPARK}/build")
+        return None, 1
+    print(f"{name}: skipped: {WHERE_TO_GET}")
+    return None, SKIP
+
+
+def lock_wait(timeout, budget, started):
+    """s of wall time to wait for another full match: what the test's timeout leaves beyond its own budget."""
+    return max(0.0, timeout - budget - (time.monotonic() - started))
+
+
+def raise_priority(name, server, players, niceness=-10):
+    """Gives the server and the players (processes that lead sessions of their own) the cores before the
+    builds and tests beside them: a player must answer within a cycle of 20 ms, and on a machine whose cores
+    were all busy, players at the ordinary priority were descheduled for up to 225 ms, and at a raised one
+    still for 20 ms now and then. The players, which use little of a core and only when a perception
+    comes, run in the round-robin real-time class; the server, which uses a core fully, at a raised
+    priority, and the kernel's share for its session (autogroup) is raised too. Only a privileged user may
+    raise a priority; anyone else plays at the ordinary one."""
+    try:
+        os.setpriority(os.PRIO_PROCESS, server, niceness)
+        try:
+            Path(f"/proc/{server}/autogroup").write_text(str(niceness))
+        except FileNotFoundError:
+            pass  # a kernel without autogroups shares the cores by process
+        for player in players:
+            os.sched_setscheduler(player, os.SCHED_RR, os.sched_param(1))
+    except ProcessLookupError:
+        pass  # one ended already; the match notices
+    except OSError:
+        print(f"{name}: playing at the ordinary priority: only a privileged user may raise it")
