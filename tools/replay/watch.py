@@ -103,6 +103,8 @@ def main(argv):
     server = serve(live, args.http_port)
     print(f"watching {args.host}:{args.monitor_port}: open http://127.0.0.1:{server.server_address[1]}/ "
           "(Ctrl-C ends)", flush=True)
+    # Ctrl-C and SIGTERM end it, also when it was started with SIGINT ignored (in the background).
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     signal.signal(signal.SIGTERM, signal.default_int_handler)
     try:
         threading.Event().wait()
