@@ -84,6 +84,29 @@ constexpr float kCoverStandX = -9.5f;   // m, fixed field x: a shifted cover poi
 // opponents, and a coverer that walked to a point on one ran into it, fell and was called for charging.
 constexpr float kCoverClearance = 0.6f;   // m, field plane
 constexpr float kCoverOnOpponent = 0.01f; // m: nearer, the point's direction from it is rounding noise
+// Kicks under pressure. With an opponent this near the ball (seen in the last 3 s: at the ball the camera
+// misses the heads close by) the player at the ball kicks out of the duel instead of dribbling into it:
+// against a team that pressed, nobody shot or passed in 600 s, and the ball moved in small scrums.
+constexpr float kPressureRadius = 1.5f;    // m, opponent to ball
+constexpr int kPressureMemoryCycles = 150; // 3 s
+constexpr float kPressureReach = 0.6f;     // m, agent to ball
+// The way with the most room: the least distance of an opponent from the first kSpaceReach of the kick's
+// path, at most kSpaceCap, less kTurnAwayCost per degree off the attack, a shot at the goal within
+// kShotRange counting kShotBonus more. Kicks that end beyond a touch line (less kLineMargin) or the goal line
+// beside the goal are not taken.
+constexpr float kSpaceReach = 5.0f;       // m
+constexpr float kSpaceCap = 3.0f;         // m
+constexpr float kTurnAwayCost = 0.01f;    // m per degree
+constexpr float kShotRange = 7.0f;        // m, ball to the opponent goal centre
+constexpr float kShotBonus = 1.0f;        // m
+constexpr float kLineMargin = 0.5f;       // m
+constexpr float kNoScore = 1e6f;          // m
+constexpr float kWayStep = 25.0f;         // deg between two ways looked at, from the attack direction on
+constexpr float kPressureMaxTurn = 50.0f; // deg off the attack direction
+// A pressing opponent never leaves time to face the open way exactly: after this long at the ball the kick
+// goes where the agent faces, if that is forward within kMaxFacingKick of the attack and on the field.
+constexpr int kPressureWaitCycles = 50; // 1 s
+constexpr float kMaxFacingKick = 70.0f; // deg
 // The uncalled fuzzy controller's gains.
 constexpr float kFuzzyDistanceGain = 4.0f / 3.0f;
 constexpr float kFuzzyAngleGain = 0.08888889f;
@@ -350,6 +373,138 @@ salt::Vector2f Kestro3DBehaviorControl::aimPastKeeper(salt::Vector2f aim)
     float const side = ball.y() >= keeper.y() ? 1.0f : -1.0f;
     salt::Vector2f const goal = world().getFieldInfo().oppGoalCenter.To2D();
     return salt::Vector2f(goal.x(), goal.y() + side * kPastKeeperY);
+}
+
+Player const* Kestro3DBehaviorControl::pressingOpponent() const
+{
+    salt::Vector2f const ball = ballPos();
+    Player const* nearest = nullptr;
+    float best = kPressureRadius;
+    for (int index = 0; index < WorldModel::TEAM_SIZE; ++index)
+    {
+        Player const& opponent = world().getOpp(index);
+        float const distance = (opponent.pos.To2D() - ball).Length();
+        if (opponent.CyclesSinceSeen() <= kPressureMemoryCycles && distance < best)
+        {
+            nearest = &opponent;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+float Kestro3DBehaviorControl::kickSpace(salt::Vector2f ball, salt::Vector2f direction) const
+{
+    float space = kSpaceCap;
+    for (int index = 0; index < WorldModel::TEAM_SIZE; ++index)
+    {
+        Player const& opponent = world().getOpp(index);
+        if (opponent.CyclesSinceSeen() > kPressureMemoryCycles)
+        {
+            continue;
+        }
+        salt::Vector2f const offset = opponent.pos.To2D() - ball;
+        float const along = clamp(offset.Dot(direction), 0.0f, kSpaceReach);
+        space = salt::gMin(space, (offset - direction * along).Length());
+    }
+    return space;
+}
+
+salt::Vector2f Kestro3DBehaviorControl::pressureKickTarget() const
+{
+    return openKickTarget(kPressureMaxTurn);
+}
+
+salt::Vector2f Kestro3DBehaviorControl::openKickTarget(float maxTurn) const
+{
+    FieldInfo const& field = world().getFieldInfo();
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const goal = field.oppGoalCenter.To2D();
+    float const halfLength = field.fieldLength / 2.0f;
+    float const halfWidth = field.fieldWidth / 2.0f;
+    // Where no way is open: toward the field's centre.
+    salt::Vector2f best = ball + unitByAngle(-ball) * kSpaceReach;
+    float bestScore = -kNoScore;
+    auto const consider = [&](salt::Vector2f direction, float bonus)
+    {
+        salt::Vector2f const end = ball + direction * kSpaceReach;
+        // A kick out over a line gives the ball away; into the goal mouth it is a shot.
+        bool const intoGoal = end.x() > halfLength && salt::gAbs(end.y()) < field.goalWidth / 2.0f;
+        if (!intoGoal && (end.x() > halfLength || salt::gAbs(end.y()) > halfWidth - kLineMargin))
+        {
+            return;
+        }
+        float const score = kickSpace(ball, direction) + bonus -
+                            kTurnAwayCost * salt::gAbs(salt::gNormalizeDeg(direction.GetAngleDeg()));
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = end;
+        }
+    };
+    if ((goal - ball).Length() <= kShotRange)
+    {
+        consider(unitByAngle(goal - ball), kShotBonus);
+    }
+    for (float turn = 0.0f; turn <= maxTurn; turn += kWayStep)
+    {
+        for (float side : {1.0f, -1.0f})
+        {
+            float const rad = salt::gDegToRad(side * turn);
+            consider(salt::Vector2f(salt::gCos(rad), salt::gSin(rad)), 0.0f);
+            if (turn == 0.0f)
+            {
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+bool Kestro3DBehaviorControl::KickUnderPressure()
+{
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const position = selfPos();
+    if (!world().CanLocalize() || (ball - position).Length() > kPressureReach ||
+        pressingOpponent() == nullptr)
+    {
+        mPressureCycles = 0;
+        return false;
+    }
+    ++mPressureCycles;
+    salt::Vector2f target = pressureKickTarget();
+    if (mPressureCycles > kPressureWaitCycles)
+    {
+        // The opponent leaves no time to turn to the open way: the kick goes where the agent faces, unless
+        // that is out over a line or back toward the own goal.
+        float const rad = salt::gDegToRad(torsoYaw());
+        salt::Vector2f const facing(salt::gCos(rad), salt::gSin(rad));
+        salt::Vector2f const end = ball + facing * kSpaceReach;
+        FieldInfo const& field = world().getFieldInfo();
+        if (salt::gAbs(end.y()) <= field.fieldWidth / 2.0f - kLineMargin &&
+            end.x() <= field.fieldLength / 2.0f &&
+            salt::gAbs(salt::gNormalizeDeg(torsoYaw())) <= kMaxFacingKick)
+        {
+            target = end;
+        }
+    }
+    log() << "kick under pressure toward " << target << " after " << mPressureCycles << " cycles"
+          << std::endl;
+    KickRequest& kick = mInterfaces.actionRequest.kickRequest;
+    kick.kickMode = KickRequest::PassKick;
+    kick.kickAngle = 0.0f;
+    salt::Vector2f const direction = unitByAngle(target - ball);
+    salt::Vector2f const fromBall = position - ball;
+    if (fromBall.Length() <= kAtBallDistance && -fromBall.Dot(direction) >= kAtBallBehind)
+    {
+        if (AdjustmentForKick(target))
+        {
+            requestKick();
+        }
+        return true;
+    }
+    GoToBallForShoot(target);
+    return true;
 }
 
 void Kestro3DBehaviorControl::KickDecision()

@@ -99,6 +99,14 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // it, just inside the post on the ball's side of the keeper.
     salt::Vector2f aimPastKeeper(salt::Vector2f aim);
     bool AdjustmentForKick(salt::Vector2f target);
+    // At the ball with an opponent close by: kicks out of the duel within a bounded time, the way with the
+    // most room; false (nothing written) when not at the ball or nobody presses.
+    bool KickUnderPressure();
+    // Where a kick under pressure goes (m, field frame): the way from the ball with the most room.
+    salt::Vector2f pressureKickTarget() const;
+    // The way from the ball with the most room within maxTurn degrees of the attack direction, looked at in
+    // steps of 25 degrees; an end point 5 m on from the ball (m, field frame).
+    salt::Vector2f openKickTarget(float maxTurn) const;
     void KickTo(salt::Vector2f target);
     void LocalKickTo(salt::Vector2f target);
     void LocalKickToForTest(salt::Vector2f target);
@@ -230,6 +238,11 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void coverPoint(float distance, salt::Vector2f& point, double& heading);
     // Moves a place to stand (m, field frame) out to 0.6 m from each opponent seen lately nearer than that.
     void clearOfOpponents(salt::Vector2f& point);
+    // The opponent nearest the ball within the pressure radius, seen lately; null when none.
+    Player const* pressingOpponent() const;
+    // The least distance (m) of an opponent seen lately from the kick path from the ball along the unit
+    // direction.
+    float kickSpace(salt::Vector2f ball, salt::Vector2f direction) const;
     // Shrinks the walk's step near an opponent that stands at or on the given point.
     void creepByOpponentAt(salt::Vector2f point);
     void logMissingOpponent(Player const* ourNearest, char const* otherLabel, Player const* other);
@@ -259,6 +272,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     KickPhase mTestKickPhase = kKickApproach; // LocalKickToForTest
     bool mShootFlag = false;                  // IsCanShoot: shooting allowed
     bool mPassFlag = false;                   // IsCanPassout: clearing allowed
+    int mPressureCycles = 0;                  // KickUnderPressure: cycles in a row at the ball under pressure
     // Forward1OffDecision's way-points round the opponent: dest3, bottom1 and bottom2 in the middle lane,
     // bottom4 and dest5 in the left one (ball y above 4.5 m), bottom6 and dest7 in the right one (below -4.5
     // m).

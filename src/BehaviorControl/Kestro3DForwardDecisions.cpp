@@ -114,6 +114,10 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
         DribbleTo(aimPastKeeper(salt::Vector2f(ball.x() + kDribbleForwardStep, ball.y())));
         return;
     }
+    if (KickUnderPressure())
+    {
+        return;
+    }
     if (ballToGoal >= kShootMinDistance && ballToGoal <= kShootMaxDistance &&
         ball.x() <= goalX - kShootGoalLineGap)
     {
@@ -309,6 +313,10 @@ void Kestro3DBehaviorControl::forward2Decision(bool offensive)
 void Kestro3DBehaviorControl::Forward1DefDecision()
 {
     log() << "In Forward1DefDecision" << std::endl;
+    if (KickUnderPressure())
+    {
+        return;
+    }
     salt::Vector2f const ball = ballPos();
     salt::Vector2f const position = selfPos();
     double const pull = BehaviorGeometry::pullFactor(ball);

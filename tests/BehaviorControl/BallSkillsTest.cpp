@@ -653,4 +653,97 @@ TEST(FuzzyControlTest, RuleTable)
     EXPECT_FLOAT_EQ(b.FuzzyControl(-1.0f, -60.0f), 15.0f);
     EXPECT_FLOAT_EQ(b.FuzzyControl(10.0f, -30.0f), 7.5f);
 }
+
+// Kicks under pressure: at the ball with an opponent within 1.5 m, the player kicks the way with the most
+// room, and after a second at the ball the way it faces; without an opponent close by it leaves the ball
+// to the dribble.
+struct PressureCase
+{
+    char const* name;
+    float ballX, ballY;
+    float oppX, oppY;
+    float expectAngle; // deg, field frame, of the kick from the ball
+};
+
+void PrintTo(PressureCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PressureTargetTable : public testing::TestWithParam<PressureCase>
+{
+};
+
+TEST_P(PressureTargetTable, KicksTheWayWithTheMostRoom)
+{
+    PressureCase const& c = GetParam();
+    BehaviorScene scene;
+    scene.placeBall(c.ballX, c.ballY);
+    scene.placeAgent(c.ballX - 0.3f, c.ballY, 0);
+    scene.addOpponent(4, c.oppX, c.oppY);
+    salt::Vector2f const target = scene.main.behaviour.pressureKickTarget();
+    EXPECT_NEAR((target - salt::Vector2f(c.ballX, c.ballY)).GetAngleDeg(), c.expectAngle, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, PressureTargetTable,
+    testing::Values(
+        // Straight ahead is blocked: the side away from the opponent.
+        PressureCase{"PastAnOpponentAhead", 0, 0, 1.0f, 0.5f, -25},
+        PressureCase{"PastAnOpponentAheadOnTheOtherSide", 0, 0, 1.0f, -0.5f, 25},
+        PressureCase{"AnOpponentBesideLeavesTheWayAhead", 0, 0, 0, 1.0f, 0},
+        // Beside the touch line the kicks that leave the field are not taken: the way
+        // along it is left.
+        PressureCase{"NeverOutOverTheTouchLine", 0, -5.2f, 1.0f, -4.7f, 0},
+        // Within 7 m of the goal the shot counts more than a way with a little more room.
+        PressureCase{"ShootsWithinRange", 4, 3, 4.5f, 4.0f, -30.9638f}),
+    [](testing::TestParamInfo<PressureCase> const& p) { return std::string(p.param.name); });
+
+TEST(KickUnderPressureTest, WithoutAnOpponentCloseByTheDribbleGoesOn)
+{
+    BehaviorScene scene;
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.2f, 0, 0);
+    ASSERT_TRUE(scene.localise());
+    scene.addOpponent(4, 2.0f, 0.5f);
+    scene.poison();
+    EXPECT_FALSE(scene.main.behaviour.KickUnderPressure());
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
+}
+
+// Facing 35 degrees off the open way, the agent turns toward it for a second, then kicks where it faces.
+TEST(KickUnderPressureTest, AfterASecondTheKickGoesWhereTheAgentFaces)
+{
+    BehaviorScene scene;
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.12f * std::cos(salt::gDegToRad(10.0f)), -0.12f * std::sin(salt::gDegToRad(10.0f)),
+                     10);
+    ASSERT_TRUE(scene.localise());
+    scene.addOpponent(4, 1.0f, 0.5f);
+    ActionRequest& r = scene.main.request;
+    for (int cycle = 1; cycle <= 50; ++cycle)
+    {
+        ASSERT_TRUE(scene.main.behaviour.KickUnderPressure());
+        ASSERT_EQ(r.actionID, ActionRequest::walk) << cycle;
+        EXPECT_LT(r.walkRequest.rotation, 0.0) << "turning toward the open way";
+    }
+    ASSERT_TRUE(scene.main.behaviour.KickUnderPressure());
+    EXPECT_EQ(r.actionID, ActionRequest::kick);
+    EXPECT_EQ(r.kickRequest.kickMode, KickRequest::PassKick);
+}
+
+// The forward at the ball kicks out of the duel before any dribble or shot permission is asked.
+TEST(KickUnderPressureTest, TheForwardKicksOutOfTheDuel)
+{
+    BehaviorScene scene;
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.3f, 0, 0);
+    ASSERT_TRUE(scene.localise());
+    scene.addOpponent(4, 1.0f, 0.5f);
+    scene.analyse(1);
+    EXPECT_TRUE(scene.matches(SceneRuns::decision(&Kestro3DBehaviorControl::Forward1OffDecision),
+                              [](Kestro3DBehaviorControl& b) { b.KickUnderPressure(); }));
+    EXPECT_TRUE(scene.matches(SceneRuns::decision(&Kestro3DBehaviorControl::Forward1DefDecision),
+                              [](Kestro3DBehaviorControl& b) { b.KickUnderPressure(); }));
+}
 } // namespace
