@@ -24,6 +24,7 @@ constexpr float kPi = 3.14159265f;
 constexpr float kNoForwardStep = 0.0101f; // m per step
 constexpr float kNoSideStep = 0.005f;     // m per step
 constexpr float kNoTurn = 0.5f;           // deg per step
+constexpr int kLeastStepCycles = 2;
 // Feet this close to their standing places end the walk once no step is asked for.
 constexpr float kStandingOffset = 0.005f; // m
 constexpr float kStandingYaw = 1.0f;      // deg
@@ -98,8 +99,8 @@ Self& self()
 
 OmniWalkingEngine::OmniWalkingEngine(WalkingEngineInterfaces const& engineInterfaces)
     : WalkingEngine(engineInterfaces), takenRequest(true), robotType(0), loaded(false), stepping(false),
-      leftSupport(true), stepClock(0.0f), swayLeft(0.0f), gyroPitch(0.0f), gyroRoll(0.0f), tiltForward(0.0f),
-      tiltRight(0.0f), planned(), history(), havePlan(false)
+      leftSupport(true), stepCycle(0), stepCycles(1), swayLeft(0.0f), gyroPitch(0.0f), gyroRoll(0.0f),
+      tiltForward(0.0f), tiltRight(0.0f), planned(), history(), havePlan(false)
 {
 }
 
@@ -117,8 +118,10 @@ void OmniWalkingEngine::LoadParameters()
     robotType = RobotTypeSettings::ownType();
     parameters = OmniWalkParameters::Read(robotType);
     loaded = true;
+    // A step is whole cycles.
+    stepCycles = std::max(kLeastStepCycles, static_cast<int>(std::lround(parameters.stepTime / kCycle)));
     // The ramps change the step once per step; callers count in cycles.
-    double const cyclesPerStep = parameters.stepTime / kCycle;
+    double const cyclesPerStep = stepCycles;
     limits.maxForward = parameters.maxForward;
     limits.maxBackward = parameters.maxBackward;
     limits.maxSide = parameters.maxSide;
@@ -126,7 +129,7 @@ void OmniWalkingEngine::LoadParameters()
     limits.forwardRamp = parameters.forwardRamp / cyclesPerStep;
     limits.sideRamp = parameters.sideRamp / cyclesPerStep;
     limits.rotationRamp = parameters.turnRamp / cyclesPerStep;
-    limits.stepPeriod = parameters.stepTime;
+    limits.stepPeriod = static_cast<float>(stepCycles) * kCycle;
 }
 
 OmniWalkingEngine::Step OmniWalkingEngine::StepOf(WalkRequest const& request)
@@ -143,7 +146,7 @@ void OmniWalkingEngine::Reset()
     stepping = false;
     step = Step();
     leftFoot = rightFoot = leftStart = rightStart = FootOffset();
-    stepClock = 0.0f;
+    stepCycle = 0;
     swayLeft = 0.0f;
 }
 
@@ -163,7 +166,7 @@ bool OmniWalkingEngine::executeParameterized(WalkRequest const& request, double)
     walkedStep.translation = salt::Vector2f(step.forward, -step.left);
     walkedStep.rotation = step.turn;
     takenRequest = step.forward == target.forward && step.left == target.left && step.turn == target.turn;
-    PlaceFeet(stepping ? Clamp(stepClock / parameters.stepTime, 0.0f, 1.0f) : 0.0f);
+    PlaceFeet(stepping ? static_cast<float>(stepCycle) / static_cast<float>(stepCycles) : 0.0f);
     Plan();
     Command();
     return false;
@@ -197,16 +200,18 @@ void OmniWalkingEngine::Advance(Step const& target)
         // The foot that leads the move swings first.
         bool const leftLeads = target.left != 0.0f ? target.left > 0.0f : target.turn > 0.0f;
         leftSupport = !leftLeads;
-        stepClock = 0.0f;
+        stepCycle = 0;
         BeginStep(target);
         return;
     }
-    stepClock += kCycle;
-    if (stepClock < parameters.stepTime - 1e-4f)
+    if (++stepCycle < stepCycles)
     {
         return;
     }
-    stepClock -= parameters.stepTime;
+    // The next step starts from the feet's places of the step's last cycle, one cycle short of the
+    // landing: the foot sets down meanwhile, as the joints run behind the plan, and starting from the
+    // landing itself measured 0.15 m/s slower on the real server.
+    stepCycle = 0;
     leftSupport = !leftSupport;
     if (IsZero(target) && IsZero(step) && AtStandingPlace(leftFoot) && AtStandingPlace(rightFoot))
     {
@@ -246,25 +251,36 @@ void OmniWalkingEngine::PlaceFeet(float phase)
         swayLeft = 0.0f;
         return;
     }
+    FootOffset ends[2];
     for (bool const left : {true, false})
     {
         bool const swinging = left != leftSupport;
-        FootOffset end;
+        FootOffset& end = ends[left ? 0 : 1];
         end.forward = (swinging ? 0.5f : -0.5f) * step.forward;
         end.left = EndOffset(step.left, left, swinging);
         end.yaw = EndOffset(step.turn, left, swinging);
-        FootOffset const& start = left ? leftStart : rightStart;
-        FootOffset& foot = left ? leftFoot : rightFoot;
-        if (swinging)
-        {
-            foot = Between(start, end, 0.5f * (1.0f - std::cos(kPi * phase)));
-            foot.lift = parameters.swingHeight * 0.5f * (1.0f - std::cos(2.0f * kPi * phase));
-        }
-        else
-        {
-            foot = Between(start, end, phase);
-        }
     }
+    FootOffset const& supportStart = leftSupport ? leftStart : rightStart;
+    FootOffset const& supportEnd = ends[leftSupport ? 0 : 1];
+    FootOffset const& swingStart = leftSupport ? rightStart : leftStart;
+    FootOffset const& swingEnd = ends[leftSupport ? 1 : 0];
+    FootOffset& support = leftSupport ? leftFoot : rightFoot;
+    FootOffset& swing = leftSupport ? rightFoot : leftFoot;
+    support = Between(supportStart, supportEnd, phase);
+    // The swing foot leaves and meets the ground at the support foot's pace under the torso, so that it
+    // stands still on the ground at both ends instead of dragging forward with the torso.
+    auto const swingAlong = [phase](float from, float to, float groundPace)
+    {
+        float const p2 = phase * phase;
+        float const p3 = p2 * phase;
+        return from * (2.0f * p3 - 3.0f * p2 + 1.0f) + to * (3.0f * p2 - 2.0f * p3) +
+               groundPace * (2.0f * p3 - 3.0f * p2 + phase);
+    };
+    swing.forward =
+        swingAlong(swingStart.forward, swingEnd.forward, supportEnd.forward - supportStart.forward);
+    swing.left = swingAlong(swingStart.left, swingEnd.left, supportEnd.left - supportStart.left);
+    swing.yaw = swingAlong(swingStart.yaw, swingEnd.yaw, supportEnd.yaw - supportStart.yaw);
+    swing.lift = parameters.swingHeight * 0.5f * (1.0f - std::cos(2.0f * kPi * phase));
     swayLeft = (leftSupport ? 1.0f : -1.0f) * parameters.sway * std::sin(kPi * phase);
 }
 

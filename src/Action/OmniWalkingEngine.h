@@ -74,7 +74,8 @@ class OmniWalkingEngine : public WalkingEngine
     bool loaded;
     bool stepping;
     bool leftSupport; // the left foot carries the robot in the current step
-    float stepClock;  // s since the current step began
+    int stepCycle;    // cycles of the current step so far, 0 in its first
+    int stepCycles;   // cycles of a step: the step time in whole cycles
     Step step;        // the step being walked
     FootOffset leftFoot;
     FootOffset rightFoot;

@@ -107,7 +107,7 @@ TestConfig::TestConfig()
         set(walk + "OtherPlayer/WalkingSlowGain", "0.08");
         set(walk + "OtherPlayer/Tc", "0.16");
     }
-    // The shipped values of our own walk, the same for every robot type.
+    // Values of our own walk, the same for every robot type.
     char const* const omniWalk[][2] = {{"StepTime", "0.18"},
                                        {"LegExtension", "0.84"},
                                        {"FootSpread", "0"},
