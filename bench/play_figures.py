@@ -30,7 +30,9 @@ SET_PLAY_TAKE = 1.0  # s after play on resumes within which a kick is the set pl
 GAME_TIME_GAP = 0.1  # s: game time that jumps by more between two frames left play on in between
 OUT_WINDOW = 4.0  # s after a set play was taken within which the ball going out counts as straight out
 SET_PLAY_LIMIT = 4.0  # s to take an own set play
-KICK_OFF_LIMIT = 3.0  # s from the kick-off to the first touch
+KICK_OFF_LIMIT = 3.0  # s from the kick-off to the first touch, and from there to the next player's
+TOUCH_REACH = 0.3  # m, planar, ball to torso: a robot this near the ball plays it
+FOLLOW_UP_LIMIT = 15.0  # s after the kick-off's first touch within which the next one is looked for
 OWN_SET_PLAYS = {'left': ('KickIn_Left', 'corner_kick_left', 'goal_kick_left', 'free_kick_left',
                           'direct_free_kick_left'),
                  'right': ('KickIn_Right', 'corner_kick_right', 'goal_kick_right', 'free_kick_right',
@@ -140,6 +142,28 @@ def set_plays(mode_changes, side):
     return plays
 
 
+def kick_off_follow_ups(frames, mode_changes, side):
+    """(game time of the first touch, s until another robot than the taker reached the ball or None) of every
+    kick-off of the side: the taker may not touch the ball again, so the next touch is another player's."""
+    follow_ups = []
+    for index, (time, mode, _) in enumerate(mode_changes[:-1]):
+        touched, next_mode, _ = mode_changes[index + 1]
+        if mode != KICK_OFFS[side] or next_mode != 'PlayOn':
+            continue
+        after = [(frame.time, frame) for _, frame in frames
+                 if touched <= frame.time <= touched + FOLLOW_UP_LIMIT and frame.ball is not None]
+        if not after:
+            continue
+        first = after[0][1]
+        taker = min(first.robots, key=lambda key: math.hypot(first.robots[key][0] - first.ball[0],
+                                                             first.robots[key][1] - first.ball[1]))
+        reached = next((t for t, frame in after for key, r in frame.robots.items()
+                        if key != taker and math.hypot(r[0] - frame.ball[0], r[1] - frame.ball[1]) <= TOUCH_REACH),
+                       None)
+        follow_ups.append((touched, None if reached is None else reached - touched))
+    return follow_ups
+
+
 def charging_fouls(fouls):
     return sum(1 for foul in fouls if foul.kind == 'charging')
 
@@ -170,6 +194,11 @@ def report(frames, figures, sides=('left', 'right')):
         print('  longest still: %.1f s%s; still for more than %.0f s: %s' % (
             still, '' if unum is None else ' (player %d from %.1f s)' % (unum, began), STILL_LIMIT,
             ', '.join(str(n) for n in over) or 'nobody'))
+        for touched, follow_up in kick_off_follow_ups(frames, figures.mode_changes, side):
+            print('  the kick-off touched at %.1f s: %s' % (touched, 'nobody played the ball next' if follow_up is None
+                                                            else 'played next %.1f s later%s' % (
+                                                                follow_up, '' if follow_up <= KICK_OFF_LIMIT
+                                                                else ' (slow)')))
         for mode, time, taken, out in plays:
             limit = KICK_OFF_LIMIT if mode.startswith('KickOff') else SET_PLAY_LIMIT
             verdict = 'not taken' if taken is None else '%.1f s%s%s' % (

@@ -88,6 +88,18 @@ class SetPlays(unittest.TestCase):
         self.assertEqual(play_figures.set_plays([(0.0, "KickOff_Right", False), (1.5, "PlayOn", False)], "right"),
                          [("KickOff_Right", 0.0, 1.5, False)])
 
+    def test_after_the_kick_off_the_next_touch_is_another_players(self):
+        # The taker passes at 2 s; the ball rolls 4 m in 2 s to player 10, which stands at its end.
+        samples = []
+        for k in range(100):
+            x = min(0.0, -0.05 * (k - 10)) if k > 10 else 0.0
+            samples.append(((0, x, 0.04), {("L", 6): (0.0, 0.25, 0.35), ("L", 10): (0.0, -4.2, 0.35)}))
+        frames = record(samples, start=2.0)
+        changes = [(0.0, "KickOff_Left", False), (2.0, "PlayOn", False)]
+        follow_ups = play_figures.kick_off_follow_ups(frames, changes, "left")
+        self.assertEqual(len(follow_ups), 1)
+        self.assertAlmostEqual(follow_ups[0][1], (10 + 78) * FRAME_TIME, places=3)
+
     def test_charging_fouls_are_counted_apart(self):
         self.assertEqual(play_figures.charging_fouls([Foul("charging"), Foul("touching"), Foul("charging")]), 2)
 
