@@ -322,6 +322,8 @@ class PlainRun:
                 self.check_players()
             if run.kickoff and self.monitor:
                 self.kick_off_when_ready()
+            elif self.monitor:
+                print("the game waits for a kick-off: scripts/play --kickoff gives one once every player is in")
             while len(self.team.ended()) < run.players:
                 self.check_players()
                 time.sleep(POLL)
