@@ -104,6 +104,8 @@ class ReplayPageTest(PageTest):
             shot = self.load(f"{url}#frame={index}")
             self.assertEqual(shot.body_data()["frame"], str(index))
             self.assert_drawn_as(Drawn(shot.image), shown)
+            # The goal is marked at the right end of the timeline, with its text.
+            self.assertIn('<div class="mark goal" title="1.0 s: goal by A: 1:0" style="left: 100%;">', shot.dom)
 
     def test_a_team_name_cannot_end_the_page_script(self):
         recorder = record_stream(RECORDING)
