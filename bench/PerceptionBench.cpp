@@ -1,6 +1,8 @@
 // Parse plus world update of one perception message, over the recorded simulator messages.
 #include <benchmark/benchmark.h>
 
+#include <iostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,13 @@ WorldModel& matchWorld()
     return *world;
 }
 
+// Takes every character and keeps none.
+class NullBuffer : public std::streambuf
+{
+  protected:
+    int overflow(int c) override { return c; }
+};
+
 void ParseAndUpdatePerMessage(benchmark::State& state, const std::string& file)
 {
     const std::vector<std::string> messages = kestro::test::recordedMessages(file);
@@ -45,12 +54,17 @@ void ParseAndUpdatePerMessage(benchmark::State& state, const std::string& file)
         return;
     }
     WorldModel& world = matchWorld();
+    // Each wrap back to the recording's first message is a time jump, which the update reports on
+    // standard error: hundreds of lines among the four results.
+    NullBuffer silent;
+    std::streambuf* const errors = std::cerr.rdbuf(&silent);
     size_t next = 0;
     for (auto _ : state)
     {
         world.Update(messages[next]);
         next = (next + 1) % messages.size();
     }
+    std::cerr.rdbuf(errors);
     state.SetItemsProcessed(state.iterations());
 }
 
