@@ -2,6 +2,7 @@
 
 #include "Action/Kestro3DGetupEngine.h"
 #include "Action/NaoGetupEngine.h"
+#include "Action/TimedGetupEngine.h"
 #include "Module/ModuleHandler.h"
 
 GetupEngineSelector::GetupEngineSelector(ModuleHandler& handler,
@@ -20,6 +21,8 @@ Module* GetupEngineSelector::createSolution(SolutionRequest::ModuleSolutionID id
         return new Kestro3DGetupEngine(interfaces);
     case 1:
         return new NaoGetupEngine(interfaces);
+    case 2:
+        return new TimedGetupEngine(interfaces);
     default:
         return nullptr;
     }

@@ -74,7 +74,7 @@ OmniWalkParameters OmniWalkParameters::Read(int type)
                           (field.member != &OmniWalkParameters::legExtension || value < 1.0f);
         if (!good)
         {
-            std::cerr << "OmniWalkParameters-->" << key << " holds \"" << text << "\": a finite number"
+            std::cerr << key << " holds \"" << text << "\": a finite number"
                       << (MustBePositive(field.member) ? " above 0" : "") << " is expected" << std::endl;
             std::exit(1);
         }

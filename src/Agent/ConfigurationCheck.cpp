@@ -8,6 +8,7 @@
 
 #include "Action/OmniWalkParameters.h"
 #include "Action/RobotTypeSettings.h"
+#include "Action/TimedGetupEngine.h"
 #include "Agent/Startup.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
@@ -140,8 +141,12 @@ void ConfigurationCheck::checkStartup()
                 RobotTypeSettings::key(type, std::string("WalkingEngine/") + player + "/WalkingSlowGain"));
             checkPositive(RobotTypeSettings::key(type, std::string("WalkingEngine/") + player + "/Tc"));
         }
-        // Our own walk's values; the reader ends the process on the first bad one.
+        // Our own walk's values and get-up frames; the readers end the process on the first bad one.
         OmniWalkParameters::Read(type);
+        for (char const* sequence : {"Back", "Belly", "Side"})
+        {
+            TimedGetupEngine::ReadFrames(type, sequence);
+        }
     }
     for (SolutionRequest::ModuleID module : SolutionRequest::kReadingOrder)
     {

@@ -73,10 +73,15 @@ INSTANTIATE_TEST_SUITE_P(Lying, GetupFromLyingTest,
                          ::testing::Values(LyingCase{"0", -70.0f, " GetUpFromBack Phase4\n", 37, -64, 36},
                                            LyingCase{"0", 70.0f, " GetUp Phase5\n", 37, -64, 36},
                                            LyingCase{"1", -70.0f, "mPhase5\n", 37, -64, 36},
-                                           LyingCase{"1", 70.0f, "mPhase7 GETUP7\n", 20, -70, 38}),
+                                           LyingCase{"1", 70.0f, "mPhase7 GETUP7\n", 20, -70, 38},
+                                           LyingCase{"2", -70.0f, "TimedGetup: done\n", 32, -62, 37},
+                                           LyingCase{"2", 70.0f, "TimedGetup: done\n", 32, -62, 37}),
                          [](::testing::TestParamInfo<LyingCase> const& param)
                          {
-                             return std::string(param.param.solution[0] == '0' ? "TeamEngine" : "NaoEngine") +
+                             char const engine = param.param.solution[0];
+                             return std::string(engine == '0'   ? "TeamEngine"
+                                                : engine == '1' ? "NaoEngine"
+                                                                : "TimedEngine") +
                                     (param.param.pitch < 0.0f ? "OnBack" : "OnBelly");
                          });
 
@@ -112,4 +117,40 @@ INSTANTIATE_TEST_SUITE_P(Engines, UprightGetupTest, ::testing::Values("0", "1"),
                          [](::testing::TestParamInfo<char const*> const& param)
                          { return std::string(param.param[0] == '0' ? "TeamEngine" : "NaoEngine"); });
 
+} // namespace
+
+namespace
+{
+class TimedGetupTest : public ActionControlBench
+{
+};
+
+TEST_F(TimedGetupTest, AnUprightRobotHasNothingToPlayAndASideRollEndsOnBackOrBelly)
+{
+    StartControl("2", "0");
+    LieAtPitch(0.0f);
+    request.actionID = ActionRequest::getup;
+    Cycle();
+    request.actionID = ActionRequest::walk;
+    Cycle();
+    EXPECT_EQ(State(), NaoActionControl::Walking);
+
+    // Off its side the robot rolls over; lying on its back then, the back sequence follows at once.
+    self().acceleration = salt::Vector3f(-9.8f, 0.0f, 0.0f);
+    self().UpdateBodyState();
+    request.actionID = ActionRequest::getup;
+    Cycle();
+    EXPECT_EQ(State(), NaoActionControl::GettingUp);
+    int cycles = 1;
+    while (Count(actionLog(), "TimedGetup: done\n") == 0 && cycles < 200)
+    {
+        Cycle();
+        ++cycles;
+    }
+    EXPECT_EQ(cycles, 22); // 0.4 s of rolling, and 0.04 s for the joints to catch up
+    LieAtPitch(-70.0f);
+    Cycle();
+    EXPECT_EQ(State(), NaoActionControl::GettingUp);
+    EXPECT_EQ(Count(actionLog(), "TimedGetup: back\n"), 1);
+}
 } // namespace

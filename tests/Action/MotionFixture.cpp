@@ -13,7 +13,7 @@ kestro::test::TestConfig MotionFixture::MotionConfig()
     config.set("/Kestro/Module/WalkingEngine", "1");
     config.set("/Kestro/Module/SpecialAction", "1");
     config.set("/Kestro/Module/KickEngine", "0");
-    config.set("/Kestro/Module/GetupEngine", "2");
+    config.set("/Kestro/Module/GetupEngine", "-1");
     return config;
 }
 

@@ -137,6 +137,33 @@ TestConfig::TestConfig()
             set("/Kestro/RobotType/Type" + std::to_string(type) + "/OmniWalk/" + value[0], value[1]);
         }
     }
+    // Key frames of our own get-up, the same for every robot type.
+    std::vector<std::pair<std::string, std::vector<std::string>>> const getup = {
+        {"Back",
+         {"0.2 -90 -90 0 0 -90 90 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+          "0.3 -10 -10 0 0 -90 90 0 0 0 0 0 0 100 100 0 0 0 0 9 -9",
+          "0.4 0 0 0 0 -90 90 0 0 -90 -90 -10 10 100 100 -120 -120 -12 -12 22 -22",
+          "0.4 -70 -70 0 0 -90 90 -35 35 -30 -30 0 0 27 27 -74 -74 35 35 2 -2",
+          "0.4 -90 -90 7 -7 -90 90 -35 35 0 0 0 0 32 32 -62 -62 37 37 0 0"}},
+        {"Belly",
+         {"0.3 -120 -120 20 -10 -80 80 -80 80 0 0 0 0 39 39 -70 -70 38 38 0 0",
+          "0.3 -56 -50 20 -10 -80 80 -80 80 -29 -29 0 0 35 35 -25 -24 60 59 -20 22",
+          "0.5 -14 -21 0 -1 -71 78 0 0 -70 -70 23 -30 90 90 -130 -130 35 34 -40 45",
+          "0.4 0 0 0 0 0 0 0 0 -80 -80 -3 0 90 90 -110 -100 0 0 0 0",
+          "0.5 -90 -90 7 -7 -90 90 -35 35 0 0 0 0 32 32 -62 -62 37 37 0 0"}},
+        {"Side", {"0.4 -120 -120 35 -35 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"}}};
+    for (int type = 0; type < 5; ++type)
+    {
+        for (auto const& sequence : getup)
+        {
+            for (std::size_t k = 0; k < sequence.second.size(); ++k)
+            {
+                set("/Kestro/RobotType/Type" + std::to_string(type) + "/TimedGetup/" + sequence.first +
+                        "/Frame[" + std::to_string(k) + "]",
+                    sequence.second[k]);
+            }
+        }
+    }
     std::string const field = "/Kestro/WorldModel/FieldInfo/";
     set(field + "FieldSize/FieldLength", "30");
     set(field + "FieldSize/FieldWidth", "20");

@@ -1,0 +1,166 @@
+#include "Action/TimedGetupEngine.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "Action/JointServo.h"
+#include "Action/RobotTypeSettings.h"
+#include "Utilities/Logger.h"
+#include "Utilities/StaticModule.h"
+#include "Utilities/XMLParser.h"
+#include "WorldModel/Self.h"
+#include "WorldModel/WorldModel.h"
+#include "salt/gmath.h"
+
+namespace
+{
+constexpr float kCycle = 0.02f; // s
+constexpr float kPi = 3.14159265f;
+constexpr float kJointGain = 20.0f;    // 1/s, correction toward the plan the joints should show now
+constexpr float kLastFramePad = 1e-4f; // s, so that the last cycle lands on the last frame
+constexpr float kSettleTime = 0.04f - kLastFramePad; // s the joints lag behind the plan
+
+Self& self()
+{
+    return StaticModule<WorldModel>::getInstance().getSelf();
+}
+
+// Where the smooth path from one frame to the next stands at share u of the way, and its rate per unit u.
+float Smooth(float u)
+{
+    return 0.5f * (1.0f - std::cos(kPi * u));
+}
+} // namespace
+
+TimedGetupEngine::TimedGetupEngine(GetupEngineInterfaces const& engineInterfaces)
+    : GetupEngine(engineInterfaces), loaded(false), robotType(0), sequence(None), cycle(0), startAngles(),
+      history()
+{
+}
+
+std::vector<TimedGetupEngine::Frame> TimedGetupEngine::ReadFrames(int type, char const* name)
+{
+    XMLParser& configuration = StaticModule<XMLParser>::getInstance();
+    std::string const key = RobotTypeSettings::key(type, std::string("TimedGetup/") + name + "/Frame");
+    int const count = configuration.getXMLValueCount(key.c_str());
+    std::vector<Frame> frames(static_cast<std::size_t>(count > 0 ? count : 0));
+    bool good = count > 0;
+    for (int index = 0; good && index < count; ++index)
+    {
+        std::string const text = configuration.getXMLValue(key.c_str(), index)->asString();
+        std::istringstream in(text);
+        Frame& frame = frames[static_cast<std::size_t>(index)];
+        good =
+            static_cast<bool>(in >> frame.duration) && std::isfinite(frame.duration) && frame.duration > 0.0f;
+        for (float& angle : frame.angles)
+        {
+            good = good && static_cast<bool>(in >> angle) && std::isfinite(angle);
+        }
+        std::string rest;
+        good = good && !(in >> rest);
+        if (!good)
+        {
+            std::cerr << key << " holds \"" << text << "\" in frame " << index + 1
+                      << ": a duration above 0 (s) and 20 joint angles (deg) are expected" << std::endl;
+            std::exit(1);
+        }
+    }
+    if (!good)
+    {
+        std::cerr << key << " holds no frame: at least one is expected" << std::endl;
+        std::exit(1);
+    }
+    return frames;
+}
+
+void TimedGetupEngine::Begin()
+{
+    switch (self().GetBodyState())
+    {
+    case Self::OnBack:
+        sequence = Back;
+        break;
+    case Self::OnBelly:
+        sequence = Belly;
+        break;
+    case Self::OnLeftSide:
+    case Self::OnRightSide:
+        sequence = Side;
+        break;
+    case Self::Upright:
+        sequence = None;
+        break;
+    }
+    cycle = 0;
+    char const* const names[] = {"none", "back", "belly", "side"};
+    StaticModule<Logger>::getInstance()["ActionLog"] << "TimedGetup: " << names[sequence] << std::endl;
+    for (int joint = JointId::FirstArm; joint <= JointId::Last; ++joint)
+    {
+        float const angle = salt::gRadToDeg(interfaces.angles[joint]);
+        startAngles[joint - JointId::FirstArm] = angle;
+        history[0][joint - JointId::FirstArm] = angle;
+        history[1][joint - JointId::FirstArm] = angle;
+    }
+}
+
+bool TimedGetupEngine::executeParameterized()
+{
+    if (!loaded)
+    {
+        robotType = RobotTypeSettings::ownType();
+        back = ReadFrames(robotType, "Back");
+        belly = ReadFrames(robotType, "Belly");
+        side = ReadFrames(robotType, "Side");
+        loaded = true;
+    }
+    if (sequence == None)
+    {
+        Begin();
+        if (sequence == None)
+        {
+            return false;
+        }
+    }
+    std::vector<Frame> const& frames = sequence == Back ? back : sequence == Belly ? belly : side;
+    ++cycle;
+    float const t = static_cast<float>(cycle) * kCycle;
+
+    // The frame under way and how far along it the plan is.
+    float begin = 0.0f;
+    std::size_t index = 0;
+    while (index + 1 < frames.size() && t > begin + frames[index].duration + kLastFramePad)
+    {
+        begin += frames[index].duration;
+        ++index;
+    }
+    float const u = std::fmin(1.0f, (t - begin) / frames[index].duration);
+    float const* from = index == 0 ? startAngles : frames[index - 1].angles;
+    float planned[JointId::kLimbJoints];
+    for (int k = 0; k < JointId::kLimbJoints; ++k)
+    {
+        planned[k] = from[k] + (frames[index].angles[k] - from[k]) * Smooth(u);
+    }
+    for (int k = 0; k < JointId::kLimbJoints; ++k)
+    {
+        int const joint = JointId::FirstArm + k;
+        float const rate = salt::gDegToRad(planned[k] - history[0][k]) / kCycle;
+        // The joints run a cycle behind the command: they should show the plan of the last cycle but one.
+        interfaces.velocities[joint] =
+            JointServo::Rate(rate, salt::gDegToRad(history[1][k]), interfaces.angles[joint], kJointGain,
+                             JointServo::MaxSpeed(robotType, joint));
+        history[1][k] = history[0][k];
+        history[0][k] = planned[k];
+    }
+    // Done once the joints, a cycle or two behind, have reached the last frame too.
+    bool const done = index + 1 == frames.size() && t >= begin + frames[index].duration + kSettleTime;
+    if (done)
+    {
+        // The next call looks at the robot again: off its side it now lies on its back or belly.
+        sequence = None;
+        StaticModule<Logger>::getInstance()["ActionLog"] << "TimedGetup: done" << std::endl;
+    }
+    return !done;
+}
