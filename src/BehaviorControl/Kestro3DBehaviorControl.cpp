@@ -1,13 +1,18 @@
 #include "BehaviorControl/Kestro3DBehaviorControl.h"
 
+#include <algorithm>
+#include <iterator>
 #include <ostream>
 
 #include "Action/ActionRequest.h"
 #include "AdvancedAgent/DebuggerStateMessage.h"
+#include "BehaviorControl/BehaviorGeometry.h"
+#include "BehaviorControl/SetPlay/SetPlay.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Utilities/Logger.h"
 #include "WorldModel/Role.h"
 #include "WorldModel/WorldModel.h"
+#include "salt/gmath.h"
 
 namespace
 {
@@ -38,9 +43,13 @@ constexpr float kPenaltyCornerInset = 1.5f; // m inside the penalty area's side 
 constexpr float kGuard3CornerX = 7.5f;      // m, fixed field x at our corner kick
 constexpr float kGuard5CornerX = 4.5f;      // m
 
-// Forward1's kick-in: toward this field y on the opponent goal line, only with the ball up to kKickInMaxX.
-constexpr float kKickInTargetY = 5.0f; // m
-constexpr float kKickInMaxX = 6.0f;    // m
+// The taker of our set play lines up this far behind the ball on the line to its target, then steps in while
+// it stays within kLinedUpAside of that line and faces along it within kLinedUpFacing.
+constexpr float kLineUpDistance = 0.6f; // m
+constexpr float kLinedUpBehind = 0.1f;  // m
+constexpr float kLinedUpAside = 0.12f;  // m
+constexpr float kLinedUpFacing = 15.0f; // deg
+
 } // namespace
 
 Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler,
@@ -161,6 +170,10 @@ void Kestro3DBehaviorControl::Decision()
         PrepareDecision();
         return;
     }
+    if (TakeOwnSetPlay())
+    {
+        return;
+    }
     Player const* nearest = wm.getPlayerNearestToBall();
     if (nearest == nullptr)
     {
@@ -175,6 +188,44 @@ void Kestro3DBehaviorControl::Decision()
     {
         DefensiveDecision();
     }
+}
+
+bool Kestro3DBehaviorControl::TakeOwnSetPlay()
+{
+    static TPlayMode const leftModes[] = {PM_KickIn_Left,    PM_Corner_Kick_Left,      PM_Goal_Kick_Left,
+                                          PM_Free_Kick_Left, PM_Direct_Free_Kick_Left, PM_Offside_Left};
+    WorldModel& wm = world();
+    FieldInfo const& field = wm.getFieldInfo();
+    bool const own =
+        std::any_of(std::begin(leftModes), std::end(leftModes),
+                    [&field](TPlayMode leftMode) { return SetPlay::IsOwnPlay(field, leftMode); });
+    Player const* ourNearest = wm.getOurTeamNearestToBall();
+    if (!own || ourNearest == nullptr || ourNearest->GetUnum() != wm.getSelf().GetUnum())
+    {
+        return false;
+    }
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const target = setPlayKickTarget();
+    salt::Vector2f const direction = BehaviorGeometry::unitByAngle(target - ball);
+    double const heading = direction.GetAngleDeg();
+    // The set-play stage puts the ball at the pass's spot without turning, and the pass goes where the taker
+    // faces: it first lines up behind the ball, facing the target, outside the stage's reach.
+    salt::Vector2f const fromBall = selfPos() - ball;
+    float const behind = -fromBall.Dot(direction);
+    float const aside = salt::gAbs(fromBall.x() * direction.y() - fromBall.y() * direction.x());
+    float const facingError = salt::gAbs(salt::gNormalizeDeg(static_cast<float>(heading) - torsoYaw()));
+    bool const linedUp = behind >= kLinedUpBehind && aside <= kLinedUpAside && facingError <= kLinedUpFacing;
+    log() << "takes the set play toward " << target << (linedUp ? ", lined up" : ", lining up") << std::endl;
+    if (!linedUp)
+    {
+        GoToPointAndTurnTo(ball - direction * kLineUpDistance, heading);
+        return true;
+    }
+    KickRequest& kick = mInterfaces.actionRequest.kickRequest;
+    kick.kickMode = KickRequest::PassKick;
+    kick.kickAngle = 0.0f;
+    KickTo(target);
+    return true;
 }
 
 void Kestro3DBehaviorControl::PrepareDecision()
@@ -232,7 +283,7 @@ void Kestro3DBehaviorControl::OffensiveDecision()
     salt::Vector2f cornerPoint;
     if (role == ROLE_FORWARD1)
     {
-        forward1SetPiece();
+        forward1Offensive();
     }
     else if (role == ROLE_FORWARD2)
     {
@@ -345,43 +396,13 @@ bool Kestro3DBehaviorControl::cornerKickPoint(int role, salt::Vector2f& point) c
     }
 }
 
-void Kestro3DBehaviorControl::forward1SetPiece()
+void Kestro3DBehaviorControl::forward1Offensive()
 {
     WorldModel& wm = world();
-    FieldInfo const& field = wm.getFieldInfo();
-    Player const* opp = wm.getOppTeamNearestToBall();
-    Player const* ourNearest = wm.getOurTeamNearestToBall();
-    if (opp == nullptr)
+    // Our set plays go to our player nearest to the ball (TakeOwnSetPlay), whatever its role.
+    if (wm.getOppTeamNearestToBall() == nullptr)
     {
-        logMissingOpponent(ourNearest, "oppteamnearesttoball: ", opp);
-        Forward1OffDecision();
-        return;
-    }
-    bool const weAreNearest = ourNearest != nullptr && ourNearest->GetUnum() == wm.getSelf().GetUnum();
-    float const oppY = opp->pos.y();
-    salt::Vector2f const ball = ballPos();
-    if (field.playMode == PM_Goal_Kick_Left || field.playMode == PM_Goal_Kick_Right)
-    {
-        salt::Vector2f const target(0.0f, oppY > 0.0f ? -field.fieldWidth / 2.0f : field.fieldWidth / 2.0f);
-        if (isOurGoalKick() && weAreNearest)
-        {
-            KickTo(target);
-            return;
-        }
-    }
-    else if (field.playMode == PM_KickIn_Left || field.playMode == PM_KickIn_Right)
-    {
-        bool const left = field.playMode == PM_KickIn_Left;
-        // At the left kick-in the ball's side decides, at the right one the opponent's.
-        float const sideY = left ? ball.y() : oppY;
-        salt::Vector2f const target(field.fieldLength / 2.0f,
-                                    sideY > 0.0f ? kKickInTargetY : -kKickInTargetY);
-        bool const ourKickIn = field.teamIndex == (left ? TI_LEFT : TI_RIGHT);
-        if (ourKickIn && weAreNearest && ball.x() <= kKickInMaxX)
-        {
-            KickTo(target);
-            return;
-        }
+        logMissingOpponent(wm.getOurTeamNearestToBall(), "oppteamnearesttoball: ", nullptr);
     }
     Forward1OffDecision();
 }

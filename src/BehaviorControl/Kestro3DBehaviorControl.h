@@ -40,6 +40,10 @@ class Kestro3DBehaviorControl : public BehaviorControl
 
     // Role dispatch.
     void Decision();
+    // Our kick-in, corner, goal kick or free kick, the agent our player nearest to the ball: it lines up
+    // behind the ball and kicks it on into the field, the way with the most room, whatever its role. False
+    // for every other player and play mode: the role decides.
+    bool TakeOwnSetPlay();
     void PrepareDecision();
     void OffensiveDecision();
     void DefensiveDecision();
@@ -107,6 +111,9 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // The way from the ball with the most room within maxTurn degrees of the attack direction, looked at in
     // steps of 25 degrees; an end point 5 m on from the ball (m, field frame).
     salt::Vector2f openKickTarget(float maxTurn) const;
+    // Where the taker of our set play kicks (m, field frame): the way with the most room that stays on the
+    // field, up to 150 degrees off the attack direction (a corner kick turns back toward the goal).
+    salt::Vector2f setPlayKickTarget() const;
     void KickTo(salt::Vector2f target);
     void LocalKickTo(salt::Vector2f target);
     void LocalKickToForTest(salt::Vector2f target);
@@ -213,8 +220,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // Guards 1 to 7 (roles 4 to 10); while the opponent takes a set piece guard2 plays its plain decision. A
     // role without a decision is logged.
     void guardDecision(int role, bool setPiece);
-    // Forward1 while our team is nearest: the kick to a touchline target at our goal kick and kick-in.
-    void forward1SetPiece();
+    // Forward1 while our team is nearest: its offensive decision, the missing opponent logged.
+    void forward1Offensive();
 
     Bearing bearingTo(salt::Vector2f destination, float minDistance) const;
     // translation as the walking engine reads it (x forward, y to the right), rotation in degrees; the step

@@ -113,9 +113,9 @@ Decision coverWith(float distance, float dx, float dy)
     return [=](Kestro3DBehaviorControl& b) { b.CoverTeammate(distance, salt::Vector2f(dx, dy)); };
 }
 
-Decision kickTo(float x, float y)
+Decision takesSetPlay()
 {
-    return [x, y](Kestro3DBehaviorControl& b) { b.KickTo(salt::Vector2f(x, y)); };
+    return [](Kestro3DBehaviorControl& b) { b.TakeOwnSetPlay(); };
 }
 
 using K = Kestro3DBehaviorControl;
@@ -223,18 +223,19 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Forward1SetPieces, DispatchTable,
     testing::Values(
-        // The nearest opponent is above the x axis: kick to the touchline on the other side.
-        DispatchCase{"OurGoalKick", false, Nearest::Agent, PM_Goal_Kick_Left, TI_LEFT, 1,
-                     kickTo(0, -kFieldWidth / 2), -6.0f, 0.0f},
+        // Our set plays go to our player nearest to the ball, whatever its role and the ball's place.
+        DispatchCase{"OurGoalKick", false, Nearest::Agent, PM_Goal_Kick_Left, TI_LEFT, 1, takesSetPlay(),
+                     -6.0f, 0.0f},
         DispatchCase{"TheirGoalKick", false, Nearest::Agent, PM_Goal_Kick_Left, TI_RIGHT, 1,
                      decision(&K::Forward1OffDecision), -6.0f, 0.0f},
-        DispatchCase{"OurKickInLeft", false, Nearest::Agent, PM_KickIn_Left, TI_LEFT, 1,
-                     kickTo(kFieldLength / 2, -5), 3.0f, -5.5f},
-        DispatchCase{"OurKickInLeftBeyondSixMetres", false, Nearest::Agent, PM_KickIn_Left, TI_LEFT, 1,
-                     decision(&K::Forward1OffDecision), 6.5f, -5.5f},
-        // At the right kick-in the opponent's side, not the ball's, picks the target.
-        DispatchCase{"OurKickInRight", false, Nearest::Agent, PM_KickIn_Right, TI_RIGHT, 1,
-                     kickTo(kFieldLength / 2, 5), 3.0f, -0.5f},
+        DispatchCase{"OurKickInLeft", false, Nearest::Agent, PM_KickIn_Left, TI_LEFT, 1, takesSetPlay(), 3.0f,
+                     -5.5f},
+        DispatchCase{"OurKickInLeftBeyondSixMetres", false, Nearest::Agent, PM_KickIn_Left, TI_LEFT, 6,
+                     takesSetPlay(), 6.5f, -5.5f},
+        DispatchCase{"OurKickInRight", false, Nearest::Agent, PM_KickIn_Right, TI_RIGHT, 3, takesSetPlay(),
+                     3.0f, -0.5f},
+        DispatchCase{"OurFreeKick", false, Nearest::Agent, PM_Free_Kick_Left, TI_LEFT, 9, takesSetPlay(),
+                     3.0f, -0.5f},
         DispatchCase{"TeammateNearerAtOurGoalKick", false, Nearest::Teammate, PM_Goal_Kick_Left, TI_LEFT, 1,
                      decision(&K::Forward1OffDecision), -6.0f, 0.0f}),
     [](testing::TestParamInfo<DispatchCase> const& p) { return std::string(p.param.name); });
@@ -458,5 +459,72 @@ TEST(BehaviorFrameTest, GivesNoCommandString)
 {
     BehaviorScene scene;
     EXPECT_EQ(scene.main.behaviour.GetActionCommand(), "");
+}
+
+// The taker of our kick-in first lines up behind the ball on the line to a target on the field, facing it;
+// the set-play stage then puts the ball at the pass's spot without turning, so the pass goes that way.
+class OwnSetPlayTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        FieldInfo& field = scene.wm.getFieldInfo();
+        field.playMode = PM_KickIn_Left;
+        field.teamIndex = TI_LEFT;
+        scene.placeBall(2, -kFieldWidth / 2);
+        scene.addOpponent(3, 6, 3);
+    }
+
+    salt::Vector2f direction()
+    {
+        salt::Vector2f const ball = scene.wm.getBall().pos.To2D();
+        return (scene.main.behaviour.setPlayKickTarget() - ball).Normalized();
+    }
+
+    BehaviorScene scene;
+};
+
+TEST_F(OwnSetPlayTest, TheKickInGoesIntoTheField)
+{
+    scene.placeAgent(2, -4.5f, -90);
+    scene.analyse(6);
+    salt::Vector2f const d = direction();
+    EXPECT_GT(d.y(), 0.3f) << "away from the touch line";
+    salt::Vector2f const ball(2, -kFieldWidth / 2);
+    EXPECT_TRUE(scene.matches([](K& b) { EXPECT_TRUE(b.TakeOwnSetPlay()); },
+                              [&](K& b) { b.GoToPointAndTurnTo(ball - d * 0.6f, d.GetAngleDeg()); }));
+}
+
+TEST_F(OwnSetPlayTest, LinedUpTheTakerStepsInAndKicks)
+{
+    salt::Vector2f const ball(2, -kFieldWidth / 2);
+    salt::Vector2f const d = direction();
+    salt::Vector2f const at = ball - d * 0.3f;
+    scene.placeAgent(at.x(), at.y(), static_cast<float>(d.GetAngleDeg()));
+    scene.analyse(6);
+    salt::Vector2f const target = scene.main.behaviour.setPlayKickTarget();
+    EXPECT_TRUE(
+        scene.matches([](K& b) { EXPECT_TRUE(b.TakeOwnSetPlay()); }, [&](K& b) { b.KickTo(target); }));
+    EXPECT_EQ(scene.main.request.kickRequest.kickMode, KickRequest::PassKick);
+}
+
+TEST_F(OwnSetPlayTest, ACornerKickStaysOnTheField)
+{
+    scene.wm.getFieldInfo().playMode = PM_Corner_Kick_Left;
+    scene.placeBall(kFieldLength / 2, kFieldWidth / 2);
+    scene.placeAgent(kFieldLength / 2 - 1, kFieldWidth / 2 - 1, 45);
+    salt::Vector2f const target = scene.main.behaviour.setPlayKickTarget();
+    EXPECT_LE(target.x(), kFieldLength / 2);
+    EXPECT_LE(target.y(), kFieldWidth / 2 - 0.5f);
+}
+
+TEST_F(OwnSetPlayTest, AnotherPlayerLeavesItToTheNearest)
+{
+    scene.placeAgent(-1, 0, 0);
+    scene.addTeammate(7, 2, -5.5f);
+    scene.analyse(3);
+    scene.poison();
+    EXPECT_FALSE(scene.main.behaviour.TakeOwnSetPlay());
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
 }
 } // namespace
