@@ -85,9 +85,11 @@ class Trial:
     "{z}" stands for the robot's torso height as the server created it;
     events: (seconds after the start, command) sent while the drill runs; settings: configuration key ->
     value for this trial (e.g. a motion value of the robot's type); done(samples), when given, ends the trial
-    before its seconds once it holds."""
+    before its seconds once it holds; real_time plays it on a server that keeps real time, without sync
+    mode, to confirm what sync mode showed."""
 
-    def __init__(self, binary, robot_type, script, seconds, setup=(), events=(), settings=None, done=None):
+    def __init__(self, binary, robot_type, script, seconds, setup=(), events=(), settings=None, done=None,
+                 real_time=False):
         self.binary = str(Path(binary).resolve())
         self.robot_type = robot_type
         self.script = script
@@ -96,6 +98,7 @@ class Trial:
         self.events = sorted(events)
         self.settings = dict(settings or {})
         self.done = done
+        self.real_time = real_time
 
     def run(self, folder=None, record=None):
         """Plays the trial; returns the samples of play on, the first at the script's start. record, when
@@ -108,14 +111,20 @@ class Trial:
         if install is None:
             raise RuntimeError("no SimSpark server found")
         agent_port, monitor_port = free_ports(2)
-        os.environ.update(SIMSPARK_SYNC="1", SIMSPARK_REALTIME="0")
+        # The server script reads these from our environment.
+        if self.real_time:
+            os.environ.pop("SIMSPARK_SYNC", None)
+            os.environ.pop("SIMSPARK_REALTIME", None)
+        else:
+            os.environ.update(SIMSPARK_SYNC="1", SIMSPARK_REALTIME="0")
         server = SimsparkServer(install, scratch / "server", agent_port, monitor_port)
         server.start()
         agent = monitor = None
         try:
             folder = self._prepare(scratch / "agent", agent_port)
             with open(folder / "agent.out", "wb") as out:
-                agent = subprocess.Popen([self.binary, "--sync", f"--type={self.robot_type}", f"-u={UNUM}",
+                sync = [] if self.real_time else ["--sync"]
+                agent = subprocess.Popen([self.binary, *sync, f"--type={self.robot_type}", f"-u={UNUM}",
                                           f"-t={TEAM}"], cwd=folder, stdin=subprocess.DEVNULL, stdout=out,
                                          stderr=subprocess.STDOUT)
             recorder = Recorder()

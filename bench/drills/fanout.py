@@ -12,7 +12,7 @@ DEFAULT_BINARY = REPO_ROOT / "build" / "release" / "src" / "kestro3d"
 MAX_LOCAL_WORKERS = 4  # each worker runs one server: the machine is shared
 
 
-def run_trial(drill_name, robot_type, trial, binary, settings):
+def run_trial(drill_name, robot_type, trial, binary, settings, real_time=False):
     """One trial of a drill, on a server of its own; a row of figures (or the error) for the CSV."""
     sys.path.insert(0, str(HERE))
     from drill_scene import Trial
@@ -22,7 +22,7 @@ def run_trial(drill_name, robot_type, trial, binary, settings):
     row = {"drill": drill_name, "type": robot_type, "trial": trial}
     try:
         samples = Trial(binary, robot_type, drill.script, drill.seconds, setup=drill.setup(),
-                        events=drill.events, settings=settings, done=drill.done).run()
+                        events=drill.events, settings=settings, done=drill.done, real_time=real_time).run()
         if len(samples) < 2:
             raise RuntimeError("no samples of play on")
         row.update(drill.figures(samples))
@@ -50,7 +50,7 @@ class Fanout:
             self.client = Client(self._cluster)
 
     def run(self, jobs, progress=None):
-        """jobs: (drill name, robot type, trial, binary, settings) tuples; the rows in the order given.
+        """jobs: the arguments of run_trial, one tuple each; the rows in the order given.
         progress, when given, is called with the count of trials done and of all, about every tenth."""
         from distributed import as_completed
 

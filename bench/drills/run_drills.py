@@ -3,14 +3,14 @@
 
     bench/drills/run_drills.py [--drills walk,course,...] [--types 0,1,2,3,4] [--trials 20]
                                [--workers 4 | --scheduler tcp://HOST:8786] [--out build/drills]
-                               [--binary build/release/src/kestro3d] [--set KEY=VALUE ...]
+                               [--binary build/release/src/kestro3d] [--set KEY=VALUE ...] [--real-time]
 
 Each trial is a short scene on a server of its own (sync mode, no real-time pacing, free ports): one robot
 of the type (chosen with the agent's --type option) plays the drill's script through the drill behaviour,
 and the figures come from the monitor's scene graph. Prints a table per drill and writes every trial's
 figures to OUT/<drill>.csv. --set changes a configuration key for every trial, e.g.
 --set Kestro/RobotType/Type1/WalkingEngine/OtherPlayer/Tc=0.16; --set Kestro/Module/WalkingEngine=2 plays
-another walking engine."""
+another walking engine. --real-time confirms a run on servers that keep real time, without sync mode."""
 
 import argparse
 import csv
@@ -80,6 +80,8 @@ def main():
     parser.add_argument("--out", default=str(HERE.parents[1] / "build" / "drills"))
     parser.add_argument("--binary", default=str(DEFAULT_BINARY))
     parser.add_argument("--set", action="append", default=[], metavar="KEY=VALUE")
+    parser.add_argument("--real-time", action="store_true",
+                        help="servers that keep real time, without sync mode: to confirm a sync-mode run")
     args = parser.parse_args()
 
     names = [n for n in args.drills.split(",") if n]
@@ -96,7 +98,8 @@ def main():
         raise SystemExit(f"no agent at {args.binary}: build it first")
     settings = parse_settings(args.set)
 
-    jobs = [(n, t, k, args.binary, settings) for n in names for t in types for k in range(args.trials)]
+    jobs = [(n, t, k, args.binary, settings, args.real_time) for n in names for t in types
+            for k in range(args.trials)]
     fanout = Fanout(args.scheduler, args.workers)
     try:
         rows = fanout.run(jobs, lambda done, total: print(f"{done} of {total} trials played", flush=True))
