@@ -16,12 +16,6 @@
 
 namespace
 {
-// An upright robot reads about 9.8 m/s^2 upward; one tilted more than 60 degrees, less than half of it. A
-// robot propped up on its back at 60 to 78 degrees cannot walk, and the get-up engine already takes it for
-// lying.
-constexpr float kFallenFilteredAccZ = 4.9f; // m/s^2
-constexpr float kAccFilterKeep = 0.9f;
-
 // Player 11 takes no role: it waits this far in front of the opponent goal, facing its own, beside the goal's
 // axis: on it, it stood in the path of our dribble to the goal centre, and the dribblers ran into it.
 constexpr int kWaitingStrikerUnum = 11;
@@ -151,11 +145,10 @@ void Kestro3DBehaviorControl::execute()
 
 bool Kestro3DBehaviorControl::getUpWhenFallen()
 {
-    salt::Vector3f const acc = world().getSelf().GetAcceleration();
-    mFilteredAcc = mFilteredAcc * kAccFilterKeep + acc * (1.0f - kAccFilterKeep);
-    if (mFilteredAcc.z() < kFallenFilteredAccZ)
+    Self const& self = world().getSelf();
+    if (self.IsDown())
     {
-        log() << "Getting Up! filtered acceleration " << mFilteredAcc << std::endl;
+        log() << "Getting Up! filtered acceleration " << self.GetFilteredAcceleration() << std::endl;
         mInterfaces.actionRequest.actionID = ActionRequest::getup;
         return true;
     }

@@ -270,9 +270,6 @@ class Kestro3DBehaviorControl : public BehaviorControl
     int defenceState;                      // 0 opponent shooting, 1 ready to shoot, 2 otherwise
     GolieState golieState;
 
-    // m/s^2, torso frame: the accelerometer, low-pass filtered. The server creates every robot standing; its
-    // first readings are the drop onto the field (nothing, or even gravity upside down) and the landings.
-    salt::Vector3f mFilteredAcc{0.0f, 0.0f, 9.81f};
     ArrivePhase mArrivePhase = kApproach;     // GoToPointAndTurnTo
     bool mPushingBall = false;                // DribbleTo: pushing the ball on toward the destination
     KickPhase mKickPhase = kKickApproach;     // LocalKickTo

@@ -15,6 +15,11 @@ constexpr float FALLEN_ANGLE = 60.0f; // degrees of pitch or roll beyond which t
 // Lying on the back, belly or a side shows as this much gravity along the torso's y or x axis, and standing
 // as this much along its z axis.
 constexpr float LYING_ACCELERATION = 7.0f; // m/s^2
+// An upright robot reads about 9.8 m/s^2 upward; one tilted more than 60 degrees, less than half of it. A
+// robot propped up on its back at 60 to 78 degrees cannot walk, and the get-up engines already take it for
+// lying.
+constexpr float DOWN_FILTERED_ACCELERATION_Z = 4.9f; // m/s^2
+constexpr float ACCELERATION_FILTER_KEEP = 0.9f;     // share of the last filtered value kept per perception
 // Largest planar distance (m) of the centre of mass from the pressure centre of the one loaded foot,
 // and from the line between the feet when both carry load.
 constexpr float ONE_FOOT_MARGIN = 0.1f;
@@ -160,6 +165,8 @@ void Self::UpdateRobotMatrix(const salt::Matrix& pose)
 
 void Self::UpdateBodyState()
 {
+    filteredAcceleration =
+        filteredAcceleration * ACCELERATION_FILTER_KEEP + acceleration * (1.0f - ACCELERATION_FILTER_KEEP);
     // The pose's pitch and roll answer only where gravity is unclear: on the real server a robot that had
     // fallen from its back onto its belly, and saw no landmarks there, kept a pitch of about -70 degrees and
     // played the get-up off the back 23 times in a row.
@@ -204,6 +211,16 @@ void Self::UpdateBodyState()
 Self::BodyState Self::GetBodyState() const
 {
     return bodyState;
+}
+
+bool Self::IsDown() const
+{
+    return filteredAcceleration.z() < DOWN_FILTERED_ACCELERATION_Z;
+}
+
+salt::Vector3f Self::GetFilteredAcceleration() const
+{
+    return filteredAcceleration;
 }
 
 void Self::UpdateRobotTorsoInfo(const salt::Matrix& pose)

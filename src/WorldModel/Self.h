@@ -64,6 +64,11 @@ class Self : public Player
     // not: by this cycle's accelerometer reading (gravity), and by pitch and roll, which are renewed only
     // while the robot localises, where gravity is unclear.
     BodyState GetBodyState() const;
+    // Whether the robot is down: the low-pass filtered accelerometer shows less than half of gravity along
+    // the torso's z axis. Renewed with every perception, like the body state.
+    bool IsDown() const;
+    // m/s^2, torso frame: the accelerometer, low-pass filtered, that IsDown judges.
+    salt::Vector3f GetFilteredAcceleration() const;
 
     bool onMyback() const;
     bool onMyBelly() const;
@@ -103,4 +108,7 @@ class Self : public Player
 
   private:
     BodyState bodyState;
+    // The server creates every robot standing; its first readings are the drop onto the field (nothing, or
+    // even gravity upside down) and the landings.
+    salt::Vector3f filteredAcceleration{0.0f, 0.0f, 9.81f};
 };

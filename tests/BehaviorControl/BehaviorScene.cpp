@@ -190,6 +190,13 @@ void BehaviorScene::analyse(int role)
     wm.getSelf().roleinteam = role;
 }
 
+void BehaviorScene::feel(salt::Vector3f const& acceleration)
+{
+    Self& self = wm.getSelf();
+    self.acceleration = acceleration;
+    self.UpdateBodyState();
+}
+
 bool BehaviorScene::localise()
 {
     Self& self = wm.getSelf();

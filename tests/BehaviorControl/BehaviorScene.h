@@ -57,6 +57,8 @@ class BehaviorScene
     void analyse(int role);
     // Localises the agent at its current pose from three seen corner flags; false when that failed.
     bool localise();
+    // One accelerometer reading (m/s^2, torso frame), taken into the body state as a perception would.
+    void feel(salt::Vector3f const& acceleration);
 
     // Fills both requests with values no skill writes, so an untouched request shows.
     void poison();

@@ -276,7 +276,7 @@ TEST_P(StartTest, IsNoFall)
     readings.insert(readings.end(), 30, salt::Vector3f(0.0f, 0.01f, 9.81f));
     for (std::size_t cycle = 0; cycle < readings.size(); ++cycle)
     {
-        scene.wm.getSelf().acceleration = readings[cycle];
+        scene.feel(readings[cycle]);
         scene.main.request.actionID = ActionRequest::walk;
         scene.main.behaviour.execute();
         ASSERT_NE(scene.main.request.actionID, ActionRequest::getup) << "cycle " << cycle;
@@ -305,16 +305,15 @@ TEST(ExecuteTest, AFallShowsAfterSevenCycles)
 {
     BehaviorScene scene;
     scene.placeAgent(-3, 2, 0, 11);
-    Self& self = scene.wm.getSelf();
-    self.acceleration = salt::Vector3f(0, 0, 9.8f);
     for (int i = 0; i < 200; ++i)
     {
+        scene.feel(salt::Vector3f(0, 0, 9.8f));
         scene.main.behaviour.execute();
     }
-    self.acceleration = salt::Vector3f(9.8f, 0, 0);
     int cycles = 0;
     do
     {
+        scene.feel(salt::Vector3f(9.8f, 0, 0));
         scene.main.request.actionID = ActionRequest::walk;
         scene.main.behaviour.execute();
         ++cycles;
@@ -339,9 +338,9 @@ TEST_P(TiltTest, BeyondSixtyDegreesGetsUp)
     BehaviorScene scene;
     scene.placeAgent(-3, 2, 0, 11);
     float const rad = salt::gDegToRad(GetParam().degrees);
-    scene.wm.getSelf().acceleration = salt::Vector3f(0, 9.81f * std::sin(rad), 9.81f * std::cos(rad));
     for (int i = 0; i < 50; ++i)
     {
+        scene.feel(salt::Vector3f(0, 9.81f * std::sin(rad), 9.81f * std::cos(rad)));
         scene.main.request.actionID = ActionRequest::walk;
         scene.main.behaviour.execute();
     }
@@ -435,9 +434,9 @@ TEST(ExecuteTest, TheGoalkeeperGetsUpFirst)
 {
     BehaviorScene scene;
     scene.placeAgent(-8, 0, 0, 1);
-    scene.wm.getSelf().acceleration = salt::Vector3f(0, 9.8f, 0.5f);
     for (int cycle = 0; cycle < 8; ++cycle)
     {
+        scene.feel(salt::Vector3f(0, 9.8f, 0.5f));
         scene.main.head.headMotionType = HeadMotionRequest::LookLeft;
         scene.main.behaviour.execute();
     }

@@ -21,7 +21,9 @@ struct DrillScene
 
     void cycle()
     {
-        ++scene.wm.getSelf().CurrentCycle;
+        Self& self = scene.wm.getSelf();
+        ++self.CurrentCycle;
+        self.UpdateBodyState();
         drill->execute();
     }
 
