@@ -11,11 +11,15 @@ figures. The path of the ball and of every player, with the falls marked, is dra
 match.
 
     bench/play_benchmark.py [--seconds 300] [--self-seconds 90] [--out FOLDER] [--no-verdict]
+                            [--candidate KEY=VALUE ...]
 
 It builds build/release's kestro3d first (KESTRO_JOBS=N limits the build's jobs; --binary plays another), keeps a run folder (build/matches/
 <date-time>-benchmark, or --out) with each match's players' output and logs, server log, monitor stream,
 figures, picture and replay page, and ends with a verdict against the targets: exit status 1 when one is
 missed or a match stopped early (--no-verdict only prints the figures).
+
+--candidate measures configuration keys beside the shipped ones in the same run: a second match against the
+passive team plays them, and in the match against itself the right side plays them.
 
 Full matches hold /tmp/kestro-realserver.lock so that they never overlap.
 """
@@ -98,21 +102,22 @@ class Recorder(FallTracker):
         return self._score['left'], self._score['right']
 
 
-def play_match(binary, seconds, passive, log, folder):
+def play_match(binary, seconds, passive, log, folder, left_settings=None, right_settings=None):
     """Plays until `seconds` of play on have passed, keeping the match's files and its replay page in folder;
-    returns the recorder, the figures and why the match ended early."""
+    each side's kestro3d players take its settings (configuration path -> value). Returns the recorder, the
+    figures and why the match ended early."""
     install = find_server()
     if install is None:
         sys.exit(WHERE_TO_GET)
     recorder = Recorder()
-    right = TeamSetup('Passive', False) if passive else TeamSetup('Kestro3B', True)
+    right = TeamSetup('Passive', False) if passive else TeamSetup('Kestro3B', True, right_settings)
     restarts = PASSIVE_RIGHT_RESTARTS if passive else GOAL_RESTARTS
     aborted = None
 
     os.makedirs(folder, exist_ok=True)
     replay = ReplayRecorder()
     stream = StreamFile(os.path.join(folder, 'monitor.txt.gz'))
-    with full_match_lock(log=log), Match(install, binary, TeamSetup('Kestro3D', True), right, log=log,
+    with full_match_lock(log=log), Match(install, binary, TeamSetup('Kestro3D', True, left_settings), right, log=log,
                                          folder=folder, observers=[replay], record=stream) as match:
         match.falls = recorder
         try:
@@ -394,6 +399,10 @@ def main():
     parser.add_argument('--out', help='the run folder (build/matches/<date-time>-benchmark)')
     parser.add_argument('--binary', help='the agent to play (build/release/src/kestro3d, built first)')
     parser.add_argument('--verbose', action='store_true', help='list every fall')
+    parser.add_argument('--candidate', action='append', default=[], metavar='KEY=VALUE',
+                        help='a configuration key to measure beside the shipped one (e.g. '
+                        'Kestro/Module/WalkingEngine=2): a second match against the passive team plays it, and '
+                        'in the match against itself the right side plays it')
     parser.add_argument('--no-verdict', action='store_true',
                         help='print the figures without judging them against the targets (exit 0 unless a match '
                         'stopped early)')
@@ -409,12 +418,18 @@ def main():
 
     verdict = Verdict()
     stopped = []
-    matches = [('passive', 'kestro3d against a passive team', args.seconds, True)]
+    candidate = dict(setting.split('=', 1) for setting in args.candidate)
+    matches = [('passive', 'kestro3d against a passive team', args.seconds, True, None)]
+    if candidate:
+        matches.append(('passive-candidate', 'kestro3d with %s against a passive team' % ' '.join(args.candidate),
+                        args.seconds, True, candidate))
     if args.self_seconds > 0:
-        matches.append(('self', 'kestro3d against itself', args.self_seconds, False))
-    for name, title, seconds, passive in matches:
+        title = 'kestro3d against itself' + (' with %s on the right' % ' '.join(args.candidate) if candidate else '')
+        matches.append(('self', title, args.self_seconds, False, None))
+    for name, title, seconds, passive, left_settings in matches:
         folder = os.path.join(out, name)
-        recorder, figures, aborted = play_match(args.binary, seconds, passive, print, folder)
+        recorder, figures, aborted = play_match(args.binary, seconds, passive, print, folder, left_settings,
+                                                None if passive else candidate)
         falls = {'L': report(title + (', left side' if not passive else ''), recorder, figures, 'L', OUR_TYPES,
                              args.verbose, verdict, passive)}
         if not passive:

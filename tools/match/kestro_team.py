@@ -12,8 +12,21 @@ from server import REPO_ROOT
 SERVER_PORT = re.compile(r"(<server>.*?<port>)\s*\d+\s*(</port>)", re.DOTALL)
 
 
-def working_folder(folder, port):
-    """A folder with a copy of Configs/ whose simulator port is port, and a Logs/ for the players' logs."""
+def set_value(text, path, value):
+    """The configuration text with the value of the element at path ("Kestro/Module/WalkingEngine") replaced."""
+    at = 0
+    for step in path.strip("/").split("/"):
+        found = re.compile(rf"<{re.escape(step)}>").search(text, at)
+        if found is None:
+            raise KeyError(f"no key {path} in the configuration")
+        at = found.end()
+    end = text.index("</" + path.strip("/").split("/")[-1] + ">", at)
+    return text[:at] + str(value) + text[end:]
+
+
+def working_folder(folder, port, settings=None):
+    """A folder with a copy of Configs/ whose simulator port is port and whose keys (path -> value) settings
+    replace, and a Logs/ for the players' logs."""
     folder = Path(folder)
     configs = folder / "Configs"
     configs.mkdir(parents=True, exist_ok=True)
@@ -22,6 +35,8 @@ def working_folder(folder, port):
     text, replaced = SERVER_PORT.subn(rf"\g<1>{port}\g<2>", text, count=1)
     if replaced != 1:
         raise RuntimeError("Configs/configure.xml holds no <server><port> to point at the relay")
+    for path, value in (settings or {}).items():
+        text = set_value(text, path, value)
     (configs / "configure.xml").write_text(text)
     return folder
 

@@ -36,11 +36,13 @@ class MatchAborted(Exception):
 
 
 class TeamSetup:
-    """A side of the match: a team name, and whether kestro3d plays it or the passive robots."""
+    """A side of the match: a team name, whether kestro3d plays it or the passive robots, and the configuration
+    keys (path -> value) that its kestro3d players take in place of the shipped ones."""
 
-    def __init__(self, name, plays_kestro):
+    def __init__(self, name, plays_kestro, settings=None):
         self.name = name
         self.plays_kestro = plays_kestro
+        self.settings = dict(settings or {})
 
 
 class Match:
@@ -98,7 +100,7 @@ class Match:
         self.relay = self.relay_class(self.server.agent_port)
         for side, setup in self.setups.items():
             if setup.plays_kestro:
-                folder = working_folder(self.folder / setup.name, self.relay.port)
+                folder = working_folder(self.folder / setup.name, self.relay.port, setup.settings)
                 self.teams[side] = KestroTeam(self._binary, folder, setup.name, PLAYERS)
             else:
                 self.teams[side] = PassiveTeam(self.server.agent_port, setup.name, PLAYERS)
