@@ -30,9 +30,13 @@ class SkippingRelay(FrameRelay):
     """Drops every SKIPPED_EVERY-th message of one player after its connection dialogue, uncounted, as if the
     agent had not sent it."""
 
+    def __init__(self, server_port):
+        super().__init__(server_port)
+        self._messages = {}  # id of a PlayerLink -> messages of its agent so far, the dropped ones too
+
     def _forward_answer(self, link, upstream, payload, stamp):
-        frame = link.frames_from_agent + 1
-        if link.unum == UNUMS["skip"] and frame > SKIPPED_EVERY and frame % SKIPPED_EVERY == 0:
+        message = self._messages[id(link)] = self._messages.get(id(link), 0) + 1
+        if link.unum == UNUMS["skip"] and message > SKIPPED_EVERY and message % SKIPPED_EVERY == 0:
             return True
         return super()._forward_answer(link, upstream, payload, stamp)
 
