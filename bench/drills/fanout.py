@@ -46,7 +46,7 @@ class Fanout:
             self.client = Client(scheduler)
         else:
             self._cluster = LocalCluster(n_workers=max(1, min(workers, MAX_LOCAL_WORKERS)), threads_per_worker=1,
-                                         processes=True, dashboard_address=None)
+                                         processes=True, dashboard_address=":0")
             self.client = Client(self._cluster)
 
     def run(self, jobs, progress=None):
