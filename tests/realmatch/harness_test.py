@@ -102,7 +102,9 @@ class SceneGraphTest(unittest.TestCase):
         self.assertFalse(self.graph.read_update(update[:cut] + update[cut + 3:]))
 
 
-class MonitorClientTest(unittest.TestCase):
+class MonitorPeerTest(unittest.TestCase):
+    """A monitor client linked to a fake server's monitor port."""
+
     def setUp(self):
         self.peer = FakePeer()
         self.client = MonitorClient(self.peer.port)
@@ -113,12 +115,15 @@ class MonitorClientTest(unittest.TestCase):
         self.peer.close()
 
     def feed(self, *messages):
+        """Sends the messages and waits until the client has read them all; the state it has then."""
         count = self.client.messages + len(messages)
         for message in messages:
             self.peer.send(message)
         wait_for(lambda: self.client.messages >= count)
         return self.client.state
 
+
+class MonitorClientTest(MonitorPeerTest):
     def test_recorded_stream_gives_play_modes_players_and_time(self):
         state = self.feed(*recorded_messages())
         self.assertEqual([mode for _, mode, _ in state.mode_changes], ["BeforeKickOff", "KickOff_Left"])
@@ -154,22 +159,10 @@ class MonitorClientTest(unittest.TestCase):
         self.assertEqual((state.score, state.first_goal_time), ({"left": 1, "right": 1}, 31.5))
 
 
-class PlayOnRestarterTest(unittest.TestCase):
+class PlayOnRestarterTest(MonitorPeerTest):
     def setUp(self):
-        self.peer = FakePeer()
-        self.client = MonitorClient(self.peer.port)
-        self.peer.accept()
+        super().setUp()
         self.restarter = PlayOnRestarter(self.client, PASSIVE_RIGHT_RESTARTS)
-
-    def tearDown(self):
-        self.client.close()
-        self.peer.close()
-
-    def feed(self, *messages):
-        count = self.client.messages + len(messages)
-        for message in messages:
-            self.peer.send(message)
-        wait_for(lambda: self.client.messages >= count)
 
     def sent(self):
         """What the restarter sent to the monitor port, read up to a marker; the client's own requests for a
