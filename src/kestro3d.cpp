@@ -61,10 +61,10 @@ int main(int argc, char** argv)
 
     Net& simulator = StaticModule<NetManager>::getInstance().selectNetwork("Main");
     simulator.SetRunFlag(&gLoop);
-    // Init has said why on one line.
+    // Init has said why on one line; a stop asked for while it still tried to connect is no failure.
     if (!simulator.Init())
     {
-        return 1;
+        return gLoop ? 1 : 0;
     }
 
     // Once the simulator has closed the link there is nothing left to answer.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -308,6 +311,29 @@ TEST(CommandLineTest, RefusedSimulatorLinkEndsWithStatusOneAndOneLineNamingTheAd
         ": is a simulator running there?\n";
     EXPECT_TRUE(endsWith(result.out, failure)) << result.out;
     EXPECT_EQ(result.err, failure);
+}
+
+// A player started before its simulator keeps trying to connect; a stop asked for meanwhile is no failure.
+TEST(CommandLineTest, StopSignalDuringTheConnectRetriesEndsWithStatusZero)
+{
+    for (int const signal : {SIGINT, SIGTERM})
+    {
+        SCOPED_TRACE(strsignal(signal));
+        RefusingPort nobody;
+        TempFolder folder;
+        folder.writeConfig(TestConfig()
+                               .set("/Kestro/server/host", "127.0.0.1")
+                               .set("/Kestro/server/port", std::to_string(nobody.port()))
+                               .set("/Kestro/server/connectWait", "60")
+                               .xml());
+        AgentProcess agent(folder, {"-u=2"});
+        // Sent before the handler is in place, the signal would end the program by itself.
+        ASSERT_TRUE(agent.catches(signal, std::chrono::seconds(10)));
+        agent.sendSignal(signal);
+        ProgramResult const result = agent.wait(std::chrono::seconds(10));
+        ASSERT_TRUE(result.exited) << result.err;
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+    }
 }
 
 TEST(CommandLineTest, UnreadableConfigurationEndsWithStatusOneAndOneLineSayingWhereItLooked)

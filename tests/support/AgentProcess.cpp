@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <sstream>
+#include <string>
 #include <thread>
 
 namespace kestro
@@ -107,6 +110,31 @@ bool AgentProcess::running() const
         return false;
     }
     return info.si_pid == 0;
+}
+
+bool AgentProcess::catches(int signal, Millis timeout) const
+{
+    auto const deadline = std::chrono::steady_clock::now() + timeout;
+    do
+    {
+        // SigCgt in the process's status: the signals it has a handler for, as a hexadecimal mask.
+        std::ifstream status("/proc/" + std::to_string(mPid) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+        {
+            if (line.rfind("SigCgt:", 0) == 0)
+            {
+                unsigned long long mask = 0;
+                std::istringstream(line.substr(7)) >> std::hex >> mask;
+                if ((mask >> (signal - 1)) & 1U)
+                {
+                    return true;
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (running() && std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 ProgramResult AgentProcess::wait(Millis timeout)

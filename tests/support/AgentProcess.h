@@ -44,6 +44,8 @@ class AgentProcess
     void sendSignal(int signal);
     // True while the program has not ended; leaves its status to wait().
     bool running() const;
+    // True once the program catches the signal (has installed a handler for it), within the timeout.
+    bool catches(int signal, Millis timeout) const;
     // Waits for the end; a process still running after the timeout is killed.
     ProgramResult wait(Millis timeout = kDefaultWait);
 
