@@ -53,29 +53,70 @@ class Recorder:
         self.samples.append(Sample(state.game_time, state.ball, state.torsos.get((SIDE, UNUM))))
 
 
+STEP = re.compile(r"([A-Za-z_][\w.-]*)(?:\[([1-9]\d*)\])?$")
+
+
 def key_span(xml, path):
     """(begin, end) of the text of the element at path ("Kestro/Module/BehaviorControl"); each step is
-    looked for inside the element of the step before."""
+    looked for inside the element of the step before, and "Frame[3]" is the third of that name there."""
     begin, end = 0, len(xml)
     for step in path.strip("/").split("/"):
-        element = re.compile(rf"<{re.escape(step)}>(.*?)</{re.escape(step)}>", re.DOTALL).search(xml, begin, end)
-        if element is None:
-            raise KeyError(f"no key {path} in the configuration")
+        named = STEP.match(step)
+        if named is None:
+            raise KeyError(f"{step!r} in {path} is no element name")
+        name, count = named.group(1), int(named.group(2) or 1)
+        pattern = re.compile(rf"<{re.escape(name)}>(.*?)</{re.escape(name)}>", re.DOTALL)
+        element, at = None, begin
+        for _ in range(count):
+            element = pattern.search(xml, at, end)
+            if element is None:
+                raise KeyError(f"no key {path} in the configuration")
+            at = element.end()
         begin, end = element.span(1)
     if "<" in xml[begin:end]:
         raise KeyError(f"{path} holds elements, not a value")
     return begin, end
 
 
+def split_fields(path):
+    """A path may end in "#N" or "#N+M...": the N-th (from 0) of the numbers its value holds, or several that
+    take one value (the same angle of both legs). The path before it and the list of field numbers (None)."""
+    path, sep, fields = path.partition("#")
+    if not sep:
+        return path, None
+    try:
+        numbers = [int(f) for f in fields.split("+")]
+    except ValueError:
+        raise KeyError(f"#{fields} in {path} names no fields") from None
+    if any(n < 0 for n in numbers):
+        raise KeyError(f"#{fields} in {path} names no fields")
+    return path, numbers
+
+
 def get_key(xml, path):
+    path, fields = split_fields(path)
     begin, end = key_span(xml, path)
-    return xml[begin:end]
+    if fields is None:
+        return xml[begin:end]
+    words = xml[begin:end].split()
+    if max(fields) >= len(words):
+        raise KeyError(f"{path} holds {len(words)} values, no #{max(fields)}")
+    return words[fields[0]]
 
 
 def set_key(xml, path, value):
     """xml with the value at path replaced; the rest of the text stays as it was."""
+    path, fields = split_fields(path)
     begin, end = key_span(xml, path)
-    return xml[:begin] + str(value) + xml[end:]
+    text = str(value)
+    if fields is not None:
+        words = xml[begin:end].split()
+        if max(fields) >= len(words):
+            raise KeyError(f"{path} holds {len(words)} values, no #{max(fields)}")
+        for field in fields:
+            words[field] = text
+        text = " ".join(words)
+    return xml[:begin] + text + xml[end:]
 
 
 class Trial:

@@ -9,7 +9,10 @@
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
+#include "WorldModel/Self.h"
+#include "WorldModel/WorldModel.h"
 #include "salt/Matrix.h"
+#include "salt/gmath.h"
 
 namespace
 {
@@ -18,8 +21,14 @@ constexpr int kDiveStartCycles = 6;
 constexpr int kDiveFallCycles = 71;
 constexpr int kDiveLieCycles = 15;
 constexpr float kDiveStartVelocityTime = 0.05f; // s
-// Long enough for the robot to tip over and land; it then lies still for the get-up.
+// The longest a fall is played: long enough for the robot to tip over and land.
 constexpr int kFallCycles = 60;
+// A fall ends once the robot has lain still this long, as a robot knocked over would get up then: held to
+// its end, the get-up drills timed up to 0.6 s of waiting for it.
+constexpr int kLyingStillCycles = 5;
+constexpr float kStillGyro = 10.0f;     // deg/s about every axis
+constexpr float kSideHipRoll = 20.0f;   // deg
+constexpr float kSideAnkleRoll = 25.0f; // deg
 
 LogStream& actionLog()
 {
@@ -35,7 +44,8 @@ salt::Matrix PoseAt(float x, float y, float z)
 } // namespace
 
 NaoSpecialAction::NaoSpecialAction(SpecialActionInterfaces const& engineInterfaces)
-    : SpecialAction(engineInterfaces), divePhase(0), startCycle(0), needInit(true), finished(false)
+    : SpecialAction(engineInterfaces), divePhase(0), startCycle(0), stillCycles(0), needInit(true),
+      finished(false), lastGyro(0.0f, 0.0f, 0.0f)
 {
 }
 
@@ -71,8 +81,9 @@ bool NaoSpecialAction::executeParameterized()
         break;
     case SpecialActionRequest::fallForward:
     case SpecialActionRequest::fallBackward:
-        Fall(interfaces.actionRequest.specialActionRequest.specialActionID ==
-             SpecialActionRequest::fallForward);
+    case SpecialActionRequest::fallLeft:
+    case SpecialActionRequest::fallRight:
+        Fall(interfaces.actionRequest.specialActionRequest.specialActionID);
         break;
     default:
         // The kicks and get-ups have no posture here: nothing to play.
@@ -91,6 +102,8 @@ void NaoSpecialAction::Init()
     finished = false;
     divePhase = 0;
     startCycle = CurrentMotionCycle();
+    stillCycles = 0;
+    lastGyro = salt::Vector3f(0.0f, 0.0f, 0.0f);
 }
 
 void NaoSpecialAction::InitPosition()
@@ -108,20 +121,46 @@ void NaoSpecialAction::InitPosition()
     }
 }
 
-void NaoSpecialAction::Fall(bool forward)
+void NaoSpecialAction::Fall(SpecialActionRequest::SpecialActionID id)
 {
-    if (CurrentMotionCycle() - startCycle >= kFallCycles)
+    Self const& self = StaticModule<WorldModel>::getInstance().getSelf();
+    // A lying robot's torso can chatter on the ground at +-20 deg/s from one cycle to the next: the mean of
+    // two cycles tells whether it moves.
+    salt::Vector3f const gyro = (self.gyroAngularVel + lastGyro) * 0.5f;
+    lastGyro = self.gyroAngularVel;
+    bool const still = salt::gAbs(gyro.x()) < kStillGyro && salt::gAbs(gyro.y()) < kStillGyro &&
+                       salt::gAbs(gyro.z()) < kStillGyro;
+    stillCycles = self.GetBodyState() != Self::Upright && still ? stillCycles + 1 : 0;
+    if (stillCycles >= kLyingStillCycles || CurrentMotionCycle() - startCycle >= kFallCycles)
     {
         finished = true;
         return;
     }
-    // Straight knees and the hips and ankles bent one way tip the whole body over its toes or heels.
-    float const hip = forward ? 60.0f : -30.0f;   // deg, positive brings the torso forward
-    float const ankle = forward ? 30.0f : -45.0f; // deg
-    static constexpr float kLimit = 60.0f;        // deg
+    // Straight knees and the hips and ankles bent one way tip the whole body over its toes, heels or the
+    // edges of its feet.
+    static constexpr float kLimit = 60.0f; // deg
+    float hipPitch = 0.0f;                 // deg, positive brings the torso forward
+    float anklePitch = 0.0f;               // deg
+    float hipRoll = 0.0f;                  // deg of both legs, negative leans the torso to the left
+    float ankleRoll = 0.0f;                // deg of both feet, positive leans the legs to the left
+    switch (id)
+    {
+    case SpecialActionRequest::fallForward:
+        hipPitch = 60.0f;
+        anklePitch = 30.0f;
+        break;
+    case SpecialActionRequest::fallBackward:
+        hipPitch = -30.0f;
+        anklePitch = -45.0f;
+        break;
+    default:
+        hipRoll = id == SpecialActionRequest::fallLeft ? -kSideHipRoll : kSideHipRoll;
+        ankleRoll = id == SpecialActionRequest::fallLeft ? kSideAnkleRoll : -kSideAnkleRoll;
+        break;
+    }
     for (int joint : {JointId::LeftHipPitch, JointId::RightHipPitch})
     {
-        CalculateVel(joint, hip, kLimit);
+        CalculateVel(joint, hipPitch, kLimit);
     }
     for (int joint : {JointId::LeftKnee, JointId::RightKnee})
     {
@@ -129,7 +168,15 @@ void NaoSpecialAction::Fall(bool forward)
     }
     for (int joint : {JointId::LeftAnklePitch, JointId::RightAnklePitch})
     {
-        CalculateVel(joint, ankle, kLimit);
+        CalculateVel(joint, anklePitch, kLimit);
+    }
+    for (int joint : {JointId::LeftHipRoll, JointId::RightHipRoll})
+    {
+        CalculateVel(joint, hipRoll, kLimit);
+    }
+    for (int joint : {JointId::LeftAnkleRoll, JointId::RightAnkleRoll})
+    {
+        CalculateVel(joint, ankleRoll, kLimit);
     }
 }
 

@@ -14,10 +14,12 @@ class SpecialActionRequest
         divingSaveRight = 5,
         init = 6,
         numOfSpecialAction = 7, // no such action; also the answer of a failed name lookup
-        // Unnamed: falls onto the belly or the back for the get-up drills, since the monitor can only set a
-        // robot upright.
+        // Unnamed: falls onto the belly, the back or a side for the get-up drills, since the monitor can only
+        // set a robot upright.
         fallForward = 8,
-        fallBackward = 9
+        fallBackward = 9,
+        fallLeft = 10,
+        fallRight = 11
     };
 
     SpecialActionRequest() : specialActionID(kickWithLeft) {}

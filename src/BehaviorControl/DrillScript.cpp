@@ -23,8 +23,8 @@ std::map<std::string, Verb> const kVerbs = {
 std::map<std::string, SpecialActionRequest::SpecialActionID> const kFalls = {
     {"forward", SpecialActionRequest::fallForward},
     {"backward", SpecialActionRequest::fallBackward},
-    {"left", SpecialActionRequest::divingSaveLeft},
-    {"right", SpecialActionRequest::divingSaveRight},
+    {"left", SpecialActionRequest::fallLeft},
+    {"right", SpecialActionRequest::fallRight},
 };
 
 // Finite decimal numbers, exactly count of them, and nothing else.

@@ -12,6 +12,7 @@
 #include "Action/SpecialActionInterfaces.h"
 #include "EngineFixture.h"
 #include "RobotModel/Nao.h"
+#include "WorldModel/Self.h"
 #include "salt/gmath.h"
 
 namespace
@@ -133,33 +134,59 @@ TEST_F(SpecialActionTest, FirstDivePhaseDrivesTheLegsToTheirSolution)
     }
 }
 
-// The drills' falls bend hips and ankles one way on straight knees, and end once the robot has landed.
-TEST_F(SpecialActionTest, FallsTipTheBodyOverAndEndAfterSixtyCycles)
+// The drills' falls bend hips and ankles one way on straight knees, and end once the robot has lain still
+// for five cycles, or after sixty when it never does.
+TEST_F(SpecialActionTest, FallsTipTheBodyOverAndEndOnceTheRobotLiesStill)
 {
     struct Case
     {
         SpecialActionRequest::SpecialActionID id;
-        float hipSign; // of the hip pitch and ankle pitch velocities from straight joints
+        float pitchSign;  // of the hip and ankle pitch velocities from straight joints; 0 none
+        float rollSign;   // of the ankle roll velocities, the hip roll ones the other way; 0 none
+        float lyingY;     // m/s^2 of the accelerometer's y from call 20 on; 0 stands
+        float rollRate;   // deg/s of the gyro meanwhile
+        std::size_t busy; // calls that report busy
     };
-    for (Case const& c :
-         {Case{SpecialActionRequest::fallForward, 1.0f}, Case{SpecialActionRequest::fallBackward, -1.0f}})
+    auto const sign = [](float v) { return v > 0.0f ? 1.0f : v < 0.0f ? -1.0f : 0.0f; };
+    for (Case const& c : {Case{SpecialActionRequest::fallForward, 1.0f, 0.0f, 0.0f, 0.0f, 60},
+                          Case{SpecialActionRequest::fallBackward, -1.0f, 0.0f, 0.0f, 0.0f, 60},
+                          Case{SpecialActionRequest::fallLeft, 0.0f, 1.0f, 0.0f, 0.0f, 60},
+                          Case{SpecialActionRequest::fallRight, 0.0f, -1.0f, 0.0f, 0.0f, 60},
+                          Case{SpecialActionRequest::fallForward, 1.0f, 0.0f, -9.8f, 0.0f, 23},
+                          Case{SpecialActionRequest::fallBackward, -1.0f, 0.0f, 9.8f, 0.0f, 23},
+                          Case{SpecialActionRequest::fallBackward, -1.0f, 0.0f, 9.8f, 30.0f, 60}})
     {
-        SCOPED_TRACE(c.id);
+        SCOPED_TRACE(testing::Message() << c.id << " lying " << c.lyingY << " rolling " << c.rollRate);
+        NewEngine();
+        self().acceleration = salt::Vector3f(0.0f, 0.0f, 9.8f);
+        self().gyroAngularVel = salt::Vector3f(0.0f, 0.0f, 0.0f);
+        self().UpdateBodyState();
         angles[18] = salt::gDegToRad(-30.0f);
         std::vector<bool> busy;
         do
         {
+            if (busy.size() == 19 && c.lyingY != 0.0f)
+            {
+                self().acceleration = salt::Vector3f(0.0f, c.lyingY, 0.0f);
+                self().gyroAngularVel = salt::Vector3f(c.rollRate, 0.0f, 0.0f);
+                self().UpdateBodyState();
+            }
             busy.push_back(Cycle(c.id));
             if (busy.size() == 1)
             {
-                EXPECT_GT(velocities[16] * c.hipSign, 0.0f);
-                EXPECT_GT(velocities[17] * c.hipSign, 0.0f);
-                EXPECT_GT(velocities[20] * c.hipSign, 0.0f);
+                for (int joint : {16, 17, 20, 21})
+                {
+                    EXPECT_EQ(sign(velocities[joint]), c.pitchSign) << joint;
+                }
+                for (int joint : {14, 15, 22, 23})
+                {
+                    EXPECT_EQ(sign(velocities[joint]), joint < 22 ? -c.rollSign : c.rollSign) << joint;
+                }
                 EXPECT_GT(velocities[18], 0.0f) << "the knees straighten";
                 EXPECT_EQ(velocities[4], 0.0f) << "the arms stay";
             }
         } while (busy.back() && busy.size() < 500);
-        std::vector<bool> expected(60, true);
+        std::vector<bool> expected(c.busy, true);
         expected.push_back(false);
         EXPECT_EQ(busy, expected);
     }

@@ -71,7 +71,7 @@ TEST(DrillScript, ReadsEveryKindOfStepAndSkipsBadLinesNamingThem)
     EXPECT_FLOAT_EQ(script.steps[4].point.x(), 15.0f);
     EXPECT_EQ(script.steps[5].kind, DrillStep::kFall);
     EXPECT_EQ(script.steps[5].fall, SpecialActionRequest::fallBackward);
-    EXPECT_EQ(script.steps[6].fall, SpecialActionRequest::divingSaveLeft);
+    EXPECT_EQ(script.steps[6].fall, SpecialActionRequest::fallLeft);
     std::vector<std::string> const skipped = {
         "line 10: jump 1",    "line 11: walk 1.5 0 0 8",  "line 12: stand 0",
         "line 13: stand 601", "line 14: stand nan",       "line 15: goto 0x10 0 0 5",

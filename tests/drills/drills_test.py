@@ -14,7 +14,7 @@ sys.path.insert(0, str(ROOT / "tools" / "match"))
 import drills  # noqa: E402
 import figures  # noqa: E402
 import optimise  # noqa: E402
-from drill_scene import Recorder, Sample, set_key  # noqa: E402
+from drill_scene import Recorder, Sample, get_key, set_key  # noqa: E402
 from monitor import MonitorStream  # noqa: E402
 
 RECORDED_GETUP = ROOT / "tests" / "data" / "monitor" / "getup-back-type0.txt.gz"
@@ -145,9 +145,20 @@ class ConfigurationEdit(unittest.TestCase):
 
     def test_a_missing_key_or_one_that_holds_elements_is_an_error(self):
         for path in ["Kestro/RobotType/Type5/WalkingEngine/OtherPlayer/Tc", "Kestro/Module/Tc",
-                     "Kestro/RobotType/Type1/WalkingEngine"]:
+                     "Kestro/RobotType/Type1/WalkingEngine", "Kestro/Frames/Frame[3]", "Kestro/Frames/Frame[0]",
+                     "Kestro/Frames/Frame[2]#3", "Kestro/Frames/Frame#x", "Kestro/Frames/Frame#-1"]:
             with self.subTest(path=path), self.assertRaises(KeyError):
-                set_key(self.XML, path, 0.16)
+                set_key(self.FRAMES, path, 0.16)
+
+    FRAMES = "<Kestro><Frames><Frame>0.2 -90 10</Frame><Frame>0.3 -10 20</Frame></Frames></Kestro>"
+
+    def test_one_number_of_one_of_several_elements_of_a_name_changes(self):
+        self.assertEqual(get_key(self.FRAMES, "Kestro/Frames/Frame[2]#0"), "0.3")
+        self.assertEqual(get_key(self.FRAMES, "Kestro/Frames/Frame"), "0.2 -90 10")
+        xml = set_key(self.FRAMES, "Kestro/Frames/Frame[2]#1+2", 45)
+        self.assertIn("<Frame>0.2 -90 10</Frame><Frame>0.3 45 45</Frame>", xml)
+        xml = set_key(self.FRAMES, "Kestro/Frames/Frame[1]#0", 0.25)
+        self.assertIn("<Frame>0.25 -90 10</Frame><Frame>0.3 -10 20</Frame>", xml)
 
 
 class Optimiser(unittest.TestCase):
