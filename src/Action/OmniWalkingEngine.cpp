@@ -126,6 +126,7 @@ void OmniWalkingEngine::LoadParameters()
     limits.maxBackward = parameters.maxBackward;
     limits.maxSide = parameters.maxSide;
     limits.minStep = kNoForwardStep;
+    limits.maxTurn = parameters.maxTurn;
     limits.forwardRamp = parameters.forwardRamp / cyclesPerStep;
     limits.sideRamp = parameters.sideRamp / cyclesPerStep;
     limits.rotationRamp = parameters.turnRamp / cyclesPerStep;

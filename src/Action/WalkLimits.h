@@ -17,6 +17,7 @@ struct WalkLimits
     float maxBackward = 0.1f; // m per step
     float maxSide = 0.05f;    // m per step, either side
     float minStep = 0.03f;    // m per step: shorter steps hardly move the robot
+    float maxTurn = 10.0f;    // deg per step, either way: what the go-to skill turns at most
     // How far the walked step moves toward the request in one cycle.
     double forwardRamp = 0.0015;           // m per step, per cycle
     double sideRamp = 0.001;               // m per step, per cycle

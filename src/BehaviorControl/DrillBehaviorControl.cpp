@@ -86,7 +86,12 @@ bool DrillBehaviorControl::play(DrillStep const& step)
         walk(step);
         return false;
     case DrillStep::kGoTo:
-        return GoToPointAndTurnTo(step.point, step.angle);
+    {
+        // A point followed by another is one on the way: walked through, not stopped at.
+        bool const onTheWay =
+            mStep + 1 < mScript.steps.size() && mScript.steps[mStep + 1].kind == DrillStep::kGoTo;
+        return GoToPointAndTurnTo(step.point, step.angle, onTheWay);
+    }
     case DrillStep::kDribble:
         if ((world.getBall().pos.To2D() - step.point).Length() < kDribbleArrival)
         {

@@ -84,11 +84,16 @@ class Kestro3DBehaviorControl : public BehaviorControl
     static constexpr double kWalkSpeed = 1.4; // GoToPoint's speed factor for most callers
     void GoToPoint(salt::Vector2f destination, double speed);
     void GoToRelativePoint(salt::Vector2f target);
-    void TurnTo(salt::Vector2f destination, double heading);
     void Stand();
-    bool GoToPointAndTurnTo(salt::Vector2f destination, double heading);
+    // Walks to the point and turns to the heading (deg, field frame) on the way; true once there. A point
+    // passed through on the way to another is reached sooner and walked through without stopping.
+    bool GoToPointAndTurnTo(salt::Vector2f destination, double heading, bool passThrough = false);
     bool GoToBallToTargetLine();
-    void ObstacleAvoidanceTo(salt::Vector2f destination);
+    // The corner of the nearest robot hull across the way to the destination to walk to first, or the
+    // destination itself; kept in wayPoints.
+    salt::Vector2f detourTarget(salt::Vector2f destination);
+    // One step toward the pose: forward, sideways and turning together, braking to carry (m) before it.
+    void walkToPose(salt::Vector2f destination, float heading, float carry);
     void Debug(double x, double y, double rotation);
     void MoveToDest(salt::Vector2f destination, double value);
     void TurnBeforeMoveToDest(salt::Vector2f destination, double value);
@@ -137,7 +142,6 @@ class Kestro3DBehaviorControl : public BehaviorControl
     enum ArrivePhase
     {
         kApproach,
-        kTurn,
         kArrived
     };
 

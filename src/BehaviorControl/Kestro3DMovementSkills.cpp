@@ -17,7 +17,6 @@ using BehaviorGeometry::clamp;
 
 namespace
 {
-constexpr float kArriveRadius = 0.5f;    // m: closer than this, turning takes over from walking
 constexpr float kPlainWalkRadius = 0.8f; // m: within this no detour is planned
 constexpr float kStopRadius = 0.035f;    // m
 constexpr float kStopAngle = 20.0f;      // deg
@@ -30,7 +29,6 @@ constexpr float kBearingRange = 90.0f;  // deg: a folded bearing this far off ge
 constexpr double kSpeedScale = 0.8;     // of the speed factor
 constexpr float kStepToWalk = 0.2f;     // walk units per m of the local step
 constexpr float kPointTurnLimit = 6.0f; // deg
-constexpr double kDetourSpeed = 0.8;    // speed factor toward a hull corner
 
 // GoToRelativePoint: a wide target turns on the spot with short forward steps.
 constexpr float kRelativeBearingRange = 180.0f; // deg
@@ -42,15 +40,22 @@ constexpr float kWideTurnLimit = 12.0f; // deg
 constexpr float kRelativeTurnGain = 1.3f;
 constexpr float kRelativeMinStep = 0.05f; // walk units: a shorter non-zero step is lengthened to this
 
-// TurnTo: small steps while turning to the heading.
-constexpr float kTurnMinDistance = 0.16f; // m: the step length at least
-constexpr float kSideBearingMin = 60.0f;  // deg: a destination this far to the side
-constexpr float kSideBearingMax = 120.0f; // deg: up to this gets kSideGain
-constexpr float kSideGain = 0.5f;
-constexpr float kTurnGain = 0.3f;
-constexpr float kTurnSpeed = 0.4f;
-constexpr float kTurnStepToWalk = 1.2f; // walk units per m of the local step
-constexpr float kTurnLimit = 10.0f;     // deg
+// GoToPointAndTurnTo walks, steps sideways and turns at once. Far off it faces the way it walks, the
+// fastest way to walk; from kFaceWayFrom in, it turns over to the heading asked for, reached by
+// kFaceHeadingIn.
+constexpr float kFaceWayFrom = 2.5f;      // m
+constexpr float kFaceHeadingIn = 1.0f;    // m
+constexpr float kPoseTurnGain = 0.25f;    // deg per step of turn per deg of heading error
+constexpr float kLeastTranslation = 0.3f; // share of the step limits left while turning at the most
+// The walked step lags the request by the walking engine's ramp; braking at half the ramp's rate stops on
+// the point instead of past it.
+constexpr float kBrakeShare = 0.5f;
+constexpr float kCycle = 0.02f; // s
+// A point passed on the way to the next one: reached this near and this well turned, and walked through at
+// the pace that stops within kPassCarry beyond it.
+constexpr float kPassRadius = 0.12f; // m
+constexpr float kPassAngle = 10.0f;  // deg
+constexpr float kPassCarry = 0.1f;   // m
 
 // Every walk keeps off the robots around, own and opponent. The server calls charging on a robot that meets
 // another at 0.4 m/s or more while the other is nearer the ball, and walking into a robot that is getting up
@@ -212,21 +217,6 @@ void Kestro3DBehaviorControl::GoToRelativePoint(salt::Vector2f target)
     writeWalk(t, rotation);
 }
 
-void Kestro3DBehaviorControl::TurnTo(salt::Vector2f destination, double heading)
-{
-    // Even on the spot a small step keeps the walk going while turning.
-    Bearing const b = bearingTo(destination, kTurnMinDistance);
-    float gain = b.gain;
-    if (salt::gAbs(b.folded) > kSideBearingMin && salt::gAbs(b.folded) < kSideBearingMax)
-    {
-        gain = kSideGain;
-    }
-    // The turn serves the heading, not the bearing of the destination.
-    float const turn = kTurnGain * salt::gNormalizeDeg(static_cast<float>(heading) - torsoYaw());
-    walkAlongBearing(b.local * (kTurnSpeed * static_cast<float>(kSpeedScale) * gain), b.folded,
-                     kTurnStepToWalk, turn, kTurnLimit);
-}
-
 void Kestro3DBehaviorControl::Stand()
 {
     log() << "Stand State!" << std::endl;
@@ -236,7 +226,46 @@ void Kestro3DBehaviorControl::Stand()
     request.actionID = ActionRequest::stand;
 }
 
-bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, double heading)
+void Kestro3DBehaviorControl::walkToPose(salt::Vector2f destination, float heading, float carry)
+{
+    salt::Vector2f const toDestination = destination - selfPos();
+    float const distance = toDestination.Length();
+    float const way = toDestination.GetAngleDeg();
+    float const wayShare = clamp((distance - kFaceHeadingIn) / (kFaceWayFrom - kFaceHeadingIn), 0.0f, 1.0f);
+    float const facing = heading + wayShare * salt::gNormalizeDeg(way - heading);
+    WalkLimits const& limits = mInterfaces.actionInfo.walkLimits;
+    float const turn =
+        clamp(kPoseTurnGain * salt::gNormalizeDeg(facing - torsoYaw()), -limits.maxTurn, limits.maxTurn);
+
+    // Agent frame, x forward, y left.
+    float const bearing = salt::gDegToRad(salt::gNormalizeDeg(way - torsoYaw()));
+    salt::Vector2f const direction(salt::gCos(bearing), salt::gSin(bearing));
+    // m per step per s: how fast the walked step can change along this direction.
+    float const ramp = static_cast<float>(salt::gAbs(direction.x()) * limits.forwardRamp +
+                                          salt::gAbs(direction.y()) * limits.sideRamp) /
+                       kCycle;
+    float const braking = kBrakeShare * ramp / limits.stepPeriod; // m/s^2
+    float const speed = salt::gSqrt(2.0f * braking * (distance + carry));
+    salt::Vector2f step = direction * (speed * limits.stepPeriod);
+    float const forwardLimit = step.x() >= 0.0f ? limits.maxForward : limits.maxBackward;
+    float const reach = salt::Vector2f(step.x() / forwardLimit, step.y() / limits.maxSide).Length();
+    float const turnShare = limits.maxTurn > 0.0f ? turn / limits.maxTurn : 0.0f;
+    float const room =
+        salt::gMax(kLeastTranslation, salt::gSqrt(salt::gMax(0.0f, 1.0f - turnShare * turnShare)));
+    if (reach > room)
+    {
+        step *= room / reach;
+    }
+    if (step.Length() < limits.minStep && distance > kStopRadius)
+    {
+        step = direction * limits.minStep;
+    }
+    log() << "walkToPose: distance " << distance << "\tfacing " << facing << "\tstep " << step << "\tturn "
+          << turn << std::endl;
+    writeWalk(AgentToWalkFrame(step), turn);
+}
+
+bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, double heading, bool passThrough)
 {
     salt::Vector2f const position = selfPos();
     salt::Vector2f const toDestination = destination - position;
@@ -247,53 +276,28 @@ bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, dou
     log() << "toDestination: " << toDestination << "\tdistanceToDestination: " << distance
           << "\tangleToDestination: " << angleError << std::endl;
 
-    switch (mArrivePhase)
+    if (mArrivePhase == kArrived && distance >= kLeaveRadius)
     {
-    case kApproach:
-        if (distance <= kArriveRadius)
-        {
-            mArrivePhase = kTurn;
-        }
-        else
-        {
-            if (distance <= kPlainWalkRadius)
-            {
-                GoToPoint(destination, kWalkSpeed);
-            }
-            else
-            {
-                ObstacleAvoidanceTo(destination);
-            }
-            log() << "Phase GoToPoint: " << distance << std::endl;
-        }
-        break;
-    case kTurn:
-        if (distance > kArriveRadius)
-        {
-            mArrivePhase = kApproach;
-        }
-        else if (salt::gAbs(angleError) > kStopAngle || distance > kStopRadius)
-        {
-            log() << "Phase TurnTo!" << std::endl;
-            TurnTo(destination, heading);
-        }
-        else
-        {
-            mArrivePhase = kArrived;
-        }
-        break;
-    default:
-        if (distance >= kLeaveRadius)
-        {
-            mArrivePhase = kApproach;
-        }
-        else
-        {
-            log() << "Phase Stop!" << std::endl;
-        }
-        break;
+        mArrivePhase = kApproach;
     }
-    return mArrivePhase == kArrived;
+    float const radius = passThrough ? kPassRadius : kStopRadius;
+    float const angle = passThrough ? kPassAngle : kStopAngle;
+    if (mArrivePhase == kApproach && distance <= radius && salt::gAbs(angleError) <= angle)
+    {
+        mArrivePhase = kArrived;
+    }
+    if (mArrivePhase == kArrived)
+    {
+        log() << "Phase Stop!" << std::endl;
+        return true;
+    }
+    salt::Vector2f const target = distance > kPlainWalkRadius ? detourTarget(destination) : destination;
+    // Toward a detour corner the walk faces the corner.
+    float const facing =
+        target == destination ? static_cast<float>(heading) : (target - position).GetAngleDeg();
+    walkToPose(target, facing, passThrough || target != destination ? kPassCarry : 0.0f);
+    log() << "Phase GoToPoint: " << distance << std::endl;
+    return false;
 }
 
 bool Kestro3DBehaviorControl::GoToBallToTargetLine()
@@ -314,10 +318,8 @@ bool Kestro3DBehaviorControl::GoToBallToTargetLine()
     return true;
 }
 
-void Kestro3DBehaviorControl::ObstacleAvoidanceTo(salt::Vector2f destination)
+salt::Vector2f Kestro3DBehaviorControl::detourTarget(salt::Vector2f destination)
 {
-    StaticModule<Logger>::getInstance()["DebugLog"] << "Kestro3DBehaviorControl::ObstacleAvoidanceTo"
-                                                    << std::endl;
     salt::Vector2f const start = selfPos();
     salt::Vector3f const s(start.x(), start.y(), 0.0f);
     salt::Vector3f const t(destination.x(), destination.y(), 0.0f);
@@ -374,8 +376,8 @@ void Kestro3DBehaviorControl::ObstacleAvoidanceTo(salt::Vector2f destination)
     wayPoints.push_back(start);
     wayPoints.push_back(target);
     wayPoints.push_back(destination);
-    GoToPoint(target, kDetourSpeed);
-    StaticModule<Logger>::getInstance()["DebugLog"] << "target: " << target << std::endl;
+    StaticModule<Logger>::getInstance()["DebugLog"] << "detour target: " << target << std::endl;
+    return target;
 }
 
 void Kestro3DBehaviorControl::Debug(double x, double y, double rotation)

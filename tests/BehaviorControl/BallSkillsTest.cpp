@@ -145,7 +145,8 @@ TEST(GoToBallForShootTest, NearAnOpponentAtTheStandPointTheStepsShrink)
         scene.main.behaviour.GoToBallForShoot(salt::Vector2f(5, 0));
         scene.twin.behaviour.GoToPointAndTurnTo(standPoint, 0.0);
         ASSERT_EQ(scene.main.request.actionID, ActionRequest::walk);
-        ASSERT_GT(scene.twin.request.walkRequest.translation.Length(), 0.05f);
+        // Longer than the creep, so that a creep shows.
+        ASSERT_GT(scene.twin.request.walkRequest.translation.Length(), 0.045f);
         if (c.creeps)
         {
             EXPECT_NEAR(scene.main.request.walkRequest.translation.Length(), 0.04f, 1e-5f);
@@ -562,7 +563,7 @@ TEST(CoverTeammateTest, FarFromTheGoalCoversAtTheDistance)
     scene.placeBall(0, 0);
     scene.placeAgent(-4, 3, 0);
     scene.main.behaviour.CoverTeammate(3.0f);
-    scene.twin.behaviour.GoToPoint(salt::Vector2f(-3, 0), 0.8);
+    scene.twin.behaviour.GoToPointAndTurnTo(salt::Vector2f(-3, 0), 0.0);
     EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
 }
 
@@ -590,7 +591,7 @@ TEST(CoverTeammateTest, APointOnAnOpponentMovesOutToTheClearance)
         SCOPED_TRACE(c.name);
         opponent.pos = salt::Vector3f(c.opponent.x(), c.opponent.y(), 0.0f);
         scene.main.behaviour.CoverTeammate(3.0f);
-        scene.twin.behaviour.GoToPoint(c.expected, 0.8);
+        scene.twin.behaviour.GoToPointAndTurnTo(c.expected, (-c.expected).GetAngleDeg());
         EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request))
             << scene.main.request.walkRequest.translation << " "
             << scene.twin.request.walkRequest.translation;
