@@ -31,6 +31,9 @@ constexpr float kStandingYaw = 1.0f;      // deg
 // A walk begins only once every leg joint is this close to the standing pose (rad): stepping out of another
 // pose at full joint speed pitched the robot over.
 constexpr float kStanceError = 0.05f;
+// Taking over from another pose (a get-up, a kick, the start pose), the plan eases from the measured angles
+// into the walk's own over this many cycles: the joints snapping there at full speed threw the robot over.
+constexpr int kEntryCycles = 25;
 // Share of the new reading in the filtered gyro and accelerometer values, per cycle.
 constexpr float kGyroFilter = 0.5f;
 constexpr float kTiltFilter = 0.1f;
@@ -100,7 +103,8 @@ Self& self()
 OmniWalkingEngine::OmniWalkingEngine(WalkingEngineInterfaces const& engineInterfaces)
     : WalkingEngine(engineInterfaces), takenRequest(true), robotType(0), loaded(false), stepping(false),
       leftSupport(true), stepCycle(0), stepCycles(1), swayLeft(0.0f), gyroPitch(0.0f), gyroRoll(0.0f),
-      tiltForward(0.0f), tiltRight(0.0f), planned(), history(), havePlan(false)
+      tiltForward(0.0f), tiltRight(0.0f), planned(), history(), havePlan(false), entry(),
+      entryCycle(kEntryCycles)
 {
 }
 
@@ -160,6 +164,11 @@ bool OmniWalkingEngine::executeParameterized(WalkRequest const& request, double)
         // Another motion ran in between: the legs are wherever it left them.
         Reset();
         havePlan = false;
+    }
+    if (!havePlan)
+    {
+        std::copy(interfaces.angles.get(), interfaces.angles.get() + JointId::Last + 1, std::begin(entry));
+        entryCycle = 0;
     }
     Feedback();
     Step const target = Target(request);
@@ -232,7 +241,7 @@ bool OmniWalkingEngine::InStance() const
             return false;
         }
     }
-    return havePlan;
+    return havePlan && entryCycle >= kEntryCycles;
 }
 
 void OmniWalkingEngine::BeginStep(Step const& target)
@@ -353,6 +362,16 @@ void OmniWalkingEngine::Plan()
         planned[JointId::LeftUpperArm + side] = salt::gDegToRad(mirror * kUpperArm);
         planned[JointId::LeftElbow + side] = salt::gDegToRad(mirror * kElbow);
         planned[JointId::LeftLowerArm + side] = salt::gDegToRad(mirror * kLowerArm);
+    }
+    if (entryCycle < kEntryCycles)
+    {
+        ++entryCycle;
+        float const t = static_cast<float>(entryCycle) / kEntryCycles;
+        float const share = t * t * (3.0f - 2.0f * t);
+        for (int joint = JointId::FirstArm; joint <= JointId::Last; ++joint)
+        {
+            planned[joint] = Mix(entry[joint], planned[joint], share);
+        }
     }
 }
 

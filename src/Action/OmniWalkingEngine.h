@@ -90,4 +90,6 @@ class OmniWalkingEngine : public WalkingEngine
     float planned[JointId::Last + 1];           // rad by link id, this cycle's plan
     float history[kHistory][JointId::Last + 1]; // rad by link id, the plans of the last cycles, newest first
     bool havePlan;
+    float entry[JointId::Last + 1]; // rad by link id, where the joints stood when the walk took over
+    int entryCycle;                 // cycles since the walk took over, while it eases into its plan
 };

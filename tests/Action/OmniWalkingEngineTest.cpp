@@ -312,4 +312,31 @@ TEST_F(OmniWalkingEngineTest, AnotherMotionInBetweenRestartsFromStanding)
     EXPECT_FALSE(engine->IsStepping());
     EXPECT_EQ(engine->GetStep().forward, 0.0f);
 }
+
+// Taking over from another motion's pose the legs ease into the stance instead of snapping there at full
+// joint speed, and the walk steps out only once they stand in it.
+TEST_F(OmniWalkingEngineTest, TakingOverFromAnotherPoseEasesIntoTheStance)
+{
+    for (int id = JointId::FirstLeg; id <= JointId::Last; ++id)
+    {
+        angles[id] = id % 2 == 0 ? 0.6f : -0.6f;
+    }
+    float fastest = 0.0f;
+    int cycles = 0;
+    for (; cycles < 100 && !engine->IsStepping(); ++cycles)
+    {
+        Cycle(Walk(0.12f, 0.0f), cycles == 0 ? ActionRequest::getup : ActionRequest::walk);
+        for (int id = JointId::FirstLeg; id <= JointId::Last; ++id)
+        {
+            fastest = std::fmax(fastest, std::fabs(velocities[id]));
+            if (cycles == 0)
+            {
+                EXPECT_LT(std::fabs(velocities[id]), 0.5f) << "joint " << id << " in the first cycle";
+            }
+        }
+    }
+    EXPECT_TRUE(engine->IsStepping()) << "steps out once in the stance";
+    EXPECT_GE(cycles, 20) << "not before the legs have eased over";
+    EXPECT_LT(fastest, 5.0f) << "rad/s, where snapping over runs at the joints' 6.14";
+}
 } // namespace
