@@ -20,6 +20,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "match"))
 import passive_team
 import play
 import server
+import stalls
 from falls import FallTracker
 from framing import FrameReader, frame
 from kestro_team import working_folder
@@ -347,6 +348,19 @@ class PlayerLinkTest(unittest.TestCase):
         self.assertAlmostEqual(late.late, 0.003)
         self.assertAlmostEqual(late.gap, self.CYCLE)
 
+    def test_a_late_answer_is_excused_only_by_a_hold_as_long_as_its_lateness(self):
+        answers = self.SOUND[:20] + [(self.JOINTS, self.CYCLE + 0.003)] + self.SOUND[21:]
+        link = self.run_dialogue(answers)
+        for held, excused in ((0.0, False), (0.0029, False), (0.0031, True), (0.010, True)):
+            with self.subTest(held=held):
+                windows = []
+                (late,) = link.late_answers(lambda start, end: windows.append((start, end)) or held)[0]
+                self.assertEqual(late.excused, excused)
+                # The window runs from the forwarding of its perception to the arrival of the answer.
+                ((start, end),) = windows
+                self.assertAlmostEqual(start, 1000.0 + 19 * self.CYCLE)
+                self.assertAlmostEqual(end - start, self.CYCLE + 0.003)
+
     def test_relay_times_both_ways_and_forwards_nothing_once_frozen(self):
         peer = FakePeer()
         relay = FrameRelay(peer.port)
@@ -375,6 +389,82 @@ class PlayerLinkTest(unittest.TestCase):
             agent.close()
             relay.close()
             peer.close()
+
+
+class StallsTest(unittest.TestCase):
+    """How long the witnesses show a player held off a core within a window of its answer."""
+
+    PID = 5
+    # previous sample, sample, pid, time on a core and run delay so far (s), core: a wait of 8 ms ended between 1000.009 and
+    # 1000.010 on core 3; the player was next seen on core 4 at 1000.060.
+    # From 1000.100 it was found asleep in its wait for a message until 1000.130, ran, and slept in that wait
+    # again from 1000.135 to 1000.145; stopped from 1000.200 to 1000.500, asleep elsewhere from 1000.600 to
+    # 1000.650.
+    SAMPLES = [(999.000, 999.001, PID, 0.5, 0.000, 3, b"S"), (1000.009, 1000.010, PID, 0.501, 0.008, 3, b"S"),
+               (1000.059, 1000.060, PID, 0.503, 0.008, 4, b"S"), (1000.099, 1000.100, PID, 0.503, 0.008, 4, b"W"),
+               (1000.130, 1000.131, PID, 0.505, 0.008, 4, b"R"), (1000.134, 1000.135, PID, 0.505, 0.008, 4, b"W"),
+               (1000.145, 1000.146, PID, 0.5055, 0.008, 4, b"R"), (1000.199, 1000.200, PID, 0.506, 0.008, 4, b"T"),
+               (1000.500, 1000.501, PID, 0.506, 0.008, 4, b"R"), (1000.599, 1000.600, PID, 0.507, 0.008, 4, b"S"),
+               (1000.650, 1000.651, PID, 0.508, 0.008, 4, b"R")]
+    STALLS = {3: [(1000.040, 1000.055)], 4: [(1000.000, 1000.058), (1000.120, 1000.140)]}
+
+    def test_held_counts_the_players_own_wait_and_the_stalls_of_its_cores_only(self):
+        seen = stalls.Stalls(self.STALLS, self.SAMPLES)
+        cases = [  # window (s since the epoch), s held
+            ((1000.000, 1000.030), 0.008),  # the whole wait; core 4's stall is not the player's
+            ((1000.005, 1000.030), 0.004),  # the wait may have begun 1 ms later: only what surely lies within
+            ((1000.011, 1000.030), 0.0),  # the wait was over before the window
+            ((1000.035, 1000.050), 0.010),  # core 3 stalled for 10 ms of the window
+            ((1000.055, 1000.070), 0.003),  # it moved to core 4, which stalled until 1000.058
+            # 30 ms asleep in its wait, then its core stalled 10 ms more; once it had run, it may have waited
+            # for the next perception
+            ((1000.090, 1000.150), 0.040),
+            ((1000.190, 1000.520), 0.0),  # a player stopped for 0.3 s is held by nobody
+            ((1000.590, 1000.660), 0.0),  # nor one asleep elsewhere than in its wait for a message
+        ]
+        for (start, end), held in cases:
+            with self.subTest(window=(start, end)):
+                self.assertAlmostEqual(seen.held(self.PID, start, end), held)
+        self.assertEqual(seen.held(self.PID + 1, 1000.0, 1000.1), 0.0)  # a player nobody sampled
+        self.assertAlmostEqual(seen.largest[0], 0.058)
+        self.assertEqual(seen.largest[1], 4)
+
+    @unittest.skipUnless(os.geteuid() == 0, "the real-time class needs a privileged user")
+    def test_the_witness_sees_a_player_kept_from_its_core_and_not_one_stopped(self):
+        core = sorted(os.sched_getaffinity(0))[-1]
+        # A player that wants its core every 2 ms, and a task of its priority that takes that core for 50 ms.
+        player = subprocess.Popen([sys.executable, "-c", "import time\nwhile True: time.sleep(0.002)"])
+        hog = subprocess.Popen([sys.executable, "-c", "import sys, time\nsys.stdin.read(1)\n"
+                                "end = time.time() + 0.05\nwhile time.time() < end: pass"],
+                               stdin=subprocess.PIPE)
+        try:
+            for process in (player, hog):
+                os.sched_setaffinity(process.pid, {core})
+                os.sched_setscheduler(process.pid, os.SCHED_RR, os.sched_param(stalls.PLAYER_PRIORITY))
+            with tempfile.TemporaryDirectory() as folder:
+                witness = stalls.StallWitness(folder)
+                witness.follow(player.pid)
+                time.sleep(0.2)
+                kept = time.time()
+                hog.communicate(b"x", timeout=5)
+                kept_end = time.time()
+                time.sleep(0.05)
+                os.kill(player.pid, signal.SIGSTOP)
+                stopped = time.time()
+                time.sleep(0.3)
+                os.kill(player.pid, signal.SIGCONT)
+                stopped_end = time.time()
+                time.sleep(0.05)
+                witness.stop()
+            self.assertTrue(witness.canaries_ran)
+            self.assertGreaterEqual(witness.seen.held(player.pid, kept, kept_end), 0.045)
+            # What the machine itself did to the core meanwhile, never the 0.3 s of the stop.
+            self.assertLess(witness.seen.held(player.pid, stopped, stopped_end), 0.15)
+        finally:
+            player.kill()
+            hog.kill()
+            player.wait()
+            hog.wait()
 
 
 class ServerFindingTest(unittest.TestCase):

@@ -3,23 +3,33 @@
 import json
 from pathlib import Path
 
+import realserver  # noqa: F401 (puts the harness on the path)
+from relay import LATE_EXAMPLES  # noqa: E402
+
 
 def from_figures(figures, aborted, drill):
     """What the judges need of our team (it plays left), in plain values; drill is (game time in s, players)
     of the get-up drill, or None when the match did not get that far."""
     ours = figures.teams["left"]
+    witness = figures.witness
     players = {}
     for unum in sorted(set(ours.links) | set(ours.exit_status) | set(ours.ended_early), key=str):
         link = ours.links.get(unum)
+        pid = ours.pids.get(unum)
+        held = (lambda start, end, pid=pid: witness.seen.held(pid, start, end)) if witness and pid else None
+        late, off_pace, held_back = link.late_answers(held) if link else ([], 0, 0)
+        unexcused = [answer for answer in late if not answer.excused]
         players[str(unum)] = {
             "perceptions": link.perceptions if link else 0,
             "answers": link.answers if link else 0,
             "unanswered": link.unanswered() if link else 0,
             "unasked": link.unasked if link else 0,
-            "late": link.late if link else 0,
-            "off_pace": link.off_pace if link else 0,
-            "held_back": link.held_back if link else 0,
-            "late_examples": [vars(late) for late in link.late_examples] if link else [],
+            "late": len(late),
+            "excused": len(late) - len(unexcused),
+            "off_pace": off_pace,
+            "held_back": held_back,
+            "late_examples": [dict(vars(answer), **accounts(witness, pid, answer)) for answer in unexcused[:LATE_EXAMPLES]],
+            "excused_examples": [vars(answer) for answer in late if answer.excused][:LATE_EXAMPLES],
             "longest_latency": link.longest_latency if link else 0.0,
             "without_joints": link.answers_without_joints if link else 0,
             "dialogue_faults": list(link.dialogue_faults) if link else [],
@@ -32,6 +42,11 @@ def from_figures(figures, aborted, drill):
         "game_time": figures.game_time,
         "play_on_time": figures.play_on_time,
         "server_ran_to_end": figures.server_ran_to_end,
+        "witness": None if witness is None else {
+            "canaries": witness.canaries_ran,
+            "largest_stall": witness.seen.largest,
+            "stalls": witness.seen.count(),
+        },
         "players": players,
         "falls": {str(unum): [list(fall) for fall in player.falls] for unum, player in sorted(ours.falls.items())},
         "fouls": [[foul.game_time, foul.kind, foul.unum] for foul in ours.fouls],
@@ -40,6 +55,15 @@ def from_figures(figures, aborted, drill):
         "drill": None if drill is None else {"time": drill[0], "players": list(drill[1])},
         "table": figures.table(),
     }
+
+
+def accounts(witness, pid, answer):
+    """Where the player's time went between the perception and its late answer, as far as the witness saw."""
+    if not witness or not pid:
+        return {}
+    start, end = answer.forwarded, answer.forwarded + answer.gap + answer.late
+    return {"ran": witness.seen.ran(pid, start, end), "waited": witness.seen.waited(pid, start, end),
+            "stalled": witness.seen.stalled(pid, start, end), "asleep": witness.seen.asleep(pid, start, end)}
 
 
 def skipped(reason):

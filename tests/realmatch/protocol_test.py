@@ -1,6 +1,7 @@
 """The protocol of the real match, with no tolerance: a sound agent passes every run.
 
-Every perception gets exactly one answer, which reaches the relay before the next perception is forwarded;
+Every perception gets exactly one answer, which reaches the relay before the next perception is forwarded
+unless the machine itself held the player off a core for at least as long as the answer was late;
 every answer of play drives every joint; the connection dialogue is the one kestro3d holds; no process
 ends during the match, and every player ends with status 0 after its stop signal (SIGINT for even, SIGTERM
 for odd numbers) within the harness's wait."""
@@ -38,24 +39,54 @@ def faults(record):
             found.append(f"{name} sent {player['unasked']} messages for which no perception was waiting")
         if player["without_joints"]:
             found.append(f"{name} sent {player['without_joints']} answers that do not drive every joint")
-        if player["late"]:
+        unexcused = player["late"] - player["excused"]
+        if unexcused:
             examples = "; ".join(f"perception {late['perception']} at {late['server_time']:.2f} s, "
                                  f"{late['late'] * 1000:.1f} ms after the next one, which came "
-                                 f"{late['gap'] * 1000:.1f} ms later" for late in player["late_examples"])
-            found.append(f"{name} answered {player['late']} perceptions late ({examples})")
+                                 f"{late['gap'] * 1000:.1f} ms later, held {late['held'] * 1000:.1f} ms"
+                                 + accounted(late) for late in player["late_examples"])
+            found.append(f"{name} answered {unexcused} perceptions late that the machine's stalls do not "
+                         f"excuse ({examples})")
     return found
 
 
+def accounted(late):
+    """Where the player's time went meanwhile, where the witness tells."""
+    if "ran" not in late:
+        return ""
+    return (f" (on a core {late['ran'] * 1000:.1f} ms, waiting for one {late['waited'] * 1000:.1f} ms, "
+            f"its core stalled {late['stalled'] * 1000:.1f} ms, asleep {late.get('asleep', 0) * 1000:.1f} ms)")
+
+
 def table(record):
-    rows = ["  player  perceptions  answers  late  held back  not timed  longest latency  exit status"]
+    rows = ["  player  perceptions  answers  late  excused  held back  not timed  longest latency  exit status"]
     for unum, player in sorted(record["players"].items(), key=lambda item: int(item[0]) if item[0].isdigit() else 0):
         status = player["exit_status"] if player["ended_early"] is None else f"ended early: {player['ended_early']}"
         rows.append(f"  {unum:>6}  {player['perceptions']:>11}  {player['answers']:>7}  {player['late']:>4}  "
-                    f"{player['held_back']:>9}  {player['off_pace']:>9}  "
+                    f"{player['excused']:>7}  {player['held_back']:>9}  {player['off_pace']:>9}  "
                     f"{player['longest_latency'] * 1000:>12.1f} ms  {status}")
-    rows.append("  (held back: late answers to perceptions that reached the player only with a later one; not timed:")
-    rows.append("  cycles in which the server was off its pace, stalled or handing over two perceptions at once)")
+    rows.append("  (excused: late by no more than the machine held the player off a core meanwhile; held back: late")
+    rows.append("  answers to perceptions that reached the player only with a later one; not timed: cycles in which")
+    rows.append("  the server was off its pace, stalled or handing over two perceptions at once)")
     return "\n".join(rows)
+
+
+def summary(record):
+    """One line: late answers excused and not, the longest stall the canaries saw, the share timed."""
+    players = record["players"].values()
+    late = sum(player["late"] for player in players)
+    excused = sum(player["excused"] for player in players)
+    timed = 1.0 - sum(player["off_pace"] for player in players) / max(1, sum(player["answers"] for player in players))
+    witness = record.get("witness") or {}
+    stall = witness.get("largest_stall")
+    if not witness.get("canaries"):
+        stalls = "no canaries ran (the real-time class needs a privileged user): only run delays excuse"
+    elif stall:
+        stalls = f"largest stall {stall[0] * 1000:.1f} ms on core {stall[1]} ({witness['stalls']} stalls)"
+    else:
+        stalls = "no stall seen"
+    return (f"{late} late answers, {excused} excused, {late - excused} unexcused; {stalls}; "
+            f"{timed:.0%} of the answers timed")
 
 
 def main(record_path):
@@ -67,10 +98,8 @@ def main(record_path):
         print(f"realmatch protocol: skipped: {record['skipped']}")
         return SKIP
     print(table(record))
-    players = record["players"].values()
-    timed = 1.0 - sum(player["off_pace"] for player in players) / max(1, sum(player["answers"] for player in players))
     # A busy machine's server keeps its pace in fewer cycles; the answers of the others are not timed.
-    print(f"realmatch protocol: {timed:.0%} of the answers were timed")
+    print(f"realmatch protocol: {summary(record)}")
     problems = faults(record)
     for problem in problems:
         print(f"realmatch protocol: FAIL: {problem}")

@@ -8,7 +8,7 @@ import time
 from pathlib import Path
 
 import match_record
-from realserver import SKIP, lock_wait, raise_priority, server_or_status
+from realserver import SKIP, lock_wait, prioritiser, server_or_status
 
 from match_runner import Match, MatchAborted, TeamSetup  # noqa: E402 (found through realserver)
 from server import full_match_lock  # noqa: E402
@@ -38,13 +38,13 @@ def main(binary, record_path, timeout):
             match_record.write(match_record.skipped("no SimSpark server"), record_path)
         return status
     signal.signal(signal.SIGTERM, signal.default_int_handler)
-    with full_match_lock(lock_wait(timeout, MATCH_BUDGET, started)), Match(install, binary, TeamSetup("Kestro3D", True), TeamSetup("Passive", False),
-                                           restarts=PASSIVE_RIGHT_RESTARTS) as match:
+    with full_match_lock(lock_wait(timeout, MATCH_BUDGET, started)), \
+            Match(install, binary, TeamSetup("Kestro3D", True), TeamSetup("Passive", False),
+                  restarts=PASSIVE_RIGHT_RESTARTS, prioritise=prioritiser("realmatch"), witness=True) as match:
         aborted = None
         drill = None
         try:
             match.start()
-            raise_priority("realmatch", match.server.pid, [p.pid for p in match.teams["left"].processes.values()])
             match.kick_off("Left")
             match.play(BEFORE_DRILL)
             drill = (match.drop("left", DRILL_PLAYERS, DRILL_HEIGHT), DRILL_PLAYERS)

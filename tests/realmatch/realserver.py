@@ -9,6 +9,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "match"))
 
 from server import SHARED_SIMSPARK, WHERE_TO_GET, find_server  # noqa: E402
+from stalls import PLAYER_PRIORITY  # noqa: E402
 
 SKIP = 77  # the tests' SKIP_RETURN_CODE
 
@@ -33,23 +34,32 @@ def lock_wait(timeout, budget, started):
     return max(0.0, timeout - budget - (time.monotonic() - started))
 
 
-def raise_priority(name, server, players, niceness=-10):
-    """Gives the server and the players (processes that lead sessions of their own) the cores before the
-    builds and tests beside them: a player must answer within a cycle of 20 ms, and on a machine whose cores
-    were all busy, players at the ordinary priority were descheduled for up to 225 ms, and at a raised one
-    still for 20 ms now and then. The players, which use little of a core and only when a perception
-    comes, run in the round-robin real-time class; the server, which uses a core fully, at a raised
-    priority, and the kernel's share for its session (autogroup) is raised too. Only a privileged user may
-    raise a priority; anyone else plays at the ordinary one."""
-    try:
-        os.setpriority(os.PRIO_PROCESS, server, niceness)
+def prioritiser(name, niceness=-10):
+    """prioritise(pid, is_server) for the match: gives the server and each player (processes that lead
+    sessions of their own) the cores before the builds and tests beside them, from the moment each starts,
+    since every answer from the first is timed. A player must answer within a cycle of 20 ms, and on a
+    machine whose cores were all busy, players at the ordinary priority were descheduled for up to 225 ms,
+    and at a raised one still for 20 ms now and then. The players, which use little of a core and only when
+    a perception comes, run in the round-robin real-time class; the server, which uses a core fully, at a
+    raised priority, and the kernel's share for its session (autogroup) is raised too. Only a privileged
+    user may raise a priority; anyone else plays at the ordinary one."""
+    told = []
+
+    def prioritise(pid, is_server):
         try:
-            Path(f"/proc/{server}/autogroup").write_text(str(niceness))
-        except FileNotFoundError:
-            pass  # a kernel without autogroups shares the cores by process
-        for player in players:
-            os.sched_setscheduler(player, os.SCHED_RR, os.sched_param(1))
-    except ProcessLookupError:
-        pass  # one ended already; the match notices
-    except OSError:
-        print(f"{name}: playing at the ordinary priority: only a privileged user may raise it")
+            if is_server:
+                os.setpriority(os.PRIO_PROCESS, pid, niceness)
+                try:
+                    Path(f"/proc/{pid}/autogroup").write_text(str(niceness))
+                except FileNotFoundError:
+                    pass  # a kernel without autogroups shares the cores by process
+            else:
+                os.sched_setscheduler(pid, os.SCHED_RR, os.sched_param(PLAYER_PRIORITY))
+        except ProcessLookupError:
+            pass  # it ended already; the match notices
+        except OSError:
+            if not told:
+                told.append(True)
+                print(f"{name}: playing at the ordinary priority: only a privileged user may raise it")
+
+    return prioritise

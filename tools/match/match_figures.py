@@ -11,6 +11,7 @@ class TeamFigures:
         self.side = side
         self.plays_kestro = plays_kestro
         self.links = {}  # unum -> the relay's PlayerLink of a kestro3d player
+        self.pids = {}  # unum -> process id of a kestro3d player
         self.unanswered = {}  # unum -> perceptions left unanswered
         self.without_joints = {}  # unum -> answers that drive no joint
         self.unanswered_by_mode = Counter()
@@ -49,6 +50,7 @@ class MatchFigures:
         self.first_goal_time = None  # s
         self.mode_changes = []  # (game time, play mode, set by the test)
         self.server_ran_to_end = True
+        self.witness = None  # the StallWitness of the match, if one watched it
 
     def awarded_free_kicks(self, side):
         """Free kicks for side that the server gave (not the ones the test set)."""

@@ -13,6 +13,7 @@ from passive_team import INITS, PassiveTeam
 from relay import FrameRelay
 from server import SimsparkServer
 from set_plays import PLAY_ON, PlayOnRestarter
+from stalls import StallWitness
 
 PLAYERS = 11
 SPACING = 0.4  # s between two players of one team that a script starts without watching them connect
@@ -57,8 +58,11 @@ class Match:
     relay_class = FrameRelay
 
     def __init__(self, install, kestro_binary, left, right, log=print, folder=None, ports=None, observers=(),
-                 record=None, restarts=()):
-        """restarts: (play mode prefix, s) of the modes that go back to play on after that long (set_plays)."""
+                 record=None, restarts=(), prioritise=None, witness=False):
+        """restarts: (play mode prefix, s) of the modes that go back to play on after that long (set_plays);
+        prioritise(pid, is_server) is called for the server and every kestro3d player as each starts;
+        witness: a StallWitness watches the machine's stalls and every kestro3d player from before the first
+        starts (figures() then holds it)."""
         self.install = install
         self.log = log
         self.setups = {"left": left, "right": right}
@@ -79,6 +83,9 @@ class Match:
         self._exit_status = {}
         self._restarts = restarts
         self._restarter = None
+        self._prioritise = prioritise or (lambda pid, is_server: None)
+        self._witnessed = witness
+        self.witness = None
 
     def __enter__(self):
         return self
@@ -95,6 +102,9 @@ class Match:
             self.server = SimsparkServer.on_free_ports(self.install, self.folder / "server")
         self.log(f"started rcssserver3d {self.install} as pid {self.server.pid} "
                  f"on agent port {self.server.agent_port}, monitor port {self.server.monitor_port}")
+        self._prioritise(self.server.pid, True)
+        if self._witnessed:
+            self.witness = StallWitness(self.folder / "witness")
         self.monitor = MonitorClient(self.server.monitor_port, [self.falls, *self._observers], record=self._record)
         self._restarter = PlayOnRestarter(self.monitor, self._restarts)
         self.relay = self.relay_class(self.server.agent_port)
@@ -109,6 +119,11 @@ class Match:
         for side in ["left"] + ["right", "left"] * (PLAYERS - 1) + ["right"]:
             self.teams[side].start_next()
             started = self._started(side)
+            if self.setups[side].plays_kestro:
+                pid = self.teams[side].processes[started].pid
+                self._prioritise(pid, False)
+                if self.witness is not None:
+                    self.witness.follow(pid)
             self._wait_wall(lambda: self._perceiving(side) >= started,
                             f"{self.setups[side].name} player {started} was not on the field")
         self._wait_ready()
@@ -234,6 +249,8 @@ class Match:
         while not self.relay.answered() and time.monotonic() < deadline:
             time.sleep(POLL / 5)
         self._note_ended_players()
+        if self.witness is not None:
+            self.witness.stop()
         server_ran = self.server.running()
         with self.monitor.lock:
             state = self.monitor.state
@@ -248,10 +265,12 @@ class Match:
                 team.falls = self.falls.of_side(side)
         figures.play_on_time = self.play_on_time
         figures.server_ran_to_end = server_ran
+        figures.witness = self.witness
         for side, team in figures.teams.items():
             if not team.plays_kestro:
                 continue
             team.links = {link.unum: link for link in self.relay.links_of(team.name)}
+            team.pids = {unum: process.pid for unum, process in self.teams[side].processes.items()}
             for link in team.links.values():
                 team.unanswered[link.unum] = link.unanswered()
                 team.without_joints[link.unum] = link.answers_without_joints
@@ -275,6 +294,8 @@ class Match:
         try:
             self._stop_players()
         finally:
+            if self.witness is not None:
+                self.witness.stop()
             for part in (self.relay, self.monitor):
                 if part is not None:
                     part.close()

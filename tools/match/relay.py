@@ -25,12 +25,19 @@ HANDOVER = 0.003  # s after a perception within which a player answers it and th
 class LateAnswer:
     """An answer that reached the relay after the next perception had been forwarded."""
 
-    def __init__(self, perception, server_time, forwarded, late, gap):
+    def __init__(self, perception, server_time, forwarded, late, gap, held=0.0):
         self.perception = perception  # number of the perception it answers, from 1
         self.server_time = server_time  # s: the simulation time of that perception
         self.forwarded = forwarded  # s since the epoch at which that perception had been forwarded
         self.late = late  # s after the next perception was forwarded
         self.gap = gap  # s between the forwarding of the two perceptions
+        self.held = held  # s for which the machine kept the player off a core meanwhile, as witnessed
+
+    @property
+    def excused(self):
+        """True when the machine held the player at least as long as the answer was late: without that hold
+        the player, whose own part then took at most the gap, would have answered in time."""
+        return self.held >= self.late
 
 
 class PlayerLink:
@@ -114,10 +121,11 @@ class PlayerLink:
             elif not all(joint in payload for joint in JOINT_COMMANDS):
                 self.answers_without_joints += 1
 
-    def late_answers(self):
+    def late_answers(self, held=None):
         """(every LateAnswer so far, cycles not timed since the server was off its pace, late answers held
         back); taken once the counts have settled, since an answer can be read before the time its next
-        perception was forwarded is known, and the other way round."""
+        perception was forwarded is known, and the other way round. held(start, end) gives the s for which
+        the machine kept the player off a core within that window (s since the epoch), if known."""
         with self.lock:
             forwarded = [when for when in self._forwarded if when is not None]
             arrived = self._arrived
@@ -131,7 +139,8 @@ class PlayerLink:
                         held_back += 1
                     else:
                         late.append(LateAnswer(index + 1, self._server_times[index], forwarded[index],
-                                               arrived[index] - forwarded[index + 1], gap))
+                                               arrived[index] - forwarded[index + 1], gap,
+                                               held(forwarded[index], arrived[index]) if held else 0.0))
             return late, off_pace, held_back
 
     def _held_back(self, index, forwarded):
