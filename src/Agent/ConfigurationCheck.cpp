@@ -10,6 +10,7 @@
 #include "Action/RobotTypeSettings.h"
 #include "Action/TimedGetupEngine.h"
 #include "Agent/Startup.h"
+#include "BehaviorControl/Kestro3DBehaviorControl.h"
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
 #include "WorldModel/WorldModel.h"
@@ -148,6 +149,8 @@ void ConfigurationCheck::checkStartup()
             TimedGetupEngine::ReadFrames(type, sequence);
         }
     }
+    std::string const goTo = configured(Kestro3DBehaviorControl::kGoToKey);
+    require(goTo == "1" || goTo == "2", Kestro3DBehaviorControl::kGoToKey, goTo, "1 or 2 is expected");
     for (SolutionRequest::ModuleID module : SolutionRequest::kReadingOrder)
     {
         std::string const key = SolutionRequest::getModuleKey(module);

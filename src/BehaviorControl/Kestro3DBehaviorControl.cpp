@@ -10,6 +10,8 @@
 #include "BehaviorControl/SetPlay/SetPlay.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Utilities/Logger.h"
+#include "Utilities/StaticModule.h"
+#include "Utilities/XMLParser.h"
 #include "WorldModel/Role.h"
 #include "WorldModel/WorldModel.h"
 #include "salt/gmath.h"
@@ -48,7 +50,8 @@ constexpr float kLinedUpFacing = 15.0f; // deg
 
 Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler,
                                                  BehaviorControlInterfaces const& interfaces)
-    : BehaviorControl(interfaces), mModuleHandler(handler), wayPoints(), defenceState(2), golieState(goAround)
+    : BehaviorControl(interfaces), mModuleHandler(handler), wayPoints(), defenceState(2),
+      golieState(goAround), mGoTo(StaticModule<XMLParser>::getInstance().getXMLValue(kGoToKey)->asInt())
 {
 }
 

@@ -84,14 +84,23 @@ class Kestro3DBehaviorControl : public BehaviorControl
     static constexpr double kWalkSpeed = 1.4; // GoToPoint's speed factor for most callers
     void GoToPoint(salt::Vector2f destination, double speed);
     void GoToRelativePoint(salt::Vector2f target);
+    void TurnTo(salt::Vector2f destination, double heading);
     void Stand();
-    // Walks to the point and turns to the heading (deg, field frame) on the way; true once there. A point
-    // passed through on the way to another is reached sooner and walked through without stopping.
+    // Walks to the point and turns to the heading (deg, field frame); true once there. Solution 1 walks to
+    // within 0.5 m, then turns with short steps; solution 2 walks, steps sideways and turns at once, and
+    // walks through a point passed on the way to another (passThrough) instead of stopping there.
+    static constexpr int kGoToByTurning = 1;
+    static constexpr int kGoToWalkingThrough = 2;
+    static constexpr char const* kGoToKey = "/Kestro/Movement/GoTo";
     bool GoToPointAndTurnTo(salt::Vector2f destination, double heading, bool passThrough = false);
+    // The go-to solution, as kGoToKey names it at the start.
+    void selectGoTo(int solution) { mGoTo = solution; }
     bool GoToBallToTargetLine();
     // The corner of the nearest robot hull across the way to the destination to walk to first, or the
     // destination itself; kept in wayPoints.
     salt::Vector2f detourTarget(salt::Vector2f destination);
+    // Toward the detour corner, or the destination, at the detour's speed.
+    void ObstacleAvoidanceTo(salt::Vector2f destination);
     // One step toward the pose: forward, sideways and turning together, braking to carry (m) before it.
     void walkToPose(salt::Vector2f destination, float heading, float carry);
     void Debug(double x, double y, double rotation);
@@ -138,10 +147,14 @@ class Kestro3DBehaviorControl : public BehaviorControl
     bool getUpWhenFallen();
 
   private:
+    bool arriveByTurning(salt::Vector2f destination, double heading);
+    bool arriveWalkingThrough(salt::Vector2f destination, double heading, bool passThrough);
+
     // Phases of the arrive-and-face skill.
     enum ArrivePhase
     {
         kApproach,
+        kTurn,
         kArrived
     };
 
@@ -275,6 +288,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     GolieState golieState;
 
     ArrivePhase mArrivePhase = kApproach;     // GoToPointAndTurnTo
+    int mGoTo;                                // GoToPointAndTurnTo's solution
     bool mPushingBall = false;                // DribbleTo: pushing the ball on toward the destination
     KickPhase mKickPhase = kKickApproach;     // LocalKickTo
     KickPhase mTestKickPhase = kKickApproach; // LocalKickToForTest

@@ -17,6 +17,7 @@ using BehaviorGeometry::clamp;
 
 namespace
 {
+constexpr float kArriveRadius = 0.5f;    // m: closer than this, turning takes over from walking
 constexpr float kPlainWalkRadius = 0.8f; // m: within this no detour is planned
 constexpr float kStopRadius = 0.035f;    // m
 constexpr float kStopAngle = 20.0f;      // deg
@@ -29,6 +30,7 @@ constexpr float kBearingRange = 90.0f;  // deg: a folded bearing this far off ge
 constexpr double kSpeedScale = 0.8;     // of the speed factor
 constexpr float kStepToWalk = 0.2f;     // walk units per m of the local step
 constexpr float kPointTurnLimit = 6.0f; // deg
+constexpr double kDetourSpeed = 0.8;    // speed factor toward a hull corner
 
 // GoToRelativePoint: a wide target turns on the spot with short forward steps.
 constexpr float kRelativeBearingRange = 180.0f; // deg
@@ -40,7 +42,17 @@ constexpr float kWideTurnLimit = 12.0f; // deg
 constexpr float kRelativeTurnGain = 1.3f;
 constexpr float kRelativeMinStep = 0.05f; // walk units: a shorter non-zero step is lengthened to this
 
-// GoToPointAndTurnTo walks, steps sideways and turns at once. Far off it faces the way it walks, the
+// TurnTo: small steps while turning to the heading.
+constexpr float kTurnMinDistance = 0.16f; // m: the step length at least
+constexpr float kSideBearingMin = 60.0f;  // deg: a destination this far to the side
+constexpr float kSideBearingMax = 120.0f; // deg: up to this gets kSideGain
+constexpr float kSideGain = 0.5f;
+constexpr float kTurnGain = 0.3f;
+constexpr float kTurnSpeed = 0.4f;
+constexpr float kTurnStepToWalk = 1.2f; // walk units per m of the local step
+constexpr float kTurnLimit = 10.0f;     // deg
+
+// Go-to solution 2 walks, steps sideways and turns at once. Far off it faces the way it walks, the
 // fastest way to walk; from kFaceWayFrom in, it turns over to the heading asked for, reached by
 // kFaceHeadingIn.
 constexpr float kFaceWayFrom = 2.5f;      // m
@@ -217,6 +229,21 @@ void Kestro3DBehaviorControl::GoToRelativePoint(salt::Vector2f target)
     writeWalk(t, rotation);
 }
 
+void Kestro3DBehaviorControl::TurnTo(salt::Vector2f destination, double heading)
+{
+    // Even on the spot a small step keeps the walk going while turning.
+    Bearing const b = bearingTo(destination, kTurnMinDistance);
+    float gain = b.gain;
+    if (salt::gAbs(b.folded) > kSideBearingMin && salt::gAbs(b.folded) < kSideBearingMax)
+    {
+        gain = kSideGain;
+    }
+    // The turn serves the heading, not the bearing of the destination.
+    float const turn = kTurnGain * salt::gNormalizeDeg(static_cast<float>(heading) - torsoYaw());
+    walkAlongBearing(b.local * (kTurnSpeed * static_cast<float>(kSpeedScale) * gain), b.folded,
+                     kTurnStepToWalk, turn, kTurnLimit);
+}
+
 void Kestro3DBehaviorControl::Stand()
 {
     log() << "Stand State!" << std::endl;
@@ -266,6 +293,73 @@ void Kestro3DBehaviorControl::walkToPose(salt::Vector2f destination, float headi
 }
 
 bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, double heading, bool passThrough)
+{
+    return mGoTo == kGoToWalkingThrough ? arriveWalkingThrough(destination, heading, passThrough)
+                                        : arriveByTurning(destination, heading);
+}
+
+bool Kestro3DBehaviorControl::arriveByTurning(salt::Vector2f destination, double heading)
+{
+    salt::Vector2f const position = selfPos();
+    salt::Vector2f const toDestination = destination - position;
+    float const distance = toDestination.Length();
+    float const angleError = salt::gNormalizeDeg(static_cast<float>(heading) - torsoYaw());
+    log() << "dest: " << destination << "\tangle: " << heading << std::endl;
+    log() << "AgentPos: " << position << "\tAgentAngle: " << torsoYaw() << std::endl;
+    log() << "toDestination: " << toDestination << "\tdistanceToDestination: " << distance
+          << "\tangleToDestination: " << angleError << std::endl;
+
+    switch (mArrivePhase)
+    {
+    case kApproach:
+        if (distance <= kArriveRadius)
+        {
+            mArrivePhase = kTurn;
+        }
+        else
+        {
+            if (distance <= kPlainWalkRadius)
+            {
+                GoToPoint(destination, kWalkSpeed);
+            }
+            else
+            {
+                ObstacleAvoidanceTo(destination);
+            }
+            log() << "Phase GoToPoint: " << distance << std::endl;
+        }
+        break;
+    case kTurn:
+        if (distance > kArriveRadius)
+        {
+            mArrivePhase = kApproach;
+        }
+        else if (salt::gAbs(angleError) > kStopAngle || distance > kStopRadius)
+        {
+            log() << "Phase TurnTo!" << std::endl;
+            TurnTo(destination, heading);
+        }
+        else
+        {
+            mArrivePhase = kArrived;
+        }
+        break;
+    default:
+        if (distance >= kLeaveRadius)
+        {
+            mArrivePhase = kApproach;
+        }
+        else
+        {
+            log() << "Phase Stop!" << std::endl;
+        }
+        break;
+    }
+    return mArrivePhase == kArrived;
+}
+
+bool Kestro3DBehaviorControl::arriveWalkingThrough(salt::Vector2f destination, double heading,
+                                                   bool passThrough)
 {
     salt::Vector2f const position = selfPos();
     salt::Vector2f const toDestination = destination - position;
@@ -378,6 +472,11 @@ salt::Vector2f Kestro3DBehaviorControl::detourTarget(salt::Vector2f destination)
     wayPoints.push_back(destination);
     StaticModule<Logger>::getInstance()["DebugLog"] << "detour target: " << target << std::endl;
     return target;
+}
+
+void Kestro3DBehaviorControl::ObstacleAvoidanceTo(salt::Vector2f destination)
+{
+    GoToPoint(detourTarget(destination), kDetourSpeed);
 }
 
 void Kestro3DBehaviorControl::Debug(double x, double y, double rotation)

@@ -138,6 +138,8 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/Module/GetupEngine", "3"},
         {"/Kestro/Module/KickEngine", "-2"},
         {"/Kestro/Module/SpecialAction", "0"},
+        {"/Kestro/Movement/GoTo", "3"},
+        {"/Kestro/Movement/GoTo", "1.5"},
         // Numbers read whole and held to their range: none wraps onto another port.
         {"/Kestro/server/port", "4294970796"},
         {"/Kestro/server/port", "3500abc"},

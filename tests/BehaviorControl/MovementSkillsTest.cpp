@@ -99,6 +99,27 @@ INSTANTIATE_TEST_SUITE_P(Targets, GoToRelativePointTable,
                          [](testing::TestParamInfo<RelativeCase> const& p)
                          { return std::string(p.param.name); });
 
+TEST(TurnToTest, OnTheSpotStillStepsAndTurnsTowardTheHeading)
+{
+    BehaviorScene scene;
+    scene.placeAgent(2, 1, 0);
+    scene.main.behaviour.TurnTo(salt::Vector2f(2, 1), 50.0);
+    // d raised to 0.16 along the heading: 0.16 * 0.32 * 0.9 * 1.2; the turn 0.3 * 50 capped at 10.
+    expectWalk(scene.main.request, 0.16f * 0.32f * 0.9f * 1.2f, 0.0f, 10.0);
+
+    scene.main.behaviour.TurnTo(salt::Vector2f(2, 1), -20.0);
+    EXPECT_NEAR(scene.main.request.walkRequest.rotation, -6.0, 1e-4);
+}
+
+TEST(TurnToTest, SidewaysDestinationUsesHalfGain)
+{
+    BehaviorScene scene;
+    scene.placeAgent(0, 0, 0);
+    scene.main.behaviour.TurnTo(salt::Vector2f(0, -1), 0.0);
+    // 1 m to the right: L = (0, -1) * 0.4 * 0.8 * 0.5, y negated and scaled by 1.2, then clamped.
+    expectWalk(scene.main.request, 0.0f, 0.05f, 0.0);
+}
+
 TEST(StandTest, RequestsStandWithAZeroStep)
 {
     BehaviorScene scene;
@@ -109,10 +130,81 @@ TEST(StandTest, RequestsStandWithAZeroStep)
     EXPECT_EQ(scene.main.request.walkRequest.rotation, 0.0);
 }
 
-// Far off the walk faces its way and takes the longest step; the heading asked for does not turn it yet.
-TEST(GoToPointAndTurnToTest, FarOffWalksStraightAlongTheWay)
+// From far away: walking, a silent cycle at 0.5 m, turning, a silent arrival, then arrived without writes.
+TEST(GoToPointAndTurnToTest, ApproachesTurnsAndArrives)
 {
     BehaviorScene scene;
+    Kestro3DBehaviorControl& b = scene.main.behaviour;
+    salt::Vector2f const dest(1, 1);
+
+    scene.placeAgent(-2, 1, 0);
+    scene.poison();
+    EXPECT_FALSE(b.GoToPointAndTurnTo(dest, 90.0));
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::walk);
+    EXPECT_NEAR(scene.main.request.walkRequest.translation.x(), 0.12f, 1e-5);
+
+    scene.placeAgent(0.3f, 1, 0);
+    EXPECT_FALSE(b.GoToPointAndTurnTo(dest, 90.0));
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::walk);
+
+    scene.placeAgent(0.5f, 1, 0);
+    scene.poison();
+    EXPECT_FALSE(b.GoToPointAndTurnTo(dest, 90.0));
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request)) << "the switch to turning writes nothing";
+
+    EXPECT_FALSE(b.GoToPointAndTurnTo(dest, 90.0));
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::walk);
+    EXPECT_NEAR(scene.main.request.walkRequest.rotation, 10.0, 1e-4) << "turns toward the heading";
+
+    scene.placeAgent(1.02f, 1, 80);
+    scene.poison();
+    EXPECT_TRUE(b.GoToPointAndTurnTo(dest, 90.0));
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
+
+    scene.placeAgent(1.05f, 1.05f, 80);
+    EXPECT_TRUE(b.GoToPointAndTurnTo(dest, 90.0)) << "still arrived within 0.1 m";
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
+
+    scene.placeAgent(2.5f, 1, 80);
+    EXPECT_FALSE(b.GoToPointAndTurnTo(dest, 90.0));
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request)) << "leaving the point costs one silent cycle";
+    EXPECT_FALSE(b.GoToPointAndTurnTo(dest, 90.0));
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::walk);
+}
+
+TEST(GoToPointAndTurnToTest, TheArrivalTestNeedsBothPositionAndHeading)
+{
+    BehaviorScene scene;
+    Kestro3DBehaviorControl& b = scene.main.behaviour;
+    scene.placeAgent(1, 1, 0);
+    EXPECT_FALSE(b.GoToPointAndTurnTo(salt::Vector2f(1, 1), 30.0)); // 0 -> 1
+    scene.poison();
+    EXPECT_FALSE(b.GoToPointAndTurnTo(salt::Vector2f(1, 1), 30.0)) << "30 degrees off: keeps turning";
+    EXPECT_NEAR(scene.main.request.walkRequest.rotation, 9.0, 1e-4);
+    scene.placeAgent(1, 1, 15);
+    EXPECT_TRUE(b.GoToPointAndTurnTo(salt::Vector2f(1, 1), 30.0));
+}
+
+// The phase is shared by every caller: a far target after an arrival first resets it without a write.
+TEST(GoToPointAndTurnToTest, AlternatingTargetsShareOnePhase)
+{
+    BehaviorScene scene;
+    Kestro3DBehaviorControl& b = scene.main.behaviour;
+    scene.placeAgent(0, 0, 0);
+    b.GoToPointAndTurnTo(salt::Vector2f(0, 0), 0.0);
+    EXPECT_TRUE(b.GoToPointAndTurnTo(salt::Vector2f(0, 0), 0.0));
+    scene.poison();
+    EXPECT_FALSE(b.GoToPointAndTurnTo(salt::Vector2f(3, 0), 0.0));
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
+    EXPECT_FALSE(b.GoToPointAndTurnTo(salt::Vector2f(0, 0), 0.0)) << "the near target starts afresh";
+}
+
+// Go-to solution 2.
+// Far off the walk faces its way and takes the longest step; the heading asked for does not turn it yet.
+TEST(GoToWalkingThroughTest, FarOffWalksStraightAlongTheWay)
+{
+    BehaviorScene scene;
+    scene.main.behaviour.selectGoTo(Kestro3DBehaviorControl::kGoToWalkingThrough);
     scene.placeAgent(-2, 1, 0);
     scene.poison();
     EXPECT_FALSE(scene.main.behaviour.GoToPointAndTurnTo(salt::Vector2f(1, 1), 90.0));
@@ -121,9 +213,10 @@ TEST(GoToPointAndTurnToTest, FarOffWalksStraightAlongTheWay)
 
 // Near the point it steps sideways and turns toward the heading in the same steps, the step shrunk while the
 // turn is at its most but never below the shortest step that moves the robot.
-TEST(GoToPointAndTurnToTest, NearThePointStepsSidewaysWhileTurning)
+TEST(GoToWalkingThroughTest, NearThePointStepsSidewaysWhileTurning)
 {
     BehaviorScene scene;
+    scene.main.behaviour.selectGoTo(Kestro3DBehaviorControl::kGoToWalkingThrough);
     scene.placeAgent(1, 0.5f, 0);
     EXPECT_FALSE(scene.main.behaviour.GoToPointAndTurnTo(salt::Vector2f(1, 1), 90.0));
     // Left is negative in the request; the turn 0.25 * 90 is capped at the walk's 10 degrees per step.
@@ -131,9 +224,10 @@ TEST(GoToPointAndTurnToTest, NearThePointStepsSidewaysWhileTurning)
 }
 
 // The step toward a point ahead shrinks as the point nears, so that the walk has braked when it gets there.
-TEST(GoToPointAndTurnToTest, BrakesTowardThePoint)
+TEST(GoToWalkingThroughTest, BrakesTowardThePoint)
 {
     BehaviorScene scene;
+    scene.main.behaviour.selectGoTo(Kestro3DBehaviorControl::kGoToWalkingThrough);
     float steps[3];
     float const distances[3] = {1.2f, 0.4f, 0.1f};
     for (int k = 0; k < 3; ++k)
@@ -161,22 +255,23 @@ void PrintTo(ArrivalCase const& c, std::ostream* os)
     *os << c.name;
 }
 
-class ArrivalTable : public testing::TestWithParam<ArrivalCase>
+class WalkingThroughArrivalTable : public testing::TestWithParam<ArrivalCase>
 {
 };
 
 // Arrival needs the position and the heading; a point on the way to another is reached sooner.
-TEST_P(ArrivalTable, ArrivesOnlyWhenThere)
+TEST_P(WalkingThroughArrivalTable, ArrivesOnlyWhenThere)
 {
     ArrivalCase const& c = GetParam();
     BehaviorScene scene;
+    scene.main.behaviour.selectGoTo(Kestro3DBehaviorControl::kGoToWalkingThrough);
     scene.placeAgent(c.agentX, c.agentY, c.agentYaw);
     scene.poison();
     EXPECT_EQ(scene.main.behaviour.GoToPointAndTurnTo(salt::Vector2f(1, 1), 30.0, c.passThrough), c.arrived);
     EXPECT_EQ(BehaviorScene::untouched(scene.main.request), c.arrived) << "an arrival writes no walk";
 }
 
-INSTANTIATE_TEST_SUITE_P(Poses, ArrivalTable,
+INSTANTIATE_TEST_SUITE_P(Poses, WalkingThroughArrivalTable,
                          testing::Values(ArrivalCase{"OnThePointAndTurned", 1.02f, 1, 15, false, true},
                                          ArrivalCase{"OnThePointButTurnedAway", 1, 1, 0, false, false},
                                          ArrivalCase{"NearButNotOnIt", 1.1f, 1, 30, false, false},
@@ -188,9 +283,10 @@ INSTANTIATE_TEST_SUITE_P(Poses, ArrivalTable,
 
 // Once arrived the skill stays arrived until pushed 0.1 m away; the phase is shared by every caller, so a far
 // target after an arrival walks at once and a near one must be reached afresh.
-TEST(GoToPointAndTurnToTest, StaysArrivedUntilPushedAway)
+TEST(GoToWalkingThroughTest, StaysArrivedUntilPushedAway)
 {
     BehaviorScene scene;
+    scene.main.behaviour.selectGoTo(Kestro3DBehaviorControl::kGoToWalkingThrough);
     Kestro3DBehaviorControl& b = scene.main.behaviour;
     scene.placeAgent(1, 1, 30);
     EXPECT_TRUE(b.GoToPointAndTurnTo(salt::Vector2f(1, 1), 30.0));
@@ -229,17 +325,13 @@ std::vector<salt::Vector3f> square(float cx, float cy, float h)
             salt::Vector3f(cx - h, cy + h, 0), salt::Vector3f(cx - h, cy - h, 0)};
 }
 
-void expectPoint(salt::Vector2f const& actual, salt::Vector2f const& expected)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), 1e-4);
-    EXPECT_NEAR(actual.y(), expected.y(), 1e-4);
-}
-
-TEST(ObstacleAvoidanceTest, FreeWayGoesStraightToTheDestination)
+TEST(ObstacleAvoidanceTest, FreeWayWalksStraightWithSpeedFactor08)
 {
     BehaviorScene scene;
     scene.placeAgent(0, 0, 0);
-    expectPoint(scene.main.behaviour.detourTarget(salt::Vector2f(0.5f, 0.5f)), salt::Vector2f(0.5f, 0.5f));
+    scene.main.behaviour.ObstacleAvoidanceTo(salt::Vector2f(0.5f, 0.5f));
+    scene.twin.behaviour.GoToPoint(salt::Vector2f(0.5f, 0.5f), 0.8);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
 }
 
 struct DetourCase
@@ -248,6 +340,7 @@ struct DetourCase
     std::vector<std::vector<salt::Vector3f>> safeAreas; // m, field frame
     salt::Vector2f destination;                         // m, field frame
     salt::Vector2f via;                                 // m, field frame: the corner walked to first
+    bool passesRight;
 };
 
 void PrintTo(DetourCase const& c, std::ostream* os)
@@ -269,7 +362,20 @@ TEST_P(ObstacleDetourTable, WalksToTheCornerOnTheChosenSide)
     {
         scene.wm.getSafeConvexHullManager().AddArea(area);
     }
-    expectPoint(scene.main.behaviour.detourTarget(c.destination), c.via);
+    scene.main.behaviour.ObstacleAvoidanceTo(c.destination);
+    scene.twin.behaviour.GoToPoint(c.via, 0.8);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+    // The request's y is right-positive, its rotation left-positive.
+    if (c.passesRight)
+    {
+        EXPECT_GT(scene.main.request.walkRequest.translation.y(), 0.0f);
+        EXPECT_LT(scene.main.request.walkRequest.rotation, 0.0);
+    }
+    else
+    {
+        EXPECT_LT(scene.main.request.walkRequest.translation.y(), 0.0f);
+        EXPECT_GT(scene.main.request.walkRequest.rotation, 0.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,15 +385,18 @@ INSTANTIATE_TEST_SUITE_P(
         DetourCase{"EqualDetoursPassOnTheRight",
                    {square(2, 0, 0.35f)},
                    salt::Vector2f(4, 0),
-                   salt::Vector2f(2.35f, -0.35f)},
+                   salt::Vector2f(2.35f, -0.35f),
+                   true},
         DetourCase{"TheShorterSideWins",
                    {square(2, -0.2f, 0.35f)},
                    salt::Vector2f(4, 0),
-                   salt::Vector2f(2.35f, 0.15f)},
+                   salt::Vector2f(2.35f, 0.15f),
+                   false},
         DetourCase{"OfTwoCrossedHullsTheNearerIsPassed",
                    {square(3, 0.2f, 0.35f), square(1.5f, -0.2f, 0.35f)},
                    salt::Vector2f(5, 0),
-                   salt::Vector2f(1.85f, 0.15f)}),
+                   salt::Vector2f(1.85f, 0.15f),
+                   false}),
     [](testing::TestParamInfo<DetourCase> const& p) { return std::string(p.param.name); });
 
 // The safe areas (with their margins) are the ones walked round, not the bare bodies.
@@ -296,7 +405,8 @@ TEST(ObstacleAvoidanceTest, OnlyTheSafeAreasCount)
     BehaviorScene scene;
     scene.placeAgent(0, 0, 0);
     scene.wm.getConvexHullManager().AddArea(square(2, 0, 0.35f));
-    expectPoint(scene.main.behaviour.detourTarget(salt::Vector2f(4, 0)), salt::Vector2f(4, 0));
+    scene.main.behaviour.ObstacleAvoidanceTo(salt::Vector2f(4, 0));
+    expectWalk(scene.main.request, 0.12f, 0.0f, 0.0);
 }
 
 // A zero-length way on a hull's edge line counts as crossing; it must not divide by its length.
@@ -305,9 +415,7 @@ TEST(ObstacleAvoidanceTest, DestinationOnTheAgentWritesAFiniteStep)
     BehaviorScene scene;
     scene.placeAgent(2.35f, 0, 0);
     scene.wm.getSafeConvexHullManager().AddArea(square(2, 0, 0.35f));
-    salt::Vector2f const target = scene.main.behaviour.detourTarget(salt::Vector2f(2.35f, 0));
-    EXPECT_TRUE(std::isfinite(target.x()) && std::isfinite(target.y()));
-    scene.main.behaviour.GoToPointAndTurnTo(salt::Vector2f(2.35f, 0), 0.0);
+    scene.main.behaviour.ObstacleAvoidanceTo(salt::Vector2f(2.35f, 0));
     EXPECT_TRUE(std::isfinite(scene.main.request.walkRequest.translation.x()));
     EXPECT_TRUE(std::isfinite(scene.main.request.walkRequest.translation.y()));
     EXPECT_TRUE(std::isfinite(scene.main.request.walkRequest.rotation));
@@ -316,6 +424,17 @@ TEST(ObstacleAvoidanceTest, DestinationOnTheAgentWritesAFiniteStep)
 TEST(GoToPointAndTurnToTest, FarTargetsAreReachedRoundObstacles)
 {
     BehaviorScene scene;
+    scene.placeAgent(0, 0, 0);
+    scene.wm.getSafeConvexHullManager().AddArea(square(2, 0, 0.35f));
+    scene.main.behaviour.GoToPointAndTurnTo(salt::Vector2f(4, 0), 0.0);
+    scene.twin.behaviour.GoToPoint(salt::Vector2f(2.35f, -0.35f), 0.8);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+}
+
+TEST(GoToWalkingThroughTest, FarTargetsAreReachedRoundObstacles)
+{
+    BehaviorScene scene;
+    scene.main.behaviour.selectGoTo(Kestro3DBehaviorControl::kGoToWalkingThrough);
     scene.placeAgent(0, 0, 0);
     scene.wm.getSafeConvexHullManager().AddArea(square(2, 0, 0.35f));
     scene.main.behaviour.GoToPointAndTurnTo(salt::Vector2f(4, 0), 0.0);

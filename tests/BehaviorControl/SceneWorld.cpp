@@ -20,6 +20,7 @@ void enterSceneFolder(char const* extraConfig)
       <PenaltySize><PenaltyLength>1.8</PenaltyLength><PenaltyWidth>3.9</PenaltyWidth></PenaltySize>
     </FieldInfo>
   </WorldModel>
+  <Movement><GoTo>1</GoTo></Movement>
 )") + extraConfig + "</Kestro>\n");
     folder.enter();
 }
