@@ -178,23 +178,103 @@ class Dribble(Drill):
         return figures.ball_crossing_time(samples, self.ball, DRIBBLE_DISTANCE, self.t0(samples)) is not None
 
 
+# Kick modes of the drill script: right foot, left foot, pass, quick pass.
+KICK_MODES = {"right": 0, "left": 1, "pass": 2, "quick": 3}
+MATCH_KICK = "pass"  # the kick the match behaviour plays in open play and at set plays
+# m, agent frame (x forward, y left) from the torso: where the pass meets the ball best, 0.165 m ahead of
+# the right foot and 0.1 m to its left.
+PASS_BALL = (0.165, 0.045)
+BALL_MOVED = 0.01  # m the ball must move from its place to count as touched
+BALL_REST = 1.0  # s a kicked ball lies still before a kick trial is done
+
+
 class Kick(Drill):
-    name = "kick"
+    """Walks to a still ball 0.5 m ahead and kicks it toward the far goal with the given kick mode."""
+
     start = (-5.5, 0.0, 0.0)
     ball = (-5.0, 0.0)
     target = (15.0, 0.0)
-    script = f"stand {SETTLE}\nkick 15 0 20\nstand 8\n"
     seconds = SETTLE + 20.0 + 8.0
+
+    def __init__(self, name, mode):
+        self.name = name
+        self.script = f"stand {SETTLE}\nkick 15 0 20 {KICK_MODES[mode]}\nstand 8\n"
+
+    def figures(self, samples):
+        return kick_figures(samples, self.t0(samples), self.ball, self.target)
+
+    def done(self, samples):
+        return ball_at_rest_after_kick(samples, self.t0(samples), self.ball)
+
+
+def ball_at_rest_after_kick(samples, since, place):
+    """Whether the ball, kicked from place, has lain still for BALL_REST seconds."""
+    balls = [s for s in samples if s.time >= since and s.ball is not None]
+    if not balls or math.dist(balls[-1].ball[:2], place) < KICKED:
+        return False
+    settled = [s for s in balls if s.time >= balls[-1].time - BALL_REST]
+    return balls[-1].time - balls[0].time > BALL_REST and \
+        all(math.dist(s.ball[:2], balls[-1].ball[:2]) < BALL_MOVED for s in settled)
+
+
+def kick_figures(samples, t0, ball, target):
+    rest = figures.ball_rest(samples, t0)
+    moved = math.dist(rest[:2], ball) if rest else 0.0
+    wanted = math.degrees(math.atan2(target[1] - ball[1], target[0] - ball[0]))
+    actual = math.degrees(math.atan2(rest[1] - ball[1], rest[0] - ball[0])) if rest else 0.0
+    return {"distance": moved, "kicked": moved >= KICKED,
+            "direction_error": abs(figures.angle_difference(actual, wanted)) if moved >= KICKED else None,
+            "falls": Drill.fall_count(samples, t0)}
+
+
+class Strike(Drill):
+    """Standing still with the ball placed at offset (m, agent frame from the torso), the robot kicks at
+    once, without lining up: the kick alone, and the time from its request to the ball's first move. The
+    ball's place as measured at the request, from the torso, is in the figures."""
+
+    start = (-5.0, 0.0, 0.0)
+    seconds = SETTLE + 3.0 + 8.0
+
+    def __init__(self, name, mode, offset=PASS_BALL):
+        self.name = name
+        self.offset = offset
+        self.ball = (self.start[0] + offset[0], self.start[1] + offset[1])
+        self.target = (self.ball[0] + 20.0, self.ball[1])
+        self.script = f"stand {SETTLE}\nstrike {KICK_MODES[mode]} 3\nstand 8\n"
+
+    def done(self, samples):
+        return ball_at_rest_after_kick(samples, self.t0(samples), self.ball)
 
     def figures(self, samples):
         t0 = self.t0(samples)
-        rest = figures.ball_rest(samples, t0)
-        moved = math.dist(rest[:2], self.ball) if rest else 0.0
-        wanted = math.degrees(math.atan2(self.target[1] - self.ball[1], self.target[0] - self.ball[0]))
-        actual = math.degrees(math.atan2(rest[1] - self.ball[1], rest[0] - self.ball[0])) if rest else 0.0
-        return {"distance": moved, "kicked": moved >= KICKED,
-                "direction_error": abs(figures.angle_difference(actual, wanted)) if moved >= KICKED else None,
-                "falls": self.fall_count(samples, t0)}
+        at_request = next(s for s in samples if s.time >= t0)
+        ball = at_request.ball[:2] if at_request.ball else self.ball
+        result = kick_figures(samples, t0, ball, (ball[0] + 20.0, ball[1]))
+        touched = next((s.time for s in samples
+                        if s.time >= t0 and s.ball is not None and math.dist(s.ball[:2], ball) > BALL_MOVED), None)
+        result["contact_time"] = touched - t0 if touched is not None else None
+        if at_request.torso is not None:
+            torso = at_request.torso
+            heading = math.radians(torso.heading)
+            dx, dy = ball[0] - torso.x, ball[1] - torso.y
+            result["ball_forward"] = math.cos(heading) * dx + math.sin(heading) * dy
+            result["ball_left"] = -math.sin(heading) * dx + math.cos(heading) * dy
+        return result
+
+
+def strike(name):
+    """The strike drill of a name "strike_MODE" or "strike_MODE@FORWARD:LEFT" (the ball's offset in m)."""
+    base, _, offset = name.partition("@")
+    mode = base.partition("_")[2]
+    if not base.startswith("strike_") or mode not in KICK_MODES:
+        return None
+    if not offset:
+        return Strike(name, mode)
+    try:
+        forward, left = (float(v) for v in offset.split(":"))
+    except ValueError:
+        return None
+    return Strike(name, mode, (forward, left))
 
 
 class GetUp(Drill):
@@ -232,9 +312,16 @@ class WalkThenFall(Drill):
         return figures.get_up(samples, since, walking_on=True)
 
 
-DRILLS = {d.name: d for d in [WalkStraight(), Course(), StopAndGo(), TurnOnTheSpot(), Dribble(), Kick(),
+DRILLS = {d.name: d for d in [WalkStraight(), Course(), StopAndGo(), TurnOnTheSpot(), Dribble(),
+                              Kick("kick", MATCH_KICK), Kick("kick_right", "right"), Kick("kick_left", "left"),
+                              Strike("strike", MATCH_KICK),
                               GetUp("backward", "getup_back"), GetUp("forward", "getup_belly"),
                               GetUp("left", "getup_left"), GetUp("right", "getup_right"), WalkThenFall()]}
+
+
+def drill(name):
+    """The drill of a name: one of DRILLS, or a strike drill with its mode and ball offset; None if none."""
+    return DRILLS.get(name) or strike(name)
 
 
 def _rate(values):
@@ -262,12 +349,17 @@ def summary(name, rows):
         errors = _numbers(rows, "stop_error")
         result["stopped_rate"] = _rate(r["stopped"] for r in rows)
         result["stop_error_median"] = statistics.median(errors) if errors else None
-    if name == "kick":
+    if name.startswith("kick") or name.startswith("strike"):
         distances = _numbers(rows, "distance")
         errors = _numbers(rows, "direction_error")
         result["distance_median"] = statistics.median(distances)
+        result["distance_min"] = min(distances)
         result["direction_error_median"] = statistics.median(errors) if errors else None
+        result["direction_error_max"] = max(errors) if errors else None
         result["kicked_rate"] = _rate(r["kicked"] for r in rows)
+    if name.startswith("strike"):
+        times = _numbers(rows, "contact_time")
+        result["contact_time_median"] = statistics.median(times) if times else None
     if name.startswith("getup") or name == "walkfall":
         times = _numbers(rows, "time")
         result["first_attempt_rate"] = _rate(r["first_attempt"] for r in rows)

@@ -16,9 +16,9 @@ def run_trial(drill_name, robot_type, trial, binary, settings, real_time=False):
     """One trial of a drill, on a server of its own; a row of figures (or the error) for the CSV."""
     sys.path.insert(0, str(HERE))
     from drill_scene import Trial
-    from drills import DRILLS
+    from drills import drill as find_drill
 
-    drill = DRILLS[drill_name]
+    drill = find_drill(drill_name)
     row = {"drill": drill_name, "type": robot_type, "trial": trial}
     try:
         samples = Trial(binary, robot_type, drill.script, drill.seconds, setup=drill.setup(),

@@ -31,7 +31,7 @@ sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(REPO_ROOT / "tools" / "match"))
 
 from drill_scene import get_key, set_key  # noqa: E402
-from drills import DRILLS  # noqa: E402
+from drills import DRILLS, drill  # noqa: E402
 from fanout import DEFAULT_BINARY, MAX_LOCAL_WORKERS, Fanout  # noqa: E402
 from run_drills import parse_settings  # noqa: E402
 from server import WHERE_TO_GET, find_server  # noqa: E402
@@ -40,6 +40,7 @@ CONFIGURATION = REPO_ROOT / "Configs" / "configure.xml"
 DEFAULT_PARAMS = ["WalkingEngine/OtherPlayer/WalkingSlowGain=0.02:0.2", "WalkingEngine/OtherPlayer/Tc=0.08:0.3"]
 FALL_COST = 2.0  # one fall costs as much as 2 m/s of walking
 FAILED_TRIAL_COST = 10.0  # a trial that could not be played
+CONTACT_COST = 0.3  # per second from the kick's request to the ball: a second costs 1.8 m of kick
 
 
 def drill_cost(name, row):
@@ -53,9 +54,10 @@ def drill_cost(name, row):
         return -row["turn_rate"] / 90.0 + falls
     if name == "stop":
         return (row["stop_error"] if row["stopped"] else 1.0) + falls
-    if name == "kick":
+    if name.startswith("kick") or name.startswith("strike"):
         error = row["direction_error"] if row["direction_error"] is not None else 90.0
-        return -row["distance"] / 6.0 + error / 10.0 + falls
+        late = CONTACT_COST * (row.get("contact_time") or 0.0)
+        return -row["distance"] / 6.0 + error / 10.0 + falls + late
     # Get-ups: the time from lying still to standing still, and every attempt beyond the first.
     time = row["time"] if row["time"] is not None else 10.0
     return time / 1.8 + FALL_COST * (max(row["attempts"], 1) - 1)
@@ -164,7 +166,7 @@ def main():
     args = parser.parse_args()
 
     names = [n for n in args.drills.split(",") if n]
-    if not names or any(n not in DRILLS for n in names):
+    if not names or any(drill(n) is None for n in names):
         raise SystemExit(f"--drills takes names of {', '.join(DRILLS)}")
     if args.trials < 1 or args.population < 2:
         raise SystemExit("--trials is at least 1 and --population at least 2")

@@ -21,7 +21,7 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parents[1] / "tools" / "match"))
 
-from drills import DRILLS, summary  # noqa: E402
+from drills import DRILLS, drill, summary  # noqa: E402
 from fanout import DEFAULT_BINARY, MAX_LOCAL_WORKERS, Fanout  # noqa: E402
 from server import WHERE_TO_GET, find_server  # noqa: E402
 
@@ -72,7 +72,8 @@ def print_table(name, rows, types):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--drills", default=",".join(DRILLS), help="comma-separated names: " + ", ".join(DRILLS))
+    parser.add_argument("--drills", default=",".join(DRILLS),
+                        help="comma-separated names: " + ", ".join(DRILLS) + ", or strike_MODE@FORWARD:LEFT")
     parser.add_argument("--types", default="0,1,2,3,4")
     parser.add_argument("--trials", type=int, default=20)
     parser.add_argument("--workers", type=int, default=MAX_LOCAL_WORKERS)
@@ -85,7 +86,7 @@ def main():
     args = parser.parse_args()
 
     names = [n for n in args.drills.split(",") if n]
-    unknown = [n for n in names if n not in DRILLS]
+    unknown = [n for n in names if drill(n) is None]
     if unknown:
         raise SystemExit(f"unknown drills: {', '.join(unknown)}; known: {', '.join(DRILLS)}")
     types = [int(t) for t in args.types.split(",") if t]

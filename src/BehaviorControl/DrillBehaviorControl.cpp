@@ -100,7 +100,19 @@ bool DrillBehaviorControl::play(DrillStep const& step)
         DribbleTo(step.point);
         return false;
     case DrillStep::kKick:
-        return playedOnce(ActionRequest::kick, [this, &step] { KickTo(step.point); });
+        return playedOnce(ActionRequest::kick,
+                          [this, &step]
+                          {
+                              chooseKick(step);
+                              KickTo(step.point);
+                          });
+    case DrillStep::kStrike:
+        return playedOnce(ActionRequest::kick,
+                          [this, &step]
+                          {
+                              chooseKick(step);
+                              mInterfaces.actionRequest.actionID = ActionRequest::kick;
+                          });
     case DrillStep::kFall:
         return playedOnce(ActionRequest::specialAction,
                           [this, &step]
@@ -110,6 +122,16 @@ bool DrillBehaviorControl::play(DrillStep const& step)
                           });
     }
     return true;
+}
+
+void DrillBehaviorControl::chooseKick(DrillStep const& step)
+{
+    if (step.kickMode >= 0)
+    {
+        KickRequest& kick = mInterfaces.actionRequest.kickRequest;
+        kick.kickMode = step.kickMode;
+        kick.kickAngle = 0.0f;
+    }
 }
 
 bool DrillBehaviorControl::playedOnce(ActionRequest::ActionID action, std::function<void()> const& request)

@@ -29,6 +29,8 @@ class DrillBehaviorControl : public Kestro3DBehaviorControl
     // One cycle of the step; true once it has ended.
     bool play(DrillStep const& step);
     void walk(DrillStep const& step);
+    // The step's kick mode and a straight kick, when the step names one.
+    void chooseKick(DrillStep const& step);
     // Asks for the action until its engine has run, then for standing; true once the engine has ended.
     bool playedOnce(ActionRequest::ActionID action, std::function<void()> const& request);
 

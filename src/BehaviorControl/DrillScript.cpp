@@ -12,13 +12,23 @@ constexpr float kMaxDuration = 600.0f; // s
 struct Verb
 {
     DrillStep::Kind kind;
-    std::size_t numbers; // the duration included
+    std::size_t numbers;   // the duration included
+    bool modeLast = false; // a kick mode may follow the duration
 };
 
 std::map<std::string, Verb> const kVerbs = {
-    {"stand", {DrillStep::kStand, 1}},     {"walk", {DrillStep::kWalk, 4}}, {"goto", {DrillStep::kGoTo, 4}},
-    {"dribble", {DrillStep::kDribble, 3}}, {"kick", {DrillStep::kKick, 3}}, {"fall", {DrillStep::kFall, 1}},
+    {"stand", {DrillStep::kStand, 1}},     {"walk", {DrillStep::kWalk, 4}},
+    {"goto", {DrillStep::kGoTo, 4}},       {"dribble", {DrillStep::kDribble, 3}},
+    {"kick", {DrillStep::kKick, 3, true}}, {"strike", {DrillStep::kStrike, 2}},
+    {"fall", {DrillStep::kFall, 1}},
 };
+constexpr int kLastKickMode = 3;
+
+// A kick mode: a whole number from 0 to kLastKickMode.
+bool isKickMode(float value)
+{
+    return value >= 0.0f && value <= static_cast<float>(kLastKickMode) && std::floor(value) == value;
+}
 
 std::map<std::string, SpecialActionRequest::SpecialActionID> const kFalls = {
     {"forward", SpecialActionRequest::fallForward},
@@ -27,8 +37,8 @@ std::map<std::string, SpecialActionRequest::SpecialActionID> const kFalls = {
     {"right", SpecialActionRequest::fallRight},
 };
 
-// Finite decimal numbers, exactly count of them, and nothing else.
-bool readNumbers(std::istringstream& in, std::size_t count, std::vector<float>& numbers)
+// Finite decimal numbers, exactly count of them (or count + 1 when extra), and nothing else.
+bool readNumbers(std::istringstream& in, std::size_t count, bool extra, std::vector<float>& numbers)
 {
     for (std::string word; in >> word;)
     {
@@ -52,7 +62,7 @@ bool readNumbers(std::istringstream& in, std::size_t count, std::vector<float>& 
         }
         numbers.push_back(value);
     }
-    return numbers.size() == count;
+    return numbers.size() == count || (extra && numbers.size() == count + 1);
 }
 
 bool readStep(std::string const& line, DrillStep& step)
@@ -77,12 +87,29 @@ bool readStep(std::string const& line, DrillStep& step)
         step.fall = fall->second;
     }
     std::vector<float> n;
-    if (!readNumbers(in, found->second.numbers, n))
+    if (!readNumbers(in, found->second.numbers, found->second.modeLast, n))
     {
         return false;
     }
     step.kind = found->second.kind;
+    if (n.size() > found->second.numbers)
+    {
+        if (!isKickMode(n.back()))
+        {
+            return false;
+        }
+        step.kickMode = static_cast<int>(n.back());
+        n.pop_back();
+    }
     step.duration = n.back();
+    if (step.kind == DrillStep::kStrike)
+    {
+        if (!isKickMode(n[0]))
+        {
+            return false;
+        }
+        step.kickMode = static_cast<int>(n[0]);
+    }
     if (step.kind == DrillStep::kWalk)
     {
         step.angle = n[2];
@@ -91,7 +118,7 @@ bool readStep(std::string const& line, DrillStep& step)
             return false;
         }
     }
-    if (step.kind != DrillStep::kStand && step.kind != DrillStep::kFall)
+    if (step.kind != DrillStep::kStand && step.kind != DrillStep::kFall && step.kind != DrillStep::kStrike)
     {
         step.point = salt::Vector2f(n[0], n[1]);
     }

@@ -16,6 +16,7 @@ struct DrillStep
         kGoTo,
         kDribble,
         kKick,
+        kStrike,
         kFall
     };
 
@@ -25,6 +26,8 @@ struct DrillStep
     salt::Vector2f point;
     float angle = 0.0f;    // deg: kWalk the turn per step, kGoTo the heading to face at the point
     float duration = 0.0f; // s: the longest the step lasts
+    // kKick, kStrike: the kick mode asked for (KickRequest::KickMode); -1, kKick only: the request's own
+    int kickMode = -1;
     // kFall: the special action that throws the robot over
     SpecialActionRequest::SpecialActionID fall = SpecialActionRequest::fallForward;
 };
@@ -37,7 +40,9 @@ class DrillScript
     //   walk FORWARD LEFT TURN SECONDS     (FORWARD and LEFT from -1 to 1, TURN in deg per step)
     //   goto X Y HEADING SECONDS           (until arrived and facing HEADING)
     //   dribble X Y SECONDS                (until the ball is near X Y)
-    //   kick X Y SECONDS                   (until one kick toward X Y has been played)
+    //   kick X Y SECONDS [MODE]            (until one kick toward X Y has been played; MODE 0 to 3, the kick
+    //                                       mode: right foot, left foot, pass, quick pass)
+    //   strike MODE SECONDS                (one kick at once, where the robot stands, without lining up)
     //   fall forward|backward|left|right SECONDS   (onto the belly, the back or a side; the get-up follows)
     // A line that is none of these is skipped and kept in errors.
     static DrillScript parse(std::string const& text);

@@ -51,8 +51,14 @@ TEST(DrillScript, ReadsEveryKindOfStepAndSkipsBadLinesNamingThem)
                                                   "goto 0x10 0 0 5\n"
                                                   "kick 15 0\n"
                                                   "fall sideways 5\n"
-                                                  "stand 1 2\n");
-    ASSERT_EQ(script.steps.size(), 7u);
+                                                  "stand 1 2\n"
+                                                  "kick 15 0 20 2\n"
+                                                  "strike 1 3\n"
+                                                  "kick 15 0 20 4\n"
+                                                  "kick 15 0 20 1.5\n"
+                                                  "strike -1 3\n"
+                                                  "strike 2\n");
+    ASSERT_EQ(script.steps.size(), 9u);
     EXPECT_EQ(script.steps[0].kind, DrillStep::kStand);
     EXPECT_FLOAT_EQ(script.steps[0].duration, 1.5f);
     DrillStep const& walk = script.steps[1];
@@ -72,10 +78,19 @@ TEST(DrillScript, ReadsEveryKindOfStepAndSkipsBadLinesNamingThem)
     EXPECT_EQ(script.steps[5].kind, DrillStep::kFall);
     EXPECT_EQ(script.steps[5].fall, SpecialActionRequest::fallBackward);
     EXPECT_EQ(script.steps[6].fall, SpecialActionRequest::fallLeft);
+    EXPECT_EQ(script.steps[4].kickMode, -1) << "without a mode the request's own";
+    EXPECT_EQ(script.steps[7].kind, DrillStep::kKick);
+    EXPECT_EQ(script.steps[7].kickMode, 2);
+    EXPECT_FLOAT_EQ(script.steps[7].duration, 20.0f);
+    EXPECT_EQ(script.steps[8].kind, DrillStep::kStrike);
+    EXPECT_EQ(script.steps[8].kickMode, 1);
+    EXPECT_FLOAT_EQ(script.steps[8].duration, 3.0f);
     std::vector<std::string> const skipped = {
-        "line 10: jump 1",    "line 11: walk 1.5 0 0 8",  "line 12: stand 0",
-        "line 13: stand 601", "line 14: stand nan",       "line 15: goto 0x10 0 0 5",
-        "line 16: kick 15 0", "line 17: fall sideways 5", "line 18: stand 1 2",
+        "line 10: jump 1",         "line 11: walk 1.5 0 0 8",   "line 12: stand 0",
+        "line 13: stand 601",      "line 14: stand nan",        "line 15: goto 0x10 0 0 5",
+        "line 16: kick 15 0",      "line 17: fall sideways 5",  "line 18: stand 1 2",
+        "line 21: kick 15 0 20 4", "line 22: kick 15 0 20 1.5", "line 23: strike -1 3",
+        "line 24: strike 2",
     };
     EXPECT_EQ(script.errors, skipped);
 }
@@ -141,4 +156,21 @@ TEST(DrillBehavior, WithoutAScriptItStands)
     drill.execute();
     EXPECT_EQ(scene.request.actionID, ActionRequest::stand);
     EXPECT_EQ(drill.currentStep(), 0u);
+}
+
+// A strike asks for its kick at once, wherever the ball lies, and ends once the kick has been played.
+TEST(DrillBehavior, StrikesAtOnceInItsModeThenStands)
+{
+    DrillScene drill("strike 2 3\nstand 1\n");
+    drill.scene.request.kickRequest.kickAngle = 12.0f;
+    drill.cycle();
+    EXPECT_EQ(drill.scene.request.actionID, ActionRequest::kick);
+    EXPECT_EQ(drill.scene.request.kickRequest.kickMode, KickRequest::PassKick);
+    EXPECT_FLOAT_EQ(drill.scene.request.kickRequest.kickAngle, 0.0f);
+    drill.scene.info.runningAction = ActionRequest::kick;
+    drill.cycle();
+    EXPECT_EQ(drill.scene.request.actionID, ActionRequest::stand) << "asked for again it would kick again";
+    drill.scene.info.runningAction = ActionRequest::stand;
+    drill.cycle();
+    EXPECT_EQ(drill.drill->currentStep(), 1u);
 }

@@ -112,7 +112,7 @@ class DrillFigures(unittest.TestCase):
         self.assertEqual(drills.figures_course(samples[:4], 0.0, targets), (1, None))
 
     def test_kick_distance_and_direction_come_from_where_the_ball_rests(self):
-        kick = drills.Kick()
+        kick = drills.DRILLS["kick"]
         ball = kick.ball
         samples = [Sample(0.04 * i, (ball[0], ball[1], 0.04), Torso(*kick.start[:2])) for i in range(40)]
         samples += [Sample(2.0, (ball[0] + 6.0, ball[1] + 6.0 * math.tan(math.radians(8.0)), 0.04),
@@ -121,6 +121,22 @@ class DrillFigures(unittest.TestCase):
         self.assertAlmostEqual(result["distance"], 6.0 / math.cos(math.radians(8.0)), places=3)
         self.assertAlmostEqual(result["direction_error"], 8.0, places=3)
         self.assertTrue(result["kicked"])
+
+    def test_strike_is_timed_from_its_request_to_the_first_move_and_measures_where_the_ball_lay(self):
+        strike = drills.drill("strike_pass@0.2:-0.05")
+        self.assertEqual(strike.script.splitlines()[1], "strike 2 3")
+        # The torso stands 0.01 m off its start, turned 90 degrees: the ball lies at its right.
+        torso = Torso(strike.start[0] + 0.01, strike.start[1], heading=90.0)
+        ball = (torso.x + 0.05, torso.y + 0.2)
+        still = [Sample(0.04 * i, (ball[0], ball[1], 0.04), torso) for i in range(40)]
+        rolling = [Sample(1.6 + 0.04 * i, (ball[0], ball[1] + 0.1 * (i + 1), 0.04), torso) for i in range(30)]
+        result = strike.figures(still + rolling)
+        self.assertAlmostEqual(result["contact_time"], 1.6 - drills.SETTLE, places=6)
+        self.assertAlmostEqual(result["ball_forward"], 0.2, places=6)
+        self.assertAlmostEqual(result["ball_left"], -0.05, places=6)
+        self.assertAlmostEqual(result["distance"], 3.0, places=6)
+        self.assertIsNone(drills.drill("strike_lob"))
+        self.assertIsNone(drills.drill("strike_pass@0.2"))
 
     def test_summary_gives_rates_and_medians_over_the_trials(self):
         rows = [{"side": "back", "time": t, "attempts": 1, "first_attempt": ok}
