@@ -361,6 +361,28 @@ class PlayerLinkTest(unittest.TestCase):
                 self.assertAlmostEqual(start, 1000.0 + 19 * self.CYCLE)
                 self.assertAlmostEqual(end - start, self.CYCLE + 0.003)
 
+    def test_an_answer_whose_stamp_merged_with_the_next_is_timed_by_when_the_player_had_sent_it(self):
+        # The answers to perceptions 20 and 21 waited unread and both carry the stamp of the second.
+        answers = self.SOUND[:21] + [(self.JOINTS, self.CYCLE + 0.005), (self.JOINTS, 0.005)] + self.SOUND[23:]
+        forwarded = 1000.0 + 20 * self.CYCLE
+        cases = [  # when the player was back in its wait (s after perception 20 was forwarded), late answers
+            (None, 1), (0.004, 0), (self.CYCLE + 0.002, 1),
+        ]
+        for back, late in cases:
+            with self.subTest(back=back):
+                link = self.run_dialogue(answers)
+                sent_by = (lambda start, end: None if back is None else start + back)
+                found = link.late_answers(None, sent_by)[0]
+                self.assertEqual(len(found), late)
+                self.assertTrue(all(answer.merged for answer in found))
+                if found:
+                    self.assertAlmostEqual(found[0].forwarded, forwarded)
+        # When the answer before came after this perception, the player's run may have been for that one.
+        answers = (self.SOUND[:20] + [(self.JOINTS, self.CYCLE + 0.001), (self.JOINTS, self.CYCLE + 0.005),
+                                      (self.JOINTS, 0.005)] + self.SOUND[23:])
+        found = self.run_dialogue(answers).late_answers(None, lambda start, end: start + 0.004)[0]
+        self.assertEqual([(answer.perception, answer.merged) for answer in found], [(19, False), (20, True)])
+
     def test_relay_times_both_ways_and_forwards_nothing_once_frozen(self):
         peer = FakePeer()
         relay = FrameRelay(peer.port)
@@ -425,6 +447,9 @@ class StallsTest(unittest.TestCase):
         for (start, end), held in cases:
             with self.subTest(window=(start, end)):
                 self.assertAlmostEqual(seen.held(self.PID, start, end), held)
+        # Back in its wait at 1000.135 after it had run: by then it had answered; stopped, it answered nothing.
+        self.assertEqual(seen.sent_by(self.PID, 1000.090, 1000.150), 1000.135)
+        self.assertIsNone(seen.sent_by(self.PID, 1000.190, 1000.520))
         self.assertEqual(seen.held(self.PID + 1, 1000.0, 1000.1), 0.0)  # a player nobody sampled
         self.assertAlmostEqual(seen.largest[0], 0.058)
         self.assertEqual(seen.largest[1], 4)

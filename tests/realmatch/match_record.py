@@ -16,8 +16,10 @@ def from_figures(figures, aborted, drill):
     for unum in sorted(set(ours.links) | set(ours.exit_status) | set(ours.ended_early), key=str):
         link = ours.links.get(unum)
         pid = ours.pids.get(unum)
-        held = (lambda start, end, pid=pid: witness.seen.held(pid, start, end)) if witness and pid else None
-        late, off_pace, held_back = link.late_answers(held) if link else ([], 0, 0)
+        seen = witness.seen if witness and pid else None
+        held = (lambda start, end: seen.held(pid, start, end)) if seen else None
+        sent_by = (lambda start, end: seen.sent_by(pid, start, end)) if seen else None
+        late, off_pace, held_back = link.late_answers(held, sent_by) if link else ([], 0, 0)
         unexcused = [answer for answer in late if not answer.excused]
         players[str(unum)] = {
             "perceptions": link.perceptions if link else 0,

@@ -44,7 +44,8 @@ def faults(record):
             examples = "; ".join(f"perception {late['perception']} at {late['server_time']:.2f} s, "
                                  f"{late['late'] * 1000:.1f} ms after the next one, which came "
                                  f"{late['gap'] * 1000:.1f} ms later, held {late['held'] * 1000:.1f} ms"
-                                 + accounted(late) for late in player["late_examples"])
+                                 + accounted(late) + (", its stamp merged with the next" if late.get("merged") else "")
+                                 for late in player["late_examples"])
             found.append(f"{name} answered {unexcused} perceptions late that the machine's stalls do not "
                          f"excuse ({examples})")
     return found

@@ -35,26 +35,30 @@ def lock_wait(timeout, budget, started):
 
 
 def prioritiser(name, niceness=-10):
-    """prioritise(pid, is_server) for the match: gives the server and each player (processes that lead
-    sessions of their own) the cores before the builds and tests beside them, from the moment each starts,
-    since every answer from the first is timed. A player must answer within a cycle of 20 ms, and on a
-    machine whose cores were all busy, players at the ordinary priority were descheduled for up to 225 ms,
+    """prioritise(pid, role) for the match: gives the server, the harness and each player (processes that
+    lead sessions of their own) the cores before the builds and tests beside them, from the moment each
+    starts, since every answer from the first is timed. A player must answer within a cycle of 20 ms, and on
+    a machine whose cores were all busy, players at the ordinary priority were descheduled for up to 225 ms,
     and at a raised one still for 20 ms now and then. The players, which use little of a core and only when
-    a perception comes, run in the round-robin real-time class; the server, which uses a core fully, at a
-    raised priority, and the kernel's share for its session (autogroup) is raised too. Only a privileged
-    user may raise a priority; anyone else plays at the ordinary one."""
+    a perception comes, run in the round-robin real-time class; so does the harness, whose relay stamps
+    every answer: at the ordinary priority its reader fell 300 ms behind at a load of 70, and the kernel
+    gives the answers that wait unread, merged, the stamp of the latest. The server, which uses a core fully,
+    runs at a raised priority, and the kernel's share for its session (autogroup) is raised too. Only a
+    privileged user may raise a priority; anyone else plays at the ordinary one."""
     told = []
 
-    def prioritise(pid, is_server):
+    def prioritise(pid, role):
         try:
-            if is_server:
+            if role == "server":
                 os.setpriority(os.PRIO_PROCESS, pid, niceness)
                 try:
                     Path(f"/proc/{pid}/autogroup").write_text(str(niceness))
                 except FileNotFoundError:
                     pass  # a kernel without autogroups shares the cores by process
             else:
-                os.sched_setscheduler(pid, os.SCHED_RR, os.sched_param(PLAYER_PRIORITY))
+                # For the harness only the calling thread; the threads it starts later take its class.
+                os.sched_setscheduler(0 if role == "harness" else pid, os.SCHED_RR,
+                                      os.sched_param(PLAYER_PRIORITY))
         except ProcessLookupError:
             pass  # it ended already; the match notices
         except OSError:

@@ -60,7 +60,9 @@ class Match:
     def __init__(self, install, kestro_binary, left, right, log=print, folder=None, ports=None, observers=(),
                  record=None, restarts=(), prioritise=None, witness=False):
         """restarts: (play mode prefix, s) of the modes that go back to play on after that long (set_plays);
-        prioritise(pid, is_server) is called for the server and every kestro3d player as each starts;
+        prioritise(pid, role) is called with the role "server" for the server as it starts, "harness" for this
+        process just after (so that its threads from then on share its class) and "player" for every kestro3d
+        player as each starts;
         witness: a StallWitness watches the machine's stalls and every kestro3d player from before the first
         starts (figures() then holds it)."""
         self.install = install
@@ -83,7 +85,7 @@ class Match:
         self._exit_status = {}
         self._restarts = restarts
         self._restarter = None
-        self._prioritise = prioritise or (lambda pid, is_server: None)
+        self._prioritise = prioritise or (lambda pid, role: None)
         self._witnessed = witness
         self.witness = None
 
@@ -102,7 +104,8 @@ class Match:
             self.server = SimsparkServer.on_free_ports(self.install, self.folder / "server")
         self.log(f"started rcssserver3d {self.install} as pid {self.server.pid} "
                  f"on agent port {self.server.agent_port}, monitor port {self.server.monitor_port}")
-        self._prioritise(self.server.pid, True)
+        self._prioritise(self.server.pid, "server")
+        self._prioritise(os.getpid(), "harness")
         if self._witnessed:
             self.witness = StallWitness(self.folder / "witness")
         self.monitor = MonitorClient(self.server.monitor_port, [self.falls, *self._observers], record=self._record)
@@ -121,7 +124,7 @@ class Match:
             started = self._started(side)
             if self.setups[side].plays_kestro:
                 pid = self.teams[side].processes[started].pid
-                self._prioritise(pid, False)
+                self._prioritise(pid, "player")
                 if self.witness is not None:
                     self.witness.follow(pid)
             self._wait_wall(lambda: self._perceiving(side) >= started,

@@ -25,13 +25,16 @@ HANDOVER = 0.003  # s after a perception within which a player answers it and th
 class LateAnswer:
     """An answer that reached the relay after the next perception had been forwarded."""
 
-    def __init__(self, perception, server_time, forwarded, late, gap, held=0.0):
+    def __init__(self, perception, server_time, forwarded, late, gap, held=0.0, merged=False):
         self.perception = perception  # number of the perception it answers, from 1
         self.server_time = server_time  # s: the simulation time of that perception
         self.forwarded = forwarded  # s since the epoch at which that perception had been forwarded
         self.late = late  # s after the next perception was forwarded
         self.gap = gap  # s between the forwarding of the two perceptions
         self.held = held  # s for which the machine kept the player off a core meanwhile, as witnessed
+        # It carries the stamp of the next answer: the two waited unread and the kernel merged them, giving
+        # them the stamp of the later, so it may have come sooner.
+        self.merged = merged
 
     @property
     def excused(self):
@@ -121,26 +124,33 @@ class PlayerLink:
             elif not all(joint in payload for joint in JOINT_COMMANDS):
                 self.answers_without_joints += 1
 
-    def late_answers(self, held=None):
+    def late_answers(self, held=None, sent_by=None):
         """(every LateAnswer so far, cycles not timed since the server was off its pace, late answers held
         back); taken once the counts have settled, since an answer can be read before the time its next
         perception was forwarded is known, and the other way round. held(start, end) gives the s for which
-        the machine kept the player off a core within that window (s since the epoch), if known."""
+        the machine kept the player off a core within that window (s since the epoch), if known;
+        sent_by(start, end) the time by which the player surely had answered a perception forwarded at
+        start, or None: it times an answer whose stamp merged with the next one's."""
         with self.lock:
             forwarded = [when for when in self._forwarded if when is not None]
             arrived = self._arrived
             late, off_pace, held_back = [], 0, 0
             for index in range(min(len(arrived), len(forwarded) - 1)):
                 gap = forwarded[index + 1] - forwarded[index]
+                merged = index + 1 < len(arrived) and arrived[index + 1] == arrived[index]
+                came = arrived[index]
+                # Only once the answer before had come: the player's run may otherwise have been for that one.
+                if merged and sent_by is not None and (index == 0 or arrived[index - 1] <= forwarded[index]):
+                    came = min(came, sent_by(forwarded[index], came) or came)
                 if not PACE[0] <= gap <= PACE[1]:
                     off_pace += 1
-                elif arrived[index] > forwarded[index + 1]:
+                elif came > forwarded[index + 1]:
                     if self._held_back(index, forwarded):
                         held_back += 1
                     else:
                         late.append(LateAnswer(index + 1, self._server_times[index], forwarded[index],
-                                               arrived[index] - forwarded[index + 1], gap,
-                                               held(forwarded[index], arrived[index]) if held else 0.0))
+                                               came - forwarded[index + 1], gap,
+                                               held(forwarded[index], came) if held else 0.0, merged))
             return late, off_pace, held_back
 
     def _held_back(self, index, forwarded):

@@ -195,6 +195,22 @@ class Stalls:
                 break
         return spans
 
+    def sent_by(self, pid, start, end):
+        """The first sample within the window that found the player back in its wait for a message after it
+        had surely run within the window, or None: kestro3d answers a perception before it waits for the
+        next, so by then it had sent its answer."""
+        samples = self._samples.get(pid, [])
+        first = max(0, bisect_right(self._sample_times.get(pid, []), start) - 1)
+        ran = False
+        for (_, _, earlier_ran, _, _, _), (previous, at, later_ran, _, _, state) in zip(samples[first:],
+                                                                                      samples[first + 1:]):
+            if at > end:
+                return None
+            ran = ran or (later_ran > earlier_ran and previous >= start)
+            if ran and state == WAITING:
+                return at
+        return None
+
     def waited(self, pid, start, end):
         return self._waited(pid, start, end)
 
