@@ -147,8 +147,10 @@ class Kestro3DBehaviorControl : public BehaviorControl
     bool getUpWhenFallen();
 
   private:
-    bool arriveByTurning(salt::Vector2f destination, double heading);
-    bool arriveWalkingThrough(salt::Vector2f destination, double heading, bool passThrough);
+    // The go-to solutions, given the distance (m) and the heading error (deg) to the pose.
+    bool arriveByTurning(salt::Vector2f destination, double heading, float distance, float angleError);
+    bool arriveWalkingThrough(salt::Vector2f destination, double heading, float distance, float angleError,
+                              bool passThrough);
 
     // Phases of the arrive-and-face skill.
     enum ArrivePhase

@@ -294,12 +294,6 @@ void Kestro3DBehaviorControl::walkToPose(salt::Vector2f destination, float headi
 
 bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, double heading, bool passThrough)
 {
-    return mGoTo == kGoToWalkingThrough ? arriveWalkingThrough(destination, heading, passThrough)
-                                        : arriveByTurning(destination, heading);
-}
-
-bool Kestro3DBehaviorControl::arriveByTurning(salt::Vector2f destination, double heading)
-{
     salt::Vector2f const position = selfPos();
     salt::Vector2f const toDestination = destination - position;
     float const distance = toDestination.Length();
@@ -309,6 +303,14 @@ bool Kestro3DBehaviorControl::arriveByTurning(salt::Vector2f destination, double
     log() << "toDestination: " << toDestination << "\tdistanceToDestination: " << distance
           << "\tangleToDestination: " << angleError << std::endl;
 
+    return mGoTo == kGoToWalkingThrough
+               ? arriveWalkingThrough(destination, heading, distance, angleError, passThrough)
+               : arriveByTurning(destination, heading, distance, angleError);
+}
+
+bool Kestro3DBehaviorControl::arriveByTurning(salt::Vector2f destination, double heading, float distance,
+                                              float angleError)
+{
     switch (mArrivePhase)
     {
     case kApproach:
@@ -358,18 +360,9 @@ bool Kestro3DBehaviorControl::arriveByTurning(salt::Vector2f destination, double
     return mArrivePhase == kArrived;
 }
 
-bool Kestro3DBehaviorControl::arriveWalkingThrough(salt::Vector2f destination, double heading,
-                                                   bool passThrough)
+bool Kestro3DBehaviorControl::arriveWalkingThrough(salt::Vector2f destination, double heading, float distance,
+                                                   float angleError, bool passThrough)
 {
-    salt::Vector2f const position = selfPos();
-    salt::Vector2f const toDestination = destination - position;
-    float const distance = toDestination.Length();
-    float const angleError = salt::gNormalizeDeg(static_cast<float>(heading) - torsoYaw());
-    log() << "dest: " << destination << "\tangle: " << heading << std::endl;
-    log() << "AgentPos: " << position << "\tAgentAngle: " << torsoYaw() << std::endl;
-    log() << "toDestination: " << toDestination << "\tdistanceToDestination: " << distance
-          << "\tangleToDestination: " << angleError << std::endl;
-
     if (mArrivePhase == kArrived && distance >= kLeaveRadius)
     {
         mArrivePhase = kApproach;
@@ -388,7 +381,7 @@ bool Kestro3DBehaviorControl::arriveWalkingThrough(salt::Vector2f destination, d
     salt::Vector2f const target = distance > kPlainWalkRadius ? detourTarget(destination) : destination;
     // Toward a detour corner the walk faces the corner.
     float const facing =
-        target == destination ? static_cast<float>(heading) : (target - position).GetAngleDeg();
+        target == destination ? static_cast<float>(heading) : (target - selfPos()).GetAngleDeg();
     walkToPose(target, facing, passThrough || target != destination ? kPassCarry : 0.0f);
     log() << "Phase GoToPoint: " << distance << std::endl;
     return false;
