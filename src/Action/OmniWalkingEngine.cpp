@@ -34,6 +34,9 @@ constexpr float kStanceError = 0.05f;
 // Taking over from another pose (a get-up, a kick, the start pose), the plan eases from the measured angles
 // into the walk's own over this many cycles: the joints snapping there at full speed threw the robot over.
 constexpr int kEntryCycles = 25;
+// A walk that starts again this soon after its last step swings the foot that did not swing last: the
+// robot still rocks onto the foot that has just landed, and lifting that one again tipped it over sideways.
+constexpr int kRestartCycles = 25;
 // Share of the new reading in the filtered gyro and accelerometer values, per cycle.
 constexpr float kGyroFilter = 0.5f;
 constexpr float kTiltFilter = 0.1f;
@@ -163,6 +166,7 @@ bool OmniWalkingEngine::executeParameterized(WalkRequest const& request, double)
     {
         // Another motion ran in between: the legs are wherever it left them.
         Reset();
+        cyclesSinceWalk = kRestartCycles;
         havePlan = false;
     }
     if (!havePlan)
@@ -202,14 +206,19 @@ void OmniWalkingEngine::Advance(Step const& target)
 {
     if (!stepping)
     {
+        cyclesSinceWalk = std::min(cyclesSinceWalk + 1, kRestartCycles);
         if (IsZero(target) || !InStance())
         {
             return;
         }
         stepping = true;
-        // The foot that leads the move swings first.
-        bool const leftLeads = target.left != 0.0f ? target.left > 0.0f : target.turn > 0.0f;
-        leftSupport = !leftLeads;
+        if (cyclesSinceWalk >= kRestartCycles)
+        {
+            // The foot that leads the move swings first; otherwise leftSupport alternates on, and a
+            // step led by the other foot is taken in place first.
+            bool const leftLeads = target.left != 0.0f ? target.left > 0.0f : target.turn > 0.0f;
+            leftSupport = !leftLeads;
+        }
         stepCycle = 0;
         BeginStep(target);
         return;
@@ -226,6 +235,7 @@ void OmniWalkingEngine::Advance(Step const& target)
     if (IsZero(target) && IsZero(step) && AtStandingPlace(leftFoot) && AtStandingPlace(rightFoot))
     {
         Reset();
+        cyclesSinceWalk = 0;
         return;
     }
     BeginStep(target);

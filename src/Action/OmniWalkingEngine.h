@@ -92,4 +92,5 @@ class OmniWalkingEngine : public WalkingEngine
     bool havePlan;
     float entry[JointId::Last + 1]; // rad by link id, where the joints stood when the walk took over
     int entryCycle;                 // cycles since the walk took over, while it eases into its plan
+    int cyclesSinceWalk;            // cycles since the last step ended, counted up to a restart's window
 };

@@ -339,4 +339,28 @@ TEST_F(OmniWalkingEngineTest, TakingOverFromAnotherPoseEasesIntoTheStance)
     EXPECT_GE(cycles, 20) << "not before the legs have eased over";
     EXPECT_LT(fastest, 5.0f) << "rad/s, where snapping over runs at the joints' 6.14";
 }
+
+// Asked to walk again right after it has stopped, the walk lifts the foot that did not swing last: the one
+// that has just landed carries the robot.
+TEST_F(OmniWalkingEngineTest, AWalkStartedRightAfterAStopSwingsTheOtherFoot)
+{
+    for (int cycle = 0; cycle < 60; ++cycle)
+    {
+        Cycle(Walk(0.12f, 0.0f));
+    }
+    bool lastSupport = engine->IsLeftSupport();
+    for (int cycle = 0; cycle < 100 && engine->IsStepping(); ++cycle)
+    {
+        lastSupport = engine->IsLeftSupport();
+        Cycle(Walk(0.01f, 0.0f), ActionRequest::stand);
+    }
+    ASSERT_FALSE(engine->IsStepping());
+    for (int cycle = 0; cycle < 20 && !engine->IsStepping(); ++cycle)
+    {
+        // Led by the foot that has just landed, were it not for the restart.
+        Cycle(Walk(0.05f, lastSupport ? 0.02f : -0.02f));
+    }
+    ASSERT_TRUE(engine->IsStepping());
+    EXPECT_NE(engine->IsLeftSupport(), lastSupport);
+}
 } // namespace
