@@ -196,9 +196,20 @@ OmniWalkingEngine::Step OmniWalkingEngine::Target(WalkRequest const& request) co
     {
         return Step();
     }
-    s.forward = Clamp(s.forward, -parameters.maxBackward, parameters.maxForward);
-    s.left = Clamp(s.left, -parameters.maxSide, parameters.maxSide);
-    s.turn = Clamp(s.turn, -parameters.maxTurn, parameters.maxTurn);
+    // Each limit holds for a step that goes that way alone: a step forward, sideways and turning at once
+    // shares them, since one at every limit together fell in the drills' diagonals and in play.
+    float const forwardLimit = s.forward >= 0.0f ? parameters.maxForward : parameters.maxBackward;
+    float const forwardShare = s.forward / forwardLimit;
+    float const sideShare = s.left / parameters.maxSide;
+    float const turnShare = s.turn / parameters.maxTurn;
+    float const reach =
+        std::sqrt(forwardShare * forwardShare + sideShare * sideShare + turnShare * turnShare);
+    if (reach > 1.0f)
+    {
+        s.forward /= reach;
+        s.left /= reach;
+        s.turn /= reach;
+    }
     return s;
 }
 

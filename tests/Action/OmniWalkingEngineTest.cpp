@@ -228,25 +228,39 @@ TEST_F(OmniWalkingEngineTest, TheStandRequestStandsAndAWalkStopsAtTheStandingPla
 TEST_F(OmniWalkingEngineTest, StepsStayWithinTheLimitsAndRampsOfTheRobotType)
 {
     OmniWalkParameters const& limits = engine->GetParameters();
+    auto const reach = [&limits](OmniWalkingEngine::Step const& step)
+    {
+        return std::sqrt(std::pow(step.forward / limits.maxForward, 2.0f) +
+                         std::pow(step.left / limits.maxSide, 2.0f) +
+                         std::pow(step.turn / limits.maxTurn, 2.0f));
+    };
     float previous = 0.0f;
     for (int cycle = 0; cycle < 200; ++cycle)
     {
         Cycle(Walk(1.0f, -1.0f, 90.0));
         OmniWalkingEngine::Step const& step = engine->GetStep();
-        ASSERT_LE(step.forward, limits.maxForward + 1e-6f);
-        ASSERT_LE(step.left, limits.maxSide + 1e-6f);
-        ASSERT_LE(step.turn, limits.maxTurn + 1e-4f);
+        ASSERT_LE(reach(step), 1.0f + 1e-5f) << "forward, sideways and turning share the limits";
         ASSERT_LE(step.forward - previous, limits.forwardRamp + 1e-6f);
         previous = step.forward;
     }
+    // Far beyond every limit: the step goes the request's way, at the combined limit.
+    OmniWalkingEngine::Step const walked = engine->GetStep();
+    EXPECT_NEAR(reach(walked), 1.0f, 1e-4f);
+    EXPECT_NEAR(walked.left / walked.forward, 1.0f, 1e-4f);
+    EXPECT_NEAR(walked.turn / walked.forward, 90.0f, 1e-2f);
+    EXPECT_TRUE(engine->HasTakenRequest());
+    // One way alone reaches that way's limit.
+    for (int cycle = 0; cycle < 200; ++cycle)
+    {
+        Cycle(Walk(1.0f, 0.0f));
+    }
     EXPECT_FLOAT_EQ(engine->GetStep().forward, limits.maxForward);
-    EXPECT_FLOAT_EQ(engine->GetStep().left, limits.maxSide);
-    EXPECT_FLOAT_EQ(engine->GetStep().turn, limits.maxTurn);
+    EXPECT_FLOAT_EQ(engine->GetStep().left, 0.0f);
     // What callers read: the same limits, the walked step in request units, and that it was taken.
     EXPECT_FLOAT_EQ(engine->GetLimits().maxForward, limits.maxForward);
     EXPECT_FLOAT_EQ(engine->GetLimits().maxSide, limits.maxSide);
     EXPECT_FLOAT_EQ(engine->GetLimits().stepPeriod, limits.stepTime);
-    EXPECT_FLOAT_EQ(engine->GetWalkedStep().translation.y(), -limits.maxSide);
+    EXPECT_FLOAT_EQ(engine->GetWalkedStep().translation.x(), limits.maxForward);
     EXPECT_TRUE(engine->HasTakenRequest());
     Cycle(Walk(-0.05f, 0.0f));
     EXPECT_FALSE(engine->HasTakenRequest());
