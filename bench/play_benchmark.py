@@ -11,7 +11,7 @@ figures. The path of the ball and of every player, with the falls marked, is dra
 match.
 
     bench/play_benchmark.py [--seconds 300] [--self-seconds 90] [--out FOLDER] [--no-verdict]
-                            [--candidate KEY=VALUE ...]
+                            [--candidate KEY=VALUE ...] [--baseline PROGRAM]
 
 It builds build/release's kestro3d first (KESTRO_JOBS=N limits the build's jobs; --binary plays another), keeps a run folder (build/matches/
 <date-time>-benchmark, or --out) with each match's players' output and logs, server log, monitor stream,
@@ -19,7 +19,9 @@ figures, picture and replay page, and ends with a verdict against the targets: e
 missed or a match stopped early (--no-verdict only prints the figures).
 
 --candidate measures configuration keys beside the shipped ones in the same run: a second match against the
-passive team plays them, and in the match against itself the right side plays them.
+passive team plays them, and in the match against itself the right side plays them. --baseline measures
+another kestro3d program (a build of the change's parent) beside this one in the same way, for changes that
+no key switches.
 
 Full matches hold /tmp/kestro-realserver.lock so that they never overlap.
 """
@@ -102,22 +104,23 @@ class Recorder(FallTracker):
         return self._score['left'], self._score['right']
 
 
-def play_match(binary, seconds, passive, log, folder, left_settings=None, right_settings=None):
+def play_match(binary, seconds, passive, log, folder, left_settings=None, right_settings=None, left_binary=None,
+               right_binary=None):
     """Plays until `seconds` of play on have passed, keeping the match's files and its replay page in folder;
-    each side's kestro3d players take its settings (configuration path -> value). Returns the recorder, the
-    figures and why the match ended early."""
+    each side's kestro3d players take its settings (configuration path -> value) and play its program (binary
+    without one). Returns the recorder, the figures and why the match ended early."""
     install = find_server()
     if install is None:
         sys.exit(WHERE_TO_GET)
     recorder = Recorder()
-    right = TeamSetup('Passive', False) if passive else TeamSetup('Kestro3B', True, right_settings)
+    right = TeamSetup('Passive', False) if passive else TeamSetup('Kestro3B', True, right_settings, right_binary)
     restarts = PASSIVE_RIGHT_RESTARTS if passive else GOAL_RESTARTS
     aborted = None
 
     os.makedirs(folder, exist_ok=True)
     replay = ReplayRecorder()
     stream = StreamFile(os.path.join(folder, 'monitor.txt.gz'))
-    with full_match_lock(log=log), Match(install, binary, TeamSetup('Kestro3D', True, left_settings), right, log=log,
+    with full_match_lock(log=log), Match(install, binary, TeamSetup('Kestro3D', True, left_settings, left_binary), right, log=log,
                                          folder=folder, observers=[replay], record=stream) as match:
         match.falls = recorder
         try:
@@ -403,6 +406,10 @@ def main():
                         help='a configuration key to measure beside the shipped one (e.g. '
                         'Kestro/Module/WalkingEngine=2): a second match against the passive team plays it, and '
                         'in the match against itself the right side plays it')
+    parser.add_argument('--baseline', metavar='PROGRAM',
+                        help='another kestro3d program to measure beside this one (e.g. a build of the parent '
+                        'commit): a second match against the passive team plays it, and in the match against '
+                        'itself the right side plays it')
     parser.add_argument('--no-verdict', action='store_true',
                         help='print the figures without judging them against the targets (exit 0 unless a match '
                         'stopped early)')
@@ -413,23 +420,32 @@ def main():
         args.binary = build_agent()
     elif not (os.path.isfile(args.binary) and os.access(args.binary, os.X_OK)):
         sys.exit('play benchmark: no kestro3d program at %s' % args.binary)
+    if args.baseline is not None and not (os.path.isfile(args.baseline) and os.access(args.baseline, os.X_OK)):
+        sys.exit('play benchmark: no baseline kestro3d program at %s' % args.baseline)
     out = args.out or os.path.join(ROOT, 'build', 'matches', time.strftime('%Y%m%d-%H%M%S') + '-benchmark')
     os.makedirs(out, exist_ok=True)
 
     verdict = Verdict()
     stopped = []
     candidate = dict(setting.split('=', 1) for setting in args.candidate)
-    matches = [('passive', 'kestro3d against a passive team', args.seconds, True, None)]
+    # (folder, title, s of play on, against the passive team, left side's keys, left side's program)
+    matches = [('passive', 'kestro3d against a passive team', args.seconds, True, None, None)]
     if candidate:
         matches.append(('passive-candidate', 'kestro3d with %s against a passive team' % ' '.join(args.candidate),
-                        args.seconds, True, candidate))
+                        args.seconds, True, candidate, None))
+    if args.baseline:
+        matches.append(('passive-baseline', 'the baseline %s against a passive team' % args.baseline, args.seconds,
+                        True, None, args.baseline))
     if args.self_seconds > 0:
-        title = 'kestro3d against itself' + (' with %s on the right' % ' '.join(args.candidate) if candidate else '')
-        matches.append(('self', title, args.self_seconds, False, None))
-    for name, title, seconds, passive, left_settings in matches:
+        right = [' '.join(args.candidate)] if candidate else []
+        right += ['the baseline'] if args.baseline else []
+        title = 'kestro3d against itself' + (' with %s on the right' % ' and '.join(right) if right else '')
+        matches.append(('self', title, args.self_seconds, False, None, None))
+    for name, title, seconds, passive, left_settings, left_binary in matches:
         folder = os.path.join(out, name)
         recorder, figures, aborted = play_match(args.binary, seconds, passive, print, folder, left_settings,
-                                                None if passive else candidate)
+                                                None if passive else candidate, left_binary,
+                                                None if passive else args.baseline)
         falls = {'L': report(title + (', left side' if not passive else ''), recorder, figures, 'L', OUR_TYPES,
                              args.verbose, verdict, passive)}
         if not passive:

@@ -37,13 +37,15 @@ class MatchAborted(Exception):
 
 
 class TeamSetup:
-    """A side of the match: a team name, whether kestro3d plays it or the passive robots, and the configuration
-    keys (path -> value) that its kestro3d players take in place of the shipped ones."""
+    """A side of the match: a team name, whether kestro3d plays it or the passive robots, the configuration
+    keys (path -> value) that its kestro3d players take in place of the shipped ones, and the kestro3d program
+    it plays when not the match's own (a baseline build beside a change)."""
 
-    def __init__(self, name, plays_kestro, settings=None):
+    def __init__(self, name, plays_kestro, settings=None, binary=None):
         self.name = name
         self.plays_kestro = plays_kestro
         self.settings = dict(settings or {})
+        self.binary = binary
 
 
 class Match:
@@ -114,7 +116,7 @@ class Match:
         for side, setup in self.setups.items():
             if setup.plays_kestro:
                 folder = working_folder(self.folder / setup.name, self.relay.port, setup.settings)
-                self.teams[side] = KestroTeam(self._binary, folder, setup.name, PLAYERS)
+                self.teams[side] = KestroTeam(setup.binary or self._binary, folder, setup.name, PLAYERS)
             else:
                 self.teams[side] = PassiveTeam(self.server.agent_port, setup.name, PLAYERS)
         # The server gives the left side to the first team name it sees. One player connects at a time:
