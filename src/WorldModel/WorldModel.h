@@ -116,6 +116,9 @@ class WorldModel
     bool knownTeammatePosition(const Player& mate, salt::Vector2f& position) const;
     // count: field players nearer to the ball than the agent.
     void assignOwnRole(int count);
+    // Follows who of ours took the last own set play: the uniform number of our player nearest to the ball
+    // when play went on after it, until another player reaches the ball; 0 for nobody.
+    void trackSetPlayTaker();
     double ballOppDistanceMean() const;
 
     bool mPrepareFlag; // the own team waits for the opponent's kick-in, corner kick or goal kick
@@ -149,6 +152,9 @@ class WorldModel
     bool mCanLocalize;              // the last vision message gave a pose
     bool mSeeBall;                  // the ball was seen in the last vision message
     bool mCanHitout;
+    bool mOwnSetPlayRunning = false;      // the last play mode was a set play of the own side
+    int mSetPlayTaker = 0;                // trackSetPlayTaker: the taker's uniform number, 0 for none
+    float mSetPlayTakenTime = 0.0f;       // s, simulation time at which play went on after it
     ConvexHullManager mObstacleHulls;     // bodies of the valid players
     ConvexHullManager mSafeHulls;         // safe areas: the ball, valid players, opponents seen lately
     std::queue<double> mBallOppDistances; // m, last distances between the ball and its nearest opponent

@@ -55,6 +55,27 @@ bool excludedFromForwards(int unum)
     return unum == 8 || unum == 9 || unum == 11;
 }
 
+// The taker of our set play may not touch the ball again before another player has: as forward1 it kept
+// off the ball, and after each kick-off the ball lay untouched while every other player kept its place. It
+// is no forward until another player is within kTakerReleaseReach of the ball, or kTakerMemory has passed.
+constexpr float kTakerReleaseReach = 0.3f; // m, planar, a torso from the ball
+constexpr float kTakerMemory = 10.0f;      // s
+
+bool isOwnSetPlay(TPlayMode mode, TeamIndex side)
+{
+    static const TPlayMode leftModes[] = {PM_KickOff_Left,   PM_KickIn_Left,    PM_Corner_Kick_Left,
+                                          PM_Goal_Kick_Left, PM_Free_Kick_Left, PM_Direct_Free_Kick_Left,
+                                          PM_Offside_Left};
+    for (TPlayMode left : leftModes)
+    {
+        if ((side == TI_LEFT && mode == left) || (side == TI_RIGHT && mode == left + 1))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void logPointer(const char* title, const Player* player)
 {
     actionLog() << title << static_cast<const void*>(player) << "\t" << player->GetUnum() << std::endl;
@@ -198,7 +219,45 @@ void WorldModel::AnalysePlayerPosition()
 
     actionLog() << "mHearCycles:" << mHearCycles << "      mRoleForward1: " << mRoleForward1->GetUnum()
                 << std::endl;
+    trackSetPlayTaker();
     assignOwnRole(count);
+}
+
+void WorldModel::trackSetPlayTaker()
+{
+    const TPlayMode mode = mFieldInfo->playMode;
+    const bool ownSetPlay = isOwnSetPlay(mode, mFieldInfo->teamIndex);
+    if (mOwnSetPlayRunning && mode == PM_PlayOn && mOurTeamNearestToBall != nullptr)
+    {
+        mSetPlayTaker = mOurTeamNearestToBall->GetUnum();
+        mSetPlayTakenTime = getMySimTime();
+    }
+    mOwnSetPlayRunning = ownSetPlay;
+    if (mode != PM_PlayOn || mSetPlayTaker == 0)
+    {
+        mSetPlayTaker = ownSetPlay ? mSetPlayTaker : 0;
+        return;
+    }
+    const salt::Vector2f ball = mBall->pos.To2D();
+    const auto nearBall = [&ball](const salt::Vector2f& position)
+    { return (position - ball).Length() < kTakerReleaseReach; };
+    bool released = getMySimTime() - mSetPlayTakenTime > kTakerMemory ||
+                    (mSelf->GetUnum() != mSetPlayTaker && nearBall(mSelf->pos.To2D()));
+    for (Player* mate : mTmm)
+    {
+        salt::Vector2f position;
+        released |=
+            mate->GetUnum() != mSetPlayTaker && knownTeammatePosition(*mate, position) && nearBall(position);
+    }
+    for (Player* opponent : mOpp)
+    {
+        released |= opponent->isValid() && nearBall(opponent->pos.To2D());
+    }
+    if (released)
+    {
+        actionLog() << "set-play taker " << mSetPlayTaker << " may play the ball again" << std::endl;
+        mSetPlayTaker = 0;
+    }
 }
 
 void WorldModel::assignOwnRole(int count)
@@ -257,7 +316,8 @@ void WorldModel::RoleAssignment_forward1()
     float best = pathCost(*mSelf, "forward1--self:");
     for (Player* mate : mTmm)
     {
-        if (!isTeammateInPlay(*mate) || excludedFromForwards(mate->GetUnum()))
+        if (!isTeammateInPlay(*mate) || excludedFromForwards(mate->GetUnum()) ||
+            mate->GetUnum() == mSetPlayTaker)
         {
             continue;
         }

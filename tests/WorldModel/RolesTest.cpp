@@ -250,6 +250,45 @@ TEST(GoalieForwards, Forward1ApproachesFromBehindForward2CoversTheGoal)
     EXPECT_EQ(w.world().getOurForward2(), &w.world().getTmm(3));
 }
 
+// The taker of our kick-off may not touch the ball again: the goalkeeper makes another player forward1 until
+// a player other than the taker reaches the ball, or 10 s have passed.
+TEST(GoalieForwards, TheTakerOfOurSetPlayIsNoForwardUntilAnotherReachesTheBall)
+{
+    PerceptionWorld w(1);
+    WorldModel& wm = w.world();
+    wm.getFieldInfo().teamIndex = TI_LEFT;
+    wm.getFieldInfo().playMode = PM_KickOff_Left;
+    wm.setMySimTime(5.0f);
+    place(w, {1, -14, 0, 0, 0, {{6, -0.2f, 0}, {7, -4.5f, -4}}, {}});
+    wm.AnalysePlayerPosition();
+    EXPECT_EQ(wm.getOurForward1(), &wm.getTmm(5)) << "the taker at the ball before its kick";
+
+    wm.getFieldInfo().playMode = PM_PlayOn;
+    place(w, {1, -14, 0, 4, 1.5f, {{6, 0.5f, 0}, {7, -4.5f, -4}}, {}});
+    wm.AnalysePlayerPosition();
+    EXPECT_EQ(wm.getOurForward1(), &wm.getTmm(6)) << "after the kick-off";
+    wm.setMySimTime(12.0f);
+    wm.AnalysePlayerPosition();
+    EXPECT_EQ(wm.getOurForward1(), &wm.getTmm(6));
+
+    place(w, {1, -14, 0, 4, 1.5f, {{6, 0.5f, 0}, {7, 3.8f, 1.4f}}, {}});
+    wm.AnalysePlayerPosition();
+    place(w, {1, -14, 0, 4, 1.5f, {{6, 3.9f, 1.2f}, {7, 3.5f, 1.0f}}, {}});
+    wm.AnalysePlayerPosition();
+    EXPECT_EQ(wm.getOurForward1(), &wm.getTmm(5)) << "player 7 has reached the ball";
+
+    wm.getFieldInfo().playMode = PM_KickOff_Left;
+    place(w, {1, -14, 0, 0, 0, {{6, -0.2f, 0}, {7, -4.5f, -4}}, {}});
+    wm.AnalysePlayerPosition();
+    wm.getFieldInfo().playMode = PM_PlayOn;
+    place(w, {1, -14, 0, 4, 1.5f, {{6, 0.5f, 0}, {7, -4.5f, -4}}, {}});
+    wm.AnalysePlayerPosition();
+    ASSERT_EQ(wm.getOurForward1(), &wm.getTmm(6));
+    wm.setMySimTime(22.1f);
+    wm.AnalysePlayerPosition();
+    EXPECT_EQ(wm.getOurForward1(), &wm.getTmm(5)) << "10 s after the kick-off";
+}
+
 TEST(GoalieForwards, Forward2PointNearTheGoal)
 {
     struct Case
