@@ -35,11 +35,32 @@ constexpr float kKickPointBack = 0.145f;    // m behind the ball
 constexpr float kAdjustStep = 0.3f * 0.08f; // walk units: a constant small step toward the kick point
 constexpr float kAdjustTurnGain = 0.3f;
 constexpr float kAdjustTurnLimit = 7.0f; // deg
-constexpr float kKickReach = 0.13f;      // m: this near the ball the kick is requested
+// m: this near the ball the kick is requested. Just beyond the kick point: nearer than it, the steps toward
+// that point reached the ball only by chance; the pass meets a ball best 0.165 m before the foot.
+constexpr float kKickReach = 0.16f;
 // deg: and facing the kick direction this closely. The step toward the kick point reaches the ball before the
 // turn is done: a shot 24 degrees off the approach began with the ball before the support foot in 21 of 29
-// kicks on the real server, and the kicking foot swung past it.
+// kicks on the real server, and the kicking foot swung past it. Scrums never leave the time to turn that
+// exactly: after kAlignPatienceCycles at the ball the allowance grows to kKickFacingLimit by
+// kAlignImpatientCycles, twice as fast with an opponent pressing; the pass's foot path follows a ball up to
+// 0.08 m aside, 0.04 m at 15 degrees.
 constexpr float kKickFacing = 5.0f;
+constexpr float kKickFacingLimit = 15.0f; // deg
+constexpr int kAlignPatienceCycles = 20;  // 0.4 s
+constexpr int kAlignImpatientCycles = 60; // 1.2 s
+// The pass swings at a ball seen in this window from the right foot (m; ahead, and to the left), and ends at
+// once for a ball beyond it; by the field distance alone, with the ball as tracked apart from the ball as
+// seen, 14 of 16 passes against the passive team left the ball where it lay.
+constexpr float kPassWindowNear = 0.12f;  // m ahead of the right foot
+constexpr float kPassWindowFar = 0.19f;   // m
+constexpr float kPassWindowRight = 0.03f; // m left of the right foot
+constexpr float kPassWindowLeft = 0.17f;  // m
+// Where a standing robot has its right foot (m, agent frame), for a body whose foot is not known; the pass
+// lines up this far behind the ball, as the kick-off's taker stands: at the kick point nearer the ball the
+// foot's lift before the stroke pushed it.
+const salt::Vector2f kStandingRightFoot(0.044f, -0.054f);
+constexpr float kFootUnknown = 1e-4f;    // m
+constexpr float kPassPointBack = 0.2f;   // m behind the ball
 constexpr float kAtBallDistance = 0.25f; // m: within it and behind the ball the agent is at the ball
 constexpr float kAtBallBehind = 0.02f;   // m
 // The kick toward a point in the agent frame. The fine alignment ends within kStandPointExact and
@@ -67,10 +88,11 @@ constexpr float kLeftShotShift = 0.18f;    // m of shift per m of ball distance 
 constexpr float kKeeperPathClearance = 0.25f; // m, field plane
 constexpr float kPastKeeperY = 0.6f;          // m, field y of the aim past the keeper, inside the post
 constexpr float kPostTieMargin = 0.01f;       // m
-// The kick of the shot beside a keeper. On the real server the right-foot kick ends its swing leaning back
-// and fell backwards after 26 of 45 shots, the pass failed over and over with the ball at the keeper's feet,
-// and the left-foot kick fell after 7 of 49.
-constexpr int kShotBesideKeeper = KickRequest::LeftFootKick;
+// The kick of the shot beside a keeper: the pass, whose foot path follows the ball. The left-foot kick swings
+// its foot at least 0.09 m left of the torso, beside a ball lined up before the torso: against the passive
+// team 9 of them started in two matches of 90 s and none moved the ball at a kick's speed. The right-foot
+// kick ends its swing leaning back and fell backwards after 26 of 45 shots.
+constexpr int kShotBesideKeeper = KickRequest::PassKick;
 // The shot and pass permissions.
 constexpr float kOppOnBall = 0.1f;           // m: an opponent this near the ball takes a permission back
 constexpr float kShootBlockedByOpp = 1.0f;   // m
@@ -90,6 +112,13 @@ constexpr float kCoverOnOpponent = 0.01f; // m: nearer, the point's direction fr
 constexpr float kPressureRadius = 1.5f;    // m, opponent to ball
 constexpr int kPressureMemoryCycles = 150; // 3 s
 constexpr float kPressureReach = 0.6f;     // m, agent to ball
+// The ball carrier passes the ball on rather than dribbling it: the dribble moved the ball at 0.2 to 0.3 m/s
+// and pushed it into the robots in its way, where it stuck at their feet and our dribblers charged them; a
+// pass goes 4 to 5 m. It goes toward the aim while no robot stands within kDribbleRoom of that way (m, over
+// its first kSpaceReach), else the way with the most room; within kFacingShortcut of where the agent faces
+// it goes that way, without a turn.
+constexpr float kDribbleRoom = 0.5f;
+constexpr float kFacingShortcut = 15.0f; // deg
 // The way with the most room: the least distance of an opponent from the first kSpaceReach of the kick's
 // path, at most kSpaceCap, less kTurnAwayCost per degree off the attack, a shot at the goal within
 // kShotRange counting kShotBonus more. Kicks that end beyond a touch line (less kLineMargin) or the goal line
@@ -105,10 +134,12 @@ constexpr float kWayStep = 25.0f;         // deg between two ways looked at, fro
 constexpr float kPressureMaxTurn = 50.0f; // deg off the attack direction
 // A set play's taker kicks on into the field: kick-ins went back over the touch line in three of four.
 constexpr float kSetPlayMaxTurn = 150.0f; // deg
-// A pressing opponent never leaves time to face the open way exactly: after this long at the ball the kick
-// goes where the agent faces, if that is forward within kMaxFacingKick of the attack and on the field.
-constexpr int kPressureWaitCycles = 50; // 1 s
-constexpr float kMaxFacingKick = 70.0f; // deg
+// A pressing opponent never leaves time to face the open way exactly: the kick goes where the agent faces,
+// if that is forward within kMaxFacingKick of the attack and on the field, at once when that way has about
+// as much room as the open one (within kFacingRoomSlack), and after kPressureWaitCycles at the ball anyway.
+constexpr int kPressureWaitCycles = 25;   // 0.5 s
+constexpr float kMaxFacingKick = 70.0f;   // deg
+constexpr float kFacingRoomSlack = 0.25f; // m
 // The uncalled fuzzy controller's gains.
 constexpr float kFuzzyDistanceGain = 4.0f / 3.0f;
 constexpr float kFuzzyAngleGain = 0.08888889f;
@@ -208,7 +239,10 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
 {
     salt::Vector2f const ball = ballPos();
     salt::Vector2f const position = selfPos();
-    salt::Vector2f const kickPoint = ball + unitByAngle(ball - target) * kKickPointBack;
+    float const back = mInterfaces.actionRequest.kickRequest.kickMode == KickRequest::PassKick
+                           ? kPassPointBack
+                           : kKickPointBack;
+    salt::Vector2f const kickPoint = ball + unitByAngle(ball - target) * back;
     float const kickHeading = (ball - target).GetAngleDeg() - 180.0f;
     float const bearing =
         salt::gDegToRad(salt::gNormalizeDeg((kickPoint - position).GetAngleDeg() - torsoYaw()));
@@ -218,6 +252,7 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
     float const headingError = salt::gNormalizeDeg(kickHeading - torsoYaw());
     float const rotation = clamp(kAdjustTurnGain * headingError, -kAdjustTurnLimit, kAdjustTurnLimit);
     writeWalk(translation, rotation);
+    float const facingAllowance = kickFacingAllowance();
 
     Self& self = world().getSelf();
     log() << "**********************AdjustmentForKick***************************" << std::endl;
@@ -227,7 +262,42 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
           << "\tdesttoball: " << (ball - target) << std::endl;
     log() << "walkParams: " << translation << "\trotation: " << rotation << std::endl;
     log() << "**********************AdjustmentForKick End***********************" << std::endl;
-    return (ball - position).Length() < kKickReach && salt::gAbs(headingError) < kKickFacing;
+    if (salt::gAbs(headingError) >= facingAllowance)
+    {
+        return false;
+    }
+    bool const ballSeen = world().SeeBall() || world().getBall().GetBallDistance() > 0.0;
+    if (mInterfaces.actionRequest.kickRequest.kickMode == KickRequest::PassKick && ballSeen)
+    {
+        salt::Vector2f foot = world().getSelf().GetRightFootLocalPosition().To2D();
+        if (foot.Length() < kFootUnknown)
+        {
+            foot = kStandingRightFoot;
+        }
+        salt::Vector2f const fromFoot = ballLocal() - foot;
+        return fromFoot.x() >= kPassWindowNear && fromFoot.x() <= kPassWindowFar &&
+               fromFoot.y() >= kPassWindowRight && fromFoot.y() <= kPassWindowLeft;
+    }
+    return (ball - position).Length() < kKickReach;
+}
+
+float Kestro3DBehaviorControl::kickFacingAllowance()
+{
+    int const now = world().getSelf().CurrentCycle;
+    if (now - mAtBallLastCycle > 1)
+    {
+        mAtBallCycles = 0;
+    }
+    if (now != mAtBallLastCycle)
+    {
+        ++mAtBallCycles;
+    }
+    mAtBallLastCycle = now;
+    int const waited = pressingOpponent() != nullptr ? 2 * mAtBallCycles : mAtBallCycles;
+    float const share = clamp(static_cast<float>(waited - kAlignPatienceCycles) /
+                                  static_cast<float>(kAlignImpatientCycles - kAlignPatienceCycles),
+                              0.0f, 1.0f);
+    return kKickFacing + share * (kKickFacingLimit - kKickFacing);
 }
 
 void Kestro3DBehaviorControl::KickTo(salt::Vector2f target)
@@ -422,31 +492,37 @@ salt::Vector2f Kestro3DBehaviorControl::setPlayKickTarget() const
     return openKickTarget(kSetPlayMaxTurn);
 }
 
+float Kestro3DBehaviorControl::kickWayScore(salt::Vector2f direction, float bonus) const
+{
+    FieldInfo const& field = world().getFieldInfo();
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const end = ball + direction * kSpaceReach;
+    float const halfLength = field.fieldLength / 2.0f;
+    // A kick out over a line gives the ball away; into the goal mouth it is a shot.
+    bool const intoGoal = end.x() > halfLength && salt::gAbs(end.y()) < field.goalWidth / 2.0f;
+    if (!intoGoal && (end.x() > halfLength || salt::gAbs(end.y()) > field.fieldWidth / 2.0f - kLineMargin))
+    {
+        return -kNoScore;
+    }
+    return kickSpace(ball, direction) + bonus -
+           kTurnAwayCost * salt::gAbs(salt::gNormalizeDeg(direction.GetAngleDeg()));
+}
+
 salt::Vector2f Kestro3DBehaviorControl::openKickTarget(float maxTurn) const
 {
     FieldInfo const& field = world().getFieldInfo();
     salt::Vector2f const ball = ballPos();
     salt::Vector2f const goal = field.oppGoalCenter.To2D();
-    float const halfLength = field.fieldLength / 2.0f;
-    float const halfWidth = field.fieldWidth / 2.0f;
     // Where no way is open: toward the field's centre.
     salt::Vector2f best = ball + unitByAngle(-ball) * kSpaceReach;
     float bestScore = -kNoScore;
     auto const consider = [&](salt::Vector2f direction, float bonus)
     {
-        salt::Vector2f const end = ball + direction * kSpaceReach;
-        // A kick out over a line gives the ball away; into the goal mouth it is a shot.
-        bool const intoGoal = end.x() > halfLength && salt::gAbs(end.y()) < field.goalWidth / 2.0f;
-        if (!intoGoal && (end.x() > halfLength || salt::gAbs(end.y()) > halfWidth - kLineMargin))
-        {
-            return;
-        }
-        float const score = kickSpace(ball, direction) + bonus -
-                            kTurnAwayCost * salt::gAbs(salt::gNormalizeDeg(direction.GetAngleDeg()));
+        float const score = kickWayScore(direction, bonus);
         if (score > bestScore)
         {
             bestScore = score;
-            best = end;
+            best = ball + direction * kSpaceReach;
         }
     };
     if ((goal - ball).Length() <= kShotRange)
@@ -480,38 +556,64 @@ bool Kestro3DBehaviorControl::KickUnderPressure()
     }
     ++mPressureCycles;
     salt::Vector2f target = pressureKickTarget();
-    if (mPressureCycles > kPressureWaitCycles)
+    // The opponent leaves no time to turn to the open way: the kick goes where the agent faces, unless that
+    // is out over a line or back toward the own goal.
+    float const rad = salt::gDegToRad(torsoYaw());
+    salt::Vector2f const facing(salt::gCos(rad), salt::gSin(rad));
+    float const facingScore = kickWayScore(facing, 0.0f);
+    if (facingScore > -kNoScore && salt::gAbs(salt::gNormalizeDeg(torsoYaw())) <= kMaxFacingKick &&
+        (mPressureCycles > kPressureWaitCycles ||
+         facingScore >= kickWayScore(unitByAngle(target - ball), 0.0f) - kFacingRoomSlack))
     {
-        // The opponent leaves no time to turn to the open way: the kick goes where the agent faces, unless
-        // that is out over a line or back toward the own goal.
-        float const rad = salt::gDegToRad(torsoYaw());
-        salt::Vector2f const facing(salt::gCos(rad), salt::gSin(rad));
-        salt::Vector2f const end = ball + facing * kSpaceReach;
-        FieldInfo const& field = world().getFieldInfo();
-        if (salt::gAbs(end.y()) <= field.fieldWidth / 2.0f - kLineMargin &&
-            end.x() <= field.fieldLength / 2.0f &&
-            salt::gAbs(salt::gNormalizeDeg(torsoYaw())) <= kMaxFacingKick)
-        {
-            target = end;
-        }
+        target = ball + facing * kSpaceReach;
     }
     log() << "kick under pressure toward " << target << " after " << mPressureCycles << " cycles"
           << std::endl;
+    passToward(target);
+    return true;
+}
+
+bool Kestro3DBehaviorControl::PassOn(salt::Vector2f aim)
+{
+    salt::Vector2f const ball = ballPos();
+    if (!world().CanLocalize() || (ball - selfPos()).Length() > kPressureReach)
+    {
+        return false;
+    }
+    salt::Vector2f const way = unitByAngle(aim - ball);
+    salt::Vector2f target =
+        kickSpace(ball, way) >= kDribbleRoom ? ball + way * kSpaceReach : pressureKickTarget();
+    // Facing nearly along that way, with room: kicked as it faces, without the turn.
+    float const rad = salt::gDegToRad(torsoYaw());
+    salt::Vector2f const facing(salt::gCos(rad), salt::gSin(rad));
+    float const off = salt::gAbs(salt::gNormalizeDeg(facing.GetAngleDeg() - (target - ball).GetAngleDeg()));
+    if (off <= kFacingShortcut && kickWayScore(facing, 0.0f) > -kNoScore &&
+        kickSpace(ball, facing) >= kDribbleRoom)
+    {
+        target = ball + facing * kSpaceReach;
+    }
+    log() << "pass on toward " << target << std::endl;
+    passToward(target);
+    return true;
+}
+
+void Kestro3DBehaviorControl::passToward(salt::Vector2f target)
+{
     KickRequest& kick = mInterfaces.actionRequest.kickRequest;
     kick.kickMode = KickRequest::PassKick;
     kick.kickAngle = 0.0f;
+    salt::Vector2f const ball = ballPos();
     salt::Vector2f const direction = unitByAngle(target - ball);
-    salt::Vector2f const fromBall = position - ball;
+    salt::Vector2f const fromBall = selfPos() - ball;
     if (fromBall.Length() <= kAtBallDistance && -fromBall.Dot(direction) >= kAtBallBehind)
     {
         if (AdjustmentForKick(target))
         {
             requestKick();
         }
-        return true;
+        return;
     }
     GoToBallForShoot(target);
-    return true;
 }
 
 void Kestro3DBehaviorControl::KickDecision()
@@ -761,7 +863,7 @@ void Kestro3DBehaviorControl::CoverTeammate(float distance)
     salt::Vector2f point;
     double heading = 0.0;
     coverPoint(distance, point, heading);
-    if (GoToPointAndTurnTo(point, heading))
+    if (GoToPointAndTurnTo(outsideOwnArea(point), heading))
     {
         Stand();
     }
@@ -777,7 +879,7 @@ void Kestro3DBehaviorControl::CoverTeammate(float distance, salt::Vector2f offse
     {
         Stand();
     }
-    else if (GoToPointAndTurnTo(point, heading))
+    else if (GoToPointAndTurnTo(outsideOwnArea(point), heading))
     {
         Stand();
     }

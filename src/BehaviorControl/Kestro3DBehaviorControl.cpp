@@ -46,6 +46,10 @@ constexpr float kLinedUpBehind = 0.1f;  // m
 constexpr float kLinedUpAside = 0.12f;  // m
 constexpr float kLinedUpFacing = 15.0f; // deg
 
+// How far outside our penalty area a place moved out of it lies: the server measures the torso's centre, and
+// a walk ends a few centimetres off its target.
+constexpr float kOutsideAreaMargin = 0.4f; // m
+
 } // namespace
 
 Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler,
@@ -390,6 +394,35 @@ bool Kestro3DBehaviorControl::cornerKickPoint(int role, salt::Vector2f& point) c
     default:
         return false;
     }
+}
+
+salt::Vector2f Kestro3DBehaviorControl::outsideOwnArea(salt::Vector2f place) const
+{
+    WorldModel& wm = world();
+    Player const* ourNearest = wm.getOurTeamNearestToBall();
+    int const unum = wm.getSelf().GetUnum();
+    if (unum == kGoalieUnum || (ourNearest != nullptr && ourNearest->GetUnum() == unum))
+    {
+        return place;
+    }
+    FieldInfo const& field = wm.getFieldInfo();
+    // The server's area reaches half a goal width beyond the configured penalty width on either side.
+    float const front = field.penaltyLength - field.fieldLength / 2.0f + kOutsideAreaMargin;
+    float const side = (field.penaltyWidth + field.goalWidth) / 2.0f + kOutsideAreaMargin;
+    if (place.x() >= front || salt::gAbs(place.y()) >= side)
+    {
+        return place;
+    }
+    // Out over the nearer edge: the front line, or the side line on the place's side.
+    if (front - place.x() <= side - salt::gAbs(place.y()))
+    {
+        place.x() = front;
+    }
+    else
+    {
+        place.y() = place.y() >= 0.0f ? side : -side;
+    }
+    return place;
 }
 
 void Kestro3DBehaviorControl::forward1Offensive()

@@ -44,6 +44,10 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // behind the ball and kicks it on into the field, the way with the most room, whatever its role. False
     // for every other player and play mode: the role decides.
     bool TakeOwnSetPlay();
+    // A place to stand or walk to (m, field frame) moved just outside our penalty area, unless the agent is
+    // our goalkeeper or our player nearest to the ball: the server allows three of a team in it and moves the
+    // last to enter out, and the places of the guards, the cover and the backup reached into it together.
+    salt::Vector2f outsideOwnArea(salt::Vector2f place) const;
     void PrepareDecision();
     void OffensiveDecision();
     void DefensiveDecision();
@@ -117,14 +121,23 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // it, just inside the post on the ball's side of the keeper.
     salt::Vector2f aimPastKeeper(salt::Vector2f aim);
     bool AdjustmentForKick(salt::Vector2f target);
+    // deg: how far off the kick direction the agent at the ball may face and still kick; it grows with the
+    // cycles in a row spent there.
+    float kickFacingAllowance();
     // At the ball with an opponent close by: kicks out of the duel within a bounded time, the way with the
     // most room; false (nothing written) when not at the ball or nobody presses.
     bool KickUnderPressure();
+    // At the ball, free of pressure: passes it on toward aim (m, field frame), or the way with the most room
+    // when a robot stands in that way; false (nothing written) when not at the ball or not localised.
+    bool PassOn(salt::Vector2f aim);
     // Where a kick under pressure goes (m, field frame): the way from the ball with the most room.
     salt::Vector2f pressureKickTarget() const;
     // The way from the ball with the most room within maxTurn degrees of the attack direction, looked at in
     // steps of 25 degrees; an end point 5 m on from the ball (m, field frame).
     salt::Vector2f openKickTarget(float maxTurn) const;
+    // How good a kick from the ball along the unit direction is (m): the room along it, plus bonus, less a
+    // little per degree off the attack; far below zero when the ball would leave the field beside the goal.
+    float kickWayScore(salt::Vector2f direction, float bonus) const;
     // Where the taker of our set play kicks (m, field frame): the way with the most room that stays on the
     // field, up to 150 degrees off the attack direction (a corner kick turns back toward the goal).
     salt::Vector2f setPlayKickTarget() const;
@@ -253,6 +266,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // +-turnLimit.
     void walkAlongBearing(salt::Vector2f step, float folded, float scale, float turn, float turnLimit);
     void requestKick();
+    // The pass toward a field target: lines up behind the ball on the way there, then kicks.
+    void passToward(salt::Vector2f target);
     // The shared latch of the shot and pass permissions: without an opponent it is granted; once granted it
     // is released when the nearest opponent is within 0.1 m of the ball, else grant (self to ball, ball to
     // opponent, m, field frame) decides.
@@ -297,6 +312,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     bool mShootFlag = false;                  // IsCanShoot: shooting allowed
     bool mPassFlag = false;                   // IsCanPassout: clearing allowed
     int mPressureCycles = 0;                  // KickUnderPressure: cycles in a row at the ball under pressure
+    int mAtBallCycles = 0;                    // AdjustmentForKick: cycles in a row lining up at the ball
+    int mAtBallLastCycle = -2;                // Self::CurrentCycle of its last call
     // Forward1OffDecision's way-points round the opponent: dest3, bottom1 and bottom2 in the middle lane,
     // bottom4 and dest5 in the left one (ball y above 4.5 m), bottom6 and dest7 in the right one (below -4.5
     // m).

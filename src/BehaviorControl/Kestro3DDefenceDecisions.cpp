@@ -25,9 +25,6 @@ constexpr float kCenterOffCover = 3.5f;  // m
 constexpr float kBackupBehind = 3.5f; // m
 constexpr float kBackupSide = 2.5f;   // m, field y toward the long axis
 constexpr float kBackupInset = 0.5f;  // m inside the touch and goal lines
-// And outside the own penalty area: the goalkeeper and guards 1 and 2 stand there, and the server moves a
-// fourth player out of it for illegal defence.
-constexpr float kBackupAreaMargin = 0.3f; // m beyond the area's front and side lines
 } // namespace
 
 void Kestro3DBehaviorControl::positionOnBallLine(char const* entry, float coverDistance,
@@ -67,6 +64,7 @@ void Kestro3DBehaviorControl::positionOnBallLine(char const* entry, float coverD
     }
     // The ball line may run through a robot standing on it: walking there, a guard was called for charging.
     clearOfOpponents(destination);
+    destination = outsideOwnArea(destination);
     if (support)
     {
         GoToPoint(destination, kWalkSpeed);
@@ -93,7 +91,7 @@ void Kestro3DBehaviorControl::CenterDefDecision()
         float const oppToBall = (opp->pos.To2D() - ball).Length();
         if (selfPos().x() > ball.x() && oppToBall >= kMeetOpponentMin && oppToBall <= kMeetOpponentMax)
         {
-            GoToPoint(opp->pos.To2D(), kWalkSpeed);
+            GoToPoint(outsideOwnArea(opp->pos.To2D()), kWalkSpeed);
             return;
         }
     }
@@ -169,11 +167,12 @@ void Kestro3DBehaviorControl::blockShotLine(char const* entry, float coverDistan
     float goalY = 0.0f;
     if (BehaviorGeometry::shotIntoGoal(oppPos, ball, -half, field.goalWidth / 2.0f, goalY))
     {
-        GoToPointAndTurnTo(linePointAtX(oppPos, ball, blockX), (oppPos - ball).GetAngleDeg());
+        GoToPointAndTurnTo(outsideOwnArea(linePointAtX(oppPos, ball, blockX)), (oppPos - ball).GetAngleDeg());
         return;
     }
     salt::Vector2f const reference(-half, referenceY);
-    GoToPointAndTurnTo(linePointAtX(reference, ball, blockX), (ball - reference).GetAngleDeg());
+    GoToPointAndTurnTo(outsideOwnArea(linePointAtX(reference, ball, blockX)),
+                       (ball - reference).GetAngleDeg());
 }
 
 void Kestro3DBehaviorControl::Guard1DefDecision()
@@ -198,12 +197,8 @@ void Kestro3DBehaviorControl::holdBackupPlace()
     float const maxY = field.fieldWidth / 2.0f - kBackupInset;
     place.Set(BehaviorGeometry::clamp(place.x(), -maxX, maxX),
               BehaviorGeometry::clamp(place.y(), -maxY, maxY));
-    float const areaFront = field.penaltyLength - field.fieldLength / 2.0f + kBackupAreaMargin;
-    if (place.x() < areaFront && salt::gAbs(place.y()) < field.penaltyWidth / 2.0f + kBackupAreaMargin)
-    {
-        place.x() = areaFront;
-    }
     clearOfOpponents(place);
+    place = outsideOwnArea(place);
     if (GoToPointAndTurnTo(place, (ball - place).GetAngleDeg()))
     {
         Stand();

@@ -20,8 +20,11 @@ constexpr float kStraightReach =
     20.0f; // m beyond the ball: the straight way-points and the defensive dribble
 
 // The shooting zone: ball distance to the opponent goal centre, and the ball this far before the goal line.
-constexpr float kShootMinDistance = 2.0f;   // m
-constexpr float kShootMaxDistance = 5.0f;   // m
+constexpr float kShootMinDistance = 2.0f; // m
+// The shot is taken from up to kShootZoneMax: dribbled on to 5 m, the ball stuck in the robots before the
+// goal; the shot beside a keeper rolls 10 m and more, the pass 4 to 5 m.
+constexpr float kShootZoneMax = 7.0f;       // m
+constexpr float kShootMaxDistance = 5.0f;   // m: nearer, the forward dribbles at the goal outside the zone
 constexpr float kShootGoalLineGap = 1.8f;   // m
 constexpr float kDribbleForwardStep = 0.5f; // m: at the goal mouth the ball is pushed this far on in x
 constexpr float kDribbleStraightX = 4.5f;   // m, field x from which the forward dribbles straight at the goal
@@ -118,7 +121,7 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
     {
         return;
     }
-    if (ballToGoal >= kShootMinDistance && ballToGoal <= kShootMaxDistance &&
+    if (ballToGoal >= kShootMinDistance && ballToGoal <= kShootZoneMax &&
         ball.x() <= goalX - kShootGoalLineGap)
     {
         if (IsCanShoot())
@@ -141,8 +144,12 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
         // Our goalkeeper has the ball: stand off behind and inside it.
         salt::Vector2f const keeper = nearest.pos.To2D();
         float const side = keeper.y() >= 0.0f ? -kKeeperStandOffY : kKeeperStandOffY;
-        GoToPointAndTurnTo(salt::Vector2f(keeper.x() - kKeeperStandOffX, keeper.y() + side),
+        GoToPointAndTurnTo(outsideOwnArea(salt::Vector2f(keeper.x() - kKeeperStandOffX, keeper.y() + side)),
                            approach.GetAngleDeg());
+        return;
+    }
+    if (PassOn(aimPastKeeper(goal)))
+    {
         return;
     }
     if (ballToGoal <= kShootMaxDistance || opp == nullptr || ball.x() >= kDribbleStraightX)
@@ -290,7 +297,7 @@ void Kestro3DBehaviorControl::forward2Decision(bool offensive)
     if (offensive && position.x() > ball.x() && oppToBall.Length() >= kMeetOpponentMin &&
         oppToBall.Length() <= kMeetOpponentMax)
     {
-        GoToPoint(oppPos, kWalkSpeed);
+        GoToPoint(outsideOwnArea(oppPos), kWalkSpeed);
     }
     else if (position.x() <= ball.x() - behindMargin)
     {
@@ -300,20 +307,20 @@ void Kestro3DBehaviorControl::forward2Decision(bool offensive)
         }
         else
         {
-            GoToPointAndTurnTo(behindBall, oppDirection);
+            GoToPointAndTurnTo(outsideOwnArea(behindBall), oppDirection);
         }
     }
     else
     {
         float const side = position.y() >= ball.y() ? kSupportSide : -kSupportSide;
-        GoToPoint(salt::Vector2f(ball.x() - supportBack, ball.y() + side), kWalkSpeed);
+        GoToPoint(outsideOwnArea(salt::Vector2f(ball.x() - supportBack, ball.y() + side)), kWalkSpeed);
     }
 }
 
 void Kestro3DBehaviorControl::Forward1DefDecision()
 {
     log() << "In Forward1DefDecision" << std::endl;
-    if (KickUnderPressure())
+    if (KickUnderPressure() || PassOn(world().getFieldInfo().oppGoalCenter.To2D()))
     {
         return;
     }

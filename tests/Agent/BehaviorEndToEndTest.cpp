@@ -195,7 +195,7 @@ TEST_F(BehaviorEndToEnd, ForwardWalksToTheBallAndKicks)
     std::vector<Cycle> script;
     for (int k = 0; k < 40; ++k)
     {
-        float const x = std::min(2.0f + 0.1f * static_cast<float>(k), 4.9f);
+        float const x = std::min(2.0f + 0.1f * static_cast<float>(k), 4.8f);
         script.push_back({{x, 0, 0}, 5.0f, 0, std::nanf(""), 0});
     }
     start(5, 18, 12, script);
@@ -217,7 +217,7 @@ TEST_F(BehaviorEndToEnd, ForwardWalksToTheBallAndKicks)
     {
         EXPECT_EQ(s[k].action, ActionRequest::walk) << k;
     }
-    EXPECT_GE(script[firstKick].agent.x, 4.87f) << "kicks only within 0.13 m of the ball";
+    EXPECT_GE(script[firstKick].agent.x, 4.76f) << "kicks only with the ball at most 0.19 m before the foot";
 }
 
 // Uniform number 1, an opponent that has held the ball and then shoots toward the goal's left half.

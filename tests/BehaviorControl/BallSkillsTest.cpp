@@ -8,6 +8,12 @@
 
 namespace
 {
+// The right foot where a standing robot has it: 0.055 m right of the torso, below it (m, agent frame).
+void standOnFeet(BehaviorScene& scene)
+{
+    scene.wm.getSelf().GetRightFootLocalPosition() = salt::Vector3f(0.0f, -0.055f, -0.4f);
+}
+
 void presetKick(ActionRequest& r, int mode, float angle)
 {
     r.kickRequest.kickMode = mode;
@@ -71,6 +77,93 @@ TEST(KickToTest, AdjustmentTurnsTowardTheKickDirection)
     EXPECT_NEAR(r.walkRequest.rotation, 7.0, 1e-4) << "0.3 * 45 degrees, capped at 7";
     EXPECT_NEAR(r.walkRequest.translation.Length(), 0.024f, 1e-5);
 }
+
+// Lined up 10 degrees off the kick, within reach: the turn is waited for only so long. From 0.4 s at the
+// ball on the allowance grows to 15 degrees by 1.2 s, twice as fast with an opponent pressing; a cycle away
+// from the ball starts the wait again.
+struct TurnWaitCase
+{
+    char const* name;
+    bool pressed;
+    int kickCycle; // first cycle at the ball that kicks
+};
+
+void PrintTo(TurnWaitCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TurnWaitTable : public testing::TestWithParam<TurnWaitCase>
+{
+};
+
+TEST_P(TurnWaitTable, TheWaitForTheTurnIsBounded)
+{
+    TurnWaitCase const& c = GetParam();
+    BehaviorScene scene;
+    ActionRequest& r = scene.main.request;
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.14f, 0, 10);
+    if (c.pressed)
+    {
+        scene.addOpponent(4, 0.5f, -0.8f);
+    }
+    int& clock = scene.wm.getSelf().CurrentCycle;
+    int const start = clock + 10;
+    for (int cycle = 1; cycle <= c.kickCycle; ++cycle)
+    {
+        clock = start + cycle;
+        scene.main.behaviour.KickTo(salt::Vector2f(5, 0));
+        ASSERT_EQ(r.actionID, cycle < c.kickCycle ? ActionRequest::walk : ActionRequest::kick) << cycle;
+    }
+    clock += 3;
+    scene.main.behaviour.KickTo(salt::Vector2f(5, 0));
+    EXPECT_EQ(r.actionID, ActionRequest::walk) << "away from the ball for two cycles: the wait begins again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, TurnWaitTable,
+                         testing::Values(TurnWaitCase{"Free", false, 41}, TurnWaitCase{"Pressed", true, 21}),
+                         [](testing::TestParamInfo<TurnWaitCase> const& p)
+                         { return std::string(p.param.name); });
+
+// The pass is asked for only with the ball seen where its foot path meets it: 0.12 to 0.19 m ahead of the
+// right foot and 0.03 to 0.17 m to its left.
+struct PassWindowCase
+{
+    char const* name;
+    float ahead, left; // m, the ball from the torso, agent frame
+    bool kicks;
+};
+
+void PrintTo(PassWindowCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PassWindowTable : public testing::TestWithParam<PassWindowCase>
+{
+};
+
+TEST_P(PassWindowTable, KicksOnlyWithTheBallBeforeTheFoot)
+{
+    PassWindowCase const& c = GetParam();
+    BehaviorScene scene;
+    presetKick(scene.main.request, KickRequest::PassKick, 0.0f);
+    scene.placeBall(0, 0);
+    scene.placeAgent(-c.ahead, -c.left, 0);
+    standOnFeet(scene);
+    scene.main.behaviour.KickTo(salt::Vector2f(5, 0));
+    EXPECT_EQ(scene.main.request.actionID, c.kicks ? ActionRequest::kick : ActionRequest::walk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PassWindowTable,
+                         testing::Values(PassWindowCase{"BeforeTheTorso", 0.15f, 0.0f, true},
+                                         PassWindowCase{"TooFarAhead", 0.2f, 0.0f, false},
+                                         PassWindowCase{"TooNear", 0.11f, 0.0f, false},
+                                         PassWindowCase{"BeforeTheRightFoot", 0.15f, -0.04f, false},
+                                         PassWindowCase{"BeforeTheLeftFoot", 0.15f, 0.1f, true}),
+                         [](testing::TestParamInfo<PassWindowCase> const& p)
+                         { return std::string(p.param.name); });
 
 // In front of the ball the agent is not at it: no kick, it walks back round the ball.
 TEST(KickToTest, InFrontOfTheBallApproachesInstead)
@@ -427,8 +520,7 @@ class ShotChoiceTable : public testing::TestWithParam<ShotCase>
 {
 };
 
-// Localised, keeper in its goal: the shot goes beside the keeper, with the left foot whatever kick came
-// before.
+// Localised, keeper in its goal: the shot goes beside the keeper, with the pass whatever kick came before.
 TEST_P(ShotChoiceTable, AimsBesideTheKeeper)
 {
     ShotCase const& c = GetParam();
@@ -441,7 +533,7 @@ TEST_P(ShotChoiceTable, AimsBesideTheKeeper)
     scene.analyse(1);
     ASSERT_TRUE(scene.localise());
     scene.main.behaviour.KickDecision();
-    EXPECT_EQ(r.kickRequest.kickMode, KickRequest::LeftFootKick);
+    EXPECT_EQ(r.kickRequest.kickMode, KickRequest::PassKick);
     EXPECT_NEAR(r.kickRequest.kickAngle, c.kickAngle, 1e-3);
     float const heading = salt::gRadToDeg(std::atan2(c.targetY - c.ballY, c.targetX - 3.0f));
     EXPECT_NEAR(r.walkRequest.rotation, 0.3 * heading, 1e-3);
@@ -492,7 +584,7 @@ TEST(KickDecisionTest, UnlocalisedAimsBetweenKeeperAndTheFartherPost)
     salt::Vector2f const post2 = scene.toLocal(salt::Vector2f(9, -1.05f));
     salt::Vector2f const mid = (keeper + post2) * 0.5f;
     EXPECT_NEAR(r.kickRequest.kickAngle, salt::gRadToDeg(std::atan2(mid.y(), mid.x())), 1e-3);
-    EXPECT_EQ(r.kickRequest.kickMode, KickRequest::LeftFootKick);
+    EXPECT_EQ(r.kickRequest.kickMode, KickRequest::PassKick);
 }
 
 // The agent 0.2 m behind the ball at the origin, facing it, with one opponent ahead on the x axis.
@@ -544,12 +636,14 @@ TEST(IsCanPassoutTest, NeedsTheBallFacedAndTheOpponentFar)
     EXPECT_FALSE(b.IsCanPassout());
 }
 
-// Standing on the cover point facing the ball: two cycles to arrive, then stand.
+// Standing on the cover point facing the ball: two cycles to arrive, then stand. The agent is our player
+// nearest to the ball, which may stand in our penalty area.
 TEST(CoverTeammateTest, NearTheGoalKeepsTwoThirdsOfTheWay)
 {
     BehaviorScene scene;
     scene.placeBall(-7.5f, 0);
     scene.placeAgent(-8.5f, 0, 0);
+    scene.analyse(1);
     scene.poison();
     scene.main.behaviour.CoverTeammate(3.0f);
     scene.main.behaviour.CoverTeammate(3.0f);
@@ -712,17 +806,18 @@ TEST(KickUnderPressureTest, WithoutAnOpponentCloseByTheDribbleGoesOn)
     EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
 }
 
-// Facing 35 degrees off the open way, the agent turns toward it for a second, then kicks where it faces.
-TEST(KickUnderPressureTest, AfterASecondTheKickGoesWhereTheAgentFaces)
+// Facing 35 degrees off the open way, the agent turns toward it for half a second, then kicks where it faces.
+TEST(KickUnderPressureTest, AfterHalfASecondTheKickGoesWhereTheAgentFaces)
 {
     BehaviorScene scene;
     scene.placeBall(0, 0);
-    scene.placeAgent(-0.12f * std::cos(salt::gDegToRad(10.0f)), -0.12f * std::sin(salt::gDegToRad(10.0f)),
+    scene.placeAgent(-0.14f * std::cos(salt::gDegToRad(10.0f)), -0.14f * std::sin(salt::gDegToRad(10.0f)),
                      10);
+    standOnFeet(scene);
     ASSERT_TRUE(scene.localise());
     scene.addOpponent(4, 1.0f, 0.5f);
     ActionRequest& r = scene.main.request;
-    for (int cycle = 1; cycle <= 50; ++cycle)
+    for (int cycle = 1; cycle <= 25; ++cycle)
     {
         ASSERT_TRUE(scene.main.behaviour.KickUnderPressure());
         ASSERT_EQ(r.actionID, ActionRequest::walk) << cycle;
@@ -731,6 +826,50 @@ TEST(KickUnderPressureTest, AfterASecondTheKickGoesWhereTheAgentFaces)
     ASSERT_TRUE(scene.main.behaviour.KickUnderPressure());
     EXPECT_EQ(r.actionID, ActionRequest::kick);
     EXPECT_EQ(r.kickRequest.kickMode, KickRequest::PassKick);
+}
+
+// Facing a way with about as much room as the open one, the agent pressed at the ball kicks where it faces
+// at once, without turning.
+TEST(KickUnderPressureTest, AWayAsOpenAsTheBestIsKickedAtOnce)
+{
+    BehaviorScene scene;
+    scene.placeBall(0, 0);
+    float const yaw = -20.0f;
+    scene.placeAgent(-0.14f * std::cos(salt::gDegToRad(yaw)), -0.14f * std::sin(salt::gDegToRad(yaw)), yaw);
+    standOnFeet(scene);
+    ASSERT_TRUE(scene.localise());
+    scene.addOpponent(4, 1.0f, 0.5f);
+    ASSERT_TRUE(scene.main.behaviour.KickUnderPressure());
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::kick);
+}
+
+// Free of pressure, the ball is passed on toward the aim, or past a robot standing in that way, the way with
+// the most room; away from the ball, or unlocalised, the dribble goes on and nothing is written.
+TEST(PassOnTest, PassesTowardTheAimOrPastARobotInItsWay)
+{
+    BehaviorScene scene;
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.14f, 0, 0);
+    standOnFeet(scene);
+    ASSERT_TRUE(scene.localise());
+    Player& blocker = scene.addOpponent(4, 3.0f, 2.0f);
+    ActionRequest const& r = scene.main.request;
+    scene.poison();
+    ASSERT_TRUE(scene.main.behaviour.PassOn(salt::Vector2f(9, 0)));
+    EXPECT_EQ(r.actionID, ActionRequest::kick) << "facing the aim, with room";
+    EXPECT_EQ(r.kickRequest.kickMode, KickRequest::PassKick);
+
+    blocker.pos = salt::Vector3f(3.0f, 0.2f, 0.0f);
+    scene.poison();
+    ASSERT_TRUE(scene.main.behaviour.PassOn(salt::Vector2f(9, 0)));
+    EXPECT_EQ(r.actionID, ActionRequest::walk) << "turning to the open way first";
+    EXPECT_LT(r.walkRequest.rotation, 0.0) << "the way away from the robot's side";
+
+    scene.placeAgent(-1.0f, 0, 0);
+    ASSERT_TRUE(scene.localise());
+    scene.poison();
+    EXPECT_FALSE(scene.main.behaviour.PassOn(salt::Vector2f(9, 0))) << "not at the ball";
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
 }
 
 // The forward at the ball kicks out of the duel before any dribble or shot permission is asked.

@@ -44,16 +44,39 @@ TEST_P(DefenceTable, TakesThePositionOfTheScene)
     {
         scene.addOpponent(4, c.oppX, c.oppY);
     }
+    // A teammate at the ball, as in a match: the positioning player is not our nearest.
+    scene.addTeammate(7, c.ballX + 0.1f, c.ballY);
     scene.analyse(6);
     EXPECT_TRUE(scene.matches([&c](K& b) { (b.*c.decision)(); }, c.expected));
 }
 
-// The point `d` metres from the ball toward the reference, facing the ball from the reference.
+// A place in our penalty area moved out over its nearer edge, 0.4 m beyond it: the server's area reaches
+// half a goal width beyond the penalty width on either side.
+salt::Vector2f outOfOurArea(salt::Vector2f p)
+{
+    float const front = kPenaltyLength - kHalf + 0.4f;
+    float const side = (kPenaltyWidth + kGoalWidth) / 2 + 0.4f;
+    if (p.x() < front && std::fabs(p.y()) < side)
+    {
+        if (front - p.x() <= side - std::fabs(p.y()))
+        {
+            p.x() = front;
+        }
+        else
+        {
+            p.y() = p.y() >= 0 ? side : -side;
+        }
+    }
+    return p;
+}
+
+// The point `d` metres from the ball toward the reference, out of our penalty area, facing the ball from the
+// reference.
 Run onBallLine(float ballX, float ballY, float refX, float refY, float d)
 {
     salt::Vector2f const ball(ballX, ballY);
     salt::Vector2f const ref(refX, refY);
-    salt::Vector2f const p = ball + (ref - ball).Normalized() * d;
+    salt::Vector2f const p = outOfOurArea(ball + (ref - ball).Normalized() * d);
     double const heading = (ball - ref).GetAngleDeg();
     return [p, heading](K& b) { b.GoToPointAndTurnTo(p, heading); };
 }
@@ -95,15 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
         DefenceCase{"CenterLetsAFartherOneGo", &K::CenterDefDecision, 0, 0, 1, 2, 3.01f, 0, support(-2, 2)},
         DefenceCase{"CenterBehindTheBall", &K::CenterDefDecision, 0, -1, -2, 2, 3.5f, 0,
                     onBallLine(0, -1, -kHalf, -kPw2, 4)},
-        // Near the goal: the ball line while its point lies ahead of the player, else the fall-back point.
+        // Near the goal: the ball line while its point lies ahead of the player, else the fall-back point;
+        // either out of our penalty area.
         DefenceCase{"Guard2NearGoalPointAhead", &K::Guard2DefDecision, 0, 0, -9.2f, 3, 2, 1,
                     onBallLine(0, 0, -kHalf, -0.3f, 9)},
         DefenceCase{"Guard2NearGoalOnTheReferenceLine", &K::Guard2DefDecision, -3, 1, -8.5f, 3, 2, 1,
-                    goToFacing(2.1f - kHalf, 1.65f - 6.9f * (1.3f / 6.0f), angle(6, 1.3f))},
+                    goToFacing(kPenaltyLength - kHalf + 0.4f, 1.65f - 6.9f * (1.3f / 6.0f), angle(6, 1.3f))},
         // Ball on the goal line: the line to the reference is vertical; the point is taken level with the
         // ball.
         DefenceCase{"Guard2BallOnTheGoalLine", &K::Guard2DefDecision, -kHalf, 1, -8.5f, 3, 2, 1,
-                    goToFacing(2.1f - kHalf, 1, 90)},
+                    goToFacing(kPenaltyLength - kHalf + 0.4f, 1, 90)},
         DefenceCase{
             "Guard3NearGoalOnTheCentreRay", &K::Guard3DefDecision, -3, -1, -6, 2, 2, 1,
             goToFacing(3.5f - kHalf, (3.5f - kHalf) * (-1 - 2.236068f) / (-3 - 4.472136f), angle(6, 3))},
@@ -127,9 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
                     goToFacing(-3.5f, -2.5f, angle(3.5f, 2.5f))},
         DefenceCase{"Guard6FromOffTheField", &K::Guard6DefDecision, 3, 0, -1, -6.5f, 6, -4,
                     goToFacing(-0.5f, -2.5f, angle(3.5f, 2.5f))},
-        // Beside its goal the place stays out of the penalty area, where three of ours already stand.
+        // Beside its goal the place stays out of the penalty area, where three of ours already stand: 0.4 m
+        // before its front line, which is nearer than its side line half a goal width beyond the penalty
+        // width.
         DefenceCase{"Guard7StaysOutOfTheOwnPenaltyArea", &K::Guard7DefDecision, -8.9f, 5.9f, -2, 4, -6, 5,
-                    goToFacing(kPenaltyLength - kHalf + 0.3f, -0.09951f, angle(-2.0f, 5.99951f))}),
+                    goToFacing(kPenaltyLength - kHalf + 0.4f, -0.09951f, angle(-2.1f, 5.99951f))}),
     [](testing::TestParamInfo<DefenceCase> const& p) { return std::string(p.param.name); });
 
 // The ball line may run through a robot standing on it (on the competition field guard3's, with the ball at

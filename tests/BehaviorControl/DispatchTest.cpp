@@ -526,4 +526,45 @@ TEST_F(OwnSetPlayTest, AnotherPlayerLeavesItToTheNearest)
     EXPECT_FALSE(scene.main.behaviour.TakeOwnSetPlay());
     EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
 }
+// A place in our penalty area moves out over its nearer edge, 0.4 m beyond it; the area reaches half a goal
+// width beyond the penalty width on each side. Our goalkeeper and our player nearest to the ball keep theirs.
+TEST(OwnAreaTest, PlacesInOurPenaltyAreaMoveOutOverTheNearerEdge)
+{
+    struct Case
+    {
+        char const* name;
+        salt::Vector2f place;
+        salt::Vector2f expected;
+    };
+    float const front = kPenaltyLength - kFieldLength / 2 + 0.4f;
+    float const side = (kPenaltyWidth + kGoalWidth) / 2 + 0.4f;
+    Case const cases[] = {
+        {"before the goal", {-8.5f, 0.5f}, {front, 0.5f}},
+        {"beside the goal, within the goal width's reach", {-8.5f, 2.8f}, {-8.5f, side}},
+        {"on the right", {-8.8f, -2.9f}, {-8.8f, -side}},
+        {"outside", {-6.0f, 0.0f}, {-6.0f, 0.0f}},
+        {"beside the area", {-8.5f, 3.5f}, {-8.5f, 3.5f}},
+    };
+    BehaviorScene scene;
+    scene.placeBall(0, 0);
+    scene.placeAgent(-5, 0, 0, 6);
+    scene.addTeammate(7, -0.3f, 0);
+    scene.analyse(3);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        salt::Vector2f const moved = scene.main.behaviour.outsideOwnArea(c.place);
+        EXPECT_NEAR(moved.x(), c.expected.x(), 1e-5);
+        EXPECT_NEAR(moved.y(), c.expected.y(), 1e-5);
+    }
+    scene.placeAgent(-0.2f, 0, 0, 6);
+    scene.analyse(1);
+    EXPECT_NEAR(scene.main.behaviour.outsideOwnArea(salt::Vector2f(-8.5f, 0.5f)).x(), -8.5f, 1e-5)
+        << "our player nearest to the ball";
+    scene.placeAgent(-8, 0, 0, 1);
+    scene.analyse(0);
+    EXPECT_NEAR(scene.main.behaviour.outsideOwnArea(salt::Vector2f(-8.5f, 0.5f)).x(), -8.5f, 1e-5)
+        << "our goalkeeper";
+}
+
 } // namespace

@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         DribbleCase{"KeeperBeforeTheGoalCentreIsPassedOnTheBallsSide", 6, 0, 7.6f, -0.1f, 1, 8, 0, 9, -0.6f},
         // 1.9 m from the goal centre: nearer than the shooting zone.
         DribbleCase{"JustShortOfTheZoneDribblesAtTheGoal", 4, 2, 7.1f, 0, 0, 0, 0, 9, 0},
-        DribbleCase{"FarUpTheFieldDribblesStraightAtTheGoal", 2, 3, 4.5f, 5, 4, 6, 4, 9, 0}),
+        // 7.1 m from the goal centre: beyond the shooting zone.
+        DribbleCase{"FarUpTheFieldDribblesStraightAtTheGoal", 2, 3, 4.5f, 5.5f, 4, 6, 4, 9, 0}),
     [](testing::TestParamInfo<DribbleCase> const& p) { return std::string(p.param.name); });
 
 // 2 m from the goal centre is inside the shooting zone: without opponents the shot is allowed.
@@ -102,6 +103,7 @@ TEST(Forward1OffTest, ForbiddenShotDribblesInstead)
     EXPECT_NE(log.str().find("DribbleTo"), std::string::npos);
 }
 
+// Behind and inside our keeper, but out of our penalty area: the keeper and the guards stand in it.
 TEST(Forward1OffTest, OurGoalkeeperOnTheBallIsGivenRoom)
 {
     BehaviorScene scene;
@@ -112,7 +114,7 @@ TEST(Forward1OffTest, OurGoalkeeperOnTheBallIsGivenRoom)
     scene.analyse(1);
     double const heading = (salt::Vector2f(-7, 1) - salt::Vector2f(-3, 3)).GetAngleDeg();
     EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), [heading](K& b)
-                              { b.GoToPointAndTurnTo(salt::Vector2f(-7.5f, 0.2f), heading); }));
+                              { b.GoToPointAndTurnTo(salt::Vector2f(-6.8f, 0.2f), heading); }));
 }
 
 // Players 8 and 9 at the ball hand nothing over: sent to the centre's place, beside the centre itself, the
@@ -120,9 +122,9 @@ TEST(Forward1OffTest, OurGoalkeeperOnTheBallIsGivenRoom)
 TEST(Forward1OffTest, PlayerEightOrNineAtTheBallLeavesTheForwardsTheirOwnPlay)
 {
     BehaviorScene scene;
-    scene.placeAgent(2, 4, 0);
-    scene.placeBall(5, 3.5f);
-    scene.addTeammate(9, 4.9f, 3.6f);
+    scene.placeAgent(4.5f, 3.5f, 0);
+    scene.placeBall(7.5f, 3);
+    scene.addTeammate(9, 7.4f, 3.1f);
     scene.addOpponent(4, 8, -2);
     scene.analyse(1);
     EXPECT_TRUE(scene.matches(decision(&K::Forward1OffDecision), dribbleTo(9, 0)));
