@@ -2,7 +2,8 @@
 
     inject_fault.py pause|skip|exit PATH_TO_KESTRO3D RECORD_FILE
 
-pause: player 5 is stopped (SIGSTOP) for 0.5 s of wall time once, at 30 s of game time; skip: one answer
+pause: player 5 is stopped (SIGSTOP) for 0.5 s of wall time once, at 30 s of game time, and until 25 perceptions
+have been forwarded to it; skip: one answer
 in a hundred of player 3 never reaches the server; exit: player 7 is ended (SIGTERM) at 30 s of game time.
 Get-ups switched off need a build of the agent without them, played by realmatch_test.py itself."""
 
@@ -12,6 +13,7 @@ import sys
 import threading
 import time
 
+import match_record
 import play_test
 import protocol_test
 import realmatch_test
@@ -21,6 +23,7 @@ from relay import FrameRelay  # noqa: E402
 
 FAULT_TIME = 30.0  # s of game time
 PAUSE = 0.5  # s of wall time
+PAUSE_PERCEPTIONS = 25  # forwarded to the paused player at the least, as many as the server sends in 0.5 s
 SKIPPED_EVERY = 100  # answers
 UNUMS = {"pause": 5, "skip": 3, "exit": 7}
 LOCK_TIMEOUT = 1500.0  # s, as the test's own
@@ -58,10 +61,15 @@ class FaultyMatch(match_runner.Match):
         if self.fault == "exit":
             process.send_signal(signal.SIGTERM)
             return
+        (link,) = [link for link in self.relay.links_of(self.setups["left"].name) if link.unum == UNUMS["pause"]]
         os.kill(process.pid, signal.SIGSTOP)
-        time.sleep(PAUSE)
+        stopped, before = time.monotonic(), link.perceptions
+        # A server that stalls meanwhile would send nothing to answer late, and the pause would test nothing.
+        while time.monotonic() - stopped < PAUSE or link.perceptions - before < PAUSE_PERCEPTIONS:
+            time.sleep(0.01)
         os.kill(process.pid, signal.SIGCONT)
-        self.log(f"paused player {UNUMS['pause']} for {PAUSE} s at {self.monitor.state.game_time:.1f} s")
+        self.log(f"paused player {UNUMS['pause']} for {time.monotonic() - stopped:.2f} s at "
+                 f"{self.monitor.state.game_time:.1f} s, {link.perceptions - before} perceptions forwarded meanwhile")
 
 
 def main(fault, binary, record_path):
@@ -73,6 +81,10 @@ def main(fault, binary, record_path):
     if status != 0:
         return status
     protocol, play = protocol_test.main(record_path), play_test.main(record_path)
+    player = match_record.read(record_path)["players"].get(str(UNUMS[fault]), {})
+    print(f"inject_fault {fault}: player {UNUMS[fault]} answered {player.get('late', 0)} perceptions late, "
+          f"{player.get('late', 0) - player.get('excused', 0)} of them unexcused, and left "
+          f"{player.get('unanswered', 0)} unanswered")
     print(f"inject_fault {fault}: protocol test {'failed' if protocol else 'passed'}, "
           f"play test {'failed' if play else 'passed'}")
     return 0 if protocol or play else 1
