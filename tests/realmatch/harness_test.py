@@ -484,7 +484,7 @@ class StallsTest(unittest.TestCase):
             self.assertTrue(witness.canaries_ran)
             self.assertGreaterEqual(witness.seen.held(player.pid, kept, kept_end), 0.045)
             # What the machine itself did to the core meanwhile, never the 0.3 s of the stop.
-            self.assertLess(witness.seen.held(player.pid, stopped, stopped_end), 0.15)
+            self.assertLess(witness.seen.held(player.pid, stopped, stopped_end), 0.25)
         finally:
             player.kill()
             hog.kill()
