@@ -580,6 +580,33 @@ time.sleep(60)
                 taken.close()
 
 
+class ServerGuardTest(unittest.TestCase):
+    def test_a_server_outliving_the_process_that_started_it_is_killed_and_one_that_ends_is_left(self):
+        # The owner starts a server-like child in a session of its own, as the start script does, and guards it.
+        owner_code = ("import subprocess, sys, time; sys.path.insert(0, sys.argv[1]); import server; "
+                      "child = subprocess.Popen(['sleep', sys.argv[2]], start_new_session=True); "
+                      "server.guard(child.pid); print(child.pid, flush=True); time.sleep(60)")
+        for child_seconds, killed in (("60", True), ("0.2", False)):
+            with self.subTest(child_seconds=child_seconds):
+                owner = subprocess.Popen([sys.executable, "-c", owner_code, str(Path(server.__file__).parent),
+                                          child_seconds], stdout=subprocess.PIPE, text=True)
+                child = int(owner.stdout.readline())
+                if not killed:
+                    self._wait_for(lambda: not server.process_alive(child))
+                owner.kill()
+                owner.wait()
+                owner.stdout.close()
+                if killed:
+                    self._wait_for(lambda: not server.process_alive(child))
+                self.assertFalse(server.process_alive(child))
+
+    def _wait_for(self, condition, limit=10.0):
+        deadline = time.monotonic() + limit
+        while not condition():
+            self.assertLess(time.monotonic(), deadline, "waited too long")
+            time.sleep(0.02)
+
+
 class PlayArgumentsTest(unittest.TestCase):
     REFUSED = (["301"], ["300.01"], ["600"], ["0"], ["-5"], ["abc"], [""], ["nan"], ["inf"], ["20", "30"])
 

@@ -8,6 +8,7 @@ import shutil
 import signal
 import socket
 import subprocess
+import sys
 import time
 from pathlib import Path
 
@@ -170,6 +171,31 @@ def process_alive(pid):
     return state not in ("Z", "X")
 
 
+# Outlives its owner by a new session: when the process that started the server ends without stopping it
+# (a drill worker killed with its trial, a harness killed by hand), the server is killed rather than left
+# simulating, unwatched, for good. Pid file descriptors name the two processes, so a reused pid is never hit.
+_GUARD = """
+import os, select, signal, sys
+try:
+    owner, server = (os.pidfd_open(int(pid)) for pid in sys.argv[1:3])
+except OSError:
+    sys.exit(0)
+print(flush=True)
+ready, _, _ = select.select([owner, server], [], [])
+if server not in ready:
+    signal.pidfd_send_signal(server, signal.SIGKILL)
+"""
+
+
+def guard(pid):
+    """Starts a watcher that kills process pid once this process has ended, and returns once it watches."""
+    watcher = subprocess.Popen([sys.executable, "-c", _GUARD, str(os.getpid()), str(pid)],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                               start_new_session=True)
+    watcher.stdout.readline()
+    watcher.stdout.close()
+
+
 class PortsTaken(RuntimeError):
     """Another process listens on a port that the server was to bind."""
 
@@ -209,6 +235,7 @@ class SimsparkServer:
             self._start_with_script(start_script)
         else:
             self._start_binary()
+        guard(self.pid)
         deadline = time.monotonic() + self.START_TIMEOUT
         while not all(listening_by(self.pid, port) for port in (self.agent_port, self.monitor_port)):
             if not process_alive(self.pid):
