@@ -1,0 +1,309 @@
+#!/usr/bin/env python3
+"""Set-play drill on the real server in real time: our own kick-ins, corners, goal kicks, free kicks and
+kick-offs, set up again and again through the monitor, with eleven kestro3d players on the left and the
+passive team standing on the right.
+
+Each trial puts the ball where the set play is taken (on the touch line, at the corner, on the goal-kick spot,
+at a free-kick spot), one of our field players 0.8 to 2 m from it and two more 4 to 7 m off, and two opponents
+near it; then it sets the play mode and reads from the monitor how long the ball lay, where it went and where
+our other players stood. A kick-off trial beams the teams (BeforeKickOff) and gives our kick-off.
+
+    bench/set_play_drill.py [--trials 10] [--plays kick_in,corner,goal_kick,free_kick,kick_off]
+                            [--seed 1] [--out FOLDER] [--binary PATH]
+
+It builds build/release's kestro3d unless --binary is given, holds KESTRO_MATCH_LOCK (default
+/tmp/kestro-realserver.lock) while it plays, and writes trials.json and the players' logs into the run folder
+(build/matches/<date-time>-set-plays, or --out).
+"""
+
+import argparse
+import gzip
+import json
+import math
+import os
+import random
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tools", "match"))
+
+import set_play_figures as figures  # noqa: E402
+from match_runner import Match, MatchAborted, TeamSetup  # noqa: E402
+from options import OneLineParser  # noqa: E402
+from server import WHERE_TO_GET, find_server, full_match_lock  # noqa: E402
+
+BALL_RADIUS = 0.042  # m
+# The server's own places for these set plays (the corner kick's lies where its rules put it, off the corner).
+CORNER = (figures.FIELD_HALF_LENGTH - BALL_RADIUS, 5.483)  # m, field frame, y mirrored by side
+GOAL_KICK = (-figures.FIELD_HALF_LENGTH + 1.0, 0.0)  # m
+MODES = {"kick_in": "KickIn_Left", "corner": "corner_kick_left", "goal_kick": "goal_kick_left",
+         "free_kick": "free_kick_left", "kick_off": "KickOff_Left"}
+TAKER_DISTANCE = (0.8, 2.0)  # m from the ball
+HELPER_DISTANCE = (4.0, 7.0)  # m
+OPPONENT_DISTANCE = (1.2, 2.5)  # m; the server moves those within 2 m out to 2.5 m after its pause
+FIELD_UNUMS = range(2, 11)  # our players with a role; 1 keeps goal, 11 waits before the other goal
+UPRIGHT = 0.9  # z of a torso's up axis above which it stands
+SETTLE = 0.15  # s of game time of play on after placing the ball, so the server takes it as the set play's place
+OBSERVE = 5.0  # s of game time after the touch
+HALF = 300.0  # s of game time of one half
+TRIAL_SPAN = 17.0  # s of game time a trial may take
+KICK_OFF_BEAM = 3.0  # s of wall time in BeforeKickOff for the players to beam and stand
+POLL = 0.1  # s of game time
+
+
+class SampleRecorder:
+    """A monitor observer that keeps (game time, play mode, ball, torsos) of every sample."""
+
+    def __init__(self):
+        self.samples = []
+
+    def on_sample(self, state):
+        torsos = {key: (pose.x, pose.y, pose.z) for key, pose in state.torsos.items()}
+        self.samples.append((state.game_time, state.play_mode, state.ball, torsos))
+
+
+def inside(point, margin=0.3):
+    return (abs(point[0]) <= figures.FIELD_HALF_LENGTH - margin
+            and abs(point[1]) <= figures.FIELD_HALF_WIDTH - margin)
+
+
+class Drill:
+    def __init__(self, match, recorder, rng, log):
+        self.match = match
+        self.monitor = match.monitor
+        self.recorder = recorder
+        self.rng = rng
+        self.log = log
+
+    def now(self):
+        return self.monitor.state.game_time
+
+    def run_for(self, seconds, done=lambda: False):
+        until = self.now() + seconds
+        while self.now() < until and not done():
+            self.match.play_until(min(until, self.now() + POLL))
+
+    def wait_wall(self, seconds):
+        """Waits in wall time: the game time stands still before a kick-off."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if not self.match.server.running():
+                raise MatchAborted("the server stopped")
+            time.sleep(POLL)
+
+    def upright(self, side):
+        with self.monitor.lock:
+            torsos = dict(self.monitor.state.torsos)
+        return {unum: pose for (s, unum), pose in torsos.items() if s == side and pose.up > UPRIGHT}
+
+    def place(self, side, unum, pose, point, heading):
+        """Moves an upright robot to point (m) facing heading (deg, field frame), at its standing height."""
+        self.monitor.send(f"(agent (unum {unum})(team {side.capitalize()})"
+                          f"(move {point[0]:.2f} {point[1]:.2f} {pose.z:.3f} {heading - 90.0:.1f}))")
+
+    def around(self, spot, distance, toward, spread):
+        """A point at a distance (m, range) from spot within spread (deg) of the bearing toward, on the field."""
+        for _ in range(50):
+            bearing = math.radians(toward + self.rng.uniform(-spread, spread))
+            d = self.rng.uniform(*distance)
+            point = (spot[0] + d * math.cos(bearing), spot[1] + d * math.sin(bearing))
+            if inside(point):
+                return point
+        return (spot[0] - math.copysign(distance[1], spot[0]) * 0.5, spot[1] * 0.8)
+
+    def spot(self, play):
+        side_y = self.rng.choice((1.0, -1.0))
+        if play == "kick_in":
+            return (self.rng.uniform(-10.0, 10.0), side_y * (figures.FIELD_HALF_WIDTH - BALL_RADIUS))
+        if play == "corner":
+            return (CORNER[0], side_y * CORNER[1])
+        if play == "goal_kick":
+            return GOAL_KICK
+        return (self.rng.uniform(-8.0, 8.0), self.rng.uniform(-7.0, 7.0))
+
+    def set_up(self, spot):
+        """Places a taker, two helpers and two opponents about the spot; returns the taker's unum."""
+        inward = math.degrees(math.atan2(-spot[1], -spot[0] * 0.3))
+        ours = self.upright("left")
+        unums = [u for u in FIELD_UNUMS if u in ours]
+        self.rng.shuffle(unums)
+        for index, unum in enumerate(unums[:3]):
+            distance = TAKER_DISTANCE if index == 0 else HELPER_DISTANCE
+            self.place("left", unum, ours[unum], self.around(spot, distance, inward, 70.0),
+                       self.rng.uniform(-180.0, 180.0))
+        theirs = self.upright("right")
+        opponents = [u for u in range(2, 12) if u in theirs]
+        self.rng.shuffle(opponents)
+        for unum in opponents[:2]:
+            self.place("right", unum, theirs[unum], self.around(spot, OPPONENT_DISTANCE, inward, 80.0), 180.0)
+        return unums[0] if unums else None
+
+    def before_half_ends(self):
+        """Waits for the second half when a trial would not fit into the first; False when the game is over."""
+        if self.now() >= 2 * HALF - TRIAL_SPAN:
+            return False
+        if self.now() < HALF <= self.now() + TRIAL_SPAN:
+            # The half ends in BeforeKickOff, where the game time stands still until a kick-off.
+            self.monitor.set_play_mode("PlayOn")
+            self.run_for(HALF - self.now(), lambda: self.monitor.state.play_mode == "BeforeKickOff")
+            self.wait_wall(KICK_OFF_BEAM)
+            self.monitor.kick_off("Left")
+            self.run_for(3.0)
+        return True
+
+    def set_play(self, play):
+        mode = MODES[play]
+        spot = self.spot(play)
+        self.monitor.set_play_mode("PlayOn")
+        self.run_for(POLL)
+        placed = self.set_up(spot)
+        self.monitor.send(f"(ball (pos {spot[0]:.3f} {spot[1]:.3f} {BALL_RADIUS})(vel 0 0 0))")
+        self.run_for(SETTLE)
+        self.monitor.send(f"(ball (pos {spot[0]:.3f} {spot[1]:.3f} {BALL_RADIUS})(vel 0 0 0))")
+        self.monitor.set_play_mode(mode)
+        self.run_for(2.0, lambda: self.monitor.state.play_mode == mode)
+        start = self.now()
+
+        def played():
+            if self.now() - start > figures.GIVE_UP:
+                return True
+            return figures.touch_time(self.recorder.samples[-400:], mode, spot, start) is not None
+
+        self.run_for(figures.GIVE_UP + 0.5, played)
+        self.run_for(OBSERVE)
+        result = figures.trial_figures(self.recorder.samples, mode, spot, start)
+        self.log("modes: %s" % [(t, m) for t, m, _ in self.monitor.state.mode_changes if t >= start - 3.0])
+        return {"play": play, "start": start, "spot": spot, "placed": placed, **vars(result)}
+
+    def kick_off(self):
+        self.monitor.set_play_mode("BeforeKickOff")
+        self.monitor.send(f"(ball (pos 0 0 {BALL_RADIUS})(vel 0 0 0))")
+        self.wait_wall(KICK_OFF_BEAM)
+        self.monitor.kick_off("Left")
+        self.run_for(2.0, lambda: self.monitor.state.play_mode == "KickOff_Left")
+        start = self.now()
+        self.run_for(figures.GIVE_UP, lambda: self.monitor.state.play_mode != "KickOff_Left")
+        self.run_for(OBSERVE + 3.0)
+        first, following = figures.kick_off_figures(self.recorder.samples, start)
+        return {"play": "kick_off", "start": start, "taken": first, "next_touch": following}
+
+
+def build(binary):
+    if binary:
+        return binary
+    jobs = os.environ.get("KESTRO_JOBS", "6")
+    subprocess.run(["cmake", "--build", os.path.join(ROOT, "build", "release"), "--target", "kestro3d", "-j", jobs],
+                   check=True)
+    return os.path.join(ROOT, "build", "release", "src", "kestro3d")
+
+
+def print_table(trials, out=print):
+    out("| set play | trials | taken | median / longest to touch s | within 4 s | out | double-touch fouls |"
+        " ball moved m (median) | nearest receiver m (median) | receivers within 5 m | played on by a team-mate |")
+    out("|---|---|---|---|---|---|---|---|---|---|---|")
+    for play in ("kick_in", "corner", "goal_kick", "free_kick"):
+        rows = [t for t in trials if t["play"] == play]
+        if not rows:
+            continue
+        s = figures.summary([_figures_of(t) for t in rows])
+        out("| %s | %d | %d | %s / %s | %.0f %% | %.0f %% | %d | %s | %s | %s | %d |" % (
+            play, s["trials"], s["taken"], _f(s["median_taken"]), _f(s["longest_taken"]), 100 * s["within_limit"],
+            100 * s["out"], s["fouls"], _f(s["median_distance"]), _f(s["median_receiver"]),
+            _f(s["median_receivers"], "%.0f"), s["next_touches"]))
+    kick_offs = [t for t in trials if t["play"] == "kick_off"]
+    if kick_offs:
+        first = [t["taken"] for t in kick_offs if t["taken"] is not None]
+        following = [t["next_touch"] for t in kick_offs if t["next_touch"] is not None]
+        out("kick-off: %d trials, first touch median %s s, longest %s s, within 3 s %d; next touch median %s s, "
+            "longest %s s, within 3 s %d, never %d" % (
+                len(kick_offs), _median(first), _f(max(first) if first else None),
+                sum(1 for t in first if t <= figures.KICK_OFF_LIMIT), _median(following),
+                _f(max(following) if following else None),
+                sum(1 for t in following if t <= figures.KICK_OFF_LIMIT), len(kick_offs) - len(following)))
+
+
+def _figures_of(trial):
+    result = figures.TrialFigures()
+    for key in vars(result):
+        setattr(result, key, trial.get(key))
+    result.out = bool(trial.get("out"))
+    result.foul = bool(trial.get("foul"))
+    result.receivers = trial.get("receivers") or 0
+    return result
+
+
+def _median(values):
+    return _f(statistics.median(values) if values else None)
+
+
+def _f(value, form="%.1f"):
+    return "-" if value is None else form % value
+
+
+def main():
+    parser = OneLineParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--trials", type=int, default=10)
+    parser.add_argument("--plays", default="kick_in,corner,goal_kick,free_kick,kick_off")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--out")
+    parser.add_argument("--binary")
+    parser.add_argument("--logs", action="store_true", help="our players also write their behaviour logs")
+    parser.add_argument("--table", help="only print the table of an earlier run's trials.json")
+    args = parser.parse_args()
+    if args.table:
+        with open(args.table) as kept:
+            print_table(json.load(kept))
+        return 0
+    plays = args.plays.split(",")
+    unknown = [p for p in plays if p not in MODES]
+    if unknown:
+        parser.error(f"unknown set play {unknown[0]}; known: {', '.join(MODES)}")
+    install = find_server()
+    if install is None:
+        sys.exit(WHERE_TO_GET)
+    binary = build(args.binary)
+    folder = args.out or os.path.join(ROOT, "build", "matches", time.strftime("%Y%m%d-%H%M%S") + "-set-plays")
+    os.makedirs(folder, exist_ok=True)
+    rng = random.Random(args.seed)
+    schedule = [play for _ in range(args.trials) for play in plays]
+    settings = {"Kestro/Logger/BehaviorControlLog": 1} if args.logs else {}
+    trials = []
+    session = 0
+    while schedule:
+        session += 1
+        recorder = SampleRecorder()
+        with full_match_lock(log=print), Match(install, binary, TeamSetup("Kestro3D", True, settings), TeamSetup("Passive", False),
+                                               folder=os.path.join(folder, "session-%d" % session),
+                                               observers=[recorder]) as match:
+            try:
+                match.start()
+                match.kick_off("Left")
+                drill = Drill(match, recorder, rng, print)
+                drill.run_for(3.0)
+                while schedule and drill.before_half_ends():
+                    play = schedule[0]
+                    trial = drill.kick_off() if play == "kick_off" else drill.set_play(play)
+                    schedule.pop(0)
+                    trial["session"] = session
+                    trials.append(trial)
+                    print(json.dumps(trial), flush=True)
+                    with open(os.path.join(folder, "trials.json"), "w") as kept:
+                        json.dump(trials, kept, indent=1)
+            except MatchAborted as reason:
+                print(f"session {session} ended early: {reason}", flush=True)
+                if session >= 3 * max(1, len(plays)):
+                    break
+            finally:
+                with gzip.open(os.path.join(folder, "session-%d" % session, "samples.json.gz"), "wt") as kept:
+                    json.dump([(t, m, b, [[k[0], k[1], *p] for k, p in r.items()])
+                               for t, m, b, r in recorder.samples], kept)
+    print_table(trials)
+    print(f"trials in {folder}/trials.json")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,80 @@
+"""The set-play drill's figures on made-up monitor samples: when a set play was taken, where the ball went."""
+
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "bench"))
+
+import set_play_figures as figures  # noqa: E402
+
+STEP = 0.04  # s between two samples
+SPOT = (2.0, 9.958)  # m, a kick-in on the left touch line
+
+
+def trial(mode, touch_at, ball_after, modes_after=(), seconds=8.0, start=10.0):
+    """Samples of one set play from start: the mode until touch_at s after it (None: never), then play on;
+    the ball lies at SPOT until the touch and at ball_after(s since the touch) later; our player 6 stands
+    at the ball, player 7 4 m off; modes_after: (s since the touch, mode) that follow."""
+    samples = [(start - 1.0, "PlayOn", (0.0, 0.0, 0.04), {})]
+    t = start
+    while t < start + seconds:
+        since = None if touch_at is None or t < start + touch_at else t - start - touch_at
+        mode = mode_at = mode if since is None else "PlayOn"
+        for at, later in modes_after:
+            if since is not None and since >= at:
+                mode_at = later
+        ball = SPOT if since is None else ball_after(since)
+        robots = {("left", 6): (SPOT[0] - 0.2, SPOT[1] - 0.3, 0.35), ("left", 7): (SPOT[0] + 3.0, 6.0, 0.35)}
+        samples.append((round(t, 3), mode_at if since is not None else mode, (*ball, 0.04), robots))
+        t += STEP
+    return samples
+
+
+def rolling(vx, vy):
+    return lambda s: (SPOT[0] + vx * s, SPOT[1] + vy * s)
+
+
+class TrialFigures(unittest.TestCase):
+    def test_a_kick_in_taken_on_into_the_field(self):
+        result = figures.trial_figures(trial("KickIn_Left", 2.5, rolling(0.5, -1.0)), "KickIn_Left", SPOT, 10.0)
+        self.assertAlmostEqual(result.taken, 2.5, delta=STEP)
+        self.assertFalse(result.out)
+        self.assertEqual(result.taker, 6)
+        self.assertAlmostEqual(result.distance, 3.0 * (0.5 ** 2 + 1.0) ** 0.5, delta=0.1)
+        self.assertEqual(result.receivers, 1)
+
+    def test_what_ends_a_set_play(self):
+        cases = [
+            ("straight out over the touch line", "KickIn_Left", 1.2, [(1.0, "KickIn_Right")], True, False),
+            ("out long after the touch", "KickIn_Left", 1.2, [(6.0, "KickIn_Right")], False, False),
+            ("the taker's second touch", "free_kick_left", 1.2, [(0.5, "free_kick_right")], False, True),
+        ]
+        for name, mode, touch, after, out, foul in cases:
+            with self.subTest(name):
+                result = figures.trial_figures(trial(mode, touch, rolling(0.0, 0.5), after), mode, SPOT, 10.0)
+                self.assertIsNotNone(result.taken)
+                self.assertEqual(result.out, out)
+                self.assertEqual(result.foul, foul)
+
+    def test_untaken_set_plays(self):
+        never = figures.trial_figures(trial("corner_kick_left", None, rolling(0, 0)), "corner_kick_left", SPOT, 10.0)
+        self.assertIsNone(never.taken)
+        # The server drops the ball after 15 s: that play on is no taking.
+        dropped = trial("corner_kick_left", 15.0, rolling(0, 0), seconds=17.0)
+        self.assertIsNone(figures.trial_figures(dropped, "corner_kick_left", SPOT, 10.0).taken)
+
+    def test_a_goal_kick_is_taken_when_the_ball_leaves_its_spot(self):
+        # The server's play on waits for the ball to leave the penalty area; the touch is the ball moving.
+        samples = trial("goal_kick_left", None, rolling(0, 0))
+        samples = [(t, m, (SPOT[0] + max(0.0, t - 12.0), SPOT[1], 0.04) if t >= 10.0 else b, r)
+                   for t, m, b, r in samples]
+        result = figures.trial_figures(samples, "goal_kick_left", SPOT, 10.0)
+        self.assertAlmostEqual(result.taken, 2.0 + figures.MOVED, delta=2 * STEP)
+
+    def test_an_earlier_play_on_is_not_the_touch(self):
+        self.assertIsNone(figures.touch_time(trial("KickIn_Left", None, rolling(0, 0)), "KickIn_Left", SPOT, 10.0))
+
+
+if __name__ == "__main__":
+    unittest.main()
