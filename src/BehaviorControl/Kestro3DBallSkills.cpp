@@ -132,8 +132,6 @@ constexpr float kLineMargin = 0.5f;       // m
 constexpr float kNoScore = 1e6f;          // m
 constexpr float kWayStep = 25.0f;         // deg between two ways looked at, from the attack direction on
 constexpr float kPressureMaxTurn = 50.0f; // deg off the attack direction
-// A set play's taker kicks on into the field: kick-ins went back over the touch line in three of four.
-constexpr float kSetPlayMaxTurn = 150.0f; // deg
 // A pressing opponent never leaves time to face the open way exactly: the kick goes where the agent faces,
 // if that is forward within kMaxFacingKick of the attack and on the field, at once when that way has about
 // as much room as the open one (within kFacingRoomSlack), and after kPressureWaitCycles at the ball anyway.
@@ -485,11 +483,6 @@ float Kestro3DBehaviorControl::kickSpace(salt::Vector2f ball, salt::Vector2f dir
 salt::Vector2f Kestro3DBehaviorControl::pressureKickTarget() const
 {
     return openKickTarget(kPressureMaxTurn);
-}
-
-salt::Vector2f Kestro3DBehaviorControl::setPlayKickTarget() const
-{
-    return openKickTarget(kSetPlayMaxTurn);
 }
 
 float Kestro3DBehaviorControl::kickWayScore(salt::Vector2f direction, float bonus) const

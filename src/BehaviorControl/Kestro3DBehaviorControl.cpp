@@ -1,7 +1,5 @@
 #include "BehaviorControl/Kestro3DBehaviorControl.h"
 
-#include <algorithm>
-#include <iterator>
 #include <ostream>
 
 #include "Action/ActionRequest.h"
@@ -39,12 +37,10 @@ constexpr float kPenaltyCornerInset = 1.5f; // m inside the penalty area's side 
 constexpr float kGuard3CornerX = 7.5f;      // m, fixed field x at our corner kick
 constexpr float kGuard5CornerX = 4.5f;      // m
 
-// The taker of our set play lines up this far behind the ball on the line to its target, then steps in while
-// it stays within kLinedUpAside of that line and faces along it within kLinedUpFacing.
-constexpr float kLineUpDistance = 0.6f; // m
-constexpr float kLinedUpBehind = 0.1f;  // m
-constexpr float kLinedUpAside = 0.12f;  // m
-constexpr float kLinedUpFacing = 15.0f; // deg
+// The taker of our set play steps in from behind the ball once within this of its line-up distance, and
+// reckons with the opponents seen within the last 3 s.
+constexpr float kLinedUpSlack = 0.15f;      // m
+constexpr int kSetPlayOpponentMemory = 150; // cycles
 
 // How far outside our penalty area a place moved out of it lies: the server measures the torso's centre, and
 // a walk ends a few centimetres off its target.
@@ -133,7 +129,11 @@ void Kestro3DBehaviorControl::execute()
     if (unum == kGoalieUnum)
     {
         mInterfaces.headMotionRequest.headMotionType = HeadMotionRequest::LookAtBall;
-        GoalieDecision();
+        // Our goal kick's spot lies beside the goalkeeper: nearest, it takes the set play like any player.
+        if (!TakeOwnSetPlay())
+        {
+            GoalieDecision();
+        }
     }
     else if (unum == kWaitingStrikerUnum)
     {
@@ -165,6 +165,7 @@ bool Kestro3DBehaviorControl::getUpWhenFallen()
 void Kestro3DBehaviorControl::Decision()
 {
     WorldModel& wm = world();
+    updateSetPlayReceiver();
     if (wm.getPrepareFlag())
     {
         PrepareDecision();
@@ -172,6 +173,12 @@ void Kestro3DBehaviorControl::Decision()
     }
     if (TakeOwnSetPlay())
     {
+        return;
+    }
+    if (mSetPlayReceiver.Receives())
+    {
+        log() << "plays the ball that the set play's taker may not touch again" << std::endl;
+        Forward1OffDecision();
         return;
     }
     Player const* nearest = wm.getPlayerNearestToBall();
@@ -192,40 +199,74 @@ void Kestro3DBehaviorControl::Decision()
 
 bool Kestro3DBehaviorControl::TakeOwnSetPlay()
 {
-    static TPlayMode const leftModes[] = {PM_KickIn_Left,    PM_Corner_Kick_Left,      PM_Goal_Kick_Left,
-                                          PM_Free_Kick_Left, PM_Direct_Free_Kick_Left, PM_Offside_Left};
     WorldModel& wm = world();
     FieldInfo const& field = wm.getFieldInfo();
-    bool const own =
-        std::any_of(std::begin(leftModes), std::end(leftModes),
-                    [&field](TPlayMode leftMode) { return SetPlay::IsOwnPlay(field, leftMode); });
+    // The kick-off has a taker of its own (SetPlay::TakeKickOff).
+    bool const own = SetPlay::IsOwnSetPlay(field) && !SetPlay::IsOwnPlay(field, PM_KickOff_Left);
     Player const* ourNearest = wm.getOurTeamNearestToBall();
     if (!own || ourNearest == nullptr || ourNearest->GetUnum() != wm.getSelf().GetUnum())
     {
+        mSetPlayAim.Reset();
         return false;
     }
-    salt::Vector2f const ball = ballPos();
-    salt::Vector2f const target = setPlayKickTarget();
-    salt::Vector2f const direction = BehaviorGeometry::unitByAngle(target - ball);
-    double const heading = direction.GetAngleDeg();
+    SetPlayAim::Scene const scene = setPlayScene();
+    float const direction = mSetPlayAim.Direction(scene);
     // The set-play stage puts the ball at the pass's spot without turning, and the pass goes where the taker
-    // faces: it first lines up behind the ball, facing the target, outside the stage's reach.
-    salt::Vector2f const fromBall = selfPos() - ball;
-    float const behind = -fromBall.Dot(direction);
-    float const aside = salt::gAbs(fromBall.x() * direction.y() - fromBall.y() * direction.x());
-    float const facingError = salt::gAbs(salt::gNormalizeDeg(static_cast<float>(heading) - torsoYaw()));
-    bool const linedUp = behind >= kLinedUpBehind && aside <= kLinedUpAside && facingError <= kLinedUpFacing;
-    log() << "takes the set play toward " << target << (linedUp ? ", lined up" : ", lining up") << std::endl;
+    // faces: it first lines up behind the ball, facing the way, outside the stage's reach.
+    SetPlayAim::Step const step = SetPlayAim::Next(scene, direction);
+    bool const near = (scene.ball - scene.self).Length() <= SetPlayAim::kLineUpDistance + kLinedUpSlack;
+    bool const linedUp = step.linedUp && near;
+    log() << "takes the set play toward " << direction << " deg" << (linedUp ? ", lined up" : ", lining up")
+          << std::endl;
     if (!linedUp)
     {
-        GoToPointAndTurnTo(ball - direction * kLineUpDistance, heading);
+        GoToPointAndTurnTo(step.point, step.heading);
         return true;
     }
-    KickRequest& kick = mInterfaces.actionRequest.kickRequest;
-    kick.kickMode = KickRequest::PassKick;
-    kick.kickAngle = 0.0f;
-    KickTo(target);
+    ActionRequest& request = mInterfaces.actionRequest;
+    request.actionID = ActionRequest::kick;
+    request.kickRequest.kickMode = KickRequest::PassKick;
+    request.kickRequest.kickAngle = 0.0f;
     return true;
+}
+
+void Kestro3DBehaviorControl::updateSetPlayReceiver()
+{
+    WorldModel& wm = world();
+    FieldInfo const& field = wm.getFieldInfo();
+    Player const* nearest = wm.getOurTeamNearestToBall();
+    Player const* second = wm.getOurTeamSecondToBall();
+    SetPlayReceiver::Cycle cycle;
+    cycle.ownSetPlay = SetPlay::IsOwnSetPlay(field);
+    cycle.playOn = field.playMode == PM_PlayOn;
+    cycle.ourNearest = nearest != nullptr ? nearest->GetUnum() : 0;
+    cycle.ourSecond = second != nullptr ? second->GetUnum() : 0;
+    cycle.self = wm.getSelf().GetUnum();
+    cycle.ballAtFeet = wm.IsBallAtOwnFeet();
+    cycle.gameTime = field.gameTime;
+    mSetPlayReceiver.Update(cycle);
+}
+
+SetPlayAim::Scene Kestro3DBehaviorControl::setPlayScene() const
+{
+    WorldModel& wm = world();
+    FieldInfo const& field = wm.getFieldInfo();
+    SetPlayAim::Scene scene;
+    scene.ball = ballPos();
+    scene.self = selfPos();
+    scene.yaw = torsoYaw();
+    scene.halfLength = field.fieldLength / 2.0f;
+    scene.halfWidth = field.fieldWidth / 2.0f;
+    scene.goalHalfWidth = field.goalWidth / 2.0f;
+    for (int index = 0; index < WorldModel::TEAM_SIZE; ++index)
+    {
+        Player const& opponent = wm.getOpp(index);
+        if (opponent.CyclesSinceSeen() <= kSetPlayOpponentMemory)
+        {
+            scene.opponents.push_back(opponent.pos.To2D());
+        }
+    }
+    return scene;
 }
 
 void Kestro3DBehaviorControl::PrepareDecision()

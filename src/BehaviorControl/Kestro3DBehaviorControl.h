@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "BehaviorControl/BehaviorControl.h"
+#include "BehaviorControl/SetPlay/SetPlayAim.h"
+#include "BehaviorControl/SetPlay/SetPlayReceiver.h"
 #include "salt/Vector2f.h"
 #include "salt/Vector3f.h"
 
@@ -41,13 +43,17 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // Role dispatch.
     void Decision();
     // Our kick-in, corner, goal kick or free kick, the agent our player nearest to the ball: it lines up
-    // behind the ball and kicks it on into the field, the way with the most room, whatever its role. False
-    // for every other player and play mode: the role decides.
+    // behind the ball and kicks it on into the field (SetPlayAim), whatever its role. False for every other
+    // player and play mode: the role decides.
     bool TakeOwnSetPlay();
     // A place to stand or walk to (m, field frame) moved just outside our penalty area, unless the agent is
     // our goalkeeper or our player nearest to the ball: the server allows three of a team in it and moves the
     // last to enter out, and the places of the guards, the cover and the backup reached into it together.
     salt::Vector2f outsideOwnArea(salt::Vector2f place) const;
+    // What the set play's aim reckons with: the ball, the agent and the opponents, in the field frame.
+    SetPlayAim::Scene setPlayScene() const;
+    // After our set play's first touch: whether this agent plays the ball that its taker may not touch again.
+    void updateSetPlayReceiver();
     void PrepareDecision();
     void OffensiveDecision();
     void DefensiveDecision();
@@ -138,9 +144,6 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // How good a kick from the ball along the unit direction is (m): the room along it, plus bonus, less a
     // little per degree off the attack; far below zero when the ball would leave the field beside the goal.
     float kickWayScore(salt::Vector2f direction, float bonus) const;
-    // Where the taker of our set play kicks (m, field frame): the way with the most room that stays on the
-    // field, up to 150 degrees off the attack direction (a corner kick turns back toward the goal).
-    salt::Vector2f setPlayKickTarget() const;
     void KickTo(salt::Vector2f target);
     void LocalKickTo(salt::Vector2f target);
     void LocalKickToForTest(salt::Vector2f target);
@@ -314,6 +317,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     int mPressureCycles = 0;                  // KickUnderPressure: cycles in a row at the ball under pressure
     int mAtBallCycles = 0;                    // AdjustmentForKick: cycles in a row lining up at the ball
     int mAtBallLastCycle = -2;                // Self::CurrentCycle of its last call
+    SetPlayAim mSetPlayAim;                   // TakeOwnSetPlay: the way the running set play is kicked
+    SetPlayReceiver mSetPlayReceiver;         // Decision: who plays the ball after our set play's touch
     // Forward1OffDecision's way-points round the opponent: dest3, bottom1 and bottom2 in the middle lane,
     // bottom4 and dest5 in the left one (ball y above 4.5 m), bottom6 and dest7 in the right one (below -4.5
     // m).

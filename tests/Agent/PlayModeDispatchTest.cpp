@@ -408,6 +408,18 @@ std::string uprightSeeing(std::string const& playMode, char const* ballPol, std:
                               std::string("(B ") + ballPol + ")" + others);
 }
 
+// The message with its game time moved on by seconds.
+std::string later(std::string const& message, float seconds)
+{
+    std::smatch found;
+    if (!std::regex_search(message, found, std::regex(R"(\(t ([0-9.]+)\))")))
+    {
+        return message;
+    }
+    return found.prefix().str() + "(t " + std::to_string(std::stof(found[1].str()) + seconds) + ")" +
+           found.suffix().str();
+}
+
 char const* const kBallAtFeet = "(pol 0.5 0 -70)"; // about 0.17 m ahead of the torso
 char const* const kBallAway = "(pol 3 20 -10)";
 char const* const kBallWithinApproach = "(pol 0.96 0 -28)";     // about 0.85 m ahead
@@ -560,13 +572,19 @@ TEST_F(PlayModeDispatch, SetPlayTakerComesToAStandAtTheBallThenPasses)
     ASSERT_NEAR(world().getBall().GetBallLocalPos().x(), SetPlayApproach::BallSpot().x(), 0.02f);
     ASSERT_NEAR(world().getBall().GetBallLocalPos().y(), SetPlayApproach::BallSpot().y(), 0.02f);
     EXPECT_EQ(request.actionID, ActionRequest::stop);
+    // The server takes no touch in the first second of the kick-in: the taker holds its pass until then.
+    for (int cycle = 0; cycle < 40; ++cycle)
+    {
+        mAgent->Think(uprightSeeing("KickIn_Left", kBallAtPassSpot));
+        ASSERT_NE(request.actionID, ActionRequest::kick) << cycle;
+    }
     int cycles = 1;
     for (; cycles < 40 && request.actionID != ActionRequest::kick; ++cycles)
     {
-        mAgent->Think(uprightSeeing("KickIn_Left", kBallAtPassSpot));
+        mAgent->Think(later(uprightSeeing("KickIn_Left", kBallAtPassSpot), 1.1f));
     }
     EXPECT_EQ(request.actionID, ActionRequest::kick);
-    EXPECT_GT(cycles, 20);
+    EXPECT_EQ(cycles, 2) << "at once, the walk having come to rest meanwhile";
     EXPECT_EQ(request.kickRequest.kickMode, KickRequest::PassKick);
     EXPECT_EQ(request.kickRequest.kickAngle, 0.0f);
 }

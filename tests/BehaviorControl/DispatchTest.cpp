@@ -415,6 +415,21 @@ TEST(ExecuteTest, NumberOneKeepsGoal)
     EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
 }
 
+TEST(ExecuteTest, NumberOneTakesOurGoalKickWhenNearest)
+{
+    BehaviorScene scene;
+    scene.wm.getFieldInfo().playMode = PM_Goal_Kick_Left;
+    scene.wm.getFieldInfo().teamIndex = TI_LEFT;
+    scene.placeBall(-kFieldLength / 2 + 1, 0);
+    scene.placeAgent(-kFieldLength / 2 + 0.3f, 0.5f, 0, 1);
+    scene.analyse(2);
+    scene.wm.getSelf().acceleration = salt::Vector3f(0, 0, 30.0f);
+    std::ostringstream& log = scene.captureLog();
+    scene.main.behaviour.execute();
+    EXPECT_NE(log.str().find("takes the set play"), std::string::npos);
+    EXPECT_EQ(log.str().find("GoalieDecision"), std::string::npos);
+}
+
 TEST(ExecuteTest, FieldPlayersLookAutomaticallyAndDecide)
 {
     BehaviorScene scene;
@@ -474,10 +489,12 @@ class OwnSetPlayTest : public testing::Test
         scene.addOpponent(3, 6, 3);
     }
 
+    // The way the taker's aim chooses from the scene as the behaviour sees it.
     salt::Vector2f direction()
     {
-        salt::Vector2f const ball = scene.wm.getBall().pos.To2D();
-        return (scene.main.behaviour.setPlayKickTarget() - ball).Normalized();
+        SetPlayAim aim;
+        float const deg = aim.Direction(scene.main.behaviour.setPlayScene());
+        return salt::Vector2f(std::cos(salt::gDegToRad(deg)), std::sin(salt::gDegToRad(deg)));
     }
 
     BehaviorScene scene;
@@ -489,21 +506,23 @@ TEST_F(OwnSetPlayTest, TheKickInGoesIntoTheField)
     scene.analyse(6);
     salt::Vector2f const d = direction();
     EXPECT_GT(d.y(), 0.3f) << "away from the touch line";
-    salt::Vector2f const ball(2, -kFieldWidth / 2);
+    SetPlayAim::Step const step = SetPlayAim::Next(scene.main.behaviour.setPlayScene(), d.GetAngleDeg());
+    EXPECT_FALSE(step.linedUp);
     EXPECT_TRUE(scene.matches([](K& b) { EXPECT_TRUE(b.TakeOwnSetPlay()); },
-                              [&](K& b) { b.GoToPointAndTurnTo(ball - d * 0.6f, d.GetAngleDeg()); }));
+                              [&](K& b) { b.GoToPointAndTurnTo(step.point, step.heading); }));
 }
 
 TEST_F(OwnSetPlayTest, LinedUpTheTakerStepsInAndKicks)
 {
     salt::Vector2f const ball(2, -kFieldWidth / 2);
+    scene.placeAgent(2, -kFieldWidth / 2 + 1, -90);
+    scene.analyse(6);
     salt::Vector2f const d = direction();
-    salt::Vector2f const at = ball - d * 0.3f;
+    salt::Vector2f const at = ball - d * SetPlayAim::kLineUpDistance;
     scene.placeAgent(at.x(), at.y(), static_cast<float>(d.GetAngleDeg()));
     scene.analyse(6);
-    salt::Vector2f const target = scene.main.behaviour.setPlayKickTarget();
-    EXPECT_TRUE(
-        scene.matches([](K& b) { EXPECT_TRUE(b.TakeOwnSetPlay()); }, [&](K& b) { b.KickTo(target); }));
+    EXPECT_TRUE(scene.main.behaviour.TakeOwnSetPlay());
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::kick);
     EXPECT_EQ(scene.main.request.kickRequest.kickMode, KickRequest::PassKick);
 }
 
@@ -512,9 +531,9 @@ TEST_F(OwnSetPlayTest, ACornerKickStaysOnTheField)
     scene.wm.getFieldInfo().playMode = PM_Corner_Kick_Left;
     scene.placeBall(kFieldLength / 2, kFieldWidth / 2);
     scene.placeAgent(kFieldLength / 2 - 1, kFieldWidth / 2 - 1, 45);
-    salt::Vector2f const target = scene.main.behaviour.setPlayKickTarget();
-    EXPECT_LE(target.x(), kFieldLength / 2);
-    EXPECT_LE(target.y(), kFieldWidth / 2 - 0.5f);
+    salt::Vector2f const end = salt::Vector2f(kFieldLength / 2, kFieldWidth / 2) + direction() * 4.0f;
+    EXPECT_LE(end.x(), kFieldLength / 2);
+    EXPECT_LE(end.y(), kFieldWidth / 2 - 0.5f);
 }
 
 TEST_F(OwnSetPlayTest, AnotherPlayerLeavesItToTheNearest)

@@ -75,23 +75,25 @@ class KickOffBeamSighting : public testing::TestWithParam<Sighting>
 {
 };
 
-TEST_P(KickOffBeamSighting, BeamsAgainWhileTheBallMayTouchItsFeet)
+TEST_P(KickOffBeamSighting, BeamsAgainWhileTheBallLiesOffThePassSpot)
 {
     Sighting const sighting = GetParam();
     KickOffBeam beam;
-    ASSERT_TRUE(update(beam, seenAt(0.2f, 0.0f)));
+    ASSERT_TRUE(update(beam, seenAt(0.2f, 0.045f)));
     for (int cycle = 0; cycle < kSettle; ++cycle)
     {
-        update(beam, seenAt(0.2f, 0.0f));
+        update(beam, seenAt(0.2f, 0.045f));
     }
     EXPECT_EQ(update(beam, seenAt(sighting.x, sighting.y)), sighting.beams);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, KickOffBeamSighting,
                          testing::Values(Sighting{"AtThePlace", 0.2f, 0.045f, false},
-                                         Sighting{"FarCornerOfTheScatter", 0.25f, -0.1f, false},
-                                         Sighting{"AtTheLimit", 0.18f, 0.0f, false},
-                                         Sighting{"JustShortOfTheLimit", 0.175f, 0.0f, true},
+                                         Sighting{"WithinThePassTolerance", 0.205f, 0.06f, false},
+                                         Sighting{"FarCornerOfTheScatter", 0.25f, -0.1f, true},
+                                         Sighting{"BesideThePassSpot", 0.2f, 0.0f, true},
+                                         Sighting{"AtTheLimit", 0.18f, 0.045f, false},
+                                         Sighting{"JustShortOfTheLimit", 0.175f, 0.045f, true},
                                          Sighting{"LeftToeAgainstTheBall", 0.159f, 0.085f, true},
                                          Sighting{"RightToeAgainstTheBall", 0.15f, -0.05f, true},
                                          Sighting{"BesideTheFeet", 0.0f, 0.25f, true},
@@ -109,17 +111,17 @@ TEST(KickOffBeamTest, BeamsAgainAfterEachSettlingWhileTheBallIsOutOfSight)
 TEST(KickOffBeamTest, AHeldPlaceIsLeftWhenTheBallIsSeenNearOrLost)
 {
     KickOffBeam beam;
-    beamCycles(beam, seenAt(0.2f, 0.0f), 50);
+    beamCycles(beam, seenAt(0.2f, 0.045f), 50);
     EXPECT_TRUE(update(beam, seenAt(0.12f, 0.0f)));
 
-    beamCycles(beam, seenAt(0.2f, 0.0f), 50);
+    beamCycles(beam, seenAt(0.2f, 0.045f), 50);
     EXPECT_EQ(beamCycles(beam, kUnseen, kSettle + 1), std::vector<int>{kSettle + 1});
 }
 
 TEST(KickOffBeamTest, ResetBeamsAtTheNextUpdate)
 {
     KickOffBeam beam;
-    beamCycles(beam, seenAt(0.2f, 0.0f), 50);
+    beamCycles(beam, seenAt(0.2f, 0.045f), 50);
     beam.Reset();
-    EXPECT_TRUE(update(beam, seenAt(0.2f, 0.0f)));
+    EXPECT_TRUE(update(beam, seenAt(0.2f, 0.045f)));
 }

@@ -120,8 +120,10 @@ TEST(SetPlayApproachTest, NearTheBallTheTakerStepsTheBallToItsSpot)
     }
 }
 
-TEST(SetPlayApproachTest, BesideOrBehindTheTakerTheBehaviourLeadsInShortSteps)
+TEST(SetPlayApproachTest, BesideOrBehindTheTakerTheBehaviourLeads)
 {
+    // Too near, the taker steps straight away from the ball in short steps; farther, the behaviour's walk
+    // round the ball keeps its pace, since it does not lead into the ball.
     struct Case
     {
         float x, y;     // m, ball, agent frame
@@ -135,18 +137,20 @@ TEST(SetPlayApproachTest, BesideOrBehindTheTakerTheBehaviourLeadsInShortSteps)
     for (auto const& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
-        ActionRequest const request = shortStepFor(c.x, c.y).request;
-        salt::Vector2f const step = request.walkRequest.translation;
         if (c.stepsAway)
         {
+            ActionRequest const request = shortStepFor(c.x, c.y).request;
+            salt::Vector2f const step = request.walkRequest.translation;
             // The walk request's y points to the right.
             salt::Vector2f const agentStep(step.x(), -step.y());
             EXPECT_LT(agentStep.Dot(salt::Vector2f(c.x, c.y)), 0.0f);
         }
         else
         {
-            EXPECT_GT(step.x(), 0.0f);
-            EXPECT_NEAR(step.y(), 0.0f, 1e-6f);
+            ActionRequest const request = approachOnce(seenAt(c.x, c.y)).request;
+            ASSERT_EQ(request.actionID, ActionRequest::walk);
+            EXPECT_NEAR(request.walkRequest.translation.x(), 0.08f, 1e-6f);
+            EXPECT_NEAR(request.walkRequest.translation.y(), 0.0f, 1e-6f);
             EXPECT_EQ(request.walkRequest.rotation, 10.0);
         }
     }

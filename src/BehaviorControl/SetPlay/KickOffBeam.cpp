@@ -1,11 +1,6 @@
 #include "BehaviorControl/SetPlay/KickOffBeam.h"
 
-namespace
-{
-// Beyond this the sighting is not the ball on the centre spot (after a goal it lies in the goal until the
-// kick-off).
-constexpr float kNearRadius = 0.45f; // m, planar, agent frame
-} // namespace
+#include "BehaviorControl/SetPlay/SetPlayApproach.h"
 
 bool KickOffBeam::Update(bool ballSeen, salt::Vector2f const& ball)
 {
@@ -14,7 +9,10 @@ bool KickOffBeam::Update(bool ballSeen, salt::Vector2f const& ball)
     bool beam = !mBeamed;
     if (mBeamed && mSinceBeam > kSettleCycles)
     {
-        bool const clear = ball.x() >= kClearX && ball.Length() < kNearRadius;
+        // Off the pass's spot the taker would first step the ball to it, for a second or more of the
+        // kick-off; before it, the beam costs nothing. (After a goal the ball lies in the goal until the
+        // kick-off: no sighting there is on the spot.)
+        bool const clear = ball.x() >= kClearX && SetPlayApproach::AtBallSpot(ball);
         beam = ballSeen ? !clear : mSinceSighting > kSettleCycles;
     }
     if (beam)

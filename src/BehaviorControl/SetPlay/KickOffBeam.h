@@ -8,7 +8,8 @@ class KickOffBeam
 {
   public:
     // True when the taker should beam this cycle: at first, and after each beam once it has stood long
-    // enough to be seen from where it landed, while the ball lies against its feet or is out of sight.
+    // enough to be seen from where it landed, while the ball lies off the pass's spot (against its feet
+    // or elsewhere) or is out of sight.
     // ballSeen: at the last vision frame; ball: m, agent frame (x forward, y left), as last seen.
     bool Update(bool ballSeen, salt::Vector2f const& ball);
     // A new wait before a kick-off: the next update beams.

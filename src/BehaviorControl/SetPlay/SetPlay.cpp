@@ -30,6 +30,9 @@ constexpr int kKickOffLookCycles = 25;
 constexpr float kKeepOffRadius = 2.0f;     // m, planar, agent frame
 constexpr float kKeepOffHoldRadius = 2.5f; // m, planar
 constexpr float kKeepOffStep = 0.06f;      // walk translation per step, as the walking engine takes it
+// The server holds the ball this long after a kick-in, corner, goal kick or free kick begins; a touch counts
+// only after it, and at its end the taker's team is moved 0.5 m off the ball.
+constexpr float kServerPause = 1.05f; // s of game time
 // First the taker halts: the walking engine eases a new step in over seconds and would go on into the
 // ball, a stop ends the walk with the step in progress. It halts again each time it has walked toward the
 // ball: turned straight from a forward walk into the backward one, it tips over.
@@ -77,19 +80,31 @@ bool SetPlay::IsKickOffPlace(float x, float y)
     return salt::Vector2f(x, y).Length() < kKickOffRadius;
 }
 
-bool SetPlay::isOwnSetPlay() const
+bool SetPlay::IsOwnSetPlay(FieldInfo const& field)
 {
     static TPlayMode const leftModes[] = {PM_KickOff_Left,         PM_KickIn_Left,  PM_Corner_Kick_Left,
                                           PM_Goal_Kick_Left,       PM_Offside_Left, PM_Free_Kick_Left,
                                           PM_Direct_Free_Kick_Left};
-    FieldInfo const& field = worldModel().getFieldInfo();
     return std::any_of(std::begin(leftModes), std::end(leftModes),
                        [&field](TPlayMode leftMode) { return IsOwnPlay(field, leftMode); });
 }
 
+bool SetPlay::inServerPause() const
+{
+    FieldInfo const& field = worldModel().getFieldInfo();
+    bool const kickOff = field.playMode == PM_KickOff_Left || field.playMode == PM_KickOff_Right;
+    return !kickOff && field.gameTime - mModeStart < kServerPause;
+}
+
 void SetPlay::Update()
 {
-    TPlayMode const mode = worldModel().getFieldInfo().playMode;
+    FieldInfo const& field = worldModel().getFieldInfo();
+    TPlayMode const mode = field.playMode;
+    if (mode != mMode)
+    {
+        mMode = mode;
+        mModeStart = field.gameTime;
+    }
     if (mode != PM_KickOff_Left && mode != PM_KickOff_Right)
     {
         mKickOffKicked = false;
@@ -107,7 +122,7 @@ void SetPlay::updateTaker()
     WorldModel& model = worldModel();
     bool const keptOff = mTaker.KeepsOffBall();
     SetPlayTaker::Cycle cycle;
-    cycle.ownSetPlay = isOwnSetPlay();
+    cycle.ownSetPlay = IsOwnSetPlay(worldModel().getFieldInfo());
     cycle.playOn = model.getFieldInfo().playMode == PM_PlayOn;
     cycle.selfTouches = model.IsBallAtOwnFeet() || mActionInfo.runningAction == ActionRequest::kick;
     cycle.otherTouches = model.IsBallTouchedByOther();
@@ -130,8 +145,15 @@ void SetPlay::Apply()
     {
         keepOffBall();
     }
-    else if (isOwnSetPlay())
+    else if (IsOwnSetPlay(worldModel().getFieldInfo()))
     {
+        if (inServerPause() && mActionRequest.actionID == ActionRequest::kick)
+        {
+            // Lined up: the taker waits where it stands until the ball may be played.
+            mActionRequest.actionID = ActionRequest::stop;
+            mApproach.Reset();
+            return;
+        }
         // Head control runs after this stage: the look at the ball is held over its mode.
         HeadMotionRequest look = mHeadMotionRequest;
         if (mApproach.Apply(ballOf(worldModel()), mActionInfo.walkLimits, mActionRequest, look))
@@ -139,6 +161,10 @@ void SetPlay::Apply()
             mHeadMotionRequest.hold = true;
             mHeadMotionRequest.holdYaw = look.yaw;
             mHeadMotionRequest.holdPitch = look.pitch;
+        }
+        if (inServerPause() && mActionRequest.actionID == ActionRequest::kick)
+        {
+            mActionRequest.actionID = ActionRequest::stop;
         }
     }
     else

@@ -18,6 +18,9 @@ class SetPlay
 
     // The set play of the given left-side mode or of its right-side twin (the next mode) belongs to us.
     static bool IsOwnPlay(FieldInfo const& field, TPlayMode leftMode);
+    // A set play of the own side, kick-off included, after whose first touch its taker may not touch the
+    // ball again.
+    static bool IsOwnSetPlay(FieldInfo const& field);
     // A beam place (m, own half) from which the agent takes the kick-off.
     static bool IsKickOffPlace(float x, float y);
 
@@ -38,8 +41,9 @@ class SetPlay
     bool KeepsOffBall() const;
 
   private:
-    // A set play of the own side after whose first touch its taker may not touch the ball again.
-    bool isOwnSetPlay() const;
+    // The server's pause at the start of a kick-in, corner, goal kick or free kick is still on: it takes no
+    // touch yet and, as it ends, moves the taker's team off the ball.
+    bool inServerPause() const;
     void updateTaker();
     // Replaces a request that would touch the ball again by a walk away from it.
     void keepOffBall();
@@ -54,4 +58,6 @@ class SetPlay
     bool mKickOffKicked = false; // the kick of the running own kick-off has started
     int mKickOffLookCycles = 0;  // cycles of the running own kick-off spent waiting to see the ball
     int mKeepOffCycles = 0; // cycles the set play's taker has kept off the ball without walking toward it
+    TPlayMode mMode = PM_Unknown;
+    float mModeStart = 0.0f; // s, game time at which the agent first saw the current play mode
 };

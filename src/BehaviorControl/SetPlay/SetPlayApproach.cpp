@@ -11,6 +11,7 @@ namespace
 // Beyond this the behaviour's walk is left as it is.
 constexpr float kSlowRadius = 1.2f; // m, planar
 constexpr float kSlowGain = 0.1f;   // step length (m) per m of distance to the ball spot
+constexpr float kTowardBall = 0.5f; // cos of the largest angle between a step and the ball that slows it
 // Within this, with the ball ahead, the taker no longer follows the behaviour: it puts the ball at its spot.
 constexpr float kAlignRadius = 0.45f;     // m, planar, agent frame
 constexpr float kAheadMinX = 0.1f;        // m, the ball at least this far ahead...
@@ -36,6 +37,13 @@ float SetPlayApproach::StepLimit(float distance, WalkLimits const& walk)
 void SetPlayApproach::Reset()
 {
     mStillCycles = 0;
+}
+
+bool SetPlayApproach::AtBallSpot(salt::Vector2f const& ball)
+{
+    salt::Vector2f const error = ball - BallSpot();
+    return error.x() > -kSpotToleranceNearX && error.x() < kSpotToleranceFarX &&
+           std::fabs(error.y()) < kSpotToleranceY;
 }
 
 bool SetPlayApproach::Apply(Ball const& ball, WalkLimits const& walk, ActionRequest& request,
@@ -85,8 +93,12 @@ bool SetPlayApproach::Apply(Ball const& ball, WalkLimits const& walk, ActionRequ
     if (request.actionID == ActionRequest::walk)
     {
         salt::Vector2f& step = request.walkRequest.translation;
+        // Only a walk at the ball carries the taker on into it; one round the ball keeps its pace.
+        salt::Vector2f const agentStep = AgentToWalkFrame(step);
+        bool const towardBall =
+            !ball.seen || agentStep.Dot(ball.local) >= kTowardBall * step.Length() * ball.local.Length();
         float const limit = StepLimit(distance, walk);
-        if (step.Length() > limit)
+        if (towardBall && step.Length() > limit)
         {
             step = step * (limit / step.Length());
         }
@@ -104,8 +116,7 @@ void SetPlayApproach::Align(Ball const& ball, WalkLimits const& walk, ActionRequ
         return;
     }
     salt::Vector2f const error = ball.local - BallSpot();
-    if (error.x() <= -kSpotToleranceNearX || error.x() >= kSpotToleranceFarX ||
-        std::fabs(error.y()) >= kSpotToleranceY)
+    if (!AtBallSpot(ball.local))
     {
         mStillCycles = 0;
         float const length = error.Length();

@@ -25,6 +25,8 @@ class SetPlayApproach
 
     // Where the pass wants the ball: as at the kick-off place.
     static salt::Vector2f BallSpot() { return salt::Vector2f(0.2f, 0.045f); } // m, agent frame
+    // The ball (m, agent frame) lies at its spot closely enough for the pass.
+    static bool AtBallSpot(salt::Vector2f const& ball);
 
   private:
     // The walking engine eases a step change in over many cycles, so the steps shrink from far off.

@@ -1,0 +1,126 @@
+#include "BehaviorControl/SetPlay/SetPlayAim.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "salt/gmath.h"
+
+namespace
+{
+constexpr float kWayStep = 15.0f; // deg between two ways looked at
+// A kick that ends within this of a touch or goal line (beside the goal) is not taken, and a kick-in must
+// end at least this far inside the touch line it is taken from: along the line, one went out.
+constexpr float kReach = 4.0f;        // m, the pass's run looked at
+constexpr float kLineMargin = 0.8f;   // m
+constexpr float kIntoField = 1.5f;    // m
+constexpr float kOwnGoalClear = 3.0f; // m: no way ends nearer the own goal line
+// The score in m: room on the way (the least distance of an opponent from it, at most kRoomCap), plus
+// kForward for a way toward the attack, less kWalkAroundCost per degree the taker must walk round the ball.
+constexpr float kRoomCap = 3.0f;          // m
+constexpr float kForward = 0.8f;          // m per unit of the way's x
+constexpr float kWalkAroundCost = 0.015f; // m per degree
+// A ball that lies farther than this from where the way was chosen is a new set play (the server puts the
+// ball back on the field when its pause ends).
+constexpr float kMovedBall = 0.3f; // m
+// Round the ball by at most this much per target, and lined up within kLinedUpAngle of the line and
+// kLinedUpFacing of the way.
+constexpr float kArcStep = 50.0f;       // deg
+constexpr float kLinedUpAngle = 12.0f;  // deg
+constexpr float kLinedUpFacing = 15.0f; // deg
+constexpr float kFaceWayWithin = 60.0f; // deg round the ball from the line: beyond, it faces the ball
+
+salt::Vector2f unit(float deg)
+{
+    float const rad = salt::gDegToRad(deg);
+    return salt::Vector2f(std::cos(rad), std::sin(rad));
+}
+
+float angleOf(salt::Vector2f const& v)
+{
+    return salt::gRadToDeg(std::atan2(v.y(), v.x()));
+}
+} // namespace
+
+void SetPlayAim::Reset()
+{
+    mChosen = false;
+}
+
+bool SetPlayAim::staysOnField(Scene const& scene, salt::Vector2f const& direction)
+{
+    salt::Vector2f const end = scene.ball + direction * kReach;
+    bool const intoGoal = end.x() > scene.halfLength && std::fabs(end.y()) < scene.goalHalfWidth;
+    if (!intoGoal && end.x() > scene.halfLength - kLineMargin)
+    {
+        return false;
+    }
+    if (std::fabs(end.y()) > scene.halfWidth - kLineMargin || end.x() < -scene.halfLength + kOwnGoalClear)
+    {
+        return false;
+    }
+    // From near a touch line the way must lead into the field, not along the line.
+    bool const nearTouchLine = std::fabs(scene.ball.y()) > scene.halfWidth - kIntoField;
+    return !nearTouchLine || std::fabs(end.y()) <= scene.halfWidth - kIntoField;
+}
+
+float SetPlayAim::score(Scene const& scene, salt::Vector2f const& direction)
+{
+    float room = kRoomCap;
+    for (salt::Vector2f const& opponent : scene.opponents)
+    {
+        salt::Vector2f const offset = opponent - scene.ball;
+        float const along = std::clamp(offset.Dot(direction), 0.0f, kReach);
+        room = std::min(room, (offset - direction * along).Length());
+    }
+    salt::Vector2f const approach = scene.ball - scene.self;
+    float const approachDeg = approach.Length() > 0.15f ? angleOf(approach) : scene.yaw;
+    float const walkAround = std::fabs(salt::gNormalizeDeg(angleOf(direction) - approachDeg));
+    return room + kForward * direction.x() - kWalkAroundCost * walkAround;
+}
+
+float SetPlayAim::Direction(Scene const& scene)
+{
+    if (mChosen && (scene.ball - mChosenFor).Length() <= kMovedBall && staysOnField(scene, unit(mDirection)))
+    {
+        return mDirection;
+    }
+    bool found = false;
+    float best = 0.0f;
+    // Where no way stays on the field: toward the field's centre.
+    float direction = angleOf(salt::Vector2f(0.0f, 0.0f) - scene.ball);
+    for (float deg = -180.0f; deg < 180.0f; deg += kWayStep)
+    {
+        salt::Vector2f const way = unit(deg);
+        if (!staysOnField(scene, way))
+        {
+            continue;
+        }
+        float const s = score(scene, way);
+        if (!found || s > best)
+        {
+            found = true;
+            best = s;
+            direction = deg;
+        }
+    }
+    mChosen = true;
+    mDirection = direction;
+    mChosenFor = scene.ball;
+    return direction;
+}
+
+SetPlayAim::Step SetPlayAim::Next(Scene const& scene, float direction)
+{
+    salt::Vector2f const fromBall = scene.self - scene.ball;
+    float const behindDeg = salt::gNormalizeDeg(direction + 180.0f);
+    float const selfDeg = fromBall.Length() > 0.01f ? angleOf(fromBall) : behindDeg;
+    float const off = salt::gNormalizeDeg(behindDeg - selfDeg); // deg still to go round the ball
+    float const arc = std::clamp(off, -kArcStep, kArcStep);
+    Step step;
+    step.point = scene.ball + unit(selfDeg + arc) * kLineUpDistance;
+    bool const nearLine = std::fabs(off) <= kFaceWayWithin;
+    step.heading = nearLine ? direction : angleOf(scene.ball - scene.self);
+    float const facingError = std::fabs(salt::gNormalizeDeg(direction - scene.yaw));
+    step.linedUp = std::fabs(off) <= kLinedUpAngle && facingError <= kLinedUpFacing;
+    return step;
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "BehaviorControl/SetPlay/SetPlayAim.h"
+#include "salt/gmath.h"
+
+namespace
+{
+
+constexpr float kHalfLength = 15.0f; // m
+constexpr float kHalfWidth = 10.0f;  // m
+
+SetPlayAim::Scene sceneOf(salt::Vector2f ball, salt::Vector2f self, float yaw = 0.0f)
+{
+    SetPlayAim::Scene scene;
+    scene.ball = ball;
+    scene.self = self;
+    scene.yaw = yaw;
+    scene.halfLength = kHalfLength;
+    scene.halfWidth = kHalfWidth;
+    scene.goalHalfWidth = 1.05f;
+    return scene;
+}
+
+salt::Vector2f unit(float deg)
+{
+    return salt::Vector2f(std::cos(salt::gDegToRad(deg)), std::sin(salt::gDegToRad(deg)));
+}
+
+float between(float a, float b)
+{
+    return std::fabs(salt::gNormalizeDeg(a - b));
+}
+
+} // namespace
+
+TEST(SetPlayAimTest, EveryWayStaysOnTheFieldAndLeavesTheTouchLine)
+{
+    struct Case
+    {
+        char const* name;
+        salt::Vector2f ball; // m
+        salt::Vector2f self; // m
+    } const cases[] = {
+        {"kick-in, taker inside the field", {1.4f, 9.96f}, {1.8f, 9.0f}},
+        {"kick-in, taker beside the ball on the line", {-6.0f, -9.96f}, {-7.0f, -9.9f}},
+        {"kick-in near the own corner", {-13.0f, 9.96f}, {-12.0f, 9.0f}},
+        {"corner kick", {14.96f, -5.48f}, {14.0f, -4.5f}},
+        {"goal kick", {-14.0f, 0.0f}, {-12.5f, 0.5f}},
+        {"free kick", {2.0f, 3.0f}, {3.0f, 3.0f}},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetPlayAim aim;
+        salt::Vector2f const end = c.ball + unit(aim.Direction(sceneOf(c.ball, c.self))) * 4.0f;
+        EXPECT_LE(std::fabs(end.y()), kHalfWidth - 0.8f);
+        EXPECT_LE(end.x(), kHalfLength - 0.8f);
+        EXPECT_GE(end.x(), -kHalfLength + 3.0f) << "not toward the own goal line";
+        if (std::fabs(c.ball.y()) > kHalfWidth - 1.0f)
+        {
+            EXPECT_LE(std::fabs(end.y()), kHalfWidth - 1.5f) << "on into the field";
+        }
+    }
+}
+
+TEST(SetPlayAimTest, TheWayNeedsTheLeastWalkRoundTheBall)
+{
+    // At a free kick in open field the taker kicks on the way it comes from, whichever side it stands;
+    // an opponent on that way turns the kick aside.
+    salt::Vector2f const ball(0.0f, 0.0f);
+    SetPlayAim fromBehind;
+    EXPECT_LE(between(fromBehind.Direction(sceneOf(ball, {-1.0f, 0.0f})), 0.0f), 15.0f);
+    SetPlayAim fromTheSide;
+    EXPECT_LE(between(fromTheSide.Direction(sceneOf(ball, {0.0f, -1.0f})), 90.0f), 45.0f);
+    SetPlayAim blocked;
+    SetPlayAim::Scene scene = sceneOf(ball, {-1.0f, 0.0f});
+    scene.opponents.push_back({1.5f, 0.0f});
+    EXPECT_GE(between(blocked.Direction(scene), 0.0f), 15.0f);
+}
+
+TEST(SetPlayAimTest, TheWayIsKeptUntilTheBallIsPutElsewhere)
+{
+    SetPlayAim aim;
+    float const first = aim.Direction(sceneOf({0.0f, 0.0f}, {-1.0f, 0.0f}));
+    // Walking round the ball would favour another way each cycle; the first one stays.
+    EXPECT_EQ(aim.Direction(sceneOf({0.1f, 0.0f}, {0.0f, 1.0f})), first);
+    // The server put the ball back on the touch line: a new way for the new place.
+    float const moved = aim.Direction(sceneOf({0.0f, 9.96f}, {0.0f, 9.0f}));
+    EXPECT_LT(std::sin(salt::gDegToRad(moved)), -0.3f);
+}
+
+TEST(SetPlayAimTest, TheTakerGoesRoundTheBallNeverThroughIt)
+{
+    salt::Vector2f const ball(0.0f, 0.0f);
+    float const direction = 0.0f;     // the kick goes to +x: the taker must get to (-0.6, 0)
+    salt::Vector2f self(1.0f, 0.05f); // on the far side
+    int steps = 0;
+    for (; steps < 10; ++steps)
+    {
+        SetPlayAim::Step const step = SetPlayAim::Next(sceneOf(ball, self, 180.0f), direction);
+        EXPECT_NEAR((step.point - ball).Length(), SetPlayAim::kLineUpDistance, 1e-4f);
+        float const turned = between(std::atan2(step.point.y(), step.point.x()) * 180.0f / 3.14159265f,
+                                     std::atan2(self.y(), self.x()) * 180.0f / 3.14159265f);
+        EXPECT_LE(turned, 50.0f + 1e-3f) << "a part of the circle at a time";
+        if ((step.point - self).Length() < 1e-3f)
+        {
+            break;
+        }
+        self = step.point;
+    }
+    EXPECT_LT(steps, 10);
+    EXPECT_NEAR(self.x(), -SetPlayAim::kLineUpDistance, 1e-3f);
+    EXPECT_NEAR(self.y(), 0.0f, 1e-3f);
+}
+
+TEST(SetPlayAimTest, LinedUpOnlyBehindTheBallFacingTheWay)
+{
+    struct Case
+    {
+        salt::Vector2f self; // m, the ball at the origin, the way +x
+        float yaw;           // deg
+        bool linedUp;
+    } const cases[] = {
+        {{-0.6f, 0.0f}, 0.0f, true},    {{-0.6f, 0.05f}, 10.0f, true},
+        {{-0.6f, 0.0f}, 30.0f, false},  // facing off the way
+        {{-0.4f, 0.4f}, -45.0f, false}, // beside the line
+        {{0.6f, 0.0f}, 180.0f, false},  // in front of the ball
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.self.x() << " " << c.self.y() << " " << c.yaw);
+        EXPECT_EQ(SetPlayAim::Next(sceneOf({0.0f, 0.0f}, c.self, c.yaw), 0.0f).linedUp, c.linedUp);
+    }
+}
