@@ -46,11 +46,12 @@ HELPER_DISTANCE = (4.0, 7.0)  # m
 OPPONENT_DISTANCE = (1.2, 2.5)  # m; the server moves those within 2 m out to 2.5 m after its pause
 FIELD_UNUMS = range(2, 11)  # our players with a role; 1 keeps goal, 11 waits before the other goal
 UPRIGHT = 0.9  # z of a torso's up axis above which it stands
+LOOK = 0.8  # s of game time of play on after placing the players
 SETTLE = 0.15  # s of game time of play on after placing the ball, so the server takes it as the set play's place
 OBSERVE = 5.0  # s of game time after the touch
 HALF = 300.0  # s of game time of one half
 TRIAL_SPAN = 17.0  # s of game time a trial may take
-KICK_OFF_BEAM = 3.0  # s of wall time in BeforeKickOff for the players to beam and stand
+KICK_OFF_BEAM = 5.0  # s of wall time in BeforeKickOff for the players to beam and stand
 POLL = 0.1  # s of game time
 
 
@@ -71,7 +72,8 @@ def inside(point, margin=0.3):
 
 
 class Drill:
-    def __init__(self, match, recorder, rng, log):
+    def __init__(self, match, recorder, rng, log, folder=None):
+        self.folder = folder
         self.match = match
         self.monitor = match.monitor
         self.recorder = recorder
@@ -161,8 +163,10 @@ class Drill:
         self.run_for(POLL)
         placed = self.set_up(spot)
         self.monitor.send(f"(ball (pos {spot[0]:.3f} {spot[1]:.3f} {BALL_RADIUS})(vel 0 0 0))")
-        self.run_for(SETTLE)
+        # The players see where the others were put, as they would have seen them come there.
+        self.run_for(LOOK)
         self.monitor.send(f"(ball (pos {spot[0]:.3f} {spot[1]:.3f} {BALL_RADIUS})(vel 0 0 0))")
+        self.run_for(SETTLE)
         self.monitor.set_play_mode(mode)
         self.run_for(2.0, lambda: self.monitor.state.play_mode == mode)
         start = self.now()
@@ -175,8 +179,17 @@ class Drill:
         self.run_for(figures.GIVE_UP + 0.5, played)
         self.run_for(OBSERVE)
         result = figures.trial_figures(self.recorder.samples, mode, spot, start)
+        self.keep(start)
         self.log("modes: %s" % [(t, m) for t, m, _ in self.monitor.state.mode_changes if t >= start - 3.0])
         return {"play": play, "start": start, "spot": spot, "placed": placed, **vars(result)}
+
+    def keep(self, start):
+        """Writes the samples of the trial that began at start into the run folder."""
+        if self.folder is None:
+            return
+        with gzip.open(os.path.join(self.folder, "trial-%.1f.json.gz" % start), "wt") as kept:
+            json.dump([(t, m, b, [[k[0], k[1], *p] for k, p in r.items()])
+                       for t, m, b, r in self.recorder.samples if t >= start - 1.0], kept)
 
     def kick_off(self):
         self.monitor.set_play_mode("BeforeKickOff")
@@ -188,6 +201,7 @@ class Drill:
         self.run_for(figures.GIVE_UP, lambda: self.monitor.state.play_mode != "KickOff_Left")
         self.run_for(OBSERVE + 3.0)
         first, following = figures.kick_off_figures(self.recorder.samples, start)
+        self.keep(start)
         return {"play": "kick_off", "start": start, "taken": first, "next_touch": following}
 
 
@@ -281,7 +295,7 @@ def main():
             try:
                 match.start()
                 match.kick_off("Left")
-                drill = Drill(match, recorder, rng, print)
+                drill = Drill(match, recorder, rng, print, os.path.join(folder, "session-%d" % session))
                 drill.run_for(3.0)
                 while schedule and drill.before_half_ends():
                     play = schedule[0]

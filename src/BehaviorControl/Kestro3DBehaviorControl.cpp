@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "Action/ActionInfo.h"
 #include "Action/ActionRequest.h"
 #include "AdvancedAgent/DebuggerStateMessage.h"
 #include "BehaviorControl/BehaviorGeometry.h"
@@ -41,6 +42,11 @@ constexpr float kGuard5CornerX = 4.5f;      // m
 // reckons with the opponents seen within the last 3 s.
 constexpr float kLinedUpSlack = 0.15f;      // m
 constexpr int kSetPlayOpponentMemory = 150; // cycles
+// Who is nearest to the ball at our set play goes by the team-mates seen within the last 3 s: the world
+// model keeps a team-mate for 0.2 s out of view, and while every player looked at the ball each saw none
+// nearer and all nine came to take it.
+constexpr int kSetPlayMateMemory = 150;     // cycles
+constexpr float kNoTeammateDistance = 1e6f; // m
 
 // How far outside our penalty area a place moved out of it lies: the server measures the torso's centre, and
 // a walk ends a few centimetres off its target.
@@ -203,8 +209,10 @@ bool Kestro3DBehaviorControl::TakeOwnSetPlay()
     FieldInfo const& field = wm.getFieldInfo();
     // The kick-off has a taker of its own (SetPlay::TakeKickOff).
     bool const own = SetPlay::IsOwnSetPlay(field) && !SetPlay::IsOwnPlay(field, PM_KickOff_Left);
-    Player const* ourNearest = wm.getOurTeamNearestToBall();
-    if (!own || ourNearest == nullptr || ourNearest->GetUnum() != wm.getSelf().GetUnum())
+    int nearest = 0;
+    int second = 0;
+    rankForSetPlay(nearest, second);
+    if (!own || nearest != wm.getSelf().GetUnum())
     {
         mSetPlayAim.Reset();
         return false;
@@ -212,15 +220,26 @@ bool Kestro3DBehaviorControl::TakeOwnSetPlay()
     SetPlayAim::Scene const scene = setPlayScene();
     float const direction = mSetPlayAim.Direction(scene);
     // The set-play stage puts the ball at the pass's spot without turning, and the pass goes where the taker
-    // faces: it first lines up behind the ball, facing the way, outside the stage's reach.
-    SetPlayAim::Step const step = SetPlayAim::Next(scene, direction);
-    bool const near = (scene.ball - scene.self).Length() <= SetPlayAim::kLineUpDistance + kLinedUpSlack;
+    // faces: it first lines up behind the ball, facing the way, outside the stage's reach. It walks by the
+    // ball as seen, in its own frame: the field pose jumped by 0.4 m from cycle to cycle near the touch line,
+    // and the walk toward a point that jumped with it never built up a step.
+    SetPlayAim::Scene local = scene;
+    local.ball = ballLocal();
+    local.self = salt::Vector2f(0.0f, 0.0f);
+    local.yaw = 0.0f;
+    float const localDirection = salt::gNormalizeDeg(direction - scene.yaw);
+    SetPlayAim::Step const step = SetPlayAim::Next(local, localDirection);
+    bool const near = local.ball.Length() <= SetPlayAim::kLineUpDistance + kLinedUpSlack;
     bool const linedUp = step.linedUp && near;
     log() << "takes the set play toward " << direction << " deg" << (linedUp ? ", lined up" : ", lining up")
-          << std::endl;
+          << " facing " << scene.yaw << ", the ball seen at " << local.ball << std::endl;
     if (!linedUp)
     {
-        GoToPointAndTurnTo(step.point, step.heading);
+        salt::Vector2f translation;
+        double rotation = 0.0;
+        SetPlayAim::Walk(step.point, static_cast<float>(step.heading), mInterfaces.actionInfo.walkLimits,
+                         translation, rotation);
+        writeWalk(translation, rotation);
         return true;
     }
     ActionRequest& request = mInterfaces.actionRequest;
@@ -234,17 +253,46 @@ void Kestro3DBehaviorControl::updateSetPlayReceiver()
 {
     WorldModel& wm = world();
     FieldInfo const& field = wm.getFieldInfo();
-    Player const* nearest = wm.getOurTeamNearestToBall();
-    Player const* second = wm.getOurTeamSecondToBall();
     SetPlayReceiver::Cycle cycle;
     cycle.ownSetPlay = SetPlay::IsOwnSetPlay(field);
     cycle.playOn = field.playMode == PM_PlayOn;
-    cycle.ourNearest = nearest != nullptr ? nearest->GetUnum() : 0;
-    cycle.ourSecond = second != nullptr ? second->GetUnum() : 0;
+    rankForSetPlay(cycle.ourNearest, cycle.ourSecond);
     cycle.self = wm.getSelf().GetUnum();
     cycle.ballAtFeet = wm.IsBallAtOwnFeet();
     cycle.gameTime = field.gameTime;
     mSetPlayReceiver.Update(cycle);
+}
+
+void Kestro3DBehaviorControl::rankForSetPlay(int& nearest, int& second) const
+{
+    WorldModel& wm = world();
+    salt::Vector2f const ball = ballPos();
+    int const self = wm.getSelf().GetUnum();
+    float best = (selfPos() - ball).Length();
+    float secondBest = kNoTeammateDistance;
+    nearest = self;
+    second = 0;
+    for (int index = 0; index < WorldModel::TEAM_SIZE; ++index)
+    {
+        Player const& mate = wm.getTmm(index);
+        if (mate.GetUnum() == self || mate.CyclesSinceSeen() > kSetPlayMateMemory)
+        {
+            continue;
+        }
+        float const distance = (mate.pos.To2D() - ball).Length();
+        if (distance < best)
+        {
+            second = nearest;
+            secondBest = best;
+            nearest = mate.GetUnum();
+            best = distance;
+        }
+        else if (distance < secondBest)
+        {
+            second = mate.GetUnum();
+            secondBest = distance;
+        }
+    }
 }
 
 SetPlayAim::Scene Kestro3DBehaviorControl::setPlayScene() const

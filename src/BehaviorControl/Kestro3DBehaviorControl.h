@@ -54,6 +54,9 @@ class Kestro3DBehaviorControl : public BehaviorControl
     SetPlayAim::Scene setPlayScene() const;
     // After our set play's first touch: whether this agent plays the ball that its taker may not touch again.
     void updateSetPlayReceiver();
+    // The unums of our players nearest and next nearest to the ball (0: none) among the agent and the
+    // team-mates seen lately.
+    void rankForSetPlay(int& nearest, int& second) const;
     void PrepareDecision();
     void OffensiveDecision();
     void DefensiveDecision();

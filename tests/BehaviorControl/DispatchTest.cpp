@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "BehaviorControl/BehaviorGeometry.h"
 #include "BehaviorScene.h"
 #include "Utilities/StaticModule.h"
 #include "salt/gmath.h"
@@ -508,8 +509,15 @@ TEST_F(OwnSetPlayTest, TheKickInGoesIntoTheField)
     EXPECT_GT(d.y(), 0.3f) << "away from the touch line";
     SetPlayAim::Step const step = SetPlayAim::Next(scene.main.behaviour.setPlayScene(), d.GetAngleDeg());
     EXPECT_FALSE(step.linedUp);
-    EXPECT_TRUE(scene.matches([](K& b) { EXPECT_TRUE(b.TakeOwnSetPlay()); },
-                              [&](K& b) { b.GoToPointAndTurnTo(step.point, step.heading); }));
+    EXPECT_TRUE(scene.main.behaviour.TakeOwnSetPlay());
+    // It walks toward the line-up point (seen from its place facing -90 degrees) and turns to the way.
+    ActionRequest const& request = scene.main.request;
+    ASSERT_EQ(request.actionID, ActionRequest::walk);
+    salt::Vector2f const walked(request.walkRequest.translation.x(), -request.walkRequest.translation.y());
+    salt::Vector2f const toPoint = BehaviorGeometry::toLocal(step.point, salt::Vector2f(2, -4.5f), -90);
+    EXPECT_GT(walked.Dot(toPoint), 0.0f);
+    float const turn = salt::gNormalizeDeg(static_cast<float>(step.heading) + 90.0f);
+    EXPECT_GT(request.walkRequest.rotation * turn, 0.0);
 }
 
 TEST_F(OwnSetPlayTest, LinedUpTheTakerStepsInAndKicks)

@@ -84,8 +84,9 @@ TEST(SetPlayAimTest, TheWayIsKeptUntilTheBallIsPutElsewhere)
 {
     SetPlayAim aim;
     float const first = aim.Direction(sceneOf({0.0f, 0.0f}, {-1.0f, 0.0f}));
-    // Walking round the ball would favour another way each cycle; the first one stays.
-    EXPECT_EQ(aim.Direction(sceneOf({0.1f, 0.0f}, {0.0f, 1.0f})), first);
+    // Walking round the ball, and the noise of the field pose, would favour another way each cycle; the
+    // first one stays.
+    EXPECT_EQ(aim.Direction(sceneOf({0.5f, 0.4f}, {0.0f, 1.0f})), first);
     // The server put the ball back on the touch line: a new way for the new place.
     float const moved = aim.Direction(sceneOf({0.0f, 9.96f}, {0.0f, 9.0f}));
     EXPECT_LT(std::sin(salt::gDegToRad(moved)), -0.3f);
@@ -103,7 +104,11 @@ TEST(SetPlayAimTest, TheTakerGoesRoundTheBallNeverThroughIt)
         EXPECT_NEAR((step.point - ball).Length(), SetPlayAim::kLineUpDistance, 1e-4f);
         float const turned = between(std::atan2(step.point.y(), step.point.x()) * 180.0f / 3.14159265f,
                                      std::atan2(self.y(), self.x()) * 180.0f / 3.14159265f);
-        EXPECT_LE(turned, 50.0f + 1e-3f) << "a part of the circle at a time";
+        EXPECT_LE(turned, 90.0f + 1e-3f) << "a quarter of the circle at a time";
+        if ((step.point - self).Length() <= 0.4f)
+        {
+            EXPECT_EQ(step.heading, direction) << "near its point it turns to the way";
+        }
         if ((step.point - self).Length() < 1e-3f)
         {
             break;
@@ -133,4 +138,21 @@ TEST(SetPlayAimTest, LinedUpOnlyBehindTheBallFacingTheWay)
         SCOPED_TRACE(testing::Message() << c.self.x() << " " << c.self.y() << " " << c.yaw);
         EXPECT_EQ(SetPlayAim::Next(sceneOf({0.0f, 0.0f}, c.self, c.yaw), 0.0f).linedUp, c.linedUp);
     }
+}
+
+TEST(SetPlayAimTest, TheLineUpWalkStepsAndTurnsAtOnce)
+{
+    // The point behind and to the left, the way 90 degrees to the right: a step back and left, a right turn.
+    WalkLimits const limits;
+    salt::Vector2f translation;
+    double rotation = 0.0;
+    SetPlayAim::Walk(salt::Vector2f(-0.5f, 0.3f), -90.0f, limits, translation, rotation);
+    EXPECT_LT(translation.x(), 0.0f);
+    EXPECT_LT(translation.y(), 0.0f) << "the walk frame's y points to the right";
+    EXPECT_LT(rotation, 0.0);
+    // Far off, the step stays within the walking engine's limits.
+    SetPlayAim::Walk(salt::Vector2f(5.0f, -5.0f), 0.0f, limits, translation, rotation);
+    EXPECT_FLOAT_EQ(translation.x(), limits.maxForward);
+    EXPECT_FLOAT_EQ(translation.y(), limits.maxSide);
+    EXPECT_EQ(rotation, 0.0);
 }

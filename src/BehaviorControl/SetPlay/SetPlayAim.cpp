@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Geometry/Geometry.h"
 #include "salt/gmath.h"
 
 namespace
@@ -15,19 +16,27 @@ constexpr float kLineMargin = 0.8f;   // m
 constexpr float kIntoField = 1.5f;    // m
 constexpr float kOwnGoalClear = 3.0f; // m: no way ends nearer the own goal line
 // The score in m: room on the way (the least distance of an opponent from it, at most kRoomCap), plus
-// kForward for a way toward the attack, less kWalkAroundCost per degree the taker must walk round the ball.
-constexpr float kRoomCap = 3.0f;          // m
-constexpr float kForward = 0.8f;          // m per unit of the way's x
-constexpr float kWalkAroundCost = 0.015f; // m per degree
+// kForward for a way toward the attack, less kWalkAroundCost per degree the taker must walk round the ball
+// and kTurnCost per degree it must turn: on the real server the taker walked round the ball at about 20
+// degrees a second, and a kick-in aimed forward from the wrong side took 9 s and more.
+constexpr float kRoomCap = 3.0f;         // m
+constexpr float kForward = 0.3f;         // m per unit of the way's x
+constexpr float kWalkAroundCost = 0.02f; // m per degree
+constexpr float kTurnCost = 0.005f;      // m per degree
 // A ball that lies farther than this from where the way was chosen is a new set play (the server puts the
-// ball back on the field when its pause ends).
-constexpr float kMovedBall = 0.3f; // m
-// Round the ball by at most this much per target, and lined up within kLinedUpAngle of the line and
-// kLinedUpFacing of the way.
-constexpr float kArcStep = 50.0f;       // deg
+// ball back on the field when its pause ends); nearer, it is the noise of the taker's field pose.
+constexpr float kMovedBall = 1.0f; // m
+// Round the ball by at most this much per target (the chord keeps 0.42 m off the ball), and lined up
+// within kLinedUpAngle of the line and kLinedUpFacing of the way.
+constexpr float kArcStep = 90.0f;       // deg
 constexpr float kLinedUpAngle = 12.0f;  // deg
 constexpr float kLinedUpFacing = 15.0f; // deg
-constexpr float kFaceWayWithin = 60.0f; // deg round the ball from the line: beyond, it faces the ball
+constexpr float kFaceWayWithin = 0.4f;  // m from the point
+
+// The line-up walk: step length per m to the point, and turn per degree of heading error.
+constexpr float kWalkGain = 0.3f;  // m per step, per m
+constexpr float kTurnGain = 0.3f;  // deg per step, per deg
+constexpr float kTurnLimit = 8.0f; // deg per step
 
 salt::Vector2f unit(float deg)
 {
@@ -75,7 +84,8 @@ float SetPlayAim::score(Scene const& scene, salt::Vector2f const& direction)
     salt::Vector2f const approach = scene.ball - scene.self;
     float const approachDeg = approach.Length() > 0.15f ? angleOf(approach) : scene.yaw;
     float const walkAround = std::fabs(salt::gNormalizeDeg(angleOf(direction) - approachDeg));
-    return room + kForward * direction.x() - kWalkAroundCost * walkAround;
+    float const turn = std::fabs(salt::gNormalizeDeg(angleOf(direction) - scene.yaw));
+    return room + kForward * direction.x() - kWalkAroundCost * walkAround - kTurnCost * turn;
 }
 
 float SetPlayAim::Direction(Scene const& scene)
@@ -118,9 +128,21 @@ SetPlayAim::Step SetPlayAim::Next(Scene const& scene, float direction)
     float const arc = std::clamp(off, -kArcStep, kArcStep);
     Step step;
     step.point = scene.ball + unit(selfDeg + arc) * kLineUpDistance;
-    bool const nearLine = std::fabs(off) <= kFaceWayWithin;
-    step.heading = nearLine ? direction : angleOf(scene.ball - scene.self);
+    // Far from its point it faces where it walks, since sideways it steps at less than half the pace; near
+    // it, it turns to the way while it steps round.
+    salt::Vector2f const toPoint = step.point - scene.self;
+    step.heading = toPoint.Length() > kFaceWayWithin ? angleOf(toPoint) : direction;
     float const facingError = std::fabs(salt::gNormalizeDeg(direction - scene.yaw));
     step.linedUp = std::fabs(off) <= kLinedUpAngle && facingError <= kLinedUpFacing;
     return step;
+}
+
+void SetPlayAim::Walk(salt::Vector2f const& local, float headingError, WalkLimits const& limits,
+                      salt::Vector2f& translation, double& rotation)
+{
+    salt::Vector2f const step = local * kWalkGain;
+    translation =
+        AgentToWalkFrame(salt::Vector2f(std::clamp(step.x(), -limits.maxBackward, limits.maxForward),
+                                        std::clamp(step.y(), -limits.maxSide, limits.maxSide)));
+    rotation = std::clamp(kTurnGain * headingError, -kTurnLimit, kTurnLimit);
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Action/WalkLimits.h"
 #include "salt/Vector2f.h"
 
 class SetPlayAim
@@ -33,9 +34,16 @@ class SetPlayAim
     float Direction(Scene const& scene);
     void Reset();
 
-    // Round the ball to the point behind it on the kick's line, a part of the circle at a time, so that
-    // the taker never walks through the ball.
+    // Round the ball to the point behind it on the kick's line, at most a quarter of the circle at a time,
+    // so that the taker never walks through the ball; it faces the way near the point.
     static Step Next(Scene const& scene, float direction);
+
+    // The walk to a step's point (local: m, agent frame, x forward, y left) that turns to its heading at the
+    // same time (headingError: deg, left positive): round the ball the taker steps sideways and backwards
+    // while it turns, where the go-to skill turned toward each point first and barely moved.
+    // translation: m per step in the walk frame (x forward, y right); rotation: deg per step.
+    static void Walk(salt::Vector2f const& local, float headingError, WalkLimits const& limits,
+                     salt::Vector2f& translation, double& rotation);
 
     // The point behind the ball where the taker waits, beyond the 0.5 m within which the server moves the
     // taker's team away from the ball when its pause ends.
