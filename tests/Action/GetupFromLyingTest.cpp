@@ -1,11 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
+#include <boost/shared_array.hpp>
+
+#include "Action/ActionInfo.h"
 #include "Action/NaoActionControl.h"
+#include "Action/NaoWalkingEngine.h"
+#include "Action/RobotTypeSettings.h"
+#include "Action/TimedGetupEngine.h"
+#include "Action/WalkingEngineInterfaces.h"
 #include "EngineFixture.h"
+#include "RobotModel/JointId.h"
+#include "RobotModel/Nao.h"
 #include "WorldModel/Self.h"
+#include "salt/gmath.h"
 
 namespace
 {
@@ -152,5 +163,59 @@ TEST_F(TimedGetupTest, AnUprightRobotHasNothingToPlayAndASideRollEndsOnBackOrBel
     Cycle();
     EXPECT_EQ(State(), NaoActionControl::GettingUp);
     EXPECT_EQ(Count(actionLog(), "TimedGetup: back\n"), 1);
+}
+} // namespace
+
+namespace
+{
+class ShippedGetupTest : public MotionFixture
+{
+};
+
+// A get-up that ends off the walk's stance leaves the walk to bend the legs on before the robot stands
+// still or takes its first step.
+TEST_F(ShippedGetupTest, EveryTypeEndsItsGetUpsInTheStanceTheShippedWalkStandsIn)
+{
+    StartShipped();
+    for (int type = 0; type < RobotTypeSettings::kTypeCount; ++type)
+    {
+        self().sceneRobotType = type;
+        nao().SetRobotType(type);
+        ASSERT_TRUE(nao().Init());
+        for (char const* sequence : {"Back", "Belly"})
+        {
+            SCOPED_TRACE(testing::Message() << "type " << type << " " << sequence);
+            TimedGetupEngine::Frame const last = TimedGetupEngine::ReadFrames(type, sequence).back();
+            ActionRequest::ActionID lastAction = ActionRequest::stand;
+            ActionInfo info;
+            unsigned long first = 0;
+            bool flag = true;
+            boost::shared_array<float> angles(new float[JointId::Last + 1]());
+            boost::shared_array<float> velocities(new float[JointId::Last + 1]());
+            for (int joint = JointId::FirstArm; joint <= JointId::Last; ++joint)
+            {
+                angles[joint] = salt::gDegToRad(last.angles[joint - JointId::FirstArm]);
+            }
+            NaoWalkingEngine walk(WalkingEngineInterfaces(first, flag, lastAction, info, angles, velocities));
+            WalkRequest stand;
+            stand.translation = salt::Vector2f(0.01f, 0.0f);
+            for (int cycle = 0; cycle < 100; ++cycle)
+            {
+                NextCycle();
+                std::fill(velocities.get(), velocities.get() + JointId::Last + 1, 0.0f);
+                walk.executeParameterized(stand, 0.0);
+                for (int joint = JointId::FirstArm; joint <= JointId::Last; ++joint)
+                {
+                    angles[joint] += velocities[joint] * 0.02f;
+                    nao().GetLink()[joint].q = angles[joint];
+                }
+            }
+            for (int joint = JointId::FirstArm; joint <= JointId::Last; ++joint)
+            {
+                EXPECT_NEAR(salt::gRadToDeg(angles[joint]), last.angles[joint - JointId::FirstArm], 1.0f)
+                    << "joint " << joint;
+            }
+        }
+    }
 }
 } // namespace

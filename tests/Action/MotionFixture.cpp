@@ -1,5 +1,7 @@
 #include "MotionFixture.h"
 
+#include <fstream>
+
 #include "RobotModel/Nao.h"
 #include "Utilities/LogStream.h"
 #include "Utilities/Logger.h"
@@ -19,7 +21,21 @@ kestro::test::TestConfig MotionFixture::MotionConfig()
 
 void MotionFixture::Start(kestro::test::TestConfig const& config)
 {
-    mFolder.writeConfig(config.xml());
+    StartWith(config.xml());
+}
+
+void MotionFixture::StartShipped()
+{
+    std::ifstream in(std::string(KESTRO_TEST_DATA) + "/../../Configs/configure.xml");
+    ASSERT_TRUE(in.good());
+    std::ostringstream shipped;
+    shipped << in.rdbuf();
+    StartWith(shipped.str());
+}
+
+void MotionFixture::StartWith(std::string const& xml)
+{
+    mFolder.writeConfig(xml);
     mFolder.enter();
     StaticModule<XMLParser>::init();
     StaticModule<Logger>::init();

@@ -22,6 +22,8 @@ class MotionFixture : public ::testing::Test
     static kestro::test::TestConfig MotionConfig();
 
     void Start(kestro::test::TestConfig const& config = MotionConfig());
+    // With the shipped Configs/configure.xml.
+    void StartShipped();
 
     Self& self() const;
     // The robot lies at this torso pitch (degrees) with no accelerometer reading, so that the pitch tells
@@ -37,4 +39,7 @@ class MotionFixture : public ::testing::Test
 
     kestro::test::TempFolder mFolder;
     std::ostringstream mActionLog;
+
+  private:
+    void StartWith(std::string const& xml);
 };
