@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <iostream>
 
 #include "Action/JointVelocity.h"
 #include "Action/MotionCycle.h"
+#include "Action/RobotTypeSettings.h"
 #include "RobotModel/JointId.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
@@ -26,16 +28,15 @@ struct NaoDynamicKickEngine::Variant
 
 namespace
 {
-// Phase lengths in cycles beyond the phase's first, and the last part of the swing in which the kicking leg
-// snaps through and the support leg stiffens.
-constexpr int kPlanCycles = 20;
-constexpr int kSwingCycles = 50;
-constexpr int kLateSwingCycles = 40; // 0.8 s
-constexpr float kCycleTime = 0.02f;  // s
+// The pass's pose phase length in cycles beyond its first, and the share of the swing after which the kicking
+// leg snaps through and the support leg stiffens.
+constexpr int kPoseCycles = 19;
+constexpr float kLateSwingShare = 0.8f;
+constexpr float kCycleTime = 0.02f; // s
 constexpr float kEndPoseTime = 0.05f;
 constexpr float kSwingTime = 0.1f;
-constexpr float kLateKickTime = 0.04f;
-constexpr float kLateSupportTime = 0.02f;
+// m, the swing's torso height on the standard robot, for which the end pose was laid out.
+constexpr float kEndPoseTorsoHeight = 0.366f;
 // A withdrawn kick's return to the crouch: its length in cycles and its leg velocity divisor.
 constexpr int kWithdrawCycles = 10;
 constexpr float kWithdrawTime = 0.05f; // s
@@ -88,6 +89,16 @@ salt::Matrix Translation(float x, float y, float z)
 
 const float NaoDynamicKickEngine::Knots[KnotCount] = {0.0f, 0.3f,  0.6f,
                                                       0.8f, 0.88f, 1.0f / (0.1f * kSpeedFactor + 0.9f)};
+
+int NaoDynamicKickEngine::PlanCycles() const
+{
+    return static_cast<int>(std::lround(mParams.planTime / kCycleTime));
+}
+
+int NaoDynamicKickEngine::SwingCycles() const
+{
+    return static_cast<int>(std::lround(mParams.swingTime / kCycleTime));
+}
 
 NaoDynamicKickEngine::NaoDynamicKickEngine(KickEngineInterfaces const& engineInterfaces)
     : KickEngine(engineInterfaces), mPhase(Crouch), mKickMode(NoKick), mPhaseStartCycle(0),
@@ -148,6 +159,8 @@ void NaoDynamicKickEngine::Init()
     mPhaseStartCycle = CurrentMotionCycle();
     mSplinesReady = false;
     mFinished = false;
+    // The start-up check has read every type's values: this read does not fail.
+    mParams = DynamicKickParameters::Read(RobotTypeSettings::ownType());
     switch (interfaces.actionRequest.kickRequest.kickMode)
     {
     case 1:
@@ -190,17 +203,18 @@ void NaoDynamicKickEngine::Transition()
         mPhase = variant.viaPose ? Pose : Plan;
         mPhaseStartCycle = now;
     }
-    if (mPhase == Pose && elapsed > kPlanCycles - 1)
+    if (mPhase == Pose && elapsed > kPoseCycles)
     {
         mPhase = Plan;
         mPhaseStartCycle = now;
     }
-    if (mPhase == Plan && elapsed > kPlanCycles)
+    // The plan and the swing count from their own start: entered in this call, they run at least once.
+    if (mPhase == Plan && Elapsed() > PlanCycles())
     {
         mPhase = Swing;
         mPhaseStartCycle = now;
     }
-    if (mPhase == Swing && elapsed > kSwingCycles)
+    if (mPhase == Swing && Elapsed() > SwingCycles())
     {
         mPhase = EndPose;
         mPhaseStartCycle = now;
@@ -238,7 +252,7 @@ void NaoDynamicKickEngine::plan()
             CalculateVel(JointId::FirstLeg + i, legs[i][0], legs[i][1]);
         }
     }
-    if (Elapsed() > kPlanCycles - 1)
+    if (Elapsed() >= PlanCycles())
     {
         mSplinesReady = BuildSplines();
         if (!mSplinesReady)
@@ -277,16 +291,18 @@ bool NaoDynamicKickEngine::BuildSplines()
                                         -0.015f};
     const float torsoY = pass ? -0.025f : std::clamp(BH.y() - 0.16f, -kMaxTorsoTrail, kMaxTorsoLead);
 
+    const float h = mParams.torsoHeight;
+    const float lift = mParams.liftHeight;
     float values[SplineCount][KnotCount] = {
         {-0.007f, -0.007f, -0.003f, -0.0032f, -0.0031f, -0.0065f},
         {torsoY, torsoY, -0.0222f, -0.0216f, -0.0275f, 0.0f},
-        {0.366f, 0.366f, 0.366f, 0.366f, 0.366f, 0.366f},
+        {h, h, h, h, h, h},
         {0.0f, 0.0f, 0.0f, 1.2f, -1.8f, kEndTorsoPitch},
         {0.0f, 0.0f, 0.0f, 3.1f * side, 4.0f * side, 3.0f * side},
         {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
         {-0.11f * side},
-        {0.0072f, 0.0072f, 0.0079f, -0.04f, 0.0f, 0.2f},
-        {0.0082f, 0.02f, 0.04f, 0.07f, 0.029f, 0.07f},
+        {0.0072f, 0.0072f, 0.0079f, -mParams.backSwing, 0.0f, mParams.followThrough},
+        {0.0082f, 0.02f, 0.04f, lift, mParams.strikeHeight, lift},
         {0.0f, 0.0f, -7.0f, -12.0f, 7.0f, 12.0f},
         {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
         {0.0f, 0.0f, 0.0f, 0.0f, side * a / 3.0f, side * a},
@@ -343,9 +359,19 @@ bool NaoDynamicKickEngine::BuildSplines()
             values[FootY][k] = BR.y() + footY[k];
         }
     }
+    for (int k = 0; k < KnotCount; ++k)
+    {
+        // Positive toward the kicking foot, which lies on the -side of the support foot.
+        values[TorsoX][k] -= side * mParams.torsoSide;
+    }
+    float knots[KnotCount];
+    for (int k = 0; k < KnotCount; ++k)
+    {
+        knots[k] = Knots[k] * mParams.swingTime;
+    }
     for (int i = 0; i < SplineCount; ++i)
     {
-        mSplines[i].SetBreakPoints(Knots, values[i], KnotCount, 0.0f, 0.0f);
+        mSplines[i].SetBreakPoints(knots, values[i], KnotCount, 0.0f, 0.0f);
         if (!mSplines[i].General())
         {
             actionLog() << "Kick ends: splines not computed" << std::endl;
@@ -371,10 +397,10 @@ void NaoDynamicKickEngine::swing()
     const salt::Matrix foot = PoseAt(FootX, t);
     const salt::Matrix support;
     const bool left = mKickMode != KickRight;
-    StaticModule<Nao>::getInstancePtr()->IK_leg(torso, left ? foot : support, left ? support : foot);
-    const bool late = elapsed >= kLateSwingCycles;
-    ApplyJVel(left, late ? kLateKickTime : kSwingTime);
-    ApplyJVel(!left, late ? kLateSupportTime : kSwingTime);
+    StaticModule<Nao>::getInstancePtr()->IK_ownLegs(torso, left ? foot : support, left ? support : foot);
+    const bool late = elapsed >= std::lround(kLateSwingShare * static_cast<float>(SwingCycles()));
+    ApplyJVel(left, late ? mParams.strikeTime : kSwingTime);
+    ApplyJVel(!left, late ? mParams.supportTime : kSwingTime);
 }
 
 void NaoDynamicKickEngine::endPose()
@@ -388,15 +414,19 @@ void NaoDynamicKickEngine::endPose()
     static const salt::Matrix rightFoot(1.0f, 1.04145e-09f, 2.70066e-08f, -0.0175075f, 1.18175e-09f, 1.0f,
                                         7.32791e-09f, 0.024634f, 1.0293e-08f, 8.89331e-10f, 1.0f, -0.0355508f,
                                         0.0f, 0.0f, 0.0f, 0.0f);
-    StaticModule<Nao>::getInstancePtr()->IK_leg(torso, leftFoot, rightFoot);
+    salt::Matrix raised = torso;
+    raised.SetPos(torso.Pos() + salt::Vector3f(0.0f, 0.0f, mParams.torsoHeight - kEndPoseTorsoHeight));
+    StaticModule<Nao>::getInstancePtr()->IK_ownLegs(raised, leftFoot, rightFoot);
     ApplyJVel(true, kEndPoseTime);
     ApplyJVel(false, kEndPoseTime);
 }
 
 void NaoDynamicKickEngine::SolveCrouch()
 {
-    StaticModule<Nao>::getInstancePtr()->IK_leg(salt::Matrix(), Translation(-0.055f, 0.0f, -0.36f),
-                                                Translation(0.055f, 0.0f, -0.36f));
+    Nao* nao = StaticModule<Nao>::getInstancePtr();
+    const float hip = nao->HalfHipWidth(); // m
+    nao->IK_ownLegs(salt::Matrix(), Translation(-hip, 0.0f, -mParams.crouchHeight),
+                    Translation(hip, 0.0f, -mParams.crouchHeight));
 }
 
 void NaoDynamicKickEngine::withdraw()

@@ -1,6 +1,7 @@
 // Dynamic kick: crouch, plan torso and foot splines from the ball, swing through leg inverse kinematics.
 #pragma once
 
+#include "Action/DynamicKickParameters.h"
 #include "Action/KickEngine.h"
 #include "Geometry/Spline.h"
 #include "salt/Matrix.h"
@@ -44,7 +45,7 @@ class NaoDynamicKickEngine : public KickEngine
         SplineCount
     };
     static constexpr int KnotCount = 6;
-    // s into the swing of each spline knot.
+    // Share of the swing's time at each spline knot.
     static const float Knots[KnotCount];
 
     explicit NaoDynamicKickEngine(KickEngineInterfaces const& engineInterfaces);
@@ -68,7 +69,7 @@ class NaoDynamicKickEngine : public KickEngine
     void swing();
     void endPose();
     void withdraw();
-    // Both feet under the hips, 0.36 m below the torso: the pose every kick starts from.
+    // Both feet under the hips, the crouch height below the torso: the pose every kick starts from.
     void SolveCrouch();
     void ArmPose(float limit);
     // Sets the splines of this kick and computes them; false (logged) when the pass's ball is beyond its
@@ -79,9 +80,13 @@ class NaoDynamicKickEngine : public KickEngine
     void CalculateVel(int joint, float target, float limit);
     int Elapsed() const;
 
-    int mPhase;           // a TPhaseForKickLeft of the running variant
-    int mKickMode;        // a KickMode, read from the request at Init
-    int mPhaseStartCycle; // CurrentCycle when the current phase began
+    int PlanCycles() const;
+    int SwingCycles() const;
+
+    DynamicKickParameters mParams; // of the own robot type, read at Init
+    int mPhase;                    // a TPhaseForKickLeft of the running variant
+    int mKickMode;                 // a KickMode, read from the request at Init
+    int mPhaseStartCycle;          // CurrentCycle when the current phase began
     Spline mSplines[SplineCount];
     bool mSplinesReady; // all splines were computed for the running kick
     bool mInit;         // start a new kick on the next call

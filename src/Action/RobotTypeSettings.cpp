@@ -1,5 +1,10 @@
 #include "Action/RobotTypeSettings.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
 #include "WorldModel/WorldModel.h"
@@ -24,4 +29,21 @@ std::string RobotTypeSettings::ownKey(std::string const& path)
 float RobotTypeSettings::ownNumber(std::string const& path)
 {
     return StaticModule<XMLParser>::getInstance().getXMLValue(ownKey(path).c_str())->asFloat();
+}
+
+float RobotTypeSettings::numberWithin(std::string const& key, float low, float high)
+{
+    std::string const text = StaticModule<XMLParser>::getInstance().getXMLValue(key.c_str())->asString();
+    std::istringstream in(text);
+    float value = 0.0f;
+    in >> value;
+    // Trailing blanks only: "0.1x" is no number.
+    bool const whole = !in.fail() && (in >> std::ws).eof();
+    if (!whole || !std::isfinite(value) || value < low || value > high)
+    {
+        std::cerr << key << " holds \"" << text << "\": a number from " << low << " to " << high
+                  << " is expected" << std::endl;
+        std::exit(1);
+    }
+    return value;
 }

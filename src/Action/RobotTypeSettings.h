@@ -25,4 +25,7 @@ class RobotTypeSettings
     static std::string ownKey(std::string const& path);
     // The own type's value, as the configuration reader converts a number; a missing key ends the process.
     static float ownNumber(std::string const& path);
+    // The number at key when it lies within [low, high]; anything else, a missing key too, ends the process
+    // with status 1 after a line naming the key and the range.
+    static float numberWithin(std::string const& key, float low, float high);
 };

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "Action/DynamicKickParameters.h"
 #include "Action/OmniWalkParameters.h"
 #include "Action/RobotTypeSettings.h"
 #include "Action/TimedGetupEngine.h"
@@ -142,8 +143,9 @@ void ConfigurationCheck::checkStartup()
                 RobotTypeSettings::key(type, std::string("WalkingEngine/") + player + "/WalkingSlowGain"));
             checkPositive(RobotTypeSettings::key(type, std::string("WalkingEngine/") + player + "/Tc"));
         }
-        // Our own walk's values and get-up frames; the readers end the process on the first bad one.
+        // Our own walk, kick and get-up values; the readers end the process on the first bad one.
         OmniWalkParameters::Read(type);
+        DynamicKickParameters::Read(type);
         for (char const* sequence : {"Back", "Belly", "Side"})
         {
             TimedGetupEngine::ReadFrames(type, sequence);

@@ -385,10 +385,21 @@ bool Nao::IK_ankle(salt::Matrix const& torso, salt::Matrix const& ankle, bool le
 
 void Nao::IK_leg(salt::Matrix const& torso, salt::Matrix const& leftFoot, salt::Matrix const& rightFoot)
 {
+    SolveBothLegs(torso, leftFoot, rightFoot, NAO_A0, NAO_B0);
+}
+
+void Nao::IK_ownLegs(salt::Matrix const& torso, salt::Matrix const& leftFoot, salt::Matrix const& rightFoot)
+{
+    SolveBothLegs(torso, leftFoot, rightFoot, NAO_A, NAO_B);
+}
+
+void Nao::SolveBothLegs(salt::Matrix const& torso, salt::Matrix const& leftFoot,
+                        salt::Matrix const& rightFoot, float A, float B)
+{
     links[torsoLink].R = torso;
     links[torsoLink].p = torso.Pos();
-    IK_leg(HipPose(torso, true), NAO_A0, NAO_B0, AnklePose(leftFoot), true);
-    IK_leg(HipPose(torso, false), NAO_A0, NAO_B0, AnklePose(rightFoot), false);
+    IK_leg(HipPose(torso, true), A, B, AnklePose(leftFoot), true);
+    IK_leg(HipPose(torso, false), A, B, AnklePose(rightFoot), false);
 }
 
 void Nao::CalcLegJointVel(salt::Vector3f const& torsoVel, salt::Vector3f const& torsoAngVel,

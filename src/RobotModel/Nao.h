@@ -21,6 +21,8 @@ class Nao : public Robot
     // special actions that call it set their poses on the standard legs: it solves on those, so that a
     // longer leg keeps their joint angles and reaches proportionally farther.
     void IK_leg(salt::Matrix const& torso, salt::Matrix const& leftFoot, salt::Matrix const& rightFoot);
+    // The same on this robot type's own legs: the poses are where its feet go, in metres.
+    void IK_ownLegs(salt::Matrix const& torso, salt::Matrix const& leftFoot, salt::Matrix const& rightFoot);
     // Closed-form solution of one leg from the hip-joint pose and the ankle-joint pose.
     bool IK_leg(salt::Matrix const& hip, float A, float B, salt::Matrix const& ankle, bool left) override;
     // Closed-form solution of one leg of this robot type from the torso pose and the ankle-joint pose (its
@@ -41,6 +43,9 @@ class Nao : public Robot
     // Hip-joint and ankle-joint poses of one leg from the torso and foot poses.
     salt::Matrix HipPose(salt::Matrix const& torso, bool left) const;
     salt::Matrix AnklePose(salt::Matrix const& foot) const;
+    // Both legs' closed-form solutions for legs of thigh A and shank B (m).
+    void SolveBothLegs(salt::Matrix const& torso, salt::Matrix const& leftFoot, salt::Matrix const& rightFoot,
+                       float A, float B);
 
     // Body dimensions: m, kg; frame x right, y forward, z up; the link table mirrors them for the other side.
     float footMass;

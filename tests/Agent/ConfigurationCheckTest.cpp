@@ -131,6 +131,11 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/RobotType/Type2/OmniWalk/StepTime", "0"},
         {"/Kestro/RobotType/Type3/OmniWalk/Sway", "wide"},
         {"/Kestro/RobotType/Type4/TimedGetup/Back/Frame", "0.2 1 2 3"},
+        // The kick's values within their ranges: a swing of no time or a crouch beyond the legs is none.
+        {"/Kestro/RobotType/Type3/Kick/SwingTime", "0"},
+        {"/Kestro/RobotType/Type1/Kick/TorsoHeight", "1"},
+        {"/Kestro/RobotType/Type0/Kick/StrikeTime", "0.04s"},
+        {"/Kestro/RobotType/Type4/Kick/PlanTime", "nan"},
         {"/Kestro/Module/BehaviorControl", "7"},
         {"/Kestro/Module/HeadControl", "2"},
         {"/Kestro/Module/WalkingEngine", "x"},

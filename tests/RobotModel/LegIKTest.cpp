@@ -260,6 +260,53 @@ TEST_F(LegIKTest, KickPosesKeepTheirStandardJointAnglesOnLongerLegs)
     }
 }
 
+// Solved on the standard legs, the same swing would put the longer type's feet a centimetre and more from
+// where they were asked to be, the support foot out from under the torso: the poses are the type's own.
+TEST_F(LegIKTest, OwnLegsPutTheFeetOfALongerTypeWhereAsked)
+{
+    nao.SetRobotType(3);
+    ASSERT_TRUE(nao.Init());
+    // A kick's swing (m): the support foot at the origin, the torso over it, the kicking foot ahead, raised.
+    salt::Matrix torso;
+    torso.SetPos(salt::Vector3f(-0.007f, -0.02f, 0.4f));
+    salt::Matrix leftFoot;
+    leftFoot.SetPos(salt::Vector3f(-0.12f, 0.1f, 0.05f));
+    const salt::Matrix rightFoot;
+    for (const bool own : {true, false})
+    {
+        SCOPED_TRACE(own ? "own legs" : "standard legs");
+        if (own)
+        {
+            nao.IK_ownLegs(torso, leftFoot, rightFoot);
+        }
+        else
+        {
+            nao.IK_leg(torso, leftFoot, rightFoot);
+        }
+        const boost::shared_array<float> solution = nao.GetIKJointAngle();
+        const std::vector<float> angles(solution.get(), solution.get() + 24);
+        float left[6];
+        float right[6];
+        for (int j = 0; j < 6; ++j)
+        {
+            left[j] = angles[LegLink(true, j)];
+            right[j] = angles[LegLink(false, j)];
+        }
+        const float leftMiss = (PoseLeg(torso, true, left).Pos() - leftFoot.Pos()).Length();
+        const float rightMiss = (PoseLeg(torso, false, right).Pos() - rightFoot.Pos()).Length();
+        if (own)
+        {
+            EXPECT_LT(leftMiss, 1e-4f);
+            EXPECT_LT(rightMiss, 1e-4f);
+        }
+        else
+        {
+            EXPECT_GT(leftMiss, 0.01f);
+            EXPECT_GT(rightMiss, 0.01f);
+        }
+    }
+}
+
 TEST_F(LegIKTest, NumericalSolveConvergesFromTheZeroPose)
 {
     const float angles[6] = {-0.2f, 0.1f, -0.5f, -0.9f, 0.4f, -0.1f};

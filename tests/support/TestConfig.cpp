@@ -138,6 +138,18 @@ TestConfig::TestConfig()
             set("/Kestro/RobotType/Type" + std::to_string(type) + "/OmniWalk/" + value[0], value[1]);
         }
     }
+    // The dynamic kick's values of the standard robot, for every robot type.
+    char const* const kick[][2] = {
+        {"CrouchHeight", "0.36"}, {"TorsoHeight", "0.366"}, {"PlanTime", "0.4"},       {"SwingTime", "1"},
+        {"BackSwing", "0.04"},    {"FollowThrough", "0.2"}, {"StrikeHeight", "0.029"}, {"LiftHeight", "0.07"},
+        {"StrikeTime", "0.04"},   {"SupportTime", "0.02"},  {"TorsoSide", "0"}};
+    for (int type = 0; type < 5; ++type)
+    {
+        for (auto const& value : kick)
+        {
+            set("/Kestro/RobotType/Type" + std::to_string(type) + "/Kick/" + value[0], value[1]);
+        }
+    }
     // Key frames of our own get-up, the same for every robot type.
     std::vector<std::pair<std::string, std::vector<std::string>>> const getup = {
         {"Back",

@@ -1,0 +1,45 @@
+#include "Action/DynamicKickParameters.h"
+
+#include "Action/RobotTypeSettings.h"
+
+namespace
+{
+struct Field
+{
+    char const* name;
+    float DynamicKickParameters::*member;
+    // The range in which the kick stays a kick: heights the legs can reach, times the servo can follow.
+    float low;
+    float high;
+};
+
+const Field kFields[] = {
+    {"CrouchHeight", &DynamicKickParameters::crouchHeight, 0.2f, 0.6f},
+    {"TorsoHeight", &DynamicKickParameters::torsoHeight, 0.2f, 0.6f},
+    {"PlanTime", &DynamicKickParameters::planTime, 0.0f, 2.0f},
+    {"SwingTime", &DynamicKickParameters::swingTime, 0.2f, 3.0f},
+    {"BackSwing", &DynamicKickParameters::backSwing, -0.1f, 0.2f},
+    {"FollowThrough", &DynamicKickParameters::followThrough, 0.0f, 0.4f},
+    {"StrikeHeight", &DynamicKickParameters::strikeHeight, 0.0f, 0.15f},
+    {"LiftHeight", &DynamicKickParameters::liftHeight, 0.0f, 0.2f},
+    {"StrikeTime", &DynamicKickParameters::strikeTime, 0.005f, 1.0f},
+    {"SupportTime", &DynamicKickParameters::supportTime, 0.005f, 1.0f},
+    {"TorsoSide", &DynamicKickParameters::torsoSide, -0.05f, 0.05f},
+};
+} // namespace
+
+std::string DynamicKickParameters::Key(int type, char const* name)
+{
+    return RobotTypeSettings::key(type, std::string("Kick/") + name);
+}
+
+DynamicKickParameters DynamicKickParameters::Read(int type)
+{
+    DynamicKickParameters parameters;
+    for (Field const& field : kFields)
+    {
+        parameters.*field.member =
+            RobotTypeSettings::numberWithin(Key(type, field.name), field.low, field.high);
+    }
+    return parameters;
+}

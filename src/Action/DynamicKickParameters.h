@@ -1,0 +1,30 @@
+// The named values of the dynamic kick for one robot type, read from the configuration under the type.
+#pragma once
+
+#include <string>
+
+class DynamicKickParameters
+{
+  public:
+    // The values under "/Kestro/RobotType/Type<type>/Kick/"; a value that is not a finite number within its
+    // range ends the process with status 1 after a line naming its key, as a missing key does.
+    static DynamicKickParameters Read(int type);
+    // The key of one value of the given type.
+    static std::string Key(int type, char const* name);
+
+    // Heights of the torso over the feet, for this type's own legs.
+    float crouchHeight = 0.36f; // m, both feet below the torso in the crouch every kick starts from
+    float torsoHeight = 0.366f; // m, the torso above the support foot through the swing
+    // Timing.
+    float planTime = 0.4f;  // s the crouch is held before the swing
+    float swingTime = 1.0f; // s, the whole swing; its knots keep their share of it
+    // The kicking foot's path, kick frame (y forward, z up), from the support foot.
+    float backSwing = 0.04f;     // m the foot draws back behind the support foot before the stroke
+    float followThrough = 0.2f;  // m ahead of the support foot at the end of the stroke
+    float strikeHeight = 0.029f; // m, the foot's lowest point in the stroke, where it meets the ball
+    float liftHeight = 0.07f;    // m, the foot's height before and after the stroke
+    // How hard the legs follow the path in the stroke: the time over which they would close the gap.
+    float strikeTime = 0.04f;  // s, the kicking leg
+    float supportTime = 0.02f; // s, the support leg
+    float torsoSide = 0.0f;    // m, the torso moved toward the kicking foot from the laid-out lean
+};
