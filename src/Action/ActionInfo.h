@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Action/ActionRequest.h"
+#include "Action/KickLimits.h"
 #include "Action/WalkLimits.h"
 #include "Action/WalkRequest.h"
 
@@ -24,6 +25,8 @@ class ActionInfo
     ActionRequest::ActionID runningAction; // the action whose engine ran in the last cycle
     // The walking engine's, renewed every cycle: behaviour plans its steps by them.
     WalkLimits walkLimits;
-    WalkRequest walkedStep;       // the step the walking engine walks now
+    WalkRequest walkedStep; // the step the walking engine walks now
+    // The kick engine's, renewed every cycle: behaviour lines up for a kick by them.
+    KickLimits kickLimits;
     bool walkRequestTaken = true; // the walked step has reached the last walk request
 };

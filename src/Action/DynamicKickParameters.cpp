@@ -43,3 +43,11 @@ DynamicKickParameters DynamicKickParameters::Read(int type)
     }
     return parameters;
 }
+
+KickLimits DynamicKickParameters::ReadLimits(int type)
+{
+    KickLimits limits;
+    limits.reach = RobotTypeSettings::numberWithin(Key(type, "Reach"), 0.05f, 0.4f);
+    limits.facing = RobotTypeSettings::numberWithin(Key(type, "Facing"), 0.0f, 45.0f);
+    return limits;
+}

@@ -3,12 +3,16 @@
 
 #include <string>
 
+#include "Action/KickLimits.h"
+
 class DynamicKickParameters
 {
   public:
     // The values under "/Kestro/RobotType/Type<type>/Kick/"; a value that is not a finite number within its
     // range ends the process with status 1 after a line naming its key, as a missing key does.
     static DynamicKickParameters Read(int type);
+    // The values under "Kick/Reach" and "Kick/Facing" of the type, read and checked alike.
+    static KickLimits ReadLimits(int type);
     // The key of one value of the given type.
     static std::string Key(int type, char const* name);
 

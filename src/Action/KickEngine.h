@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Action/KickEngineInterfaces.h"
+#include "Action/KickLimits.h"
 #include "Action/MotionEngine.h"
 
 class KickEngine : public MotionEngine<KickEngineInterfaces>
@@ -11,4 +12,6 @@ class KickEngine : public MotionEngine<KickEngineInterfaces>
 
     // One cycle; true while the motion must not be interrupted.
     virtual bool executeParameterized() = 0;
+    // Where this engine takes the ball from, for the robot type it drives now.
+    virtual KickLimits GetLimits() const { return KickLimits(); }
 };

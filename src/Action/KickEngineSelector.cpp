@@ -10,6 +10,13 @@ KickEngineSelector::KickEngineSelector(ModuleHandler& handler, KickEngineInterfa
     handler.setModuleSelector(SolutionRequest::KickEngine, this);
 }
 
+KickLimits KickEngineSelector::GetLimits() const
+{
+    // Only createSolution fills mModule, always with a KickEngine.
+    auto const* engine = static_cast<KickEngine const*>(mModule);
+    return engine != nullptr ? engine->GetLimits() : KickLimits();
+}
+
 Module* KickEngineSelector::createSolution(SolutionRequest::ModuleSolutionID id)
 {
     // Each kick engine that exists gets one case here.

@@ -14,4 +14,6 @@ class KickEngineSelector : public EngineSelector<KickEngine, KickEngineInterface
     KickEngineSelector(ModuleHandler& handler, KickEngineInterfaces const& engineInterfaces);
 
     Module* createSolution(SolutionRequest::ModuleSolutionID id) override;
+    // The engine's; without an engine the default limits.
+    KickLimits GetLimits() const;
 };

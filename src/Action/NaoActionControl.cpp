@@ -48,6 +48,7 @@ NaoActionControl::NaoActionControl(ModuleHandler& handler,
     kickEngineSelector = new KickEngineSelector(
         moduleHandler, KickEngineInterfaces(lastAction, interfaces.actionRequest, interfaces.actionInfo,
                                             jointAngles, jointVelocities));
+    interfaces.actionInfo.kickLimits = kickEngineSelector->GetLimits();
 }
 
 NaoActionControl::~NaoActionControl()
@@ -153,6 +154,7 @@ void NaoActionControl::DoAction()
     interruptible = !busy;
     info.runningAction = lastAction;
     info.walkLimits = walkingEngine->GetLimits();
+    info.kickLimits = kickEngineSelector->GetLimits();
     info.walkedStep = walkingEngine->GetWalkedStep();
     info.walkRequestTaken = walkingEngine->HasTakenRequest();
     if (actionControlState != Walking)

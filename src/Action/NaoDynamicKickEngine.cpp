@@ -90,6 +90,11 @@ salt::Matrix Translation(float x, float y, float z)
 const float NaoDynamicKickEngine::Knots[KnotCount] = {0.0f, 0.3f,  0.6f,
                                                       0.8f, 0.88f, 1.0f / (0.1f * kSpeedFactor + 0.9f)};
 
+KickLimits NaoDynamicKickEngine::GetLimits() const
+{
+    return DynamicKickParameters::ReadLimits(RobotTypeSettings::ownType());
+}
+
 int NaoDynamicKickEngine::PlanCycles() const
 {
     return static_cast<int>(std::lround(mParams.planTime / kCycleTime));

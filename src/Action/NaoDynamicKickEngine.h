@@ -52,6 +52,8 @@ class NaoDynamicKickEngine : public KickEngine
 
     // One cycle; true while a kick runs, false in the cycle it ends.
     bool executeParameterized() override;
+    // The own robot type's, from the configuration.
+    KickLimits GetLimits() const override;
 
     int GetKickMode() const { return mKickMode; }
     int GetPhase() const { return mPhase; }

@@ -146,6 +146,7 @@ void ConfigurationCheck::checkStartup()
         // Our own walk, kick and get-up values; the readers end the process on the first bad one.
         OmniWalkParameters::Read(type);
         DynamicKickParameters::Read(type);
+        DynamicKickParameters::ReadLimits(type);
         for (char const* sequence : {"Back", "Belly", "Side"})
         {
             TimedGetupEngine::ReadFrames(type, sequence);

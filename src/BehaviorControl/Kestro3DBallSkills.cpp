@@ -35,16 +35,10 @@ constexpr float kKickPointBack = 0.145f;    // m behind the ball
 constexpr float kAdjustStep = 0.3f * 0.08f; // walk units: a constant small step toward the kick point
 constexpr float kAdjustTurnGain = 0.3f;
 constexpr float kAdjustTurnLimit = 7.0f; // deg
-// m: this near the ball the kick is requested. Just beyond the kick point: nearer than it, the steps toward
-// that point reached the ball only by chance; the pass meets a ball best 0.165 m before the foot.
-constexpr float kKickReach = 0.16f;
-// deg: and facing the kick direction this closely. The step toward the kick point reaches the ball before the
-// turn is done: a shot 24 degrees off the approach began with the ball before the support foot in 21 of 29
-// kicks on the real server, and the kicking foot swung past it. Scrums never leave the time to turn that
-// exactly: after kAlignPatienceCycles at the ball the allowance grows to kKickFacingLimit by
-// kAlignImpatientCycles, twice as fast with an opponent pressing; the pass's foot path follows a ball up to
-// 0.08 m aside, 0.04 m at 15 degrees.
-constexpr float kKickFacing = 5.0f;
+// The kick is asked for within the kick engine's reach and facing (ActionInfo::kickLimits). Scrums never
+// leave the time to turn that exactly: after kAlignPatienceCycles at the ball the facing allowance grows to
+// kKickFacingLimit by kAlignImpatientCycles, twice as fast with an opponent pressing; the pass's foot path
+// follows a ball up to 0.08 m aside, 0.04 m at 15 degrees.
 constexpr float kKickFacingLimit = 15.0f; // deg
 constexpr int kAlignPatienceCycles = 20;  // 0.4 s
 constexpr int kAlignImpatientCycles = 60; // 1.2 s
@@ -276,7 +270,7 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
         return fromFoot.x() >= kPassWindowNear && fromFoot.x() <= kPassWindowFar &&
                fromFoot.y() >= kPassWindowRight && fromFoot.y() <= kPassWindowLeft;
     }
-    return (ball - position).Length() < kKickReach;
+    return (ball - position).Length() < mInterfaces.actionInfo.kickLimits.reach;
 }
 
 float Kestro3DBehaviorControl::kickFacingAllowance()
@@ -295,7 +289,8 @@ float Kestro3DBehaviorControl::kickFacingAllowance()
     float const share = clamp(static_cast<float>(waited - kAlignPatienceCycles) /
                                   static_cast<float>(kAlignImpatientCycles - kAlignPatienceCycles),
                               0.0f, 1.0f);
-    return kKickFacing + share * (kKickFacingLimit - kKickFacing);
+    float const facing = mInterfaces.actionInfo.kickLimits.facing;
+    return facing + share * (kKickFacingLimit - facing);
 }
 
 void Kestro3DBehaviorControl::KickTo(salt::Vector2f target)

@@ -27,9 +27,13 @@ constexpr float kFootGap = 0.09f; // m, kick frame x, from the support foot
 class DynamicKickEngineTest : public OneEngineFixture<Engine, KickEngineInterfaces>
 {
   protected:
+    // The configuration the engine starts with.
+    virtual kestro::test::TestConfig Config() const { return MotionConfig(); }
+
     void SetUp() override
     {
-        OneEngineFixture::SetUp();
+        Start(Config());
+        NewEngine();
         request.actionID = ActionRequest::kick;
         // Ball ahead and a little left; agent frame: x forward, y left.
         StaticModule<WorldModel>::getInstance().getBall().SetBallLocalPos(salt::Vector3f(0.18f, 0.04f, 0.0f));
@@ -112,6 +116,50 @@ TEST_F(DynamicKickEngineTest, KickModeChoosesTheVariantAndItsPhases)
     EXPECT_EQ(Count(actionLog(), " Passing Phase2\n"), 21);
     EXPECT_EQ(Count(actionLog(), " PassingQuick Phase4\n"), 3);
     EXPECT_EQ(Count(actionLog(), "KickRight: "), 88);
+}
+
+// The body the scene command named chooses the values: its plan and swing times, its torso height and its
+// window.
+class DynamicKickTypeTest : public DynamicKickEngineTest
+{
+  protected:
+    kestro::test::TestConfig Config() const override
+    {
+        kestro::test::TestConfig config = MotionConfig();
+        config.set("/Kestro/RobotType/Type3/Kick/PlanTime", "0");
+        config.set("/Kestro/RobotType/Type3/Kick/SwingTime", "0.5");
+        config.set("/Kestro/RobotType/Type3/Kick/TorsoHeight", "0.42");
+        config.set("/Kestro/RobotType/Type3/Kick/Reach", "0.2");
+        return config;
+    }
+};
+
+TEST_F(DynamicKickTypeTest, TheOwnRobotTypesValuesHold)
+{
+    struct Case
+    {
+        int type;
+        int planCalls;
+        int swingCalls;
+        float torsoHeight; // m
+        float reach;       // m
+    };
+    const Case cases[] = {{3, 1, 26, 0.42f, 0.2f}, {0, 21, 51, 0.366f, 0.16f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        self().sceneRobotType = c.type;
+        NewEngine();
+        EXPECT_FLOAT_EQ(engine->GetLimits().reach, c.reach);
+        request.kickRequest.kickMode = KickRequest::LeftFootKick;
+        const Kick kick = RunKick();
+        const std::vector<std::pair<int, int>> runs = {{Engine::Crouch, 15},
+                                                       {Engine::Plan, c.planCalls},
+                                                       {Engine::Swing, c.swingCalls},
+                                                       {Engine::EndPose, 1}};
+        EXPECT_EQ(kick.runs, runs);
+        EXPECT_FLOAT_EQ(engine->GetSpline(Engine::TorsoZ).GetYGivenX(0.1f, 0), c.torsoHeight);
+    }
 }
 
 TEST_F(DynamicKickEngineTest, SplineKnotsFollowTheBallAndTheKickAngle)

@@ -66,6 +66,37 @@ TEST(KickToTest, WithinReachTheKickWaitsForTheTurn)
     EXPECT_EQ(r.actionID, ActionRequest::kick);
 }
 
+// The window is the kick engine's: a wider reach and facing ask for the kick where the defaults step on.
+TEST(KickToTest, TheKickIsAskedForWithinTheEnginesLimits)
+{
+    struct Case
+    {
+        float reach;  // m
+        float facing; // deg
+        float behind; // m, agent behind the ball
+        float turned; // deg off the kick direction
+        bool kicks;
+    };
+    const Case cases[] = {
+        {0.13f, 5.0f, 0.17f, 0.0f, false}, {0.2f, 5.0f, 0.17f, 0.0f, true},
+        {0.2f, 5.0f, 0.17f, 8.0f, false},  {0.2f, 10.0f, 0.17f, 8.0f, true},
+        {0.2f, 10.0f, 0.22f, 0.0f, false},
+    };
+    BehaviorScene scene;
+    ActionRequest& r = scene.main.request;
+    scene.placeBall(0, 0);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.reach) + " m, " + std::to_string(c.facing) + " deg");
+        scene.main.info.kickLimits.reach = c.reach;
+        scene.main.info.kickLimits.facing = c.facing;
+        scene.placeAgent(-c.behind, 0, c.turned);
+        r.actionID = ActionRequest::stand;
+        scene.main.behaviour.KickTo(salt::Vector2f(5, 0));
+        EXPECT_EQ(r.actionID, c.kicks ? ActionRequest::kick : ActionRequest::walk);
+    }
+}
+
 TEST(KickToTest, AdjustmentTurnsTowardTheKickDirection)
 {
     BehaviorScene scene;
