@@ -65,3 +65,12 @@ class Fanout:
         self.client.close()
         if self._cluster is not None:
             self._cluster.close()
+
+
+def play_all(jobs, scheduler=None, workers=MAX_LOCAL_WORKERS):
+    """Plays every job on a cluster for this run alone, telling the progress; the rows in the order given."""
+    fanout = Fanout(scheduler, workers)
+    try:
+        return fanout.run(jobs, lambda done, total: print(f"{done} of {total} trials played", flush=True))
+    finally:
+        fanout.close()

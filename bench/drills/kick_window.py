@@ -21,7 +21,7 @@ sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parents[1] / "tools" / "match"))
 
 from drills import KICK_MODES  # noqa: E402
-from fanout import DEFAULT_BINARY, MAX_LOCAL_WORKERS, Fanout  # noqa: E402
+from fanout import DEFAULT_BINARY, MAX_LOCAL_WORKERS, play_all  # noqa: E402
 from run_drills import write_csv  # noqa: E402
 from server import WHERE_TO_GET, find_server  # noqa: E402
 
@@ -59,11 +59,7 @@ def main():
     cells = [(f, l) for f in numbers(args.forward) for l in numbers(args.left)]
     jobs = [(f"strike_{args.mode}@{f:g}:{l:g}", t, k, args.binary, {}) for t in types for f, l in cells
             for k in range(args.trials)]
-    fanout = Fanout(args.scheduler, args.workers)
-    try:
-        rows = fanout.run(jobs, lambda done, total: print(f"{done} of {total} trials played", flush=True))
-    finally:
-        fanout.close()
+    rows = play_all(jobs, args.scheduler, args.workers)
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     write_csv(out / "window.csv", rows)

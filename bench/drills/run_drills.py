@@ -22,7 +22,7 @@ sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parents[1] / "tools" / "match"))
 
 from drills import DRILLS, drill, summary  # noqa: E402
-from fanout import DEFAULT_BINARY, MAX_LOCAL_WORKERS, Fanout  # noqa: E402
+from fanout import DEFAULT_BINARY, MAX_LOCAL_WORKERS, play_all  # noqa: E402
 from server import WHERE_TO_GET, find_server  # noqa: E402
 
 
@@ -101,11 +101,7 @@ def main():
 
     jobs = [(n, t, k, args.binary, settings, args.real_time) for n in names for t in types
             for k in range(args.trials)]
-    fanout = Fanout(args.scheduler, args.workers)
-    try:
-        rows = fanout.run(jobs, lambda done, total: print(f"{done} of {total} trials played", flush=True))
-    finally:
-        fanout.close()
+    rows = play_all(jobs, args.scheduler, args.workers)
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     for name in names:
