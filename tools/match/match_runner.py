@@ -1,5 +1,6 @@
 """Runs one match on a private server: starts everything, plays a schedule of play modes, stops everything by PID."""
 
+import gc
 import os
 import tempfile
 import time
@@ -108,6 +109,11 @@ class Match:
                  f"on agent port {self.server.agent_port}, monitor port {self.server.monitor_port}")
         self._prioritise(self.server.pid, "server")
         self._prioritise(os.getpid(), "harness")
+        # A full collection over the relay's records holds every thread of this process, the relay's among
+        # them, for tens of ms at a time; unread answers then merge under one kernel stamp.
+        gc.collect()
+        gc.freeze()
+        gc.disable()
         if self._witnessed:
             self.witness = StallWitness(self.folder / "witness")
         self.monitor = MonitorClient(self.server.monitor_port, [self.falls, *self._observers], record=self._record)
@@ -296,6 +302,7 @@ class Match:
         if self._stopped:
             return
         self._stopped = True
+        gc.enable()
         try:
             self._stop_players()
         finally:
