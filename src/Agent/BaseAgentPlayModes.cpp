@@ -136,7 +136,7 @@ void BaseAgent::holdInitPosture()
 
 bool BaseAgent::isOwnPlay(TPlayMode leftMode) const
 {
-    return SetPlay::IsOwnPlay(worldModel().getFieldInfo(), leftMode);
+    return worldModel().getFieldInfo().IsOwnPlay(leftMode);
 }
 
 void BaseAgent::kickOff()

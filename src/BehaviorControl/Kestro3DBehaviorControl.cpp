@@ -208,7 +208,7 @@ bool Kestro3DBehaviorControl::TakeOwnSetPlay()
     WorldModel& wm = world();
     FieldInfo const& field = wm.getFieldInfo();
     // The kick-off has a taker of its own (SetPlay::TakeKickOff).
-    bool const own = SetPlay::IsOwnSetPlay(field) && !SetPlay::IsOwnPlay(field, PM_KickOff_Left);
+    bool const own = field.IsOwnSetPlay() && !field.IsOwnPlay(PM_KickOff_Left);
     int nearest = 0;
     int second = 0;
     rankForSetPlay(nearest, second);
@@ -254,7 +254,7 @@ void Kestro3DBehaviorControl::updateSetPlayReceiver()
     WorldModel& wm = world();
     FieldInfo const& field = wm.getFieldInfo();
     SetPlayReceiver::Cycle cycle;
-    cycle.ownSetPlay = SetPlay::IsOwnSetPlay(field);
+    cycle.ownSetPlay = field.IsOwnSetPlay();
     cycle.playOn = field.playMode == PM_PlayOn;
     rankForSetPlay(cycle.ourNearest, cycle.ourSecond);
     cycle.self = wm.getSelf().GetUnum();

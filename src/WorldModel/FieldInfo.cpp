@@ -1,5 +1,7 @@
 #include "WorldModel/FieldInfo.h"
 
+#include <algorithm>
+
 #include "Utilities/StaticModule.h"
 #include "Utilities/XMLParser.h"
 
@@ -69,4 +71,19 @@ void FieldInfo::SetOurTeamName(std::string name)
 void FieldInfo::setOppTeamName(std::string name)
 {
     oppTeamName = std::move(name);
+}
+
+bool FieldInfo::IsOwnPlay(TPlayMode leftMode) const
+{
+    return (playMode == leftMode && teamIndex == TI_LEFT) ||
+           (playMode == leftMode + 1 && teamIndex == TI_RIGHT);
+}
+
+bool FieldInfo::IsOwnSetPlay() const
+{
+    static TPlayMode const leftModes[] = {PM_KickOff_Left,         PM_KickIn_Left,  PM_Corner_Kick_Left,
+                                          PM_Goal_Kick_Left,       PM_Offside_Left, PM_Free_Kick_Left,
+                                          PM_Direct_Free_Kick_Left};
+    return std::any_of(std::begin(leftModes), std::end(leftModes),
+                       [this](TPlayMode leftMode) { return IsOwnPlay(leftMode); });
 }

@@ -51,6 +51,11 @@ class FieldInfo
     void SetupPlayModeMap();
     void SetOurTeamName(std::string name);
     void setOppTeamName(std::string name);
+    // The play mode is the given left-side mode or its right-side twin (the next mode), and ours.
+    bool IsOwnPlay(TPlayMode leftMode) const;
+    // A set play of the own side, kick-off included, after whose first touch its taker may not touch the
+    // ball again.
+    bool IsOwnSetPlay() const;
 
     std::map<std::string, TPlayMode> playModeMap; // game-state names to play modes
     float gameTime;                               // s, game time of the match

@@ -61,21 +61,6 @@ bool excludedFromForwards(int unum)
 constexpr float kTakerReleaseReach = 0.3f; // m, planar, a torso from the ball
 constexpr float kTakerMemory = 10.0f;      // s
 
-bool isOwnSetPlay(TPlayMode mode, TeamIndex side)
-{
-    static const TPlayMode leftModes[] = {PM_KickOff_Left,   PM_KickIn_Left,    PM_Corner_Kick_Left,
-                                          PM_Goal_Kick_Left, PM_Free_Kick_Left, PM_Direct_Free_Kick_Left,
-                                          PM_Offside_Left};
-    for (TPlayMode left : leftModes)
-    {
-        if ((side == TI_LEFT && mode == left) || (side == TI_RIGHT && mode == left + 1))
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 void logPointer(const char* title, const Player* player)
 {
     actionLog() << title << static_cast<const void*>(player) << "\t" << player->GetUnum() << std::endl;
@@ -226,7 +211,7 @@ void WorldModel::AnalysePlayerPosition()
 void WorldModel::trackSetPlayTaker()
 {
     const TPlayMode mode = mFieldInfo->playMode;
-    const bool ownSetPlay = isOwnSetPlay(mode, mFieldInfo->teamIndex);
+    const bool ownSetPlay = mFieldInfo->IsOwnSetPlay();
     if (mOwnSetPlayRunning && mode == PM_PlayOn && mOurTeamNearestToBall != nullptr)
     {
         mSetPlayTaker = mOurTeamNearestToBall->GetUnum();

@@ -69,24 +69,9 @@ SetPlay::SetPlay(ActionInfo const& info, ActionRequest& request, HeadMotionReque
 {
 }
 
-bool SetPlay::IsOwnPlay(FieldInfo const& field, TPlayMode leftMode)
-{
-    return (field.playMode == leftMode && field.teamIndex == TI_LEFT) ||
-           (field.playMode == leftMode + 1 && field.teamIndex == TI_RIGHT);
-}
-
 bool SetPlay::IsKickOffPlace(float x, float y)
 {
     return salt::Vector2f(x, y).Length() < kKickOffRadius;
-}
-
-bool SetPlay::IsOwnSetPlay(FieldInfo const& field)
-{
-    static TPlayMode const leftModes[] = {PM_KickOff_Left,         PM_KickIn_Left,  PM_Corner_Kick_Left,
-                                          PM_Goal_Kick_Left,       PM_Offside_Left, PM_Free_Kick_Left,
-                                          PM_Direct_Free_Kick_Left};
-    return std::any_of(std::begin(leftModes), std::end(leftModes),
-                       [&field](TPlayMode leftMode) { return IsOwnPlay(field, leftMode); });
 }
 
 bool SetPlay::inServerPause() const
@@ -122,7 +107,7 @@ void SetPlay::updateTaker()
     WorldModel& model = worldModel();
     bool const keptOff = mTaker.KeepsOffBall();
     SetPlayTaker::Cycle cycle;
-    cycle.ownSetPlay = IsOwnSetPlay(worldModel().getFieldInfo());
+    cycle.ownSetPlay = worldModel().getFieldInfo().IsOwnSetPlay();
     cycle.playOn = model.getFieldInfo().playMode == PM_PlayOn;
     cycle.selfTouches = model.IsBallAtOwnFeet() || mActionInfo.runningAction == ActionRequest::kick;
     cycle.otherTouches = model.IsBallTouchedByOther();
@@ -145,7 +130,7 @@ void SetPlay::Apply()
     {
         keepOffBall();
     }
-    else if (IsOwnSetPlay(worldModel().getFieldInfo()))
+    else if (worldModel().getFieldInfo().IsOwnSetPlay())
     {
         if (inServerPause() && mActionRequest.actionID == ActionRequest::kick)
         {

@@ -16,11 +16,6 @@ class SetPlay
   public:
     SetPlay(ActionInfo const& info, ActionRequest& request, HeadMotionRequest& head);
 
-    // The set play of the given left-side mode or of its right-side twin (the next mode) belongs to us.
-    static bool IsOwnPlay(FieldInfo const& field, TPlayMode leftMode);
-    // A set play of the own side, kick-off included, after whose first touch its taker may not touch the
-    // ball again.
-    static bool IsOwnSetPlay(FieldInfo const& field);
     // A beam place (m, own half) from which the agent takes the kick-off.
     static bool IsKickOffPlace(float x, float y);
 
