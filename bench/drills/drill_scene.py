@@ -4,6 +4,7 @@ The server runs in sync mode without real-time pacing, on free ports, so trials 
 times faster than real time. The robot and the ball are set up through the monitor port; what the drill
 measures comes from the monitor's scene graph (the true poses), never from the agent's belief."""
 
+import math
 import os
 import re
 import subprocess
@@ -26,6 +27,8 @@ TEAM = "Drill"
 SIDE = "left"
 CONNECT_TIMEOUT = 20.0  # s of wall time for the robot to appear in the scene
 STALL_TIMEOUT = 20.0  # s of wall time without game time going on
+CYCLE = 0.02  # s of game time per simulation cycle
+SETUP_CYCLES = 5  # cycles after our newest frame at the setup's sending from which the frames show it done
 DONE_CHECK = 12  # monitor samples (about 0.5 s of game time) between two looks at whether a trial is done
 
 
@@ -42,13 +45,14 @@ class Sample:
 
 
 class Recorder:
-    """A monitor observer that keeps every sample of play on for our robot."""
+    """A monitor observer that keeps every sample of play on for our robot from game time `since` (s) on."""
 
-    def __init__(self):
+    def __init__(self, since=-math.inf):
         self.samples = []
+        self.since = since
 
     def on_sample(self, state):
-        if state.play_mode != "PlayOn":
+        if state.play_mode != "PlayOn" or state.game_time < self.since:
             return
         self.samples.append(Sample(state.game_time, state.ball, state.torsos.get((SIDE, UNUM))))
 
@@ -168,13 +172,16 @@ class Trial:
                 agent = subprocess.Popen([self.binary, *sync, f"--type={self.robot_type}", f"-u={UNUM}",
                                           f"-t={TEAM}"], cwd=folder, stdin=subprocess.DEVNULL, stdout=out,
                                          stderr=subprocess.STDOUT)
-            recorder = Recorder()
+            recorder = Recorder(since=math.inf)  # until the setup is sent
             monitor = MonitorClient(monitor_port, observers=[recorder], record=record)
             self._wait(lambda: (SIDE, UNUM) in monitor.state.torsos, agent, monitor, "the robot to appear")
             standing_height = monitor.state.torsos[(SIDE, UNUM)].z
             monitor.set_play_mode("PlayOn")
             for command in self.setup:
                 monitor.send(command.format(z=standing_height))
+            # The server reads the setup in a later cycle than play on, and our newest frame may lag the
+            # server's cycle: the frames up to then still show the robot and the ball where they were.
+            recorder.since = monitor.state.game_time + SETUP_CYCLES * CYCLE
             self._wait(lambda: recorder.samples, agent, monitor, "play on")
             start = recorder.samples[0].time
             for offset, command in self.events:
