@@ -36,6 +36,7 @@ def from_figures(figures, aborted, drill):
             "without_joints": link.answers_without_joints if link else 0,
             "dialogue_faults": list(link.dialogue_faults) if link else [],
             "ended_early": ours.ended_early.get(unum),
+            "last_words": ours.last_words.get(unum, ""),
             "exit_status": ours.exit_status.get(unum),
         }
     return {

@@ -28,7 +28,8 @@ def faults(record):
     for unum, player in sorted(players.items(), key=lambda item: int(item[0]) if item[0].isdigit() else 0):
         name = f"player {unum}"
         if player["ended_early"] is not None:
-            found.append(f"{name} ended during the match with status {player['ended_early']}")
+            found.append(f"{name} ended during the match with status {player['ended_early']}, its last lines:\n"
+                         f"{player['last_words']}")
         elif player["exit_status"] != 0:
             found.append(f"{name} ended with status {player['exit_status']} after its stop signal "
                          "(-9: it was still running after the wait and was killed)")

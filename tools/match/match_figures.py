@@ -18,6 +18,7 @@ class TeamFigures:
         self.falls = {}  # unum -> PlayerFalls
         self.fouls = []  # monitor Foul records of this side
         self.ended_early = {}  # unum -> exit status of a player that ended during the match
+        self.last_words = {}  # unum -> the last lines that player wrote
         self.exit_status = {}  # unum -> exit status after the stop signal
         self.goals = 0
 

@@ -75,6 +75,7 @@ class Match:
         self.falls = FallTracker()
         self.play_on_time = 0.0  # s of game time
         self.ended_early = {}  # (side, unum) -> exit status
+        self.last_words = {}  # (side, unum) -> the last lines a player that ended early wrote
         self._binary = kestro_binary
         self._temporary = None if folder else tempfile.TemporaryDirectory(prefix="kestro-match-", dir=MEMORY_FOLDER)
         self.folder = Path(folder) if folder else Path(self._temporary.name)
@@ -190,8 +191,9 @@ class Match:
             for unum, status in team.ended().items():
                 if (side, unum) not in self.ended_early:
                     self.ended_early[(side, unum)] = status
+                    self.last_words[(side, unum)] = team.tail(unum)
                     self.log(f"{team.team} player {unum} ended with status {status} at "
-                             f"{self.monitor.state.game_time:.1f} s: {team.tail(unum)}")
+                             f"{self.monitor.state.game_time:.1f} s: {self.last_words[(side, unum)]}")
 
     def kick_off(self, side="Left"):
         self.monitor.kick_off(side)
@@ -287,6 +289,7 @@ class Match:
                 team.without_joints[link.unum] = link.answers_without_joints
                 team.unanswered_by_mode.update(link.unanswered_by_mode())
             team.ended_early = {unum: status for (s, unum), status in self.ended_early.items() if s == side}
+            team.last_words = {unum: words for (s, unum), words in self.last_words.items() if s == side}
         self._stop_players()
         for side, team in figures.teams.items():
             team.exit_status = self._exit_status.get(side, {})
