@@ -191,7 +191,7 @@ class Match:
             for unum, status in team.ended().items():
                 if (side, unum) not in self.ended_early:
                     self.ended_early[(side, unum)] = status
-                    self.last_words[(side, unum)] = team.tail(unum)
+                    self.last_words[(side, unum)] = team.tail(unum) + os.linesep + self.server.errors()
                     self.log(f"{team.team} player {unum} ended with status {status} at "
                              f"{self.monitor.state.game_time:.1f} s: {self.last_words[(side, unum)]}")
 

@@ -276,6 +276,14 @@ class SimsparkServer:
                 stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
         self.pid = self._child.pid
 
+    def errors(self, lines=5):
+        """The last lines of the server's log that report an error, for a report."""
+        try:
+            text = self.log.read_text(errors="replace")
+        except OSError:
+            return ""
+        return os.linesep.join([line for line in text.splitlines() if "ERROR" in line.upper()][-lines:])
+
     def running(self):
         return self.pid is not None and process_alive(self.pid)
 
