@@ -11,6 +11,7 @@ STILL_WINDOW = 0.2  # s over which speed and turn are measured
 STILL_TIME = 0.3  # s an upright torso must stay still to count as standing still
 LIE_TIME = 0.1  # s a torso that is down must stay still to count as lying still: get-ups begin at once
 RISEN_HEIGHT = 0.25  # m: a torso this high has risen off the ground (standing: 0.35 to 0.4)
+STANDING_HEIGHT = 0.3  # m: an upright torso this high stands; sitting on the ground it is at 0.14
 LYING_FORWARD = 0.7  # z of the forward axis: above, on the back; below minus it, on the belly
 
 
@@ -58,8 +59,8 @@ def falls(samples, since=None):
 
 
 def still_periods(samples, upright, moving=False):
-    """(start, end) of each stretch in which the torso is still, and upright (for STILL_TIME at least) or
-    down (for LIE_TIME at least). Still: over each STILL_WINDOW it moves slower than STILL_SPEED and, when
+    """(start, end) of each stretch in which the torso is still, and upright at a standing height (for
+    STILL_TIME at least) or down (for LIE_TIME at least). Still: over each STILL_WINDOW it moves slower than STILL_SPEED and, when
     upright, turns slower than STILL_TURN (a torso lying face down or up has no steady heading). With moving,
     the posture alone counts: a robot that walks on once it is up."""
     points = with_torso(samples)
@@ -79,8 +80,8 @@ def still_periods(samples, upright, moving=False):
         moved = math.dist((current.torso.x, current.torso.y, current.torso.z),
                           (later.torso.x, later.torso.y, later.torso.z)) / span
         turned = abs(angle_difference(later.torso.heading, current.torso.heading)) / span
-        posture = all(p.torso.tilt < UPRIGHT_TILT if upright else p.torso.tilt > DOWN_TILT
-                      for p in (current, later))
+        posture = all(p.torso.tilt < UPRIGHT_TILT and p.torso.z > STANDING_HEIGHT if upright
+                      else p.torso.tilt > DOWN_TILT for p in (current, later))
         if posture and (moving or (moved < STILL_SPEED and (turned < STILL_TURN or not upright))):
             start = current.time if start is None else start
             end = later.time

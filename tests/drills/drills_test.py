@@ -90,6 +90,18 @@ class StillPeriods(unittest.TestCase):
         self.assertEqual(figures.still_periods(track(lying), upright=True), [])
 
 
+    def test_a_robot_sitting_upright_on_the_ground_is_not_standing(self):
+        lying = [(0.0, 0.0, 0.1, 100.0, 0.98, 0.0)] * 10
+        sitting = [(0.0, 0.0, 0.14, 5.0, 0.05, 0.0)] * 15
+        rising = [(0.0, 0.0, 0.14 + 0.02 * i, 10.0, -0.17, 0.0) for i in range(10)]
+        standing = [(0.0, 0.0, 0.35, 10.0, -0.17, 0.0)] * 15
+        samples = track(lying + sitting + rising + standing)
+        self.assertEqual(figures.still_periods(track(sitting), upright=True), [])
+        result = figures.get_up(samples)
+        self.assertAlmostEqual(result["time"], samples[35].time - samples[0].time)
+        self.assertTrue(result["first_attempt"])
+
+
 class DrillFigures(unittest.TestCase):
     def test_walk_speed_is_the_time_to_cover_eight_metres_after_the_settling(self):
         start = drills.WalkStraight.start
