@@ -28,16 +28,38 @@ Self& self()
     return StaticModule<WorldModel>::getInstance().getSelf();
 }
 
-// Where the smooth path from one frame to the next stands at share u of the way, and its rate per unit u.
+// Where the smooth path from one frame to the next stands at share u of the way, with no rate at either end.
 float Smooth(float u)
 {
     return 0.5f * (1.0f - std::cos(kPi * u));
 }
+
+// The shares of the rates at the start and at the end (Hermite terms), each with no offset at either end.
+float StartRateShare(float u)
+{
+    return u * (1.0f - u) * (1.0f - u);
+}
+
+float EndRateShare(float u)
+{
+    return u * u * (u - 1.0f);
+}
+
+// The rate at a frame between two stretches of given mean rates (deg/s): none where the joint turns back,
+// else their harmonic mean, which keeps the path from overshooting either frame.
+float PassingRate(float before, float after)
+{
+    if (before * after <= 0.0f)
+    {
+        return 0.0f;
+    }
+    return 2.0f * before * after / (before + after);
+}
 } // namespace
 
 TimedGetupEngine::TimedGetupEngine(GetupEngineInterfaces const& engineInterfaces)
-    : GetupEngine(engineInterfaces), loaded(false), robotType(0), sequence(None), cycle(0), startAngles(),
-      history()
+    : GetupEngine(engineInterfaces), backBlend(0.0f), bellyBlend(0.0f), loaded(false), robotType(0),
+      sequence(None), cycle(0), startAngles(), history()
 {
 }
 
@@ -76,15 +98,40 @@ std::vector<TimedGetupEngine::Frame> TimedGetupEngine::ReadFrames(int type, char
     return frames;
 }
 
+float TimedGetupEngine::ReadBlend(int type, char const* name)
+{
+    return RobotTypeSettings::numberWithin(
+        RobotTypeSettings::key(type, std::string("TimedGetup/") + name + "/Blend"), 0.0f, 1.0f);
+}
+
+void TimedGetupEngine::PlanRates(std::vector<Frame> const& frames, float blend)
+{
+    rates.assign(frames.size(), std::vector<float>(JointId::kLimbJoints, 0.0f));
+    for (std::size_t index = 0; index + 1 < frames.size(); ++index)
+    {
+        float const* from = index == 0 ? startAngles : frames[index - 1].angles;
+        for (int k = 0; k < JointId::kLimbJoints; ++k)
+        {
+            float const before = (frames[index].angles[k] - from[k]) / frames[index].duration;
+            float const after =
+                (frames[index + 1].angles[k] - frames[index].angles[k]) / frames[index + 1].duration;
+            rates[index][static_cast<std::size_t>(k)] = blend * PassingRate(before, after);
+        }
+    }
+}
+
 void TimedGetupEngine::Begin()
 {
+    float blend = 0.0f; // a side roll has one frame
     switch (self().GetBodyState())
     {
     case Self::OnBack:
         sequence = Back;
+        blend = backBlend;
         break;
     case Self::OnBelly:
         sequence = Belly;
+        blend = bellyBlend;
         break;
     case Self::OnLeftSide:
     case Self::OnRightSide:
@@ -104,6 +151,15 @@ void TimedGetupEngine::Begin()
         history[0][joint - JointId::FirstArm] = angle;
         history[1][joint - JointId::FirstArm] = angle;
     }
+    if (sequence != None)
+    {
+        PlanRates(Played(), blend);
+    }
+}
+
+std::vector<TimedGetupEngine::Frame> const& TimedGetupEngine::Played() const
+{
+    return sequence == Back ? back : sequence == Belly ? belly : side;
 }
 
 bool TimedGetupEngine::executeParameterized()
@@ -114,6 +170,8 @@ bool TimedGetupEngine::executeParameterized()
         back = ReadFrames(robotType, "Back");
         belly = ReadFrames(robotType, "Belly");
         side = ReadFrames(robotType, "Side");
+        backBlend = ReadBlend(robotType, "Back");
+        bellyBlend = ReadBlend(robotType, "Belly");
         loaded = true;
     }
     if (sequence == None)
@@ -124,7 +182,7 @@ bool TimedGetupEngine::executeParameterized()
             return false;
         }
     }
-    std::vector<Frame> const& frames = sequence == Back ? back : sequence == Belly ? belly : side;
+    std::vector<Frame> const& frames = Played();
     ++cycle;
     float const t = static_cast<float>(cycle) * kCycle;
 
@@ -136,12 +194,16 @@ bool TimedGetupEngine::executeParameterized()
         begin += frames[index].duration;
         ++index;
     }
-    float const u = std::fmin(1.0f, (t - begin) / frames[index].duration);
+    float const duration = frames[index].duration;
+    float const u = std::fmin(1.0f, (t - begin) / duration);
     float const* from = index == 0 ? startAngles : frames[index - 1].angles;
     float planned[JointId::kLimbJoints];
     for (int k = 0; k < JointId::kLimbJoints; ++k)
     {
-        planned[k] = from[k] + (frames[index].angles[k] - from[k]) * Smooth(u);
+        std::size_t const joint = static_cast<std::size_t>(k);
+        float const startRate = index == 0 ? 0.0f : rates[index - 1][joint];
+        planned[k] = from[k] + (frames[index].angles[k] - from[k]) * Smooth(u) +
+                     duration * (startRate * StartRateShare(u) + rates[index][joint] * EndRateShare(u));
     }
     for (int k = 0; k < JointId::kLimbJoints; ++k)
     {

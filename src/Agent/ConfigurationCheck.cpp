@@ -151,6 +151,10 @@ void ConfigurationCheck::checkStartup()
         {
             TimedGetupEngine::ReadFrames(type, sequence);
         }
+        for (char const* sequence : {"Back", "Belly"})
+        {
+            TimedGetupEngine::ReadBlend(type, sequence);
+        }
     }
     std::string const goTo = configured(Kestro3DBehaviorControl::kGoToKey);
     require(goTo == "1" || goTo == "2", Kestro3DBehaviorControl::kGoToKey, goTo, "1 or 2 is expected");

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 
 #include <boost/shared_array.hpp>
 
 #include "Action/ActionInfo.h"
+#include "Action/GetupEngineInterfaces.h"
 #include "Action/NaoActionControl.h"
 #include "Action/NaoWalkingEngine.h"
 #include "Action/RobotTypeSettings.h"
@@ -164,6 +166,79 @@ TEST_F(TimedGetupTest, AnUprightRobotHasNothingToPlayAndASideRollEndsOnBackOrBel
     EXPECT_EQ(State(), NaoActionControl::GettingUp);
     EXPECT_EQ(Count(actionLog(), "TimedGetup: back\n"), 1);
 }
+} // namespace
+
+namespace
+{
+struct BlendCase
+{
+    char const* blend;
+    // deg/s: the hip's slowest between the two ends lies within these (its mean is 100)
+    float slowestHipAbove;
+    float slowestHipBelow;
+};
+
+class TimedGetupBlendTest : public OneEngineFixture<TimedGetupEngine, GetupEngineInterfaces>,
+                            public ::testing::WithParamInterface<BlendCase>
+{
+  protected:
+    void SetUp() override
+    {
+        // Off the back in two frames of 0.4 s: the hip pitch (joint 16) goes on the same way through the
+        // middle frame at 100 deg/s on the mean, the knee (joint 18) turns back there.
+        kestro::test::TestConfig config = MotionConfig();
+        config.erase("/Kestro/RobotType/Type0/TimedGetup/Back");
+        config.set("/Kestro/RobotType/Type0/TimedGetup/Back/Frame[0]",
+                   "0.4 0 0 0 0 0 0 0 0 0 0 0 0 40 0 -60 0 0 0 0 0");
+        config.set("/Kestro/RobotType/Type0/TimedGetup/Back/Frame[1]",
+                   "0.4 0 0 0 0 0 0 0 0 0 0 0 0 80 0 0 0 0 0 0 0");
+        config.set("/Kestro/RobotType/Type0/TimedGetup/Back/Blend", GetParam().blend);
+        Start(config);
+        NewEngine();
+    }
+};
+
+TEST_P(TimedGetupBlendTest, PassesAFrameAtTheBlendedRateAndStillReachesEveryFrameInTime)
+{
+    LieAtPitch(-70.0f);
+    int cycles = 0;
+    float slowest[2] = {1e9f, 1e9f}; // deg/s of hip and knee, away from the sequence's ends
+    float atMiddle = 0.0f;           // deg, the hip when the middle frame is due
+    bool busy = true;
+    while (busy && cycles < 100)
+    {
+        float const before[2] = {AngleDeg(16), AngleDeg(18)};
+        busy = Call();
+        Integrate();
+        ++cycles;
+        if (cycles >= 8 && cycles <= 34)
+        {
+            slowest[0] = std::min(slowest[0], std::fabs(AngleDeg(16) - before[0]) / 0.02f);
+            slowest[1] = std::min(slowest[1], std::fabs(AngleDeg(18) - before[1]) / 0.02f);
+        }
+        if (cycles == 21) // the joints show a command a cycle later
+        {
+            atMiddle = AngleDeg(16);
+        }
+    }
+    EXPECT_EQ(cycles, 42) << "the blend takes no time";
+    EXPECT_NEAR(atMiddle, 40.0f, 2.5f);
+    EXPECT_GT(slowest[0], GetParam().slowestHipAbove);
+    EXPECT_LT(slowest[0], GetParam().slowestHipBelow);
+    EXPECT_LT(slowest[1], 15.0f) << "a joint that turns back stops at the frame";
+    EXPECT_NEAR(AngleDeg(16), 80.0f, 1.0f);
+    EXPECT_NEAR(AngleDeg(18), 0.0f, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blends, TimedGetupBlendTest,
+                         ::testing::Values(BlendCase{"0", 0.0f, 45.0f}, BlendCase{"0.5", 55.0f, 85.0f},
+                                           BlendCase{"1", 90.0f, 130.0f}),
+                         [](::testing::TestParamInfo<BlendCase> const& param)
+                         {
+                             return std::string(param.index == 0   ? "StopsAtEveryFrame"
+                                                : param.index == 1 ? "HalfBlend"
+                                                                   : "FullBlend");
+                         });
 } // namespace
 
 namespace

@@ -131,6 +131,7 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/RobotType/Type2/OmniWalk/StepTime", "0"},
         {"/Kestro/RobotType/Type3/OmniWalk/Sway", "wide"},
         {"/Kestro/RobotType/Type4/TimedGetup/Back/Frame", "0.2 1 2 3"},
+        {"/Kestro/RobotType/Type2/TimedGetup/Belly/Blend", "1.5"},
         // The kick's values within their ranges: a swing of no time or a crouch beyond the legs is none.
         {"/Kestro/RobotType/Type3/Kick/SwingTime", "0"},
         {"/Kestro/RobotType/Type1/Kick/TorsoHeight", "1"},

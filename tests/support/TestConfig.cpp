@@ -177,6 +177,10 @@ TestConfig::TestConfig()
                     sequence.second[k]);
             }
         }
+        for (char const* sequence : {"Back", "Belly"})
+        {
+            set("/Kestro/RobotType/Type" + std::to_string(type) + "/TimedGetup/" + sequence + "/Blend", "0");
+        }
     }
     std::string const field = "/Kestro/WorldModel/FieldInfo/";
     set(field + "FieldSize/FieldLength", "30");
