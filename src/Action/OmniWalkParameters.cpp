@@ -21,6 +21,7 @@ const Field kFields[] = {
     {"LegExtension", &OmniWalkParameters::legExtension},
     {"FootSpread", &OmniWalkParameters::footSpread},
     {"SwingHeight", &OmniWalkParameters::swingHeight},
+    {"SwingRamp", &OmniWalkParameters::swingRamp},
     {"Sway", &OmniWalkParameters::sway},
     {"TorsoLean", &OmniWalkParameters::torsoLean},
     {"LeanPerStep", &OmniWalkParameters::leanPerStep},
@@ -45,10 +46,19 @@ const Field kFields[] = {
 bool MustBePositive(float OmniWalkParameters::*member)
 {
     return member == &OmniWalkParameters::stepTime || member == &OmniWalkParameters::legExtension ||
-           member == &OmniWalkParameters::maxForward || member == &OmniWalkParameters::maxBackward ||
-           member == &OmniWalkParameters::maxSide || member == &OmniWalkParameters::maxTurn ||
-           member == &OmniWalkParameters::forwardRamp || member == &OmniWalkParameters::sideRamp ||
-           member == &OmniWalkParameters::turnRamp;
+           member == &OmniWalkParameters::swingRamp || member == &OmniWalkParameters::maxForward ||
+           member == &OmniWalkParameters::maxBackward || member == &OmniWalkParameters::maxSide ||
+           member == &OmniWalkParameters::maxTurn || member == &OmniWalkParameters::forwardRamp ||
+           member == &OmniWalkParameters::sideRamp || member == &OmniWalkParameters::turnRamp;
+}
+
+char const* UpperBound(float OmniWalkParameters::*member)
+{
+    if (member == &OmniWalkParameters::legExtension)
+    {
+        return " and below 1";
+    }
+    return member == &OmniWalkParameters::swingRamp ? " and at most 0.5" : "";
 }
 } // namespace
 
@@ -69,13 +79,16 @@ OmniWalkParameters OmniWalkParameters::Read(int type)
         float const value = std::strtof(text.c_str(), &end);
         bool const whole =
             end != text.c_str() && std::string(end).find_first_not_of(" \t\r\n") == std::string::npos;
-        // A leg stretched beyond its length has no pose to solve.
-        bool const good = whole && std::isfinite(value) && (!MustBePositive(field.member) || value > 0.0f) &&
-                          (field.member != &OmniWalkParameters::legExtension || value < 1.0f);
+        // A leg stretched beyond its length has no pose to solve, and a swing can turn at most half its way.
+        bool const inRange = (field.member != &OmniWalkParameters::legExtension || value < 1.0f) &&
+                             (field.member != &OmniWalkParameters::swingRamp || value <= 0.5f);
+        bool const good =
+            whole && std::isfinite(value) && (!MustBePositive(field.member) || value > 0.0f) && inRange;
         if (!good)
         {
             std::cerr << key << " holds \"" << text << "\": a finite number"
-                      << (MustBePositive(field.member) ? " above 0" : "") << " is expected" << std::endl;
+                      << (MustBePositive(field.member) ? " above 0" : "") << UpperBound(field.member)
+                      << " is expected" << std::endl;
             std::exit(1);
         }
         parameters.*field.member = value;

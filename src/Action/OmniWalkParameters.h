@@ -16,6 +16,8 @@ class OmniWalkParameters
     float legExtension = 0.0f;       // hip-to-ankle distance over thigh plus shank when standing
     float footSpread = 0.0f;         // m, each ankle this much farther out than its hip joint
     float swingHeight = 0.0f;        // m, highest lift of the swing ankle
+    float swingRamp = 0.0f;          // share of the step at each end in which the swing foot turns from the
+                                     // ground's pace to its own, above 0 and at most 0.5
     float sway = 0.0f;               // m, sideways torso shift over the support foot at mid-step
     float torsoLean = 0.0f;          // deg, forward lean of the torso over the feet
     float leanPerStep = 0.0f;        // deg per m of forward step

@@ -97,6 +97,40 @@ float EndOffset(float amount, bool leftFoot, bool swinging)
     return leading ? 0.0f : -amount;
 }
 
+// The swing's path from its start to its end (0 to 1) at the step's phase: its pace rises evenly from 0
+// over the first share `ramp` of the step, holds, and falls back to 0 over the last.
+float SwingShare(float phase, float ramp)
+{
+    float const pace = 1.0f / (1.0f - ramp);
+    if (phase <= ramp)
+    {
+        return pace * phase * phase / (2.0f * ramp);
+    }
+    if (phase >= 1.0f - ramp)
+    {
+        float const rest = 1.0f - phase;
+        return 1.0f - pace * rest * rest / (2.0f * ramp);
+    }
+    return pace * (phase - 0.5f * ramp);
+}
+
+// What the ground's pace adds to the swing's path, in steps of the support foot: the foot moves with the
+// ground at both ends, which the even pace between makes up for, so that it adds nothing over the step.
+float GroundShare(float phase, float ramp)
+{
+    float const held = -ramp / (1.0f - ramp);
+    auto const rampPart = [ramp, held](float t) { return t + (held - 1.0f) * t * t / (2.0f * ramp); };
+    if (phase <= ramp)
+    {
+        return rampPart(phase);
+    }
+    if (phase >= 1.0f - ramp)
+    {
+        return -rampPart(1.0f - phase);
+    }
+    return rampPart(ramp) + held * (phase - ramp);
+}
+
 Self& self()
 {
     return StaticModule<WorldModel>::getInstance().getSelf();
@@ -299,14 +333,12 @@ void OmniWalkingEngine::PlaceFeet(float phase)
     FootOffset& swing = leftSupport ? rightFoot : leftFoot;
     support = Between(supportStart, supportEnd, phase);
     // The swing foot leaves and meets the ground at the support foot's pace under the torso, so that it
-    // stands still on the ground at both ends instead of dragging forward with the torso.
-    auto const swingAlong = [phase](float from, float to, float groundPace)
-    {
-        float const p2 = phase * phase;
-        float const p3 = p2 * phase;
-        return from * (2.0f * p3 - 3.0f * p2 + 1.0f) + to * (3.0f * p2 - 2.0f * p3) +
-               groundPace * (2.0f * p3 - 3.0f * p2 + phase);
-    };
+    // stands still on the ground at both ends instead of dragging forward with the torso; in between it
+    // moves at one even pace, since a smooth curve between the two paces asked the swing hip for twice the
+    // walking speed, beyond what the joints can do.
+    float const ramp = parameters.swingRamp;
+    auto const swingAlong = [phase, ramp](float from, float to, float groundPace)
+    { return from + (to - from) * SwingShare(phase, ramp) + groundPace * GroundShare(phase, ramp); };
     swing.forward =
         swingAlong(swingStart.forward, swingEnd.forward, supportEnd.forward - supportStart.forward);
     swing.left = swingAlong(swingStart.left, swingEnd.left, supportEnd.left - supportStart.left);

@@ -302,15 +302,24 @@ class OmniWalkBadValue : public OmniWalkingEngineTest
 
 TEST_F(OmniWalkBadValue, NamesItsKeyAndEndsTheAgent)
 {
-    for (char const* bad : {"fast", "0", "nan", "0.2 m"})
+    struct Case
     {
+        char const* key;
+        char const* bad;
+    };
+    // A swing turning over more than half its step on each end has no even pace left between.
+    Case const cases[] = {{"StepTime", "fast"},  {"StepTime", "0"},  {"StepTime", "nan"},
+                          {"StepTime", "0.2 m"}, {"SwingRamp", "0"}, {"SwingRamp", "0.6"}};
+    for (Case const& c : cases)
+    {
+        std::string const key = std::string("/Kestro/RobotType/Type1/OmniWalk/") + c.key;
         EXPECT_EXIT(
             {
-                StartWith(MotionConfig().set("/Kestro/RobotType/Type1/OmniWalk/StepTime", bad), 1);
+                StartWith(MotionConfig().set(key, c.bad), 1);
                 engine->executeParameterized(Walk(0.1f, 0.0f), 0.0);
             },
-            ::testing::ExitedWithCode(1), "/Kestro/RobotType/Type1/OmniWalk/StepTime")
-            << bad;
+            ::testing::ExitedWithCode(1), key)
+            << c.bad;
     }
 }
 
@@ -376,5 +385,42 @@ TEST_F(OmniWalkingEngineTest, AWalkStartedRightAfterAStopSwingsTheOtherFoot)
     }
     ASSERT_TRUE(engine->IsStepping());
     EXPECT_NE(engine->IsLeftSupport(), lastSupport);
+}
+
+// The swing foot moves with the ground as it lifts and lands and at one even pace between: a smooth curve
+// between the two asked the swing leg for twice the walking speed, far beyond what its joints can follow.
+TEST_F(OmniWalkingEngineTest, TheSwingFootKeepsAnEvenPaceBetweenLiftingAndLanding)
+{
+    for (int cycle = 0; cycle < 200; ++cycle)
+    {
+        Cycle(Walk(0.14f, 0.0f));
+    }
+    float const stride = engine->GetStep().forward; // m per step
+    int const stepCycles = static_cast<int>(std::lround(engine->GetParameters().stepTime / kCycle));
+    ASSERT_FLOAT_EQ(stride, 0.14f);
+    // Follow the swing foot through one whole step.
+    bool const support = engine->IsLeftSupport();
+    while (engine->IsLeftSupport() == support)
+    {
+        Cycle(Walk(0.14f, 0.0f));
+    }
+    bool const swingIsLeft = !engine->IsLeftSupport();
+    float previous = engine->GetFoot(swingIsLeft).forward;
+    float const start = previous;
+    float fastest = 0.0f; // m per cycle
+    int cycles = 0;
+    for (Cycle(Walk(0.14f, 0.0f)); engine->IsLeftSupport() != swingIsLeft; Cycle(Walk(0.14f, 0.0f)))
+    {
+        float const now = engine->GetFoot(swingIsLeft).forward;
+        fastest = std::fmax(fastest, now - previous);
+        previous = now;
+        ++cycles;
+    }
+    EXPECT_EQ(cycles, stepCycles - 1);
+    EXPECT_GT(previous - start, 0.8f * stride) << "the swing foot goes from behind to ahead";
+    float const walkPace = stride / static_cast<float>(stepCycles);
+    // With the swing turning over 0.15 of the step at each end, the even pace is 1.35 times the walk's.
+    EXPECT_LT(fastest, 1.45f * walkPace);
+    EXPECT_GT(fastest, 1.2f * walkPace);
 }
 } // namespace

@@ -113,6 +113,7 @@ TestConfig::TestConfig()
                                        {"LegExtension", "0.84"},
                                        {"FootSpread", "0"},
                                        {"SwingHeight", "0.045"},
+                                       {"SwingRamp", "0.15"},
                                        {"Sway", "0.015"},
                                        {"TorsoLean", "5"},
                                        {"LeanPerStep", "0"},
