@@ -92,16 +92,26 @@ void BaseAgent::run()
         }
         // No init command follows the last one's message, so it is answered like those of play.
         link.PutMessage(Think(message));
-        // An accepted init brings a game state naming the side two messages later; the server never
-        // answers a refused one, and the robot would stand on as a ghost.
-        if (worldModel().getFieldInfo().teamIndex == TI_NONE)
-        {
-            mRefused = true;
-            mConnectionClosed = true;
-        }
+        noteRefusal();
         return;
     }
     playLoop();
+}
+
+void BaseAgent::noteRefusal()
+{
+    if (worldModel().getFieldInfo().teamIndex != TI_NONE)
+    {
+        return;
+    }
+    // An accepted init brings a game state naming the side two messages later, or later by as many messages
+    // as this player reads behind the server (on a loaded machine, up to half a second at start-up). The
+    // server never answers a refused one, and the robot would stand on as a ghost.
+    if (++mMessagesWithoutSide >= kRefusalMessages)
+    {
+        mRefused = true;
+        mConnectionClosed = true;
+    }
 }
 
 void BaseAgent::playLoop()
@@ -116,6 +126,11 @@ void BaseAgent::playLoop()
             return;
         }
         link.PutMessage(Think(message));
+        noteRefusal();
+        if (mConnectionClosed)
+        {
+            return;
+        }
     }
 }
 

@@ -80,6 +80,8 @@ class BaseAgent
     void runActionControlOnly();
     void runModules(bool prepareFlag);
     void playLoop();
+    // After an answered message: ends the dialogue once the server has let the init go unanswered too long.
+    void noteRefusal();
     // One message from the simulator; false when there is none to answer.
     bool receive(Net& link, std::string& message);
 
@@ -106,6 +108,9 @@ class BaseAgent
     bool mInterfaceFlag;
     bool mConnectionClosed;
     bool mRefused;
+    // Messages after the last init's that named no side: the server's cycles, a second of them at its pace.
+    static constexpr int kRefusalMessages = 50;
+    int mMessagesWithoutSide = 0;
     // The last beam command and what chose its place (uniform number 0: none yet).
     mutable std::string mBeamCommand;
     mutable int mBeamUnum = 0;

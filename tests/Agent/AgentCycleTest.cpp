@@ -31,6 +31,8 @@ char const* const kInit = "(init (unum 3)(teamname Blue))";
 // Player 3's place in the own kick-off formation of the test configuration.
 char const* const kBeam = "(beam -4 1 0)";
 std::string const kPerception = "(time (now 1.00))(GS (unum 3) (team left) (t 0.00) (pm BeforeKickOff))";
+// What a player whose init the server has not taken (yet) hears.
+std::string const kUnsided = "(time (now 1.00))(GS (t 0.00) (pm BeforeKickOff))";
 // A stopping signal ends the dialogue within the cycle; the bound leaves room for a loaded machine.
 constexpr FakeSimulator::Millis kWithinACycle{100};
 
@@ -77,6 +79,13 @@ FakeSimulator::Replier answerEachInit(std::string const& perception = kPerceptio
 {
     return [perception](std::size_t index, std::string const&)
     { return index == 0 ? std::vector<std::string>{} : std::vector<std::string>{perception}; };
+}
+
+// The same for the init commands only: the messages after them are the test's to send.
+FakeSimulator::Replier answerTheInits(std::string const& perception)
+{
+    return [perception](std::size_t index, std::string const&)
+    { return index == 0 || index > 8 ? std::vector<std::string>{} : std::vector<std::string>{perception}; };
 }
 
 } // namespace
@@ -144,18 +153,19 @@ TEST(AgentCycle, SimulatorClosingAfterTheGameIsOverEndsWithStatusZero)
 }
 
 // The simulator refuses an init whose number is taken, or any init when the team is full, and then never
-// names a side in its game state; the player would stand on as a ghost.
+// names a side in its game state; the player would stand on as a ghost. It gives up once a second of the
+// server's messages after the last init has named none.
 TEST(AgentCycle, InitThatBringsNoSideEndsAsRefused)
 {
     struct Case
     {
         std::vector<std::string> args;
         char const* line;
-        std::size_t frames; // the scene, the eight inits and the answer to the last init's message, if any
+        std::size_t frames; // the scene, the eight inits and the answers to the messages without a side
     } const cases[] = {
         {{"-u=3", "-t=Blue"},
          "the simulator refused player 3 of team Blue: the number is taken or the team is full\n",
-         10},
+         9 + 50},
         // A twelfth player asks for no number, and has no place to beam to.
         {{"-t=Blue"},
          "the simulator refused a player of team Blue: the number is taken or the team is full\n",
@@ -165,16 +175,46 @@ TEST(AgentCycle, InitThatBringsNoSideEndsAsRefused)
     {
         SCOPED_TRACE(c.line);
         FakeSimulator simulator;
-        simulator.setReplier(answerEachInit("(time (now 1.00))(GS (t 0.00) (pm BeforeKickOff))"));
+        simulator.setReplier(answerTheInits(kUnsided));
         TempFolder folder;
         writeConfig(folder, simulator);
         AgentProcess agent(folder, c.args);
 
+        ASSERT_TRUE(simulator.waitForFrames(9));
+        // The server's pace goes on whether or not the player answers.
+        for (int message = 0; message < 60 && simulator.sendFrame(kUnsided); ++message)
+        {
+        }
         ProgramResult const result = agent.wait(1000ms);
         expectEnd(result, simulator, 1, c.line);
         EXPECT_TRUE(simulator.waitForDisconnect());
         EXPECT_EQ(simulator.frames().size(), c.frames);
     }
+}
+
+// A player that reads its messages behind the server's pace, as on a loaded machine at start-up, sees the
+// side named later than two messages after its init, and plays on.
+TEST(AgentCycle, SideNamedLateAfterTheInitsPlaysOn)
+{
+    FakeSimulator simulator;
+    simulator.setReplier(answerTheInits(kUnsided));
+    TempFolder folder;
+    writeConfig(folder, simulator);
+    AgentProcess agent(folder, {"-u=3", "-t=Blue"});
+
+    ASSERT_TRUE(simulator.waitForFrames(10));
+    for (int message = 0; message < 30; ++message)
+    {
+        ASSERT_TRUE(simulator.sendFrame(kUnsided));
+    }
+    ASSERT_TRUE(simulator.sendFrame(kPerception));
+    ASSERT_TRUE(simulator.sendFrame(kPerception));
+    std::optional<std::string> const answer = simulator.waitForFrame(10 + 31);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, kBeam);
+
+    simulator.closeConnection();
+    expectLostLink(agent.wait(1000ms), simulator);
 }
 
 TEST(AgentCycle, SimulatorClosingDuringInitEndsTheAgent)
