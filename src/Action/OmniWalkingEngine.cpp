@@ -141,7 +141,7 @@ OmniWalkingEngine::OmniWalkingEngine(WalkingEngineInterfaces const& engineInterf
     : WalkingEngine(engineInterfaces), takenRequest(true), robotType(0), loaded(false), stepping(false),
       leftSupport(true), stepCycle(0), stepCycles(1), swayLeft(0.0f), gyroPitch(0.0f), gyroRoll(0.0f),
       tiltForward(0.0f), tiltRight(0.0f), planned(), history(), havePlan(false), entry(),
-      entryCycle(kEntryCycles)
+      entryCycle(kEntryCycles), cyclesSinceWalk(kRestartCycles)
 {
 }
 

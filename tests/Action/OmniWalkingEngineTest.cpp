@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include <boost/shared_array.hpp>
@@ -422,5 +424,34 @@ TEST_F(OmniWalkingEngineTest, TheSwingFootKeepsAnEvenPaceBetweenLiftingAndLandin
     // With the swing turning over 0.15 of the step at each end, the even pace is 1.35 times the walk's.
     EXPECT_LT(fastest, 1.45f * walkPace);
     EXPECT_GT(fastest, 1.2f * walkPace);
+}
+
+// The engine may be built on memory that held anything: its first walk still steps out with the foot that
+// leads the move, as every walk from standing does.
+TEST_F(OmniWalkingEngineTest, AFreshEngineStepsOutWithTheFootThatLeadsTheMove)
+{
+    for (unsigned char const fill : {0x00, 0x80, 0xff})
+    {
+        engine.reset();
+        alignas(OmniWalkingEngine) unsigned char storage[sizeof(OmniWalkingEngine)];
+        std::memset(storage, fill, sizeof storage);
+        OmniWalkingEngine* fresh = new (storage)
+            OmniWalkingEngine(WalkingEngineInterfaces(first, flag, lastAction, info, angles, velocities));
+        for (int cycle = 0; cycle < 60 && !fresh->IsStepping(); ++cycle)
+        {
+            NextCycle();
+            lastAction = cycle < 30 ? ActionRequest::stand : ActionRequest::walk;
+            // To the left: the request's y is to the right.
+            fresh->executeParameterized(cycle < 30 ? Walk(0.01f, 0.0f) : Walk(0.0f, -0.04f), 0.0);
+            for (int id = JointId::FirstArm; id <= JointId::Last; ++id)
+            {
+                angles[id] += velocities[id] * kCycle;
+            }
+        }
+        EXPECT_TRUE(fresh->IsStepping()) << int(fill);
+        EXPECT_FALSE(fresh->IsLeftSupport())
+            << "the left foot swings first; memory filled with " << int(fill);
+        fresh->~OmniWalkingEngine();
+    }
 }
 } // namespace
