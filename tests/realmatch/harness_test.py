@@ -9,6 +9,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -22,7 +23,7 @@ import play
 import server
 import stalls
 from falls import FallTracker
-from framing import FrameReader, frame
+from framing import FrameReader, StampedFrames, frame
 from kestro_team import working_folder
 from monitor import MonitorClient, MatchState
 from relay import FrameRelay, PlayerLink
@@ -393,24 +394,81 @@ class PlayerLinkTest(unittest.TestCase):
             self.assertEqual([peer.reader.read(), peer.reader.read()], [self.SCENE, self.INIT])
             peer.send(self.PERCEPTION)
             self.assertEqual(FrameReader(agent).read(), self.PERCEPTION)
-            wait_for(lambda: relay.links and relay.links[0].unum == 7)
+            wait_for(lambda: [(count.team, count.unum) for count in relay.counts()] == [("Kestro3D", 7)])
             self.assertFalse(relay.answered())
             before = time.time()
             agent.sendall(frame(self.INIT))
             self.assertEqual(peer.reader.read(), self.INIT)
             self.assertTrue(relay.answered())
-            link = relay.links[0]
+            (link,) = relay.links_of("Kestro3D")
             self.assertLess(link.longest_latency, time.time() - before + 0.05)
             relay.freeze()
             peer.send(self.PERCEPTION)
             peer.send(self.PERCEPTION)
             agent.sendall(frame(self.INIT))
             self.assertEqual(peer.reader.read(), self.INIT)
+            (link,) = relay.links_of("Kestro3D")
             self.assertEqual((link.perceptions, link.answers, link.unasked), (1, 2, 1))
+            self.assertEqual(relay.links_of("Passive"), [])
         finally:
             agent.close()
             relay.close()
             peer.close()
+
+    def test_an_agent_that_stops_reading_holds_up_no_other(self):
+        peers = [FakePeer(), FakePeer()]
+        # Both agents reach the same server port in turn; each peer takes one of them.
+        server = socket.create_server(("127.0.0.1", 0))
+        relay = FrameRelay(server.getsockname()[1])
+        agents = []
+        try:
+            for peer, unum in zip(peers, (2, 3)):
+                agents.append(socket.create_connection(("127.0.0.1", relay.port)))
+                server.settimeout(5.0)
+                peer.connection, _ = server.accept()
+                peer.reader = FrameReader(peer.connection)
+                agents[-1].sendall(frame(self.SCENE) + frame(f"(init (unum {unum})(teamname Kestro3D))".encode()))
+                peer.reader.read(), peer.reader.read()
+            stuck, reading = agents
+            reading.settimeout(10.0)
+            # Far more than the loopback buffers hold, sent from a thread as the relay stops taking it.
+            sender = threading.Thread(target=lambda: [peers[0].send(b"x" * 65536) for _ in range(400)], daemon=True)
+            sender.start()
+            wait_for(lambda: relay.counts()[0].perceptions > 100, timeout=20.0)
+            peers[1].send(self.PERCEPTION)
+            self.assertEqual(FrameReader(reading).read(), self.PERCEPTION)
+            reading.sendall(frame(self.JOINTS))
+            self.assertEqual(peers[1].reader.read(), self.JOINTS)
+        finally:
+            for sock in agents:
+                sock.close()
+            relay.close()
+            for peer in peers:
+                peer.close()
+            server.close()
+
+
+class StampedFramesTest(unittest.TestCase):
+    def test_frames_in_any_pieces_come_whole_and_a_cut_one_never(self):
+        payloads = [b"(time (now 1.00))", b"", b"x" * 70000]
+        stream = b"".join(frame(payload) for payload in payloads)
+        cases = [  # pieces the stream is written in, whether the peer ends it one byte short
+            ([stream], False), ([stream[i:i + 3] for i in range(0, len(stream), 3)], False),
+            ([stream[:2], stream[2:30], stream[30:]], False), ([stream[:-1]], True),
+        ]
+        for pieces, cut in cases:
+            with self.subTest(pieces=len(pieces), cut=cut):
+                ours, theirs = socket.socketpair()
+                reader, got = StampedFrames(ours), []
+                before = time.time()
+                for piece in pieces:
+                    theirs.sendall(piece)
+                    got += reader.read()
+                theirs.close()
+                wait_for(lambda: got.extend(reader.read()) or reader.closed)
+                self.assertEqual([payload for payload, _ in got], payloads[:-1] if cut else payloads)
+                self.assertTrue(all(before - 0.001 <= stamp <= time.time() for _, stamp in got))
+                ours.close()
 
 
 class StallsTest(unittest.TestCase):

@@ -34,14 +34,7 @@ class SkippingRelay(FrameRelay):
     agent had not sent it."""
 
     def __init__(self, server_port):
-        super().__init__(server_port)
-        self._messages = {}  # id of a PlayerLink -> messages of its agent so far, the dropped ones too
-
-    def _forward_answer(self, link, upstream, payload, stamp):
-        message = self._messages[id(link)] = self._messages.get(id(link), 0) + 1
-        if link.unum == UNUMS["skip"] and message > SKIPPED_EVERY and message % SKIPPED_EVERY == 0:
-            return True
-        return super()._forward_answer(link, upstream, payload, stamp)
+        super().__init__(server_port, drop=(UNUMS["skip"], SKIPPED_EVERY))
 
 
 class FaultyMatch(match_runner.Match):
@@ -61,15 +54,21 @@ class FaultyMatch(match_runner.Match):
         if self.fault == "exit":
             process.send_signal(signal.SIGTERM)
             return
-        (link,) = [link for link in self.relay.links_of(self.setups["left"].name) if link.unum == UNUMS["pause"]]
         os.kill(process.pid, signal.SIGSTOP)
-        stopped, before = time.monotonic(), link.perceptions
+        stopped, before = time.monotonic(), self._perceptions()
         # A server that stalls meanwhile would send nothing to answer late, and the pause would test nothing.
-        while time.monotonic() - stopped < PAUSE or link.perceptions - before < PAUSE_PERCEPTIONS:
+        while time.monotonic() - stopped < PAUSE or self._perceptions() - before < PAUSE_PERCEPTIONS:
             time.sleep(0.01)
         os.kill(process.pid, signal.SIGCONT)
         self.log(f"paused player {UNUMS['pause']} for {time.monotonic() - stopped:.2f} s at "
-                 f"{self.monitor.state.game_time:.1f} s, {link.perceptions - before} perceptions forwarded meanwhile")
+                 f"{self.monitor.state.game_time:.1f} s, {self._perceptions() - before} perceptions forwarded "
+                 "meanwhile")
+
+    def _perceptions(self):
+        """Perceptions forwarded to the paused player so far."""
+        (count,) = [count for count in self.relay.counts()
+                    if count.team == self.setups["left"].name and count.unum == UNUMS["pause"]]
+        return count.perceptions
 
 
 def main(fault, binary, record_path):

@@ -41,41 +41,54 @@ class FrameReader:
         return payload
 
 
-class TimedFrameReader:
-    """Reads whole frames, each with the time at which the kernel received its last bytes (s since the epoch,
-    the clock of time.time()), so that a reader that runs late still times what it reads correctly."""
+class StampedFrames:
+    """Reads the frames of a socket without blocking, each with the time at which the kernel received its last
+    bytes (s since the epoch, the clock of time.time()), so that a reader that runs late still times what it
+    reads. It reads each header and each payload exactly, as the kernel stamps the bytes it hands over by the
+    last of the packets they came in."""
 
     SO_TIMESTAMPNS = 35  # Linux; the socket module does not name it
     STAMP = struct.Struct("qq")  # struct timespec: s and ns
 
     def __init__(self, sock):
         self._socket = sock
+        sock.setblocking(False)
         sock.setsockopt(socket.SOL_SOCKET, self.SO_TIMESTAMPNS, 1)
+        self._data = bytearray()
+        self._length = None  # of the payload being read, once its header is in
+        self.closed = False
 
     def read(self):
-        """(payload, arrival time in s) of the next frame; None once the peer has closed the connection."""
-        header = self._read_exact(HEADER.size)
-        if header is None:
-            return None
-        (length,) = HEADER.unpack(header[0])
-        if length == 0:
-            return b"", header[1]
-        return self._read_exact(length)
-
-    def _read_exact(self, size):
-        data = b""
-        stamp = None
-        while len(data) < size:
+        """[(payload, arrival time in s)] of the frames complete so far; closed is set once the peer has ended
+        the connection."""
+        frames = []
+        while not self.closed:
+            wanted = (HEADER.size if self._length is None else self._length) - len(self._data)
             try:
-                chunk, ancillary, _, _ = self._socket.recvmsg(size - len(data), socket.CMSG_SPACE(self.STAMP.size))
+                chunk, ancillary, _, _ = self._socket.recvmsg(wanted, socket.CMSG_SPACE(self.STAMP.size))
+            except (BlockingIOError, InterruptedError):
+                return frames
             except (OSError, ValueError):
-                return None
+                chunk, ancillary = b"", []
             if not chunk:
-                return None
-            data += chunk
-            stamp = time.time()
-            for level, kind, value in ancillary:
-                if level == socket.SOL_SOCKET and kind == self.SO_TIMESTAMPNS and len(value) >= self.STAMP.size:
-                    seconds, nanoseconds = self.STAMP.unpack(value[:self.STAMP.size])
-                    stamp = seconds + nanoseconds * 1e-9
-        return data, stamp
+                self.closed = True
+                return frames
+            self._data += chunk
+            if len(chunk) < wanted:
+                continue
+            if self._length is None:
+                (self._length,) = HEADER.unpack(self._data)
+                self._data.clear()
+                if self._length:
+                    continue
+            frames.append((bytes(self._data), self._stamp(ancillary)))
+            self._data.clear()
+            self._length = None
+        return frames
+
+    def _stamp(self, ancillary):
+        for level, kind, value in ancillary:
+            if level == socket.SOL_SOCKET and kind == self.SO_TIMESTAMPNS and len(value) >= self.STAMP.size:
+                seconds, nanoseconds = self.STAMP.unpack(value[:self.STAMP.size])
+                return seconds + nanoseconds * 1e-9
+        return time.time()

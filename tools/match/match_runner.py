@@ -110,8 +110,8 @@ class Match:
                  f"on agent port {self.server.agent_port}, monitor port {self.server.monitor_port}")
         self._prioritise(self.server.pid, "server")
         self._prioritise(os.getpid(), "harness")
-        # A full collection over the relay's records holds every thread of this process, the relay's among
-        # them, for tens of ms at a time; unread answers then merge under one kernel stamp.
+        # A full collection over the match's records holds every thread of this process, the monitor's and the
+        # passive robots' among them, for tens of ms at a time.
         gc.collect()
         gc.freeze()
         gc.disable()
@@ -150,8 +150,7 @@ class Match:
         # The team colours and numbers reach the monitor only with a full state.
         self._wait_wall(lambda: len(self.monitor.state.torsos) >= 2 * PLAYERS,
                         "the monitor stream did not show every player", self.monitor.request_full_state)
-        self._wait_wall(lambda: all(link.perceptions >= SETTLE_PERCEPTIONS for setup in self.setups.values()
-                                    if setup.plays_kestro for link in self.relay.links_of(setup.name)),
+        self._wait_wall(lambda: all(count.perceptions >= SETTLE_PERCEPTIONS for count in self.relay.counts()),
                         "not every kestro3d player had settled at its place")
         if self.monitor.state.team_names.get("left") != self.setups["left"].name:
             raise MatchAborted(f"the server gave the left side to {self.monitor.state.team_names.get('left')}")
@@ -174,7 +173,8 @@ class Match:
         """Players of a side that have received a perception after their init."""
         if self.setups[side].plays_kestro:
             # It sends its init commands one per perception; the server has taken one by the third.
-            return sum(1 for link in self.relay.links_of(self.setups[side].name) if link.perceptions > 3)
+            return sum(1 for count in self.relay.counts()
+                       if count.team == self.setups[side].name and count.perceptions > 3)
         return sum(1 for robot in self.teams[side].robots if robot.perceptions > INITS)
 
     def _check_players(self):
@@ -279,6 +279,8 @@ class Match:
         figures.play_on_time = self.play_on_time
         figures.server_ran_to_end = server_ran
         figures.witness = self.witness
+        self._stop_players()
+        # Taken once the players have ended, so that whatever they sent on their way out is counted too.
         for side, team in figures.teams.items():
             if not team.plays_kestro:
                 continue
@@ -290,7 +292,6 @@ class Match:
                 team.unanswered_by_mode.update(link.unanswered_by_mode())
             team.ended_early = {unum: status for (s, unum), status in self.ended_early.items() if s == side}
             team.last_words = {unum: words for (s, unum), words in self.last_words.items() if s == side}
-        self._stop_players()
         for side, team in figures.teams.items():
             team.exit_status = self._exit_status.get(side, {})
         return figures

@@ -1,13 +1,20 @@
 """A frame-counting relay between agents and the server: per player, perceptions forwarded and answers sent."""
 
+import gc
+import os
+import pickle
 import re
+import select
+import selectors
 import socket
+import struct
+import subprocess
 import sys
 import threading
 import time
-from collections import Counter
+from collections import Counter, deque
 
-from framing import HEADER, FrameReader, TimedFrameReader, shut
+from framing import HEADER, StampedFrames, frame, shut
 from passive_team import JOINTS
 from server import listening_socket
 
@@ -198,119 +205,296 @@ class PlayerLink:
                 self.play_mode = mode.group(1).decode(errors="replace")
             self.perceptions_by_mode[self.play_mode] += 1
 
-    def on_forwarded(self):
-        """Notes that the last perception has reached the agent's socket."""
+    def on_forwarded(self, perception=None):
+        """Notes that a perception (its number from 1; the last one without) has reached the agent's socket."""
         now = time.time()
         with self.lock:
-            self._forwarded[-1] = now
+            self._forwarded[-1 if perception is None else perception - 1] = now
+
+    def __getstate__(self):
+        state = dict(self.__dict__)
+        del state["lock"]
+        return state
+
+    def __setstate__(self, state):
+        self.__dict__.update(state)
+        self.lock = threading.Lock()
+
+
+class LinkCount:
+    """What the relay has counted of one link so far."""
+
+    def __init__(self, team, unum, perceptions, answers):
+        self.team = team
+        self.unum = unum
+        self.perceptions = perceptions
+        self.answers = answers
+
+    def unanswered(self):
+        return max(0, self.perceptions - self.answers)
 
 
 class FrameRelay:
-    """Listens on a loopback port; every agent that connects is linked to the server's agent port."""
+    """Listens on a loopback port; every agent that connects is linked to the server's agent port.
 
-    # The relay's threads share the interpreter with the monitor's, which reads a scene graph 50 times a
-    # second; a perception should not wait the 5 ms of the default switch interval for its turn.
-    SWITCH_INTERVAL = 0.001  # s
+    The relay runs in a process of its own, a single thread that never waits on the harness: sharing the
+    interpreter with the monitor's and the passive robots' threads, a relay thread waited for its turn while
+    the holder sat on a core that the machine had stalled, and the answers of every player then merged
+    unread under the kernel stamp of the latest. It takes the scheduling class of the thread that starts it.
+    drop (unum, every) drops every every-th message of that player after its dialogue, uncounted, as if the
+    agent had not sent it (the injected fault of the tests)."""
 
-    def __init__(self, server_port):
-        sys.setswitchinterval(self.SWITCH_INTERVAL)
-        self.server_port = server_port
-        self.links = []
-        self._frozen = threading.Event()
-        self._stopped = threading.Event()
-        self._sockets = []
+    STOP_WAIT = 2.0  # s for the relay process to end once told
+    ANSWER_WAIT = 10.0  # s for it to answer a command, on a busy machine
+
+    def __init__(self, server_port, drop=None):
+        listener = listening_socket()
+        self.port = listener.getsockname()[1]
+        arguments = [str(listener.fileno()), str(server_port), *(map(str, drop) if drop else ())]
+        self._process = subprocess.Popen([sys.executable, "-B", __file__, *arguments], stdin=subprocess.PIPE,
+                                         stdout=subprocess.PIPE, pass_fds=(listener.fileno(),))
+        listener.close()
         self._lock = threading.Lock()
-        self._listener = listening_socket()
-        self.port = self._listener.getsockname()[1]
-        self._listener.settimeout(0.2)
-        self._threads = [threading.Thread(target=self._accept, name="relay-accept", daemon=True)]
-        self._threads[0].start()
+
+    def _ask(self, command):
+        with self._lock:
+            try:
+                self._process.stdin.write(command + b"\n")
+                self._process.stdin.flush()
+                if not select.select([self._process.stdout], [], [], self.ANSWER_WAIT)[0]:
+                    raise RuntimeError(f"the relay process did not answer {command.decode()} "
+                                       f"within {self.ANSWER_WAIT} s")
+                header = self._process.stdout.read(HEADER.size)
+                (length,) = HEADER.unpack(header)
+                return pickle.loads(self._process.stdout.read(length))
+            except (OSError, ValueError, struct.error, EOFError, pickle.UnpicklingError) as error:
+                raise RuntimeError(f"the relay process ended (status {self._process.poll()})") from error
 
     def freeze(self):
         """Stops forwarding perceptions, so that the counts settle before the agents are stopped."""
-        self._frozen.set()
+        self._ask(b"freeze")
+
+    def counts(self):
+        """A LinkCount of every link so far."""
+        return [LinkCount(*count) for count in self._ask(b"counts")]
 
     def answered(self):
         """True when every player has answered every perception forwarded to it."""
-        with self._lock:
-            links = list(self.links)
-        return all(link.unanswered() == 0 for link in links)
+        return all(count.unanswered() == 0 for count in self.counts())
 
     def links_of(self, team):
-        with self._lock:
-            return [link for link in self.links if link.team == team]
+        """The PlayerLink of every agent of the team so far, as it stands now."""
+        return [link for link in self._ask(b"links") if link.team == team]
 
     def close(self):
-        self._stopped.set()
-        self._frozen.set()
-        with self._lock:
-            for sock in self._sockets:
-                shut(sock)
-                sock.close()
-        self._listener.close()
-        for thread in self._threads:
-            thread.join(timeout=2.0)
-
-    def _accept(self):
-        while not self._stopped.is_set():
+        if self._process.poll() is None:
             try:
-                agent, _ = self._listener.accept()
-            except socket.timeout:
-                continue
+                self._process.stdin.close()
             except OSError:
-                return
+                pass
             try:
-                upstream = socket.create_connection(("127.0.0.1", self.server_port))
+                self._process.wait(timeout=self.STOP_WAIT)
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+                self._process.wait()
+        self._process.stdout.close()
+
+
+class _Outbox:
+    """What waits to be written to one socket, sent as far as the socket takes it without blocking, so that an
+    agent that stops reading holds up none of the others."""
+
+    def __init__(self, sock):
+        self.sock = sock
+        self._queue = deque()  # (frame, called once it is all written, or None)
+        self._sent = 0  # bytes of the first frame written
+
+    def put(self, data, written=None):
+        self._queue.append((memoryview(data), written))
+        return self.flush()
+
+    @property
+    def pending(self):
+        return bool(self._queue)
+
+    def flush(self):
+        """False once the connection is closed."""
+        while self._queue:
+            data, written = self._queue[0]
+            try:
+                self._sent += self.sock.send(data[self._sent:])
+            except (BlockingIOError, InterruptedError):
+                return True
             except OSError:
-                agent.close()
-                continue
-            for sock in (agent, upstream):
-                sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-            link = PlayerLink()
-            with self._lock:
-                if self._stopped.is_set():
-                    agent.close()
-                    upstream.close()
-                    return
-                self.links.append(link)
-                self._sockets += [agent, upstream]
-                for target, name in ((self._to_server, "relay-up"), (self._to_agent, "relay-down")):
-                    thread = threading.Thread(target=target, args=(link, agent, upstream), name=name, daemon=True)
-                    self._threads.append(thread)
-                    thread.start()
-
-    def _to_server(self, link, agent, upstream):
-        reader = TimedFrameReader(agent)
-        while (frame := reader.read()) is not None:
-            if not self._forward_answer(link, upstream, *frame):
-                break
-        self._close_pair(agent, upstream)
-
-    def _forward_answer(self, link, upstream, payload, stamp):
-        """Counts a message of the agent and sends it on; False once the server's side is closed."""
-        link.on_agent_frame(payload, stamp)
-        return self._send(upstream, payload)
-
-    def _to_agent(self, link, agent, upstream):
-        reader = FrameReader(upstream)
-        while (payload := reader.read()) is not None:
-            if self._frozen.is_set():
-                continue
-            link.on_perception(payload)
-            if not self._send(agent, payload):
-                break
-            link.on_forwarded()
-        self._close_pair(agent, upstream)
-
-    @staticmethod
-    def _send(sock, payload):
-        try:
-            sock.sendall(HEADER.pack(len(payload)) + payload)
-        except OSError:
-            return False
+                return False
+            if self._sent < len(data):
+                return True
+            self._queue.popleft()
+            self._sent = 0
+            if written is not None:
+                written()
         return True
 
-    @staticmethod
-    def _close_pair(agent, upstream):
+
+class _Pair:
+    """An agent's connection and the relay's connection to the server on its behalf."""
+
+    def __init__(self, agent, upstream):
+        self.link = PlayerLink()
+        self.agent, self.upstream = agent, upstream
+        self.answers = StampedFrames(agent)
+        self.perceptions = StampedFrames(upstream)
+        self.to_agent, self.to_server = _Outbox(agent), _Outbox(upstream)
+        self.messages = 0  # of the agent so far, the dropped ones too
+        self.closed = False
+
+
+class RelayLoop:
+    """The relay's process: one thread that waits for any of its sockets and its control pipe at once.
+
+    The control pipe takes one command a line and answers each with a pickled frame: "freeze", "counts" (team,
+    unum, perceptions, answers of every link), "links" (every PlayerLink); it ends the relay when it closes."""
+
+    def __init__(self, listener, server_port, control_in, control_out, drop=None):
+        self.server_port = server_port
+        self.pairs = []
+        self.frozen = False
+        self.running = True
+        self._drop = drop
+        self._control_in, self._control_out = control_in, control_out
+        self._commands = b""
+        self._listener = listener
+        listener.setblocking(False)
+        self._selector = selectors.DefaultSelector()
+        self._selector.register(listener, selectors.EVENT_READ, self._accept)
+        self._selector.register(control_in, selectors.EVENT_READ, self._control)
+
+    def run(self):
+        while self.running:
+            for key, events in self._selector.select():
+                key.data(key.fileobj, events)
+        for pair in self.pairs:
+            self._close(pair)
+        self._listener.close()
+
+    def _accept(self, listener, _):
+        try:
+            agent, _ = listener.accept()
+        except (BlockingIOError, InterruptedError):
+            return
+        try:
+            upstream = socket.create_connection(("127.0.0.1", self.server_port))
+        except OSError:
+            agent.close()
+            return
         for sock in (agent, upstream):
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        pair = _Pair(agent, upstream)
+        self.pairs.append(pair)
+        self._selector.register(agent, selectors.EVENT_READ, lambda _, events: self._on_agent(pair, events))
+        self._selector.register(upstream, selectors.EVENT_READ, lambda _, events: self._on_server(pair, events))
+
+    def _on_agent(self, pair, events):
+        if events & selectors.EVENT_WRITE and not self._flush(pair, pair.to_agent):
+            return
+        if events & selectors.EVENT_READ:
+            for payload, stamp in pair.answers.read():
+                pair.messages += 1
+                if self._dropped(pair):
+                    continue
+                pair.link.on_agent_frame(payload, stamp)
+                if not self._send(pair, pair.to_server, frame(payload)):
+                    return
+            if pair.answers.closed:
+                self._close(pair)
+
+    def _on_server(self, pair, events):
+        if events & selectors.EVENT_WRITE and not self._flush(pair, pair.to_server):
+            return
+        if events & selectors.EVENT_READ:
+            for payload, _ in pair.perceptions.read():
+                if self.frozen:
+                    continue
+                pair.link.on_perception(payload)
+                forwarded = (lambda number=pair.link.perceptions: pair.link.on_forwarded(number))
+                if not self._send(pair, pair.to_agent, frame(payload), forwarded):
+                    return
+            if pair.perceptions.closed:
+                self._close(pair)
+
+    def _dropped(self, pair):
+        if self._drop is None:
+            return False
+        unum, every = self._drop
+        return pair.link.unum == unum and pair.messages > every and pair.messages % every == 0
+
+    def _send(self, pair, outbox, data, written=None):
+        if pair.closed:
+            return False
+        if not outbox.put(data, written):
+            self._close(pair)
+            return False
+        self._watch(pair, outbox)
+        return True
+
+    def _flush(self, pair, outbox):
+        if not outbox.flush():
+            self._close(pair)
+            return False
+        self._watch(pair, outbox)
+        return True
+
+    def _watch(self, pair, outbox):
+        """Waits for the socket to take more while its outbox holds anything."""
+        events = selectors.EVENT_READ | (selectors.EVENT_WRITE if outbox.pending else 0)
+        key = self._selector.get_key(outbox.sock)
+        if key.events != events:
+            self._selector.modify(outbox.sock, events, key.data)
+
+    def _close(self, pair):
+        if pair.closed:
+            return
+        pair.closed = True
+        for sock in (pair.agent, pair.upstream):
+            self._selector.unregister(sock)
             shut(sock)
+            sock.close()
+
+    def _control(self, control_in, _):
+        data = os.read(control_in, 4096)
+        if not data:
+            self.running = False
+            return
+        self._commands += data
+        *lines, self._commands = self._commands.split(b"\n")
+        for command in lines:
+            if command == b"freeze":
+                self.frozen = True
+                reply = True
+            elif command == b"counts":
+                reply = [(pair.link.team, pair.link.unum, pair.link.perceptions, pair.link.answers)
+                         for pair in self.pairs]
+            elif command == b"links":
+                reply = [pair.link for pair in self.pairs]
+            else:
+                reply = None
+            data = pickle.dumps(reply)
+            self._control_out.write(HEADER.pack(len(data)) + data)
+            self._control_out.flush()
+
+
+def serve(listener_fd, server_port, drop=None):
+    """The relay process: relays until its standard input closes."""
+    # Its records hold no cycles; a full collection would hold every link at once.
+    gc.disable()
+    loop = RelayLoop(socket.socket(fileno=listener_fd), server_port, sys.stdin.fileno(), sys.stdout.buffer, drop)
+    loop.run()
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) not in (3, 5):
+        sys.exit("usage: relay.py LISTENING_FD SERVER_PORT [DROPPED_UNUM DROP_EVERY]")
+    # Through the module, so that the links it hands over unpickle as relay.PlayerLink, not __main__'s.
+    from relay import serve as serve_relay
+    sys.exit(serve_relay(int(sys.argv[1]), int(sys.argv[2]), tuple(map(int, sys.argv[3:])) or None))
