@@ -415,6 +415,26 @@ class PlayerLinkTest(unittest.TestCase):
             relay.close()
             peer.close()
 
+    def test_a_dropped_message_of_the_faulty_player_never_reaches_the_server_and_is_not_counted(self):
+        for unum, dropped in ((3, [8, 12]), (4, [])):
+            with self.subTest(unum=unum):
+                peer = FakePeer()
+                relay = FrameRelay(peer.port, drop=(3, 4))
+                agent = socket.create_connection(("127.0.0.1", relay.port))
+                try:
+                    peer.accept()
+                    messages = [self.SCENE, f"(init (unum {unum})(teamname Kestro3D))".encode()]
+                    messages += [f"(he1 {number})".encode() for number in range(3, 15)]
+                    agent.sendall(b"".join(frame(message) for message in messages))
+                    kept = [message for number, message in enumerate(messages, 1) if number not in dropped]
+                    self.assertEqual([peer.reader.read() for _ in kept], kept)
+                    (link,) = relay.links_of("Kestro3D")
+                    self.assertEqual(link.frames_from_agent, len(kept))
+                finally:
+                    agent.close()
+                    relay.close()
+                    peer.close()
+
     def test_an_agent_that_stops_reading_holds_up_no_other(self):
         peers = [FakePeer(), FakePeer()]
         # Both agents reach the same server port in turn; each peer takes one of them.
