@@ -26,6 +26,10 @@ const Field kFields[] = {
     {"SupportTime", &DynamicKickParameters::supportTime, 0.005f, 1.0f},
     {"TorsoSide", &DynamicKickParameters::torsoSide, -0.05f, 0.05f},
 };
+
+// s: the shift and the stroke each span several cycles, or their knots would meet.
+constexpr float kLeastShift = 0.04f;
+constexpr float kLeastStroke = 0.1f;
 } // namespace
 
 std::string DynamicKickParameters::Key(int type, char const* name)
@@ -41,6 +45,8 @@ DynamicKickParameters DynamicKickParameters::Read(int type)
         parameters.*field.member =
             RobotTypeSettings::numberWithin(Key(type, field.name), field.low, field.high);
     }
+    parameters.shiftTime = RobotTypeSettings::numberWithin(Key(type, "ShiftTime"), kLeastShift,
+                                                           parameters.swingTime - kLeastStroke);
     return parameters;
 }
 

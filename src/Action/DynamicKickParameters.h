@@ -21,7 +21,10 @@ class DynamicKickParameters
     float torsoHeight = 0.366f; // m, the torso above the support foot through the swing
     // Timing.
     float planTime = 0.4f;  // s the crouch is held before the swing
-    float swingTime = 1.0f; // s, the whole swing; its knots keep their share of it
+    float swingTime = 1.0f; // s, the whole swing
+    // s of the swing before the foot draws back, while the torso settles over the support foot; the draw back
+    // and the stroke share the rest of the swing in fixed proportions.
+    float shiftTime = 0.6f;
     // The kicking foot's path, kick frame (y forward, z up), from the support foot.
     float backSwing = 0.04f;     // m the foot draws back behind the support foot before the stroke
     float followThrough = 0.2f;  // m ahead of the support foot at the end of the stroke

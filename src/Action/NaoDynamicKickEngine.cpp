@@ -28,10 +28,11 @@ struct NaoDynamicKickEngine::Variant
 
 namespace
 {
-// The pass's pose phase length in cycles beyond its first, and the share of the swing after which the kicking
-// leg snaps through and the support leg stiffens.
+// The pass's pose phase length in cycles beyond its first, the knot from which the foot draws back, and the
+// knot after which the kicking leg snaps through and the support leg stiffens.
 constexpr int kPoseCycles = 19;
-constexpr float kLateSwingShare = 0.8f;
+constexpr int kDrawBackKnot = 2;
+constexpr int kLateSwingKnot = 3;
 constexpr float kCycleTime = 0.02f; // s
 constexpr float kEndPoseTime = 0.05f;
 constexpr float kSwingTime = 0.1f;
@@ -98,6 +99,19 @@ KickLimits NaoDynamicKickEngine::GetLimits() const
 int NaoDynamicKickEngine::PlanCycles() const
 {
     return static_cast<int>(std::lround(mParams.planTime / kCycleTime));
+}
+
+float NaoDynamicKickEngine::KnotTime(int k) const
+{
+    // The knots up to the draw back spread over the shift, the others over the rest of the swing, each part
+    // keeping the shares of Knots.
+    const float drawBack = Knots[kDrawBackKnot];
+    if (k <= kDrawBackKnot)
+    {
+        return Knots[k] / drawBack * mParams.shiftTime;
+    }
+    const float stroke = (Knots[k] - drawBack) / (Knots[KnotCount - 1] - drawBack);
+    return mParams.shiftTime + stroke * (mParams.swingTime - mParams.shiftTime);
 }
 
 int NaoDynamicKickEngine::SwingCycles() const
@@ -372,7 +386,7 @@ bool NaoDynamicKickEngine::BuildSplines()
     float knots[KnotCount];
     for (int k = 0; k < KnotCount; ++k)
     {
-        knots[k] = Knots[k] * mParams.swingTime;
+        knots[k] = KnotTime(k);
     }
     for (int i = 0; i < SplineCount; ++i)
     {
@@ -403,7 +417,7 @@ void NaoDynamicKickEngine::swing()
     const salt::Matrix support;
     const bool left = mKickMode != KickRight;
     StaticModule<Nao>::getInstancePtr()->IK_ownLegs(torso, left ? foot : support, left ? support : foot);
-    const bool late = elapsed >= std::lround(kLateSwingShare * static_cast<float>(SwingCycles()));
+    const bool late = elapsed >= std::lround(KnotTime(kLateSwingKnot) / kCycleTime);
     ApplyJVel(left, late ? mParams.strikeTime : kSwingTime);
     ApplyJVel(!left, late ? mParams.supportTime : kSwingTime);
 }

@@ -45,7 +45,7 @@ class NaoDynamicKickEngine : public KickEngine
         SplineCount
     };
     static constexpr int KnotCount = 6;
-    // Share of the swing's time at each spline knot.
+    // Share of the swing's time at each spline knot, with the shift and the stroke of the standard lengths.
     static const float Knots[KnotCount];
 
     explicit NaoDynamicKickEngine(KickEngineInterfaces const& engineInterfaces);
@@ -84,6 +84,8 @@ class NaoDynamicKickEngine : public KickEngine
 
     int PlanCycles() const;
     int SwingCycles() const;
+    // s from the start of the swing to knot k.
+    float KnotTime(int k) const;
 
     DynamicKickParameters mParams; // of the own robot type, read at Init
     int mPhase;                    // a TPhaseForKickLeft of the running variant

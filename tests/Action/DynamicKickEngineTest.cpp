@@ -128,6 +128,7 @@ class DynamicKickTypeTest : public DynamicKickEngineTest
         kestro::test::TestConfig config = MotionConfig();
         config.set("/Kestro/RobotType/Type3/Kick/PlanTime", "0");
         config.set("/Kestro/RobotType/Type3/Kick/SwingTime", "0.5");
+        config.set("/Kestro/RobotType/Type3/Kick/ShiftTime", "0.2");
         config.set("/Kestro/RobotType/Type3/Kick/TorsoHeight", "0.42");
         config.set("/Kestro/RobotType/Type3/Kick/Reach", "0.2");
         return config;
@@ -143,8 +144,11 @@ TEST_F(DynamicKickTypeTest, TheOwnRobotTypesValuesHold)
         int swingCalls;
         float torsoHeight; // m
         float reach;       // m
+        // s into the swing: the foot starts to draw back, is drawn back, and ends its stroke.
+        std::vector<float> strokeKnots;
     };
-    const Case cases[] = {{3, 1, 26, 0.42f, 0.2f}, {0, 21, 51, 0.366f, 0.16f}};
+    const Case cases[] = {{3, 1, 26, 0.42f, 0.2f, {0.2f, 0.35f, 0.5f}},
+                          {0, 21, 51, 0.366f, 0.16f, {0.6f, 0.8f, 1.0f}}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE("type " + std::to_string(c.type));
@@ -159,6 +163,11 @@ TEST_F(DynamicKickTypeTest, TheOwnRobotTypesValuesHold)
                                                        {Engine::EndPose, 1}};
         EXPECT_EQ(kick.runs, runs);
         EXPECT_FLOAT_EQ(engine->GetSpline(Engine::TorsoZ).GetYGivenX(0.1f, 0), c.torsoHeight);
+        // The shift ends where the foot starts to draw back; the stroke fills the rest of the swing.
+        Spline const& footY = engine->GetSpline(Engine::FootY);
+        EXPECT_NEAR(footY.GetYGivenX(c.strokeKnots[0], 0), 0.0079f, 1e-5f);
+        EXPECT_NEAR(footY.GetYGivenX(c.strokeKnots[1], 0), -0.04f, 1e-5f);
+        EXPECT_NEAR(footY.GetYGivenX(c.strokeKnots[2], 0), 0.2f, 1e-5f);
     }
 }
 

@@ -134,6 +134,8 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/RobotType/Type2/TimedGetup/Belly/Blend", "1.5"},
         // The kick's values within their ranges: a swing of no time or a crouch beyond the legs is none.
         {"/Kestro/RobotType/Type3/Kick/SwingTime", "0"},
+        // The shift leaves the stroke a part of the swing.
+        {"/Kestro/RobotType/Type2/Kick/ShiftTime", "0.95"},
         {"/Kestro/RobotType/Type1/Kick/TorsoHeight", "1"},
         {"/Kestro/RobotType/Type0/Kick/StrikeTime", "0.04s"},
         {"/Kestro/RobotType/Type4/Kick/PlanTime", "nan"},
