@@ -201,10 +201,21 @@ class Kick(Drill):
         self.script = f"stand {SETTLE}\nkick 15 0 20 {KICK_MODES[mode]}\nstand 8\n"
 
     def figures(self, samples):
-        return kick_figures(samples, self.t0(samples), self.ball, self.target)
+        t0 = self.t0(samples)
+        result = kick_figures(samples, t0, self.ball, self.target)
+        # The walk to the ball and the kick together: what a match waits for.
+        touched = first_touch(samples, t0, self.ball)
+        result["touch_time"] = touched - t0 if touched is not None else None
+        return result
 
     def done(self, samples):
         return ball_at_rest_after_kick(samples, self.t0(samples), self.ball)
+
+
+def first_touch(samples, since, place):
+    """Game time at which the ball first lies BALL_MOVED from place, from since on; None if it never does."""
+    return next((s.time for s in samples
+                 if s.time >= since and s.ball is not None and math.dist(s.ball[:2], place) > BALL_MOVED), None)
 
 
 def ball_at_rest_after_kick(samples, since, place):
@@ -250,8 +261,7 @@ class Strike(Drill):
         at_request = next(s for s in samples if s.time >= t0)
         ball = at_request.ball[:2] if at_request.ball else self.ball
         result = kick_figures(samples, t0, ball, (ball[0] + 20.0, ball[1]))
-        touched = next((s.time for s in samples
-                        if s.time >= t0 and s.ball is not None and math.dist(s.ball[:2], ball) > BALL_MOVED), None)
+        touched = first_touch(samples, t0, ball)
         result["contact_time"] = touched - t0 if touched is not None else None
         if at_request.torso is not None:
             torso = at_request.torso
@@ -360,6 +370,9 @@ def summary(name, rows):
     if name.startswith("strike"):
         times = _numbers(rows, "contact_time")
         result["contact_time_median"] = statistics.median(times) if times else None
+    if name.startswith("kick"):
+        times = _numbers(rows, "touch_time")
+        result["touch_time_median"] = statistics.median(times) if times else None
     if name.startswith("getup") or name == "walkfall":
         times = _numbers(rows, "time")
         result["first_attempt_rate"] = _rate(r["first_attempt"] for r in rows)

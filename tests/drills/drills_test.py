@@ -133,6 +133,8 @@ class DrillFigures(unittest.TestCase):
         self.assertAlmostEqual(result["distance"], 6.0 / math.cos(math.radians(8.0)), places=3)
         self.assertAlmostEqual(result["direction_error"], 8.0, places=3)
         self.assertTrue(result["kicked"])
+        # The walk to the ball and the kick, timed from the drill's start to the ball's first move.
+        self.assertAlmostEqual(result["touch_time"], 2.0 - drills.SETTLE, places=6)
 
     def test_strike_is_timed_from_its_request_to_the_first_move_and_measures_where_the_ball_lay(self):
         strike = drills.drill("strike_pass@0.2:-0.05")
