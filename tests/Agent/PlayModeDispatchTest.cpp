@@ -555,36 +555,50 @@ TEST_F(PlayModeDispatch, SetPlayTakerComesToAStandAtTheBallThenPasses)
     mAgent->Think(uprightSeeing("KickIn_Right", kBallAtFeet));
     EXPECT_EQ(request.actionID, ActionRequest::walk);
     EXPECT_NEAR(request.walkRequest.translation.Length(), 0.06f, 1e-6f);
-    // Out of sight, the ball's tracked place near the feet holds the taker still.
-    mAgent->Think(std::regex_replace(uprightSeeing("KickIn_Left", kBallAtFeet),
-                                     std::regex(R"(\(B \(pol [^)]*\)\))"), ""));
-    EXPECT_EQ(request.actionID, ActionRequest::stop);
-    mAgent->Think(uprightSeeing("KickIn_Left", kBallWithinApproach));
-    mAgent->Think(uprightSeeing("KickIn_Left", kBallWithinApproach));
-    EXPECT_EQ(request.actionID, ActionRequest::walk);
-    // Near the ball it steps the ball to the pass's spot in short steps.
+    // Lining up, the taker's walk is its behaviour's, even near the ball.
     mAgent->Think(uprightSeeing("KickIn_Left", kBallNearlyInReach));
+    EXPECT_EQ(request.actionID, ActionRequest::walk);
+    EXPECT_NEAR(request.walkRequest.translation.Length(), 0.06f, 1e-6f);
+
+    // Lined up behind the ball, its behaviour asks for the kick every cycle; none runs here, so the test
+    // asks.
+    ActionRequest& asked = const_cast<ActionRequest&>(request);
+    auto const askForTheKick = [&](std::string const& message)
+    {
+        asked.actionID = ActionRequest::kick;
+        mAgent->Think(message);
+    };
+    // The server takes no touch in the first second of the kick-in: the taker waits where it stands.
+    for (int cycle = 0; cycle < 40; ++cycle)
+    {
+        askForTheKick(uprightSeeing("KickIn_Left", kBallWithinApproach));
+        ASSERT_EQ(request.actionID, ActionRequest::stop) << cycle;
+    }
+    // Then it walks in, in shorter steps nearer the ball, and steps the ball to the pass's spot.
+    askForTheKick(later(uprightSeeing("KickIn_Left", kBallWithinApproach), 1.1f));
+    EXPECT_EQ(request.actionID, ActionRequest::walk);
+    EXPECT_GT(request.walkRequest.translation.x(), 0.0f);
+    EXPECT_LE(request.walkRequest.translation.Length(), 0.065f + 1e-6f);
+    askForTheKick(later(uprightSeeing("KickIn_Left", kBallNearlyInReach), 1.1f));
     EXPECT_EQ(request.actionID, ActionRequest::walk);
     EXPECT_LE(request.walkRequest.translation.Length(), 0.03f + 1e-6f);
     EXPECT_GT(request.walkRequest.translation.x(), 0.0f);
+    // Out of sight, the ball's tracked place near the feet holds the taker still.
+    askForTheKick(std::regex_replace(later(uprightSeeing("KickIn_Left", kBallAtFeet), 1.1f),
+                                     std::regex(R"(\(B \(pol [^)]*\)\))"), ""));
+    EXPECT_EQ(request.actionID, ActionRequest::stop);
     // With the ball at the spot it stops, and passes once the walk has come to rest.
-    mAgent->Think(uprightSeeing("KickIn_Left", kBallAtPassSpot));
+    askForTheKick(later(uprightSeeing("KickIn_Left", kBallAtPassSpot), 1.1f));
     ASSERT_NEAR(world().getBall().GetBallLocalPos().x(), SetPlayApproach::BallSpot().x(), 0.02f);
     ASSERT_NEAR(world().getBall().GetBallLocalPos().y(), SetPlayApproach::BallSpot().y(), 0.02f);
     EXPECT_EQ(request.actionID, ActionRequest::stop);
-    // The server takes no touch in the first second of the kick-in: the taker holds its pass until then.
-    for (int cycle = 0; cycle < 40; ++cycle)
-    {
-        mAgent->Think(uprightSeeing("KickIn_Left", kBallAtPassSpot));
-        ASSERT_NE(request.actionID, ActionRequest::kick) << cycle;
-    }
     int cycles = 1;
     for (; cycles < 40 && request.actionID != ActionRequest::kick; ++cycles)
     {
-        mAgent->Think(later(uprightSeeing("KickIn_Left", kBallAtPassSpot), 1.1f));
+        askForTheKick(later(uprightSeeing("KickIn_Left", kBallAtPassSpot), 1.1f));
     }
     EXPECT_EQ(request.actionID, ActionRequest::kick);
-    EXPECT_EQ(cycles, 2) << "at once, the walk having come to rest meanwhile";
+    EXPECT_GE(cycles, 20) << "the walk comes to rest first";
     EXPECT_EQ(request.kickRequest.kickMode, KickRequest::PassKick);
     EXPECT_EQ(request.kickRequest.kickAngle, 0.0f);
 }

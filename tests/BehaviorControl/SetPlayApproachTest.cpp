@@ -38,9 +38,20 @@ struct Answer
     HeadMotionRequest head;
 };
 
-Answer approachOnce(SetPlayApproach::Ball const& ball, ActionRequest const& request = walkAhead(0.08f))
+// An approach whose taker has lined up and asked for its kick with the ball 1 m ahead: from then on the
+// approach leads.
+SetPlayApproach steppingIn()
 {
     SetPlayApproach approach;
+    ActionRequest kick = asking(ActionRequest::kick);
+    HeadMotionRequest head;
+    approach.Apply(seenAt(1.0f, 0.0f), WalkLimits{}, kick, head);
+    return approach;
+}
+
+Answer approachOnce(SetPlayApproach::Ball const& ball, ActionRequest const& request = walkAhead(0.08f))
+{
+    SetPlayApproach approach = steppingIn();
     Answer answer{request, HeadMotionRequest()};
     approach.Apply(ball, WalkLimits{}, answer.request, answer.head);
     return answer;
@@ -158,7 +169,7 @@ TEST(SetPlayApproachTest, BesideOrBehindTheTakerTheBehaviourLeads)
 
 TEST(SetPlayApproachTest, AtItsSpotTheBallIsPassedOnlyOnceTheWalkHasStopped)
 {
-    SetPlayApproach approach;
+    SetPlayApproach approach = steppingIn();
     salt::Vector2f const spot = SetPlayApproach::BallSpot();
     HeadMotionRequest head;
     ActionRequest request;
@@ -176,7 +187,7 @@ TEST(SetPlayApproachTest, AtItsSpotTheBallIsPassedOnlyOnceTheWalkHasStopped)
     EXPECT_GT(head.yaw, 0.0f); // the ball lies a little to the left
 
     // A ball that leaves its spot while the taker stands starts the wait again.
-    approach.Reset();
+    approach = steppingIn();
     for (int cycle = 0; cycle < 15; ++cycle)
     {
         request = walkAhead(0.05f);
@@ -203,4 +214,38 @@ TEST(SetPlayApproachTest, GettingUpIsLeftAlone)
 {
     EXPECT_EQ(approachOnce(seenAt(0.2f, 0.0f), asking(ActionRequest::getup)).request.actionID,
               ActionRequest::getup);
+}
+
+TEST(SetPlayApproachTest, TheTakerLiningUpKeepsItsWalkUntilItAsksForTheKick)
+{
+    // Lining up, the taker walks round the ball at its pace, even with the ball near and ahead: taken over
+    // there, a taker facing the touch line walked the ball over it.
+    SetPlayApproach approach;
+    HeadMotionRequest head;
+    for (float const ahead : {1.0f, 0.6f, 0.35f, 0.25f})
+    {
+        SCOPED_TRACE(ahead);
+        ActionRequest request = walkAhead(0.08f);
+        approach.Apply(seenAt(ahead, 0.1f), WalkLimits{}, request, head);
+        ASSERT_EQ(request.actionID, ActionRequest::walk);
+        EXPECT_EQ(request.walkRequest.translation, salt::Vector2f(0.08f, 0.0f));
+        EXPECT_EQ(request.walkRequest.rotation, 10.0);
+    }
+
+    // Once it has asked for the kick, the approach leads, also when the behaviour walks again between two
+    // requests for the kick.
+    ActionRequest kick = asking(ActionRequest::kick);
+    approach.Apply(seenAt(0.6f, 0.0f), WalkLimits{}, kick, head);
+    ActionRequest request = walkAhead(0.08f);
+    approach.Apply(seenAt(0.3f, 0.045f), WalkLimits{}, request, head);
+    ASSERT_EQ(request.actionID, ActionRequest::walk);
+    EXPECT_NEAR(request.walkRequest.translation.Length(), 0.03f, 1e-5f);
+    EXPECT_EQ(request.walkRequest.rotation, 0.0);
+
+    // A ball beyond reach again ends it: the next walk near the ball is the behaviour's.
+    request = walkAhead(0.08f);
+    approach.Apply(seenAt(2.0f, 0.0f), WalkLimits{}, request, head);
+    request = walkAhead(0.08f);
+    approach.Apply(seenAt(0.3f, 0.045f), WalkLimits{}, request, head);
+    EXPECT_EQ(request.walkRequest.translation, salt::Vector2f(0.08f, 0.0f));
 }

@@ -37,6 +37,7 @@ float SetPlayApproach::StepLimit(float distance, WalkLimits const& walk)
 void SetPlayApproach::Reset()
 {
     mStillCycles = 0;
+    mSteppingIn = false;
 }
 
 bool SetPlayApproach::AtBallSpot(salt::Vector2f const& ball)
@@ -57,6 +58,14 @@ bool SetPlayApproach::Apply(Ball const& ball, WalkLimits const& walk, ActionRequ
     if (!moves || distance > kSlowRadius)
     {
         mStillCycles = 0;
+        mSteppingIn = false;
+        return false;
+    }
+    // Until the taker asks for its kick it is lining up, and its walk round the ball is left as it is: taken
+    // over near the ball, a taker that faced the touch line walked the ball over it.
+    mSteppingIn = mSteppingIn || action == ActionRequest::kick;
+    if (!mSteppingIn)
+    {
         return false;
     }
     bool const ahead =

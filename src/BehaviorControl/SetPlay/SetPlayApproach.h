@@ -17,8 +17,9 @@ class SetPlayApproach
         float trackedDistance; // m, field plane, from the tracked field position
     };
 
-    // Reshapes the behaviour's request near the ball, and turns the head to it while the taker stands there
-    // (then true); its shortest steps are the walking engine's.
+    // Reshapes the behaviour's request near the ball once the taker has asked for its kick, until the ball
+    // lies beyond reach again, and turns the head to it while the taker stands there (then true); its
+    // shortest steps are the walking engine's.
     bool Apply(Ball const& ball, WalkLimits const& walk, ActionRequest& request, HeadMotionRequest& head);
     // The approach starts afresh (a new set play).
     void Reset();
@@ -33,5 +34,6 @@ class SetPlayApproach
     static float StepLimit(float distance, WalkLimits const& walk);
     void Align(Ball const& ball, WalkLimits const& walk, ActionRequest& request);
 
-    int mStillCycles = 0; // cycles in a row with the ball at its spot and the walk told to stop
+    int mStillCycles = 0;     // cycles in a row with the ball at its spot and the walk told to stop
+    bool mSteppingIn = false; // the taker has asked for its kick: the approach leads from here
 };
