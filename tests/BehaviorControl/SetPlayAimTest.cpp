@@ -92,6 +92,19 @@ TEST(SetPlayAimTest, TheWayIsKeptUntilTheBallIsPutElsewhere)
     EXPECT_LT(std::sin(salt::gDegToRad(moved)), -0.3f);
 }
 
+TEST(SetPlayAimTest, AtAKickInTheWayOutlastsTheNoiseOfTheBallsPlace)
+{
+    // Near the touch line the field pose jumps by 0.4 m and more, and the ball seen from it with it. A way
+    // chosen from the ball on the line stays, even when the ball seen beyond the line would make it end too
+    // near the line: chosen afresh, it swung from one way to another and the taker never lined up.
+    salt::Vector2f const ball(-4.6f, 9.96f);
+    SetPlayAim aim;
+    float const first = aim.Direction(sceneOf(ball, {-5.5f, 10.4f}, -30.0f));
+    float const end = 9.96f + 0.6f + 4.0f * std::sin(salt::gDegToRad(first));
+    ASSERT_GT(end, kHalfWidth - 1.5f) << "the case needs a way that the noisy place would drop";
+    EXPECT_EQ(aim.Direction(sceneOf({-4.4f, 10.56f}, {-5.3f, 10.4f}, -30.0f)), first);
+}
+
 TEST(SetPlayAimTest, TheTakerGoesRoundTheBallNeverThroughIt)
 {
     salt::Vector2f const ball(0.0f, 0.0f);

@@ -90,7 +90,9 @@ float SetPlayAim::score(Scene const& scene, salt::Vector2f const& direction)
 
 float SetPlayAim::Direction(Scene const& scene)
 {
-    if (mChosen && (scene.ball - mChosenFor).Length() <= kMovedBall && staysOnField(scene, unit(mDirection)))
+    // The way is not checked again against the ball's place: near the touch line that place moves with the
+    // noise of the field pose, and a way checked anew each cycle was dropped for another every few cycles.
+    if (mChosen && (scene.ball - mChosenFor).Length() <= kMovedBall)
     {
         return mDirection;
     }
