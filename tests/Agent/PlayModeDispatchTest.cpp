@@ -555,8 +555,8 @@ TEST_F(PlayModeDispatch, SetPlayTakerComesToAStandAtTheBallThenPasses)
     mAgent->Think(uprightSeeing("KickIn_Right", kBallAtFeet));
     EXPECT_EQ(request.actionID, ActionRequest::walk);
     EXPECT_NEAR(request.walkRequest.translation.Length(), 0.06f, 1e-6f);
-    // Lining up, the taker's walk is its behaviour's, even near the ball.
-    mAgent->Think(uprightSeeing("KickIn_Left", kBallNearlyInReach));
+    // Lining up, the taker's walk is its behaviour's, within the approach's reach too.
+    mAgent->Think(uprightSeeing("KickIn_Left", kBallWithinApproach));
     EXPECT_EQ(request.actionID, ActionRequest::walk);
     EXPECT_NEAR(request.walkRequest.translation.Length(), 0.06f, 1e-6f);
 

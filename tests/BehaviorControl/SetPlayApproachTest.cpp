@@ -222,7 +222,7 @@ TEST(SetPlayApproachTest, TheTakerLiningUpKeepsItsWalkUntilItAsksForTheKick)
     // there, a taker facing the touch line walked the ball over it.
     SetPlayApproach approach;
     HeadMotionRequest head;
-    for (float const ahead : {1.0f, 0.6f, 0.35f, 0.25f})
+    for (float const ahead : {1.0f, 0.6f, 0.4f})
     {
         SCOPED_TRACE(ahead);
         ActionRequest request = walkAhead(0.08f);
@@ -230,6 +230,17 @@ TEST(SetPlayApproachTest, TheTakerLiningUpKeepsItsWalkUntilItAsksForTheKick)
         ASSERT_EQ(request.actionID, ActionRequest::walk);
         EXPECT_EQ(request.walkRequest.translation, salt::Vector2f(0.08f, 0.0f));
         EXPECT_EQ(request.walkRequest.rotation, 10.0);
+    }
+
+    // It is kept off the ball, also one ahead of it.
+    for (salt::Vector2f const at : {salt::Vector2f(0.3f, 0.05f), salt::Vector2f(-0.1f, -0.3f)})
+    {
+        SCOPED_TRACE(testing::Message() << at);
+        ActionRequest request = walkAhead(0.08f);
+        approach.Apply(seenAt(at.x(), at.y()), WalkLimits{}, request, head);
+        ASSERT_EQ(request.actionID, ActionRequest::walk);
+        salt::Vector2f const step = request.walkRequest.translation;
+        EXPECT_LT(salt::Vector2f(step.x(), -step.y()).Dot(at), 0.0f) << "straight away from the ball";
     }
 
     // Once it has asked for the kick, the approach leads, also when the behaviour walks again between two
@@ -246,6 +257,6 @@ TEST(SetPlayApproachTest, TheTakerLiningUpKeepsItsWalkUntilItAsksForTheKick)
     request = walkAhead(0.08f);
     approach.Apply(seenAt(2.0f, 0.0f), WalkLimits{}, request, head);
     request = walkAhead(0.08f);
-    approach.Apply(seenAt(0.3f, 0.045f), WalkLimits{}, request, head);
+    approach.Apply(seenAt(0.4f, 0.045f), WalkLimits{}, request, head);
     EXPECT_EQ(request.walkRequest.translation, salt::Vector2f(0.08f, 0.0f));
 }

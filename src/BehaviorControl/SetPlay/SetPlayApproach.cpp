@@ -18,6 +18,9 @@ constexpr float kAheadMinX = 0.1f;        // m, the ball at least this far ahead
 constexpr float kAheadMaxBearing = 45.0f; // deg, ...and within this of straight ahead
 // A ball beside or behind the taker closer than this: it steps straight away, its feet swing near the ball.
 constexpr float kClearance = 0.25f; // m, planar
+// Lining up, the taker walks round the ball on a circle of 0.6 m; a walk still carried on by the walking
+// engine's slow easing of the step took it onto the ball, ahead of it too: it steps away nearer than this.
+constexpr float kLineUpClearance = 0.35f; // m, planar
 // A ball farther than its spot meets the pass's foot at the end of its stroke, slowly: the foot rests against
 // it for longer than one touch.
 constexpr float kSpotToleranceNearX = 0.03f; // m, forward
@@ -61,17 +64,13 @@ bool SetPlayApproach::Apply(Ball const& ball, WalkLimits const& walk, ActionRequ
         mSteppingIn = false;
         return false;
     }
-    // Until the taker asks for its kick it is lining up, and its walk round the ball is left as it is: taken
-    // over near the ball, a taker that faced the touch line walked the ball over it.
+    // Until the taker asks for its kick it is lining up, and its walk round the ball is left as it is, but
+    // kept off the ball: taken over near the ball, a taker that faced the touch line walked the ball over it.
     mSteppingIn = mSteppingIn || action == ActionRequest::kick;
-    if (!mSteppingIn)
-    {
-        return false;
-    }
     bool const ahead =
         ball.seen && ball.local.x() > kAheadMinX &&
         std::fabs(salt::gRadToDeg(std::atan2(ball.local.y(), ball.local.x()))) < kAheadMaxBearing;
-    if (distance <= kAlignRadius && (ahead || !ball.seen))
+    if (mSteppingIn && distance <= kAlignRadius && (ahead || !ball.seen))
     {
         Align(ball, walk, request);
         if (ball.seen)
@@ -83,12 +82,18 @@ bool SetPlayApproach::Apply(Ball const& ball, WalkLimits const& walk, ActionRequ
         return ball.seen;
     }
     mStillCycles = 0;
-    if (distance < kClearance)
+    // The ball as seen tells how near it is: its tracked place lags behind the walk.
+    float const seenDistance = ball.seen ? ball.local.Length() : ball.trackedDistance;
+    if (seenDistance < (mSteppingIn ? kClearance : kLineUpClearance))
     {
         request.actionID = ActionRequest::walk;
         request.walkRequest.translation =
-            AgentToWalkFrame(ball.local * (-walk.minStep / std::max(distance, 0.01f)));
+            AgentToWalkFrame(ball.local * (-walk.minStep / std::max(ball.local.Length(), 0.01f)));
         request.walkRequest.rotation = 0.0;
+        return false;
+    }
+    if (!mSteppingIn)
+    {
         return false;
     }
     if (action == ActionRequest::kick)
