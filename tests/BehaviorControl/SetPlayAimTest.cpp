@@ -109,7 +109,7 @@ TEST(SetPlayAimTest, TheTakerGoesRoundTheBallNeverThroughIt)
 {
     salt::Vector2f const ball(0.0f, 0.0f);
     float const direction = 0.0f;     // the kick goes to +x: the taker must get to (-0.6, 0)
-    salt::Vector2f self(1.0f, 0.05f); // on the far side
+    salt::Vector2f self(0.9f, 0.05f); // on the far side
     int steps = 0;
     for (; steps < 10; ++steps)
     {
@@ -118,10 +118,8 @@ TEST(SetPlayAimTest, TheTakerGoesRoundTheBallNeverThroughIt)
         float const turned = between(std::atan2(step.point.y(), step.point.x()) * 180.0f / 3.14159265f,
                                      std::atan2(self.y(), self.x()) * 180.0f / 3.14159265f);
         EXPECT_LE(turned, 90.0f + 1e-3f) << "a quarter of the circle at a time";
-        if ((step.point - self).Length() <= 0.4f)
-        {
-            EXPECT_EQ(step.heading, direction) << "near its point it turns to the way";
-        }
+        // Near the ball it faces the ball, and so keeps it in view.
+        EXPECT_LE(between(static_cast<float>(step.heading), (ball - self).GetAngleDeg()), 1e-3f);
         if ((step.point - self).Length() < 1e-3f)
         {
             break;
@@ -131,6 +129,11 @@ TEST(SetPlayAimTest, TheTakerGoesRoundTheBallNeverThroughIt)
     EXPECT_LT(steps, 10);
     EXPECT_NEAR(self.x(), -SetPlayAim::kLineUpDistance, 1e-3f);
     EXPECT_NEAR(self.y(), 0.0f, 1e-3f);
+    // There, facing the ball is facing the way; farther off it faces where it walks.
+    EXPECT_NEAR(SetPlayAim::Next(sceneOf(ball, self, 90.0f), direction).heading, direction, 1e-3);
+    salt::Vector2f const far(3.0f, 0.5f);
+    SetPlayAim::Step const fromAfar = SetPlayAim::Next(sceneOf(ball, far, 180.0f), direction);
+    EXPECT_NEAR(fromAfar.heading, (fromAfar.point - far).GetAngleDeg(), 1e-3);
 }
 
 TEST(SetPlayAimTest, LinedUpOnlyBehindTheBallFacingTheWay)

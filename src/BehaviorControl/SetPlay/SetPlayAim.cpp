@@ -32,6 +32,7 @@ constexpr float kArcStep = 90.0f;       // deg
 constexpr float kLinedUpAngle = 12.0f;  // deg
 constexpr float kLinedUpFacing = 15.0f; // deg
 constexpr float kFaceWayWithin = 0.4f;  // m from the point
+constexpr float kFaceBallWithin = 1.0f; // m from the ball
 
 // The line-up walk: step length per m to the point, and turn per degree of heading error.
 constexpr float kWalkGain = 0.3f;  // m per step, per m
@@ -130,10 +131,20 @@ SetPlayAim::Step SetPlayAim::Next(Scene const& scene, float direction)
     float const arc = std::clamp(off, -kArcStep, kArcStep);
     Step step;
     step.point = scene.ball + unit(selfDeg + arc) * kLineUpDistance;
-    // Far from its point it faces where it walks, since sideways it steps at less than half the pace; near
-    // it, it turns to the way while it steps round.
+    // Near the ball it faces the ball while it steps round: facing its point or the way there, it lost the
+    // ball from view, walked by where it had last seen it and turned away from the way. Behind the ball on
+    // the kick's line, facing the ball is facing the way. Farther off it faces where it walks, since sideways
+    // it steps at less than half the pace.
     salt::Vector2f const toPoint = step.point - scene.self;
-    step.heading = toPoint.Length() > kFaceWayWithin ? angleOf(toPoint) : direction;
+    salt::Vector2f const toBall = scene.ball - scene.self;
+    if (toBall.Length() <= kFaceBallWithin)
+    {
+        step.heading = angleOf(toBall);
+    }
+    else
+    {
+        step.heading = toPoint.Length() > kFaceWayWithin ? angleOf(toPoint) : direction;
+    }
     float const facingError = std::fabs(salt::gNormalizeDeg(direction - scene.yaw));
     step.linedUp = std::fabs(off) <= kLinedUpAngle && facingError <= kLinedUpFacing;
     return step;

@@ -35,7 +35,7 @@ class SetPlayAim
     void Reset();
 
     // Round the ball to the point behind it on the kick's line, at most a quarter of the circle at a time,
-    // so that the taker never walks through the ball; it faces the way near the point.
+    // so that the taker never walks through the ball; near the ball it faces the ball.
     static Step Next(Scene const& scene, float direction);
 
     // The walk to a step's point (local: m, agent frame, x forward, y left) that turns to its heading at the
