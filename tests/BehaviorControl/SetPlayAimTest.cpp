@@ -158,13 +158,17 @@ TEST(SetPlayAimTest, LinedUpOnlyBehindTheBallFacingTheWay)
 
 TEST(SetPlayAimTest, TheLineUpWalkStepsAndTurnsAtOnce)
 {
-    // The point behind and to the left, the way 90 degrees to the right: a step back and left, a right turn.
+    // The point behind and to the left, the way 40 degrees to the right: a step back and left, a right turn.
     WalkLimits const limits;
     salt::Vector2f translation;
     double rotation = 0.0;
-    SetPlayAim::Walk(salt::Vector2f(-0.5f, 0.3f), -90.0f, limits, translation, rotation);
+    SetPlayAim::Walk(salt::Vector2f(-0.5f, 0.3f), -40.0f, limits, translation, rotation);
     EXPECT_LT(translation.x(), 0.0f);
     EXPECT_LT(translation.y(), 0.0f) << "the walk frame's y points to the right";
+    EXPECT_LT(rotation, 0.0);
+    // The way 90 degrees to the right: it turns on the spot first.
+    SetPlayAim::Walk(salt::Vector2f(-0.5f, 0.3f), -90.0f, limits, translation, rotation);
+    EXPECT_EQ(translation, salt::Vector2f(0.0f, 0.0f));
     EXPECT_LT(rotation, 0.0);
     // Far off, the step stays within the walking engine's limits.
     SetPlayAim::Walk(salt::Vector2f(5.0f, -5.0f), 0.0f, limits, translation, rotation);

@@ -35,9 +35,10 @@ constexpr float kFaceWayWithin = 0.4f;  // m from the point
 constexpr float kFaceBallWithin = 1.0f; // m from the ball
 
 // The line-up walk: step length per m to the point, and turn per degree of heading error.
-constexpr float kWalkGain = 0.3f;  // m per step, per m
-constexpr float kTurnGain = 0.3f;  // deg per step, per deg
-constexpr float kTurnLimit = 8.0f; // deg per step
+constexpr float kWalkGain = 0.3f;       // m per step, per m
+constexpr float kTurnGain = 0.3f;       // deg per step, per deg
+constexpr float kTurnLimit = 8.0f;      // deg per step
+constexpr float kTurnOnTheSpot = 60.0f; // deg of heading error
 
 salt::Vector2f unit(float deg)
 {
@@ -153,7 +154,10 @@ SetPlayAim::Step SetPlayAim::Next(Scene const& scene, float direction)
 void SetPlayAim::Walk(salt::Vector2f const& local, float headingError, WalkLimits const& limits,
                       salt::Vector2f& translation, double& rotation)
 {
-    salt::Vector2f const step = local * kWalkGain;
+    // Far off its heading it turns on the spot first: stepping back or sideways as well, the walking engine
+    // turned at about 10 degrees a second, where it turns 45 to 60 on the spot.
+    salt::Vector2f const step =
+        std::fabs(headingError) > kTurnOnTheSpot ? salt::Vector2f(0.0f, 0.0f) : local * kWalkGain;
     translation =
         AgentToWalkFrame(salt::Vector2f(std::clamp(step.x(), -limits.maxBackward, limits.maxForward),
                                         std::clamp(step.y(), -limits.maxSide, limits.maxSide)));

@@ -40,7 +40,8 @@ class SetPlayAim
 
     // The walk to a step's point (local: m, agent frame, x forward, y left) that turns to its heading at the
     // same time (headingError: deg, left positive): round the ball the taker steps sideways and backwards
-    // while it turns, where the go-to skill turned toward each point first and barely moved.
+    // while it turns, where the go-to skill turned toward each point first and barely moved; only far off
+    // its heading it turns on the spot first.
     // translation: m per step in the walk frame (x forward, y right); rotation: deg per step.
     static void Walk(salt::Vector2f const& local, float headingError, WalkLimits const& limits,
                      salt::Vector2f& translation, double& rotation);
