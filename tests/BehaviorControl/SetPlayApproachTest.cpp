@@ -241,7 +241,15 @@ TEST(SetPlayApproachTest, TheTakerLiningUpKeepsItsWalkUntilItAsksForTheKick)
         ASSERT_EQ(request.actionID, ActionRequest::walk);
         salt::Vector2f const step = request.walkRequest.translation;
         EXPECT_LT(salt::Vector2f(step.x(), -step.y()).Dot(at), 0.0f) << "straight away from the ball";
+        EXPECT_NEAR(step.Length(), 0.03f, 1e-5f);
     }
+    // One short step also where the ball's tracked place lags behind, nearer than the ball as seen: scaled
+    // by that distance, the step asked for was 0.9 m.
+    SetPlayApproach::Ball lagging = seenAt(0.3f, 0.05f);
+    lagging.trackedDistance = 0.01f;
+    ActionRequest away = walkAhead(0.08f);
+    approach.Apply(lagging, WalkLimits{}, away, head);
+    EXPECT_NEAR(away.walkRequest.translation.Length(), 0.03f, 1e-5f);
 
     // Once it has asked for the kick, the approach leads, also when the behaviour walks again between two
     // requests for the kick.
