@@ -129,6 +129,10 @@ TEST(SetPlayAimTest, TheTakerGoesRoundTheBallNeverThroughIt)
     EXPECT_LT(steps, 10);
     EXPECT_NEAR(self.x(), -SetPlayAim::kLineUpDistance, 1e-3f);
     EXPECT_NEAR(self.y(), 0.0f, 1e-3f);
+    // Well inside the circle, beside the ball, it first backs straight out.
+    SetPlayAim::Step const out = SetPlayAim::Next(sceneOf(ball, {0.0f, 0.3f}, -90.0f), direction);
+    EXPECT_NEAR(out.point.x(), 0.0f, 1e-4f);
+    EXPECT_NEAR(out.point.y(), SetPlayAim::kLineUpDistance, 1e-4f);
     // There, facing the ball is facing the way; farther off it faces where it walks.
     EXPECT_NEAR(SetPlayAim::Next(sceneOf(ball, self, 90.0f), direction).heading, direction, 1e-3);
     salt::Vector2f const far(3.0f, 0.5f);

@@ -29,6 +29,7 @@ constexpr float kMovedBall = 1.0f; // m
 // Round the ball by at most this much per target (the chord keeps 0.42 m off the ball), and lined up
 // within kLinedUpAngle of the line and kLinedUpFacing of the way.
 constexpr float kArcStep = 90.0f;       // deg
+constexpr float kInsideSlack = 0.15f;   // m inside the circle
 constexpr float kLinedUpAngle = 12.0f;  // deg
 constexpr float kLinedUpFacing = 15.0f; // deg
 constexpr float kFaceWayWithin = 0.4f;  // m from the point
@@ -129,7 +130,10 @@ SetPlayAim::Step SetPlayAim::Next(Scene const& scene, float direction)
     float const behindDeg = salt::gNormalizeDeg(direction + 180.0f);
     float const selfDeg = fromBall.Length() > 0.01f ? angleOf(fromBall) : behindDeg;
     float const off = salt::gNormalizeDeg(behindDeg - selfDeg); // deg still to go round the ball
-    float const arc = std::clamp(off, -kArcStep, kArcStep);
+    // Well inside the circle it first backs straight out to it: the way round from there led past the ball
+    // within the taker's keep-off distance, and it stepped to and fro there.
+    bool const inside = fromBall.Length() < kLineUpDistance - kInsideSlack;
+    float const arc = inside ? 0.0f : std::clamp(off, -kArcStep, kArcStep);
     Step step;
     step.point = scene.ball + unit(selfDeg + arc) * kLineUpDistance;
     // Near the ball it faces the ball while it steps round: facing its point or the way there, it lost the
