@@ -22,6 +22,7 @@ const Field kFields[] = {
     {"FootSpread", &OmniWalkParameters::footSpread},
     {"SwingHeight", &OmniWalkParameters::swingHeight},
     {"SwingRamp", &OmniWalkParameters::swingRamp},
+    {"LiftRamp", &OmniWalkParameters::liftRamp},
     {"Sway", &OmniWalkParameters::sway},
     {"TorsoLean", &OmniWalkParameters::torsoLean},
     {"LeanPerStep", &OmniWalkParameters::leanPerStep},
@@ -46,10 +47,17 @@ const Field kFields[] = {
 bool MustBePositive(float OmniWalkParameters::*member)
 {
     return member == &OmniWalkParameters::stepTime || member == &OmniWalkParameters::legExtension ||
-           member == &OmniWalkParameters::swingRamp || member == &OmniWalkParameters::maxForward ||
-           member == &OmniWalkParameters::maxBackward || member == &OmniWalkParameters::maxSide ||
-           member == &OmniWalkParameters::maxTurn || member == &OmniWalkParameters::forwardRamp ||
-           member == &OmniWalkParameters::sideRamp || member == &OmniWalkParameters::turnRamp;
+           member == &OmniWalkParameters::swingRamp || member == &OmniWalkParameters::liftRamp ||
+           member == &OmniWalkParameters::maxForward || member == &OmniWalkParameters::maxBackward ||
+           member == &OmniWalkParameters::maxSide || member == &OmniWalkParameters::maxTurn ||
+           member == &OmniWalkParameters::forwardRamp || member == &OmniWalkParameters::sideRamp ||
+           member == &OmniWalkParameters::turnRamp;
+}
+
+// Shares of the step at each of its ends.
+bool IsRampShare(float OmniWalkParameters::*member)
+{
+    return member == &OmniWalkParameters::swingRamp || member == &OmniWalkParameters::liftRamp;
 }
 
 char const* UpperBound(float OmniWalkParameters::*member)
@@ -58,7 +66,7 @@ char const* UpperBound(float OmniWalkParameters::*member)
     {
         return " and below 1";
     }
-    return member == &OmniWalkParameters::swingRamp ? " and at most 0.5" : "";
+    return IsRampShare(member) ? " and at most 0.5" : "";
 }
 } // namespace
 
@@ -81,7 +89,7 @@ OmniWalkParameters OmniWalkParameters::Read(int type)
             end != text.c_str() && std::string(end).find_first_not_of(" \t\r\n") == std::string::npos;
         // A leg stretched beyond its length has no pose to solve, and a swing can turn at most half its way.
         bool const inRange = (field.member != &OmniWalkParameters::legExtension || value < 1.0f) &&
-                             (field.member != &OmniWalkParameters::swingRamp || value <= 0.5f);
+                             (!IsRampShare(field.member) || value <= 0.5f);
         bool const good =
             whole && std::isfinite(value) && (!MustBePositive(field.member) || value > 0.0f) && inRange;
         if (!good)

@@ -12,23 +12,25 @@ class OmniWalkParameters
     // The key of one value of the given type.
     static std::string Key(int type, char const* name);
 
-    float stepTime = 0.0f;           // s, one step: the single support of one foot
-    float legExtension = 0.0f;       // hip-to-ankle distance over thigh plus shank when standing
-    float footSpread = 0.0f;         // m, each ankle this much farther out than its hip joint
-    float swingHeight = 0.0f;        // m, highest lift of the swing ankle
-    float swingRamp = 0.0f;          // share of the step at each end in which the swing foot turns from the
-                                     // ground's pace to its own, above 0 and at most 0.5
-    float sway = 0.0f;               // m, sideways torso shift over the support foot at mid-step
-    float torsoLean = 0.0f;          // deg, forward lean of the torso over the feet
-    float leanPerStep = 0.0f;        // deg per m of forward step
-    float torsoAhead = 0.0f;         // m, the torso ahead of the ankles when standing
-    float maxForward = 0.0f;         // m per step
-    float maxBackward = 0.0f;        // m per step
-    float maxSide = 0.0f;            // m per step, either way
-    float maxTurn = 0.0f;            // deg per step, either way
-    float forwardRamp = 0.0f;        // m per step: the forward step changes by at most this from step to step
-    float sideRamp = 0.0f;           // m per step
-    float turnRamp = 0.0f;           // deg per step
+    float stepTime = 0.0f;     // s, one step: the single support of one foot
+    float legExtension = 0.0f; // hip-to-ankle distance over thigh plus shank when standing
+    float footSpread = 0.0f;   // m, each ankle this much farther out than its hip joint
+    float swingHeight = 0.0f;  // m, highest lift of the swing ankle
+    float swingRamp = 0.0f;    // share of the step at each end in which the swing foot turns from the
+                               // ground's pace to its own, above 0 and at most 0.5
+    float liftRamp = 0.0f;     // share of the step at each end in which the swing foot lifts off and sets
+                               // down, above 0 and at most 0.5 (0.5: lifted highest only at mid-step)
+    float sway = 0.0f;         // m, sideways torso shift over the support foot at mid-step
+    float torsoLean = 0.0f;    // deg, forward lean of the torso over the feet
+    float leanPerStep = 0.0f;  // deg per m of forward step
+    float torsoAhead = 0.0f;   // m, the torso ahead of the ankles when standing
+    float maxForward = 0.0f;   // m per step
+    float maxBackward = 0.0f;  // m per step
+    float maxSide = 0.0f;      // m per step, either way
+    float maxTurn = 0.0f;      // deg per step, either way
+    float forwardRamp = 0.0f;  // m per step: the forward step changes by at most this from step to step
+    float sideRamp = 0.0f;     // m per step
+    float turnRamp = 0.0f;     // deg per step
     float anklePitchGyroGain = 0.0f; // deg of foot pitch per deg/s of torso pitch rate
     float ankleRollGyroGain = 0.0f;  // deg of foot roll per deg/s of torso roll rate
     float hipRollGyroGain = 0.0f;    // deg of torso roll against the hips per deg/s of torso roll rate

@@ -37,6 +37,8 @@ constexpr int kEntryCycles = 25;
 // A walk that starts again this soon after its last step swings the foot that did not swing last: the
 // robot still rocks onto the foot that has just landed, and lifting that one again tipped it over sideways.
 constexpr int kRestartCycles = 25;
+// Share of each joint's top speed that the plan asks for: the rest is left to the correction toward it.
+constexpr float kPlannedSpeedShare = 0.9f;
 // Share of the new reading in the filtered gyro and accelerometer values, per cycle.
 constexpr float kGyroFilter = 0.5f;
 constexpr float kTiltFilter = 0.1f;
@@ -112,6 +114,15 @@ float SwingShare(float phase, float ramp)
         return 1.0f - pace * rest * rest / (2.0f * ramp);
     }
     return pace * (phase - 0.5f * ramp);
+}
+
+// The swing foot's lift (0 to 1) at the step's phase: up over the first share `ramp` of the step, held, and
+// down over the last. Lifted highest only at mid-step, the foot came down onto the ground ahead of its
+// landing whenever the torso leant back, and tripped the robot; turning on the spot, it turned faster.
+float LiftShare(float phase, float ramp)
+{
+    float const t = Clamp(std::fmin(phase, 1.0f - phase) / ramp, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
 }
 
 // What the ground's pace adds to the swing's path, in steps of the support foot: the foot moves with the
@@ -214,7 +225,7 @@ bool OmniWalkingEngine::executeParameterized(WalkRequest const& request, double)
     walkedStep.translation = salt::Vector2f(step.forward, -step.left);
     walkedStep.rotation = step.turn;
     takenRequest = step.forward == target.forward && step.left == target.left && step.turn == target.turn;
-    PlaceFeet(stepping ? static_cast<float>(stepCycle) / static_cast<float>(stepCycles) : 0.0f);
+    PlaceFeet(Phase());
     Plan();
     Command();
     return false;
@@ -272,9 +283,7 @@ void OmniWalkingEngine::Advance(Step const& target)
     {
         return;
     }
-    // The next step starts from the feet's places of the step's last cycle, one cycle short of the
-    // landing: the foot sets down meanwhile, as the joints run behind the plan, and starting from the
-    // landing itself measured 0.15 m/s slower on the real server.
+    // The next step starts from the landing of the last one and moves on in its first cycle.
     stepCycle = 0;
     leftSupport = !leftSupport;
     if (IsZero(target) && IsZero(step) && AtStandingPlace(leftFoot) && AtStandingPlace(rightFoot))
@@ -308,12 +317,22 @@ void OmniWalkingEngine::BeginStep(Step const& target)
     rightStart = rightFoot;
 }
 
+float OmniWalkingEngine::Phase() const
+{
+    return stepping ? static_cast<float>(stepCycle + 1) / static_cast<float>(stepCycles) : 0.0f;
+}
+
 void OmniWalkingEngine::PlaceFeet(float phase)
+{
+    FeetAt(phase, leftFoot, rightFoot, swayLeft);
+}
+
+void OmniWalkingEngine::FeetAt(float phase, FootOffset& leftOut, FootOffset& rightOut, float& sway) const
 {
     if (!stepping)
     {
-        leftFoot = rightFoot = FootOffset();
-        swayLeft = 0.0f;
+        leftOut = rightOut = FootOffset();
+        sway = 0.0f;
         return;
     }
     FootOffset ends[2];
@@ -329,8 +348,8 @@ void OmniWalkingEngine::PlaceFeet(float phase)
     FootOffset const& supportEnd = ends[leftSupport ? 0 : 1];
     FootOffset const& swingStart = leftSupport ? rightStart : leftStart;
     FootOffset const& swingEnd = ends[leftSupport ? 1 : 0];
-    FootOffset& support = leftSupport ? leftFoot : rightFoot;
-    FootOffset& swing = leftSupport ? rightFoot : leftFoot;
+    FootOffset& support = leftSupport ? leftOut : rightOut;
+    FootOffset& swing = leftSupport ? rightOut : leftOut;
     support = Between(supportStart, supportEnd, phase);
     // The swing foot leaves and meets the ground at the support foot's pace under the torso, so that it
     // stands still on the ground at both ends instead of dragging forward with the torso; in between it
@@ -343,8 +362,8 @@ void OmniWalkingEngine::PlaceFeet(float phase)
         swingAlong(swingStart.forward, swingEnd.forward, supportEnd.forward - supportStart.forward);
     swing.left = swingAlong(swingStart.left, swingEnd.left, supportEnd.left - supportStart.left);
     swing.yaw = swingAlong(swingStart.yaw, swingEnd.yaw, supportEnd.yaw - supportStart.yaw);
-    swing.lift = parameters.swingHeight * 0.5f * (1.0f - std::cos(2.0f * kPi * phase));
-    swayLeft = (leftSupport ? 1.0f : -1.0f) * parameters.sway * std::sin(kPi * phase);
+    swing.lift = parameters.swingHeight * LiftShare(phase, parameters.liftRamp);
+    sway = (leftSupport ? 1.0f : -1.0f) * parameters.sway * std::sin(kPi * phase);
 }
 
 void OmniWalkingEngine::Feedback()
@@ -363,7 +382,6 @@ void OmniWalkingEngine::Feedback()
 
 void OmniWalkingEngine::Plan()
 {
-    Nao& nao = *StaticModule<Nao>::getInstancePtr();
     float const lean = parameters.torsoLean + parameters.leanPerStep * step.forward;
     // Ankle torque against the fall: toes down when the torso pitches forward, the outer edge down when it
     // rolls outward; the hips roll the torso back. Only the feet on the ground push.
@@ -377,32 +395,18 @@ void OmniWalkingEngine::Plan()
     torso.RotateX(salt::gDegToRad(-lean));
     torso.RotateY(salt::gDegToRad(torsoRoll));
 
-    float const hipToAnkle = parameters.legExtension * nao.LegLength();
-    float const halfWidth = nao.HalfHipWidth() + parameters.footSpread;
-    for (bool const left : {true, false})
+    SolveLegs(torso, leftFoot, rightFoot, swayLeft, footPitch, footRoll, planned);
+    if (stepping && havePlan && entryCycle >= kEntryCycles)
     {
-        FootOffset const& foot = left ? leftFoot : rightFoot;
-        bool const pushing = !stepping || left == leftSupport;
-        // Walking frame (x forward, y left) to the model frame (x right, y forward).
-        float const forward = -kHipBehind - parameters.torsoAhead + foot.forward;
-        float const sideways = (left ? halfWidth : -halfWidth) + foot.left - swayLeft;
-        salt::Matrix ankle;
-        ankle.Identity();
-        ankle.RotateZ(salt::gDegToRad(foot.yaw));
-        if (pushing)
-        {
-            ankle.RotateX(salt::gDegToRad(footPitch));
-            ankle.RotateY(salt::gDegToRad(footRoll));
-        }
-        ankle.SetPos(salt::Vector3f(-sideways, forward, -kHipBelow - hipToAnkle + foot.lift));
-        if (nao.IK_ankle(torso, ankle, left))
-        {
-            boost::shared_array<float> const solution = nao.GetIKJointAngle();
-            for (int const joint : left ? JointId::kLeftLeg : JointId::kRightLeg)
-            {
-                planned[joint] = solution[joint];
-            }
-        }
+        // Where the legs stand at the step's landing, under this cycle's torso.
+        FootOffset leftLanding;
+        FootOffset rightLanding;
+        float landingSway = 0.0f;
+        FeetAt(1.0f, leftLanding, rightLanding, landingSway);
+        float landing[JointId::Last + 1];
+        std::copy(std::begin(planned), std::end(planned), std::begin(landing));
+        SolveLegs(torso, leftLanding, rightLanding, landingSway, footPitch, footRoll, landing);
+        KeepWithinJointSpeeds(landing);
     }
 
     // Each arm swings with the opposite leg.
@@ -425,6 +429,55 @@ void OmniWalkingEngine::Plan()
         {
             planned[joint] = Mix(entry[joint], planned[joint], share);
         }
+    }
+}
+
+void OmniWalkingEngine::SolveLegs(salt::Matrix const& torso, FootOffset const& left, FootOffset const& right,
+                                  float sway, float footPitch, float footRoll, float* angles)
+{
+    Nao& nao = *StaticModule<Nao>::getInstancePtr();
+    float const hipToAnkle = parameters.legExtension * nao.LegLength();
+    float const halfWidth = nao.HalfHipWidth() + parameters.footSpread;
+    for (bool const isLeft : {true, false})
+    {
+        FootOffset const& foot = isLeft ? left : right;
+        bool const pushing = !stepping || isLeft == leftSupport;
+        // Walking frame (x forward, y left) to the model frame (x right, y forward).
+        float const forward = -kHipBehind - parameters.torsoAhead + foot.forward;
+        float const sideways = (isLeft ? halfWidth : -halfWidth) + foot.left - sway;
+        salt::Matrix ankle;
+        ankle.Identity();
+        ankle.RotateZ(salt::gDegToRad(foot.yaw));
+        if (pushing)
+        {
+            ankle.RotateX(salt::gDegToRad(footPitch));
+            ankle.RotateY(salt::gDegToRad(footRoll));
+        }
+        ankle.SetPos(salt::Vector3f(-sideways, forward, -kHipBelow - hipToAnkle + foot.lift));
+        if (nao.IK_ankle(torso, ankle, isLeft))
+        {
+            boost::shared_array<float> const solution = nao.GetIKJointAngle();
+            for (int const joint : isLeft ? JointId::kLeftLeg : JointId::kRightLeg)
+            {
+                angles[joint] = solution[joint];
+            }
+        }
+    }
+}
+
+void OmniWalkingEngine::KeepWithinJointSpeeds(float const* landing)
+{
+    // The foot path asks the swing knee and hip for about twice what their motors do as it lifts and sets
+    // down; run behind, the joints still lifted the foot when it should land and it landed short. Each joint
+    // follows its path as closely as its speed lets it while it can still reach the landing in the cycles
+    // left, so that the plan is one the joints follow and the foot lands where it was planned to.
+    float const cyclesLeft = static_cast<float>(stepCycles - 1 - stepCycle);
+    for (int joint = JointId::FirstLeg; joint <= JointId::Last; ++joint)
+    {
+        float const reach = kPlannedSpeedShare * JointServo::MaxSpeed(robotType, joint) * kCycle;
+        float const inTime =
+            Clamp(planned[joint], landing[joint] - reach * cyclesLeft, landing[joint] + reach * cyclesLeft);
+        planned[joint] = Clamp(inTime, history[0][joint] - reach, history[0][joint] + reach);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Action/WalkRequest.h"
 #include "Action/WalkingEngine.h"
 #include "RobotModel/JointId.h"
+#include "salt/Matrix.h"
 
 class OmniWalkingEngine : public WalkingEngine
 {
@@ -62,8 +63,17 @@ class OmniWalkingEngine : public WalkingEngine
     // The legs stand in the planned standing pose.
     bool InStance() const;
     void PlaceFeet(float phase);
+    // The feet's offsets and the torso's sway at this phase (0 to 1) of the current step.
+    void FeetAt(float phase, FootOffset& left, FootOffset& right, float& sway) const;
+    // The step's phase at the end of this cycle: every cycle moves on, and the last lands the swing foot.
+    float Phase() const;
     void Feedback();
     void Plan();
+    // rad by link id into angles: the legs that put the feet at these offsets under the given torso pose.
+    void SolveLegs(salt::Matrix const& torso, FootOffset const& left, FootOffset const& right, float sway,
+                   float footPitch, float footRoll, float* angles);
+    // Keeps each leg joint's plan within what its motor can follow while still landing as planned.
+    void KeepWithinJointSpeeds(float const* landing);
     void Command();
 
     OmniWalkParameters parameters;

@@ -10,6 +10,7 @@
 
 #include "Action/ActionInfo.h"
 #include "Action/ActionRequest.h"
+#include "Action/JointServo.h"
 #include "Action/OmniWalkingEngine.h"
 #include "Action/WalkingEngineInterfaces.h"
 #include "MotionFixture.h"
@@ -311,7 +312,8 @@ TEST_F(OmniWalkBadValue, NamesItsKeyAndEndsTheAgent)
     };
     // A swing turning over more than half its step on each end has no even pace left between.
     Case const cases[] = {{"StepTime", "fast"},  {"StepTime", "0"},  {"StepTime", "nan"},
-                          {"StepTime", "0.2 m"}, {"SwingRamp", "0"}, {"SwingRamp", "0.6"}};
+                          {"StepTime", "0.2 m"}, {"SwingRamp", "0"}, {"SwingRamp", "0.6"},
+                          {"LiftRamp", "0.6"}};
     for (Case const& c : cases)
     {
         std::string const key = std::string("/Kestro/RobotType/Type1/OmniWalk/") + c.key;
@@ -425,6 +427,71 @@ TEST_F(OmniWalkingEngineTest, TheSwingFootKeepsAnEvenPaceBetweenLiftingAndLandin
     EXPECT_LT(fastest, 1.45f * walkPace);
     EXPECT_GT(fastest, 1.2f * walkPace);
 }
+
+// The plan asks no leg joint for more than its motor's top speed on the robot type, so that the joints follow
+// it: the foot path asked the swing knee and hip for twice that as the foot lifted and set down, and the
+// foot, still lifted when it should have landed, landed short of the step.
+class OmniWalkWithinJointSpeeds : public OmniWalkingEngineTest, public ::testing::WithParamInterface<int>
+{
+  protected:
+    void SetUp() override { StartWith(MotionConfig(), GetParam()); }
+};
+
+TEST_P(OmniWalkWithinJointSpeeds, EveryStepPlansTheLegsWithinTheirTopSpeeds)
+{
+    struct Case
+    {
+        char const* name;
+        WalkRequest request;
+    };
+    Case const cases[] = {{"forward", Walk(0.14f, 0.0f)},       {"backward", Walk(-0.06f, 0.0f)},
+                          {"left", Walk(0.0f, -0.06f)},         {"turn right", Walk(0.0f, 0.0f, -18.0)},
+                          {"diagonal", Walk(0.1f, 0.04f, 8.0)}, {"stop", Walk(0.0f, 0.0f)}};
+    for (int cycle = 0; cycle < 40; ++cycle)
+    {
+        Cycle(Walk(0.01f, 0.0f), ActionRequest::stand);
+    }
+    float before[JointId::Last + 1];
+    for (Case const& c : cases)
+    {
+        bool lastSupport = engine->IsLeftSupport();
+        int landings = 0;
+        for (int cycle = 0; cycle < 120; ++cycle)
+        {
+            for (int id = JointId::FirstLeg; id <= JointId::Last; ++id)
+            {
+                before[id] = engine->GetPlannedAngle(id);
+            }
+            Cycle(c.request);
+            if (!engine->IsStepping())
+            {
+                continue;
+            }
+            for (int id = JointId::FirstLeg; id <= JointId::Last; ++id)
+            {
+                float const top = JointServo::MaxSpeed(GetParam(), id) * kCycle;
+                ASSERT_LE(std::fabs(engine->GetPlannedAngle(id) - before[id]), top + 1e-5f)
+                    << c.name << ": joint " << id << " in cycle " << cycle;
+            }
+            if (engine->IsLeftSupport() != lastSupport)
+            {
+                lastSupport = engine->IsLeftSupport();
+                ++landings;
+            }
+        }
+        if (c.request.translation.x() == 0.0f && c.request.translation.y() == 0.0f &&
+            c.request.rotation == 0.0)
+        {
+            EXPECT_FALSE(engine->IsStepping()) << "stopped";
+        }
+        else
+        {
+            EXPECT_GT(landings, 10) << c.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardAndOtherAnkles, OmniWalkWithinJointSpeeds, ::testing::Values(0, 2));
 
 // The engine may be built on memory that held anything: its first walk still steps out with the foot that
 // leads the move, as every walk from standing does.

@@ -114,6 +114,7 @@ TestConfig::TestConfig()
                                        {"FootSpread", "0"},
                                        {"SwingHeight", "0.045"},
                                        {"SwingRamp", "0.15"},
+                                       {"LiftRamp", "0.5"},
                                        {"Sway", "0.015"},
                                        {"TorsoLean", "5"},
                                        {"LeanPerStep", "0"},
