@@ -47,6 +47,11 @@ constexpr int kSetPlayOpponentMemory = 150; // cycles
 // nearer and all nine came to take it.
 constexpr int kSetPlayMateMemory = 150;     // cycles
 constexpr float kNoTeammateDistance = 1e6f; // m
+// Only a player that has seen the ball lately claims our set play, and keeps its claim while it sees it now
+// and then: a player 20 m off that had not seen the ball since the server moved it found itself nearest and
+// walked to take it.
+constexpr int kClaimBallCycles = 50;      // 1 s
+constexpr int kKeepClaimBallCycles = 150; // 3 s
 
 // How far outside our penalty area a place moved out of it lies: the server measures the torso's centre, and
 // a walk ends a few centimetres off its target.
@@ -212,19 +217,23 @@ bool Kestro3DBehaviorControl::TakeOwnSetPlay()
     int nearest = 0;
     int second = 0;
     rankForSetPlay(nearest, second);
-    if (!own || nearest != wm.getSelf().GetUnum())
+    int const ballMemory = mSetPlayAim.Chosen() ? kKeepClaimBallCycles : kClaimBallCycles;
+    if (!own || nearest != wm.getSelf().GetUnum() || wm.getBall().CyclesSinceSeen() > ballMemory)
     {
         mSetPlayAim.Reset();
         return false;
     }
+    mInterfaces.headMotionRequest.headMotionType = HeadMotionRequest::LookAtBall;
     SetPlayAim::Scene const scene = setPlayScene();
     float const direction = mSetPlayAim.Direction(scene);
     // The set-play stage puts the ball at the pass's spot without turning, and the pass goes where the taker
     // faces: it first lines up behind the ball, facing the way, outside the stage's reach. It walks by the
     // ball as seen, in its own frame: the field pose jumped by 0.4 m from cycle to cycle near the touch line,
-    // and the walk toward a point that jumped with it never built up a step.
+    // and the walk toward a point that jumped with it never built up a step. Out of view, the ball as last
+    // seen stays where it was in the agent's frame as the agent turns: the taker turned on toward a ball
+    // behind it.
     SetPlayAim::Scene local = scene;
-    local.ball = ballLocal();
+    local.ball = wm.SeeBall() ? ballLocal() : BehaviorGeometry::toLocal(scene.ball, scene.self, scene.yaw);
     local.self = salt::Vector2f(0.0f, 0.0f);
     local.yaw = 0.0f;
     float const localDirection = salt::gNormalizeDeg(direction - scene.yaw);

@@ -28,7 +28,7 @@ const salt::Vector3f Ball::DefaultPoint[OCTAGON_CORNERS] = {
 
 Ball::Ball()
     : DynamicObject(LOST_LIMIT), distance(VisionSense::NOT_SEEN), theta(VisionSense::NOT_SEEN),
-      phi(VisionSense::NOT_SEEN)
+      phi(VisionSense::NOT_SEEN), sinceSeen(NEVER_SEEN)
 {
     area.assign(DefaultPoint, DefaultPoint + OCTAGON_CORNERS);
 }
@@ -85,11 +85,16 @@ void Ball::setPos(const salt::Vector3f& v)
     pos = v;
     valid = true;
     lostCycles = 0;
+    sinceSeen = 0;
     pushHistory(SEEN_WINDOW, SEEN_SPAN);
 }
 
 void Ball::renew()
 {
+    if (sinceSeen < NEVER_SEEN)
+    {
+        ++sinceSeen;
+    }
     if (lostCycles < LOST_LIMIT)
     {
         ++lostCycles;
@@ -104,4 +109,9 @@ void Ball::renew()
     {
         area[i] = DefaultPoint[i] + pos;
     }
+}
+
+int Ball::CyclesSinceSeen() const
+{
+    return sinceSeen;
 }

@@ -29,10 +29,15 @@ class Ball : public DynamicObject
     void setPos(const salt::Vector3f& v);
     // Once per cycle, after setPos when that ran: ages the sighting and moves the octagon along.
     void renew();
+    // Renewals since the last sighting that placed the ball on the field, counted on past LOST_LIMIT;
+    // NEVER_SEEN before the first. A place that old may be where the server took the ball from.
+    int CyclesSinceSeen() const;
+    static constexpr int NEVER_SEEN = 1 << 20;
 
   private:
     salt::Vector3f localPos; // m, agent frame (x forward, y left, z up), as last computed
     double distance;         // m, seen this cycle; -1000 when not seen
     double theta;            // degrees, seen horizontal angle
     double phi;              // degrees, seen vertical angle
+    int sinceSeen;           // renewals since setPos, at most NEVER_SEEN
 };

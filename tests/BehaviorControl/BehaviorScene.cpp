@@ -137,7 +137,8 @@ void BehaviorScene::placeAgent(float x, float y, float yawDeg, int unum)
 
 void BehaviorScene::placeBall(float x, float y)
 {
-    wm.getBall().pos = salt::Vector3f(x, y, 0.0f);
+    // Seen there in this cycle.
+    wm.getBall().setPos(salt::Vector3f(x, y, 0.0f));
     syncLocal();
 }
 

@@ -595,3 +595,44 @@ TEST(OwnAreaTest, PlacesInOurPenaltyAreaMoveOutOverTheNearerEdge)
 }
 
 } // namespace
+
+// Only a player that has seen the ball lately claims our set play: one that last saw it before the server
+// moved it finds itself nearest to where it was. A claim once made outlasts a short look away.
+TEST_F(OwnSetPlayTest, OnlyAPlayerThatSawTheBallLatelyClaimsIt)
+{
+    scene.placeAgent(2, -4.5f, -90);
+    scene.analyse(6);
+    Ball& ball = scene.wm.getBall();
+    for (int cycle = 0; cycle < 51; ++cycle)
+    {
+        ball.renew();
+    }
+    EXPECT_FALSE(scene.main.behaviour.TakeOwnSetPlay()) << "last seen 1 s ago";
+    scene.placeBall(2, -kFieldWidth / 2);
+    EXPECT_TRUE(scene.main.behaviour.TakeOwnSetPlay());
+    for (int cycle = 0; cycle < 100; ++cycle)
+    {
+        ball.renew();
+    }
+    EXPECT_TRUE(scene.main.behaviour.TakeOwnSetPlay()) << "its own claim, 2 s out of view";
+    for (int cycle = 0; cycle < 60; ++cycle)
+    {
+        ball.renew();
+    }
+    EXPECT_FALSE(scene.main.behaviour.TakeOwnSetPlay()) << "3.2 s out of view";
+}
+
+// Out of view the ball's place as last seen in the agent's frame is stale once the agent has turned: the
+// taker lines up by the tracked ball instead.
+TEST_F(OwnSetPlayTest, OutOfViewTheTakerLinesUpByTheTrackedBall)
+{
+    scene.placeAgent(2, -4.5f, -90);
+    scene.analyse(6);
+    ASSERT_FALSE(scene.wm.SeeBall());
+    EXPECT_TRUE(scene.main.behaviour.TakeOwnSetPlay());
+    ActionRequest const tracked = scene.main.request;
+    // Seen last behind it and to the left, before it turned.
+    scene.wm.getBall().SetBallLocalPos(salt::Vector3f(-1.0f, 1.0f, 0.0f));
+    EXPECT_TRUE(scene.main.behaviour.TakeOwnSetPlay());
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, tracked));
+}

@@ -119,6 +119,28 @@ TEST(WorldUpdate, SightingsAgeInEveryCycleValidOrNot)
     EXPECT_EQ(w.world().getOpp(4).CyclesSinceSeen(), Player::NEVER_SEEN) << "never seen stays never seen";
 }
 
+// The ball's sighting ages past the few cycles for which its place is trusted, so that a set play's claim can
+// ask how old the place is; a sighting without a pose places nothing and renews nothing.
+TEST(WorldUpdate, TheBallsSightingAgesUntilItIsSeenWithAPose)
+{
+    PerceptionWorld w;
+    Ball const& ball = w.world().getBall();
+    EXPECT_EQ(ball.CyclesSinceSeen(), Ball::NEVER_SEEN);
+    const salt::Vector3f place(-1.0f, 2.0f, 0.04f);
+    w.world().Update(GAME_STATE + localisedVision(3.0, ballText(place)));
+    EXPECT_EQ(ball.CyclesSinceSeen(), 1);
+    const int cycles = 10 * Ball::LOST_LIMIT;
+    for (int cycle = 1; cycle <= cycles; ++cycle)
+    {
+        w.world().Update(timeText(3.0 + 0.02 * cycle));
+    }
+    EXPECT_EQ(ball.CyclesSinceSeen(), cycles + 1);
+    w.world().Update(timeText(4.5) + "(See" + ballText(place) + ")");
+    EXPECT_EQ(ball.CyclesSinceSeen(), cycles + 2) << "seen, but not placed on the field";
+    w.world().Update(localisedVision(4.52, ballText(place)));
+    EXPECT_EQ(ball.CyclesSinceSeen(), 1);
+}
+
 // Close by and to the side a robot leaves the camera's view: an opponent out of sight stays an obstacle
 // for a while at the place where it was seen; a teammate does not.
 TEST(WorldUpdate, OpponentsOutOfSightStayObstaclesForAWhile)

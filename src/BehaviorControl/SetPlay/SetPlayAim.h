@@ -33,6 +33,8 @@ class SetPlayAim
     // made anew every cycle swung between two ways and the taker lined up for neither.
     float Direction(Scene const& scene);
     void Reset();
+    // A way has been chosen since the last reset: the agent is taking the set play.
+    bool Chosen() const { return mChosen; }
 
     // Round the ball to the point behind it on the kick's line, at most a quarter of the circle at a time,
     // so that the taker never walks through the ball; near the ball it faces the ball.
