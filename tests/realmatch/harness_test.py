@@ -657,6 +657,34 @@ time.sleep(60)
                     each.stop()
                 taken.close()
 
+    # Launches a server-like child in a session of its own and records it, as the start script does, then hangs.
+    HANGING_START_SCRIPT = """#!{python}
+import os, subprocess, time
+child = subprocess.Popen(["sleep", "60"], start_new_session=True, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+with open(os.environ["SIMSPARK_PIDFILE"], "w") as pid_file:
+    print(child.pid, file=pid_file)
+time.sleep(60)
+"""
+
+    def test_a_start_script_that_hangs_after_launching_the_server_leaves_no_server_running(self):
+        with tempfile.TemporaryDirectory() as folder:
+            script = Path(folder) / "shared" / "start"
+            script.parent.mkdir()
+            script.write_text(self.HANGING_START_SCRIPT.format(python=sys.executable))
+            script.chmod(0o755)
+            pid_file = Path(folder) / "server" / "server.pid"
+            hanging = self.RecordedServer(server.ServerInstall(script, "test"), Path(folder) / "server", 1, 2)
+            with mock.patch.object(server, "SHARED_SIMSPARK", script.parent), \
+                    mock.patch.object(self.RecordedServer, "SCRIPT_TIMEOUT", 1.0):
+                with self.assertRaisesRegex(RuntimeError, "start script did not end"):
+                    hanging.start()
+            launched = int(pid_file.read_text())
+            alive = server.process_alive(launched)
+            if alive:
+                os.kill(launched, signal.SIGKILL)
+            self.assertFalse(alive)
+
 
 class ServerGuardTest(unittest.TestCase):
     def test_a_server_outliving_the_process_that_started_it_is_killed_and_one_that_ends_is_left(self):

@@ -204,6 +204,7 @@ class SimsparkServer:
     """One server on its own ports, with its HOME, PID file and log in a folder of its own."""
 
     START_TIMEOUT = 30.0  # s
+    SCRIPT_TIMEOUT = START_TIMEOUT + 10.0  # s for the start script, which waits up to 30 s itself
     START_ATTEMPTS = 5  # sets of free ports tried, since another process may bind a port between probe and start
 
     def __init__(self, install, folder, agent_port, monitor_port):
@@ -255,15 +256,28 @@ class SimsparkServer:
                    SIMSPARK_HOME=str(self.folder / "home"),
                    SIMSPARK_PIDFILE=str(self.folder / "server.pid"),
                    SIMSPARK_LOG=str(self.log))
-        result = subprocess.run([str(start_script), "--agent-port", str(self.agent_port),
-                                 "--server-port", str(self.monitor_port)],
-                                env=env, capture_output=True, text=True, timeout=self.START_TIMEOUT + 10)
+        try:
+            result = subprocess.run([str(start_script), "--agent-port", str(self.agent_port),
+                                     "--server-port", str(self.monitor_port)],
+                                    env=env, capture_output=True, text=True, timeout=self.SCRIPT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            # On a loaded machine the script may hang after it has launched the server in a session of its
+            # own: unknown to us and unguarded, that server would simulate on for good.
+            self._stop_by_pid_file(env["SIMSPARK_PIDFILE"])
+            raise RuntimeError(f"the start script did not end within {self.SCRIPT_TIMEOUT} s; see {self.log}")
         match = re.search(r"started pid (\d+)", result.stdout)
         if "already in use" in result.stderr:
             raise PortsTaken(result.stderr.strip())
         if result.returncode != 0 or not match:
             raise RuntimeError("could not start rcssserver3d: " + (result.stderr or result.stdout).strip())
         self.pid = int(match.group(1))
+
+    def _stop_by_pid_file(self, pid_file):
+        try:
+            self.pid = int(Path(pid_file).read_text().split()[0])
+        except (OSError, ValueError, IndexError):
+            return
+        self.stop()
 
     def _start_binary(self):
         home = self.folder / "home"
