@@ -158,6 +158,9 @@ void ConfigurationCheck::checkStartup()
     }
     std::string const goTo = configured(Kestro3DBehaviorControl::kGoToKey);
     require(goTo == "1" || goTo == "2", Kestro3DBehaviorControl::kGoToKey, goTo, "1 or 2 is expected");
+    std::string const attack = configured(Kestro3DBehaviorControl::kAttackKey);
+    require(attack == "1" || attack == "2", Kestro3DBehaviorControl::kAttackKey, attack,
+            "1 or 2 is expected");
     for (SolutionRequest::ModuleID module : SolutionRequest::kReadingOrder)
     {
         std::string const key = SolutionRequest::getModuleKey(module);

@@ -27,6 +27,15 @@ constexpr double kFacingOwnGoal = 180.0; // deg, field frame
 // did not see the robots in its path and walked into them. Nearer, looking ahead at the goal shows too few
 // landmarks to localise by, and it walked on off the field.
 constexpr float kStrikerLookAhead = 4.0f; // m
+// With the team attack number 11 plays a ball within kStrikerReach of its place that it is our nearest
+// player to; forward1 leaves it to it unless at the ball itself.
+constexpr float kStrikerReach = 5.0f;    // m, ball to the striker's place
+constexpr float kStrikerHandOver = 0.5f; // m, forward1 to the ball
+
+salt::Vector2f strikerPlace(FieldInfo const& field)
+{
+    return salt::Vector2f(field.fieldLength / 2.0f - kStrikerStandOff, kStrikerSideY);
+}
 
 // Where the forwards and the centre wait at the opponent's set piece.
 constexpr float kForward1Cover = 2.3f;      // m from the ball toward the own goal
@@ -62,7 +71,8 @@ constexpr float kOutsideAreaMargin = 0.4f; // m
 Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler,
                                                  BehaviorControlInterfaces const& interfaces)
     : BehaviorControl(interfaces), mModuleHandler(handler), wayPoints(), defenceState(2),
-      golieState(goAround), mGoTo(StaticModule<XMLParser>::getInstance().getXMLValue(kGoToKey)->asInt())
+      golieState(goAround), mGoTo(StaticModule<XMLParser>::getInstance().getXMLValue(kGoToKey)->asInt()),
+      mAttack(StaticModule<XMLParser>::getInstance().getXMLValue(kAttackKey)->asInt())
 {
 }
 
@@ -148,16 +158,76 @@ void Kestro3DBehaviorControl::execute()
     }
     else if (unum == kWaitingStrikerUnum)
     {
-        salt::Vector2f const place(field.fieldLength / 2.0f - kStrikerStandOff, kStrikerSideY);
-        bool const lookAhead = wm.CanLocalize() && (place - selfPos()).Length() > kStrikerLookAhead;
-        mInterfaces.headMotionRequest.headMotionType =
-            lookAhead ? HeadMotionRequest::LookForward : HeadMotionRequest::AutoMode;
-        GoToPointAndTurnTo(place, kFacingOwnGoal);
+        strikerDecision();
     }
     else
     {
         mInterfaces.headMotionRequest.headMotionType = HeadMotionRequest::AutoMode;
         Decision();
+    }
+}
+
+void Kestro3DBehaviorControl::strikerDecision()
+{
+    WorldModel& wm = world();
+    // The others leave our set play to our nearest player, number 11 too: it took none, and a corner
+    // that it stood nearest to went untaken.
+    updateSetPlayReceiver();
+    if (!wm.getPrepareFlag())
+    {
+        mInterfaces.headMotionRequest.headMotionType = HeadMotionRequest::AutoMode;
+        if (TakeOwnSetPlay())
+        {
+            return;
+        }
+        if (mSetPlayReceiver.Receives())
+        {
+            Forward1OffDecision();
+            return;
+        }
+        if (strikerPlaysTheBall())
+        {
+            log() << "number 11 plays the ball" << std::endl;
+            playTheBall();
+            return;
+        }
+    }
+    salt::Vector2f const place = strikerPlace(wm.getFieldInfo());
+    bool const lookAhead = wm.CanLocalize() && (place - selfPos()).Length() > kStrikerLookAhead;
+    mInterfaces.headMotionRequest.headMotionType =
+        lookAhead ? HeadMotionRequest::LookForward : HeadMotionRequest::AutoMode;
+    GoToPointAndTurnTo(place, kFacingOwnGoal);
+}
+
+bool Kestro3DBehaviorControl::strikerPlaysTheBall() const
+{
+    WorldModel& wm = world();
+    Player const* ourNearest = wm.getOurTeamNearestToBall();
+    return mAttack == kTeamAttack && wm.getFieldInfo().playMode == PM_PlayOn && ourNearest != nullptr &&
+           ourNearest->GetUnum() == wm.getSelf().GetUnum() &&
+           (ballPos() - strikerPlace(wm.getFieldInfo())).Length() <= kStrikerReach;
+}
+
+bool Kestro3DBehaviorControl::leavesTheBallToTheStriker() const
+{
+    WorldModel& wm = world();
+    Player const* ourNearest = wm.getOurTeamNearestToBall();
+    return mAttack == kTeamAttack && wm.getFieldInfo().playMode == PM_PlayOn && ourNearest != nullptr &&
+           ourNearest->GetUnum() == kWaitingStrikerUnum &&
+           (ballPos() - selfPos()).Length() > kStrikerHandOver &&
+           (ballPos() - strikerPlace(wm.getFieldInfo())).Length() <= kStrikerReach;
+}
+
+void Kestro3DBehaviorControl::playTheBall()
+{
+    Player const* nearest = world().getPlayerNearestToBall();
+    if (nearest == nullptr || isTeammate(*nearest))
+    {
+        Forward1OffDecision();
+    }
+    else
+    {
+        Forward1DefDecision();
     }
 }
 
@@ -379,7 +449,12 @@ void Kestro3DBehaviorControl::OffensiveDecision()
     log() << "************************In OffensiveDecision***********************" << std::endl;
     int const role = world().getSelf().roleinteam;
     salt::Vector2f cornerPoint;
-    if (role == ROLE_FORWARD1)
+    if (role == ROLE_FORWARD1 && leavesTheBallToTheStriker())
+    {
+        log() << "leaves the ball to number 11" << std::endl;
+        Forward2OffDecision();
+    }
+    else if (role == ROLE_FORWARD1)
     {
         forward1Offensive();
     }
@@ -409,7 +484,15 @@ void Kestro3DBehaviorControl::DefensiveDecision()
     switch (role)
     {
     case ROLE_FORWARD1:
-        Forward1DefDecision();
+        if (leavesTheBallToTheStriker())
+        {
+            log() << "leaves the ball to number 11" << std::endl;
+            Forward2DefDecision();
+        }
+        else
+        {
+            Forward1DefDecision();
+        }
         break;
     case ROLE_FORWARD2:
         Forward2DefDecision();

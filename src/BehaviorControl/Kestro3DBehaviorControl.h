@@ -108,6 +108,17 @@ class Kestro3DBehaviorControl : public BehaviorControl
     bool GoToPointAndTurnTo(salt::Vector2f destination, double heading, bool passThrough = false);
     // The go-to solution, as kGoToKey names it at the start.
     void selectGoTo(int solution) { mGoTo = solution; }
+    // How the attack is shared out: solution 1 keeps number 11 on its place and forward2 behind the ball;
+    // solution 2 lets number 11 play a ball that it is our nearest player to, forward1 leaving it to it, and
+    // sends forward2 ahead to where forward1's pass goes.
+    static constexpr int kWrittenAttack = 1;
+    static constexpr int kTeamAttack = 2;
+    static constexpr char const* kAttackKey = "/Kestro/Play/Attack";
+    // The attack solution, as kAttackKey names it at the start.
+    void selectAttack(int solution) { mAttack = solution; }
+    // Where forward2 waits for forward1's pass (m, field frame): on from the ball toward the goal, beside the
+    // pass's way on the agent's side.
+    salt::Vector2f receivePoint();
     bool GoToBallToTargetLine();
     // The corner of the nearest robot hull across the way to the destination to walk to first, or the
     // destination itself; kept in wayPoints.
@@ -260,6 +271,15 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void guardDecision(int role, bool setPiece);
     // Forward1 while our team is nearest: its offensive decision, the missing opponent logged.
     void forward1Offensive();
+    // Number 11: our set play when it is nearest, the ball it is to play on, or its place before the goal.
+    void strikerDecision();
+    // Whether number 11 plays the ball: with the team attack, while it is our player nearest to the ball and
+    // the ball lies within its reach.
+    bool strikerPlaysTheBall() const;
+    // Whether forward1 leaves the ball to number 11, which is nearer to it.
+    bool leavesTheBallToTheStriker() const;
+    // Plays the ball as forward1 does: attacking while our team is nearest, else winning it back.
+    void playTheBall();
 
     Bearing bearingTo(salt::Vector2f destination, float minDistance) const;
     // translation as the walking engine reads it (x forward, y to the right), rotation in degrees; the step
@@ -312,6 +332,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
 
     ArrivePhase mArrivePhase = kApproach;     // GoToPointAndTurnTo
     int mGoTo;                                // GoToPointAndTurnTo's solution
+    int mAttack;                              // the attack's solution
     bool mPushingBall = false;                // DribbleTo: pushing the ball on toward the destination
     KickPhase mKickPhase = kKickApproach;     // LocalKickTo
     KickPhase mTestKickPhase = kKickApproach; // LocalKickToForTest

@@ -42,6 +42,13 @@ constexpr float kOffSupportBack = 1.5f;  // m: the support point behind the ball
 constexpr float kDefSupportBack = 1.0f;  // m in defence
 constexpr float kSupportSide = 1.0f;     // m to the agent's side of the ball
 constexpr float kSupportAngle = 45.0f;   // deg: beyond it the opponent's side is covered instead
+// With the team attack forward2 waits where forward1's pass rolls to (3.4 to 4.5 m on), beside its way so as
+// not to stop it, and clear of the goal line and the touch lines: the ball's next touch had taken 10 to 20 s
+// of walking after it.
+constexpr float kReceiveAhead = 3.5f;        // m from the ball along the pass's way
+constexpr float kReceiveSide = 1.2f;         // m beside it
+constexpr float kReceiveGoalLineGap = 1.0f;  // m
+constexpr float kReceiveTouchLineGap = 0.7f; // m
 
 // Where the line through the ball at angleDeg to the x axis meets the opponent goal line.
 salt::Vector2f goalLinePoint(salt::Vector2f const& ball, float goalX, float angleDeg)
@@ -285,6 +292,14 @@ void Kestro3DBehaviorControl::forward2Decision(bool offensive)
         CenterDefDecision();
         return;
     }
+    if (offensive && mAttack == kTeamAttack)
+    {
+        if (GoToPointAndTurnTo(outsideOwnArea(receivePoint()), headingToBall()))
+        {
+            Stand();
+        }
+        return;
+    }
 
     salt::Vector2f const position = selfPos();
     salt::Vector2f const oppPos = opp->pos.To2D();
@@ -315,6 +330,22 @@ void Kestro3DBehaviorControl::forward2Decision(bool offensive)
         float const side = position.y() >= ball.y() ? kSupportSide : -kSupportSide;
         GoToPoint(outsideOwnArea(salt::Vector2f(ball.x() - supportBack, ball.y() + side)), kWalkSpeed);
     }
+}
+
+salt::Vector2f Kestro3DBehaviorControl::receivePoint()
+{
+    FieldInfo const& field = world().getFieldInfo();
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const way =
+        BehaviorGeometry::unitByAngle(aimPastKeeper(field.oppGoalCenter.To2D()) - ball);
+    salt::Vector2f const left(-way.y(), way.x());
+    float const side = left.Dot(selfPos() - ball) >= 0.0f ? kReceiveSide : -kReceiveSide;
+    salt::Vector2f point = ball + way * kReceiveAhead + left * side;
+    float const maxX = field.fieldLength / 2.0f - kReceiveGoalLineGap;
+    float const maxY = field.fieldWidth / 2.0f - kReceiveTouchLineGap;
+    point.Set(salt::gMin(point.x(), maxX), BehaviorGeometry::clamp(point.y(), -maxY, maxY));
+    log() << "waits for the pass at " << point << std::endl;
+    return point;
 }
 
 void Kestro3DBehaviorControl::Forward1DefDecision()

@@ -11,6 +11,7 @@
 
 namespace
 {
+using K = Kestro3DBehaviorControl;
 using Decision = std::function<void(Kestro3DBehaviorControl&)>;
 
 enum class Nearest
@@ -365,6 +366,98 @@ TEST(ExecuteTest, NumberElevenStandsBeforeTheOpponentGoal)
     scene.main.behaviour.execute();
     scene.twin.behaviour.GoToPointAndTurnTo(salt::Vector2f(kFieldLength / 2 - 3, 2.5f), 180.0);
     EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+}
+
+// Our set play goes to our player nearest to the ball, number 11 too: it took none, and as every other player
+// left it to the nearest, a corner kick beside its place was never taken.
+TEST(ExecuteTest, NumberElevenTakesOurSetPlayWhenNearest)
+{
+    BehaviorScene scene;
+    FieldInfo& field = scene.wm.getFieldInfo();
+    field.playMode = PM_Corner_Kick_Left;
+    field.teamIndex = TI_LEFT;
+    scene.placeBall(kFieldLength / 2, kFieldWidth / 2);
+    scene.placeAgent(kFieldLength / 2 - 2, kFieldWidth / 2 - 2, 45, 11);
+    scene.analyse(6);
+    scene.wm.getSelf().acceleration = salt::Vector3f(0, 0, 30.0f);
+    std::ostringstream& log = scene.captureLog();
+    scene.main.behaviour.execute();
+    EXPECT_NE(log.str().find("takes the set play"), std::string::npos);
+}
+
+// With the team attack number 11 plays a ball near its place (6, 2.5) that it is our nearest player to, as
+// forward1 would; otherwise, and with the written attack always, it walks to its place.
+TEST(ExecuteTest, NumberElevenPlaysTheBallNearItsPlaceWhenNearest)
+{
+    struct Case
+    {
+        char const* name;
+        int attack;
+        float ballX, ballY;
+        bool mateNearer;
+        bool plays;
+    };
+    Case const cases[] = {
+        {"team attack, ball near its place", K::kTeamAttack, 4, 1, false, true},
+        {"written attack", K::kWrittenAttack, 4, 1, false, false},
+        {"a team-mate nearer to the ball", K::kTeamAttack, 4, 1, true, false},
+        {"ball beyond 5 m of its place", K::kTeamAttack, 0.5f, 0, false, false},
+    };
+    BehaviorScene scene;
+    scene.addOpponent(4, 7, -3);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        scene.placeBall(c.ballX, c.ballY);
+        scene.placeAgent(2.5f, 4, 0, 11);
+        if (c.mateNearer)
+        {
+            scene.addTeammate(7, c.ballX + 0.2f, c.ballY + 0.1f);
+        }
+        else
+        {
+            scene.addTeammate(7, -8, -5);
+        }
+        scene.analyse(6);
+        scene.wm.getSelf().acceleration = salt::Vector3f(0, 0, 30.0f);
+        scene.main.behaviour.selectAttack(c.attack);
+        scene.twin.behaviour.selectAttack(c.attack);
+        salt::Vector2f const place(kFieldLength / 2 - 3, 2.5f);
+        EXPECT_TRUE(scene.matches([](K& b) { b.execute(); },
+                                  c.plays ? SceneRuns::decision(&K::Forward1OffDecision)
+                                          : SceneRuns::goToFacing(place.x(), place.y(), 180.0)));
+    }
+}
+
+// With the team attack forward1 leaves a ball near number 11's place to it when number 11 is nearer, and
+// supports as forward2 does; at the ball itself it plays on.
+TEST(DecisionTest, ForwardOneLeavesTheBallToNumberEleven)
+{
+    struct Case
+    {
+        char const* name;
+        int attack;
+        float agentX;
+        BehaviorScene::Run expected;
+    };
+    Case const cases[] = {
+        {"team attack", K::kTeamAttack, 1, SceneRuns::decision(&K::Forward2OffDecision)},
+        {"written attack", K::kWrittenAttack, 1, SceneRuns::decision(&K::Forward1OffDecision)},
+        {"at the ball itself", K::kTeamAttack, 3.7f, SceneRuns::decision(&K::Forward1OffDecision)},
+    };
+    BehaviorScene scene;
+    scene.placeBall(4, 1);
+    scene.addTeammate(11, 4.1f, 1.15f);
+    scene.addOpponent(4, 7, -3);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        scene.placeAgent(c.agentX, 0.9f, 0, 5);
+        scene.analyse(1);
+        scene.main.behaviour.selectAttack(c.attack);
+        scene.twin.behaviour.selectAttack(c.attack);
+        EXPECT_TRUE(scene.matches(SceneRuns::decision(&K::OffensiveDecision), c.expected));
+    }
 }
 
 // On the long walk there number 11 looks ahead: tracking the ball behind it, it walked into the robots in its

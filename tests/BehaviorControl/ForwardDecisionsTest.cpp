@@ -313,6 +313,42 @@ TEST_P(Forward2Table, WritesTheRequestOfTheScene)
         scene.matches(decision(c.offensive ? &K::Forward2OffDecision : &K::Forward2DefDecision), c.expected));
 }
 
+// With the team attack forward2 waits 3.5 m on from the ball toward the goal, 1.2 m beside that way on its
+// own side and off the goal line, facing the ball: where forward1's pass rolls to.
+TEST(Forward2OffTest, TheTeamAttackWaitsWhereThePassGoes)
+{
+    struct Case
+    {
+        char const* name;
+        float ballX, ballY;
+        float agentX, agentY;
+        float expectedX, expectedY;
+    };
+    Case const cases[] = {
+        {"on the left", 0, 0, -3, 3, 3.5f, 1.2f},
+        {"on the right", 0, 0, -3, -3, 3.5f, -1.2f},
+        {"off the goal line", 6.5f, 0, 3, 3, kFieldLength / 2 - 1, 1.2f},
+    };
+    BehaviorScene scene;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        scene.placeBall(c.ballX, c.ballY);
+        scene.placeAgent(c.agentX, c.agentY, 0);
+        scene.addTeammate(2, c.ballX - 0.2f, c.ballY);
+        scene.addOpponent(4, c.ballX + 2, c.ballY - 3);
+        scene.analyse(2);
+        scene.main.behaviour.selectAttack(K::kTeamAttack);
+        salt::Vector2f const point = scene.main.behaviour.receivePoint();
+        EXPECT_NEAR(point.x(), c.expectedX, 1e-4);
+        EXPECT_NEAR(point.y(), c.expectedY, 1e-4);
+        double const facing =
+            (salt::Vector2f(c.ballX, c.ballY) - salt::Vector2f(c.agentX, c.agentY)).GetAngleDeg();
+        EXPECT_TRUE(
+            scene.matches(decision(&K::Forward2OffDecision), goToFacing(point.x(), point.y(), facing)));
+    }
+}
+
 float const kNone = std::nanf("");
 // Opponent at (2, 0.5): the point 1.5 m behind the ball as seen from it, facing it.
 salt::Vector2f const kBehind = salt::Vector2f(-2, -0.5f).Normalized() * 1.5f;

@@ -21,6 +21,7 @@ void enterSceneFolder(char const* extraConfig)
     </FieldInfo>
   </WorldModel>
   <Movement><GoTo>1</GoTo></Movement>
+  <Play><Attack>1</Attack></Play>
 )") + extraConfig + "</Kestro>\n");
     folder.enter();
 }
