@@ -112,6 +112,9 @@ constexpr float kPressureReach = 0.6f;     // m, agent to ball
 // its first kSpaceReach), else the way with the most room; within kFacingShortcut of where the agent faces
 // it goes that way, without a turn.
 constexpr float kDribbleRoom = 0.5f;
+// Once lining up at the ball for the pass the agent keeps at it until the ball as seen is this far: at the
+// edge of kAtBallDistance the walk up and the line-up took turns from one view to the next.
+constexpr float kAtBallKeep = 0.3f;      // m
 constexpr float kFacingShortcut = 15.0f; // deg
 // The way with the most room: the least distance of an opponent from the first kSpaceReach of the kick's
 // path, at most kSpaceCap, less kTurnAwayCost per degree off the attack, a shot at the goal within
@@ -535,9 +538,7 @@ salt::Vector2f Kestro3DBehaviorControl::openKickTarget(float maxTurn) const
 bool Kestro3DBehaviorControl::KickUnderPressure()
 {
     salt::Vector2f const ball = ballPos();
-    salt::Vector2f const position = selfPos();
-    if (!world().CanLocalize() || (ball - position).Length() > kPressureReach ||
-        pressingOpponent() == nullptr)
+    if (!world().CanLocalize() || ballFromAgent().Length() > kPressureReach || pressingOpponent() == nullptr)
     {
         mPressureCycles = 0;
         return false;
@@ -564,7 +565,7 @@ bool Kestro3DBehaviorControl::KickUnderPressure()
 bool Kestro3DBehaviorControl::PassOn(salt::Vector2f aim)
 {
     salt::Vector2f const ball = ballPos();
-    if (!world().CanLocalize() || (ball - selfPos()).Length() > kPressureReach)
+    if (!world().CanLocalize() || ballFromAgent().Length() > kPressureReach)
     {
         return false;
     }
@@ -592,9 +593,17 @@ void Kestro3DBehaviorControl::passToward(salt::Vector2f target)
     kick.kickAngle = 0.0f;
     salt::Vector2f const ball = ballPos();
     salt::Vector2f const direction = unitByAngle(target - ball);
-    salt::Vector2f const fromBall = selfPos() - ball;
-    if (fromBall.Length() <= kAtBallDistance && -fromBall.Dot(direction) >= kAtBallBehind)
+    // By the ball as seen: from the field poses the agent's distance to the ball jumped by 0.1 to 0.2 m from
+    // one view to the next, and the walk up and the line-up took turns at the ball for seconds.
+    salt::Vector2f const toBall = ballFromAgent();
+    float const yaw = salt::gDegToRad(torsoYaw());
+    salt::Vector2f const way(direction.x() * salt::gCos(yaw) + direction.y() * salt::gSin(yaw),
+                             -direction.x() * salt::gSin(yaw) + direction.y() * salt::gCos(yaw));
+    int const now = world().getSelf().CurrentCycle;
+    float const reach = now - mPassLinedUpCycle <= 1 ? kAtBallKeep : kAtBallDistance;
+    if (toBall.Length() <= reach && toBall.Dot(way) >= kAtBallBehind)
     {
+        mPassLinedUpCycle = now;
         if (AdjustmentForKick(target))
         {
             requestKick();
@@ -602,6 +611,15 @@ void Kestro3DBehaviorControl::passToward(salt::Vector2f target)
         return;
     }
     GoToBallForShoot(target);
+}
+
+salt::Vector2f Kestro3DBehaviorControl::ballFromAgent() const
+{
+    if (world().SeeBall() || world().getBall().GetBallDistance() > 0.0)
+    {
+        return ballLocal();
+    }
+    return BehaviorGeometry::toLocal(ballPos(), selfPos(), torsoYaw());
 }
 
 void Kestro3DBehaviorControl::KickDecision()

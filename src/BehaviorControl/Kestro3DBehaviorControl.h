@@ -305,6 +305,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void coverPoint(float distance, salt::Vector2f& point, double& heading);
     // Moves a place to stand (m, field frame) out to 0.6 m from each opponent seen lately nearer than that.
     void clearOfOpponents(salt::Vector2f& point);
+    // The ball from the agent (m, agent frame): as seen while in view, else from the field poses.
+    salt::Vector2f ballFromAgent() const;
     // The opponent nearest the ball within the pressure radius, seen lately; null when none.
     Player const* pressingOpponent() const;
     // The least distance (m) of an opponent seen lately from the kick path from the ball along the unit
@@ -341,6 +343,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     int mPressureCycles = 0;                  // KickUnderPressure: cycles in a row at the ball under pressure
     int mAtBallCycles = 0;                    // AdjustmentForKick: cycles in a row lining up at the ball
     int mAtBallLastCycle = -2;                // Self::CurrentCycle of its last call
+    int mPassLinedUpCycle = -2;               // passToward: Self::CurrentCycle of its last cycle at the ball
     SetPlayAim mSetPlayAim;                   // TakeOwnSetPlay: the way the running set play is kicked
     SetPlayReceiver mSetPlayReceiver;         // Decision: who plays the ball after our set play's touch
     // Forward1OffDecision's way-points round the opponent: dest3, bottom1 and bottom2 in the middle lane,

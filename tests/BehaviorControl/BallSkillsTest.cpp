@@ -903,6 +903,30 @@ TEST(PassOnTest, PassesTowardTheAimOrPastARobotInItsWay)
     EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
 }
 
+// At the ball the pass goes by the ball as seen: by the field poses the agent's distance to the ball jumped
+// by 0.1 to 0.2 m from one view to the next, and the walk up and the line-up took turns for seconds. Once
+// lining up, it keeps at it out to 0.3 m.
+TEST(PassOnTest, LinesUpByTheBallAsSeen)
+{
+    BehaviorScene scene;
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.32f, 0, 0);
+    standOnFeet(scene);
+    ASSERT_TRUE(scene.localise());
+    Ball& ball = scene.wm.getBall();
+    ball.SetBallLocalPos(salt::Vector3f(0.15f, 0, 0));
+    ball.SetBallDistance(0.15);
+    ASSERT_TRUE(scene.main.behaviour.PassOn(salt::Vector2f(9, 0)));
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::kick) << "0.32 m off by the field poses";
+
+    scene.wm.getSelf().CurrentCycle += 1;
+    ball.SetBallLocalPos(salt::Vector3f(0.28f, 0, 0));
+    ball.SetBallDistance(0.28);
+    presetKick(scene.twin.request, KickRequest::PassKick, 0.0f);
+    EXPECT_TRUE(scene.matches([](Kestro3DBehaviorControl& b) { b.PassOn(salt::Vector2f(9, 0)); },
+                              [](Kestro3DBehaviorControl& b) { b.AdjustmentForKick(salt::Vector2f(5, 0)); }));
+}
+
 // The forward at the ball kicks out of the duel before any dribble or shot permission is asked.
 TEST(KickUnderPressureTest, TheForwardKicksOutOfTheDuel)
 {
