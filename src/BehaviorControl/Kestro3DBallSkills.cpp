@@ -591,6 +591,11 @@ void Kestro3DBehaviorControl::passToward(salt::Vector2f target)
     KickRequest& kick = mInterfaces.actionRequest.kickRequest;
     kick.kickMode = KickRequest::PassKick;
     kick.kickAngle = 0.0f;
+    kickFromBall(target);
+}
+
+void Kestro3DBehaviorControl::kickFromBall(salt::Vector2f target)
+{
     salt::Vector2f const ball = ballPos();
     salt::Vector2f const direction = unitByAngle(target - ball);
     // By the ball as seen: from the field poses the agent's distance to the ball jumped by 0.1 to 0.2 m from
@@ -636,11 +641,12 @@ void Kestro3DBehaviorControl::KickDecision()
         log() << "I Can Localize" << std::endl;
         salt::Vector2f const goal = field.oppGoalCenter.To2D();
         Player const* keeperNearGoal = keeperAtGoal(wm);
+        // The shot lines up by the ball as seen, as the pass does.
         if (keeperNearGoal == nullptr)
         {
             kick.kickMode = KickRequest::PassKick;
             kick.kickAngle = 0.0f;
-            KickTo(goal);
+            kickFromBall(goal);
             return;
         }
         kick.kickMode = kShotBesideKeeper;
@@ -671,7 +677,7 @@ void Kestro3DBehaviorControl::KickDecision()
                          salt::Vector2f(0.0f, kLeftShotY - kLeftShotShift * ballToGoal);
             }
         }
-        KickTo(target);
+        kickFromBall(target);
         return;
     }
 

@@ -294,6 +294,9 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void requestKick();
     // The pass toward a field target: lines up behind the ball on the way there, then kicks.
     void passToward(salt::Vector2f target);
+    // The kick of the request's mode and angle toward a field target: walks up behind the ball on the way
+    // there, lines up by the ball as seen, then kicks.
+    void kickFromBall(salt::Vector2f target);
     // The shared latch of the shot and pass permissions: without an opponent it is granted; once granted it
     // is released when the nearest opponent is within 0.1 m of the ball, else grant (self to ball, ball to
     // opponent, m, field frame) decides.

@@ -533,6 +533,23 @@ TEST(KickDecisionTest, KeeperAwayShootsAtTheCentre)
     EXPECT_NEAR(r.walkRequest.rotation, 0.3 * heading, 1e-3);
 }
 
+// The shot lines up by the ball as seen, as the pass does: by the field poses the agent stands 0.32 m behind
+// the ball, where it would walk up again.
+TEST(KickDecisionTest, TheShotLinesUpByTheBallAsSeen)
+{
+    BehaviorScene scene;
+    scene.placeBall(3, 0);
+    scene.placeAgent(2.68f, 0, 0);
+    standOnFeet(scene);
+    scene.analyse(1);
+    ASSERT_TRUE(scene.localise());
+    Ball& ball = scene.wm.getBall();
+    ball.SetBallLocalPos(salt::Vector3f(0.15f, 0, 0));
+    ball.SetBallDistance(0.15);
+    scene.main.behaviour.KickDecision();
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::kick);
+}
+
 struct ShotCase
 {
     char const* name;
