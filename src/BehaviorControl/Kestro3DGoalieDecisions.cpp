@@ -114,6 +114,12 @@ void Kestro3DBehaviorControl::newgoliestatejudge()
             float const pull = static_cast<float>(BehaviorGeometry::pullFactor(ball));
             DribbleTo(ball + (ball - position) + (goal - ball) * pull);
         }
+        else if (KickUnderPressure())
+        {
+            // Pressed at the ball, it clears the way with the most room at once: its dribble into the
+            // opponent kept the ball in our area.
+            log() << "clears under pressure" << std::endl;
+        }
         else if (IsCanPassout())
         {
             KickTo(ball + (ball - position).Normalized() * kClearReach);

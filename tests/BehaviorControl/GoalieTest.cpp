@@ -123,6 +123,17 @@ TEST_F(GoalieScene, ClearsTheBallOutOfTheArea)
     EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
 }
 
+// Pressed at the ball while clearing, the keeper kicks it out of the duel as a field player does, instead of
+// pushing it into the opponent.
+TEST_F(GoalieScene, ClearsUnderPressureWithAKick)
+{
+    scene.placeAgent(-8.2f, 0.5f, 0, 1);
+    ASSERT_TRUE(scene.localise());
+    place(salt::Vector2f(-8, 0.5f), salt::Vector2f(-7.2f, 0.9f));
+    scene.main.behaviour.newgoliestatejudge();
+    EXPECT_TRUE(scene.matches(judge(), [](K& b) { b.KickUnderPressure(); }));
+}
+
 TEST_F(GoalieScene, AFieldPlayerOnTheBallIsNotChallenged)
 {
     scene.placeAgent(-8.8f, 0, 0, 1);
