@@ -31,6 +31,7 @@ constexpr float kStrikerLookAhead = 4.0f; // m
 // player to; forward1 leaves it to it unless at the ball itself.
 constexpr float kStrikerReach = 5.0f;    // m, ball to the striker's place
 constexpr float kStrikerHandOver = 0.5f; // m, forward1 to the ball
+constexpr int kAtBallMateMemory = 25;    // cycles: a team-mate seen at the ball within the last 0.5 s
 
 salt::Vector2f strikerPlace(FieldInfo const& field)
 {
@@ -203,9 +204,25 @@ bool Kestro3DBehaviorControl::strikerPlaysTheBall() const
 {
     WorldModel& wm = world();
     Player const* ourNearest = wm.getOurTeamNearestToBall();
-    return mAttack == kTeamAttack && wm.getFieldInfo().playMode == PM_PlayOn && ourNearest != nullptr &&
-           ourNearest->GetUnum() == wm.getSelf().GetUnum() &&
-           (ballPos() - strikerPlace(wm.getFieldInfo())).Length() <= kStrikerReach;
+    int const self = wm.getSelf().GetUnum();
+    if (mAttack != kTeamAttack || wm.getFieldInfo().playMode != PM_PlayOn || ourNearest == nullptr ||
+        ourNearest->GetUnum() != self ||
+        (ballPos() - strikerPlace(wm.getFieldInfo())).Length() > kStrikerReach)
+    {
+        return false;
+    }
+    // A team-mate at the ball keeps it, as forward1 does: both at it, the two took turns at the ball for a
+    // minute.
+    for (int index = 0; index < WorldModel::TEAM_SIZE; ++index)
+    {
+        Player const& mate = wm.getTmm(index);
+        if (mate.GetUnum() != self && mate.CyclesSinceSeen() <= kAtBallMateMemory &&
+            (mate.pos.To2D() - ballPos()).Length() <= kStrikerHandOver)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Kestro3DBehaviorControl::leavesTheBallToTheStriker() const

@@ -394,14 +394,17 @@ TEST(ExecuteTest, NumberElevenPlaysTheBallNearItsPlaceWhenNearest)
         char const* name;
         int attack;
         float ballX, ballY;
-        bool mateNearer;
+        float agentX, agentY;
+        float mateX, mateY; // team-mate 7
         bool plays;
     };
     Case const cases[] = {
-        {"team attack, ball near its place", K::kTeamAttack, 4, 1, false, true},
-        {"written attack", K::kWrittenAttack, 4, 1, false, false},
-        {"a team-mate nearer to the ball", K::kTeamAttack, 4, 1, true, false},
-        {"ball beyond 5 m of its place", K::kTeamAttack, 0.5f, 0, false, false},
+        {"team attack, ball near its place", K::kTeamAttack, 4, 1, 2.5f, 4, -8, -5, true},
+        {"written attack", K::kWrittenAttack, 4, 1, 2.5f, 4, -8, -5, false},
+        {"a team-mate nearer to the ball", K::kTeamAttack, 4, 1, 2.5f, 4, 4.2f, 1.1f, false},
+        // Both at the ball, they took turns at it.
+        {"a team-mate at the ball, number 11 nearer still", K::kTeamAttack, 4, 1, 4.3f, 1, 3.6f, 1, false},
+        {"ball beyond 5 m of its place", K::kTeamAttack, 0.5f, 0, 2.5f, 4, -8, -5, false},
     };
     BehaviorScene scene;
     scene.addOpponent(4, 7, -3);
@@ -409,15 +412,8 @@ TEST(ExecuteTest, NumberElevenPlaysTheBallNearItsPlaceWhenNearest)
     {
         SCOPED_TRACE(c.name);
         scene.placeBall(c.ballX, c.ballY);
-        scene.placeAgent(2.5f, 4, 0, 11);
-        if (c.mateNearer)
-        {
-            scene.addTeammate(7, c.ballX + 0.2f, c.ballY + 0.1f);
-        }
-        else
-        {
-            scene.addTeammate(7, -8, -5);
-        }
+        scene.placeAgent(c.agentX, c.agentY, 0, 11);
+        scene.addTeammate(7, c.mateX, c.mateY);
         scene.analyse(6);
         scene.wm.getSelf().acceleration = salt::Vector3f(0, 0, 30.0f);
         scene.main.behaviour.selectAttack(c.attack);
