@@ -9,7 +9,7 @@ near it; then it sets the play mode and reads from the monitor how long the ball
 our other players stood. A kick-off trial beams the teams (BeforeKickOff) and gives our kick-off.
 
     bench/set_play_drill.py [--trials 10] [--plays kick_in,corner,goal_kick,free_kick,kick_off]
-                            [--seed 1] [--out FOLDER] [--binary PATH]
+                            [--seed 1] [--out FOLDER] [--binary PATH] [--set KEY=VALUE]
 
 It builds build/release's kestro3d unless --binary is given, holds KESTRO_MATCH_LOCK (default
 /tmp/kestro-realserver.lock) while it plays, and writes trials.json and the players' logs into the run folder
@@ -265,6 +265,8 @@ def main():
     parser.add_argument("--out")
     parser.add_argument("--binary")
     parser.add_argument("--logs", action="store_true", help="our players also write their behaviour logs")
+    parser.add_argument("--set", action="append", default=[], metavar="KEY=VALUE",
+                        help="a configuration key of our players, say Kestro/Movement/SetPlay=2")
     parser.add_argument("--table", help="only print the table of an earlier run's trials.json")
     args = parser.parse_args()
     if args.table:
@@ -284,6 +286,11 @@ def main():
     rng = random.Random(args.seed)
     schedule = [play for _ in range(args.trials) for play in plays]
     settings = {"Kestro/Logger/BehaviorControlLog": 1} if args.logs else {}
+    for setting in args.set:
+        key, equals, value = setting.partition("=")
+        if not equals or not key:
+            parser.error(f"--set {setting}: KEY=VALUE is expected")
+        settings[key] = value
     trials = []
     session = 0
     while schedule:

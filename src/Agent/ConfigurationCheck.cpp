@@ -161,6 +161,8 @@ void ConfigurationCheck::checkStartup()
     std::string const attack = configured(Kestro3DBehaviorControl::kAttackKey);
     require(attack == "1" || attack == "2", Kestro3DBehaviorControl::kAttackKey, attack,
             "1 or 2 is expected");
+    std::string const approach = configured(SetPlayAim::kSetPlayKey);
+    require(approach == "1" || approach == "2", SetPlayAim::kSetPlayKey, approach, "1 or 2 is expected");
     for (SolutionRequest::ModuleID module : SolutionRequest::kReadingOrder)
     {
         std::string const key = SolutionRequest::getModuleKey(module);

@@ -75,6 +75,8 @@ Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler,
       golieState(goAround), mGoTo(StaticModule<XMLParser>::getInstance().getXMLValue(kGoToKey)->asInt()),
       mAttack(StaticModule<XMLParser>::getInstance().getXMLValue(kAttackKey)->asInt())
 {
+    mSetPlayAim.SelectApproach(
+        StaticModule<XMLParser>::getInstance().getXMLValue(SetPlayAim::kSetPlayKey)->asInt());
 }
 
 Kestro3DBehaviorControl::~Kestro3DBehaviorControl() = default;
@@ -269,7 +271,7 @@ void Kestro3DBehaviorControl::Decision()
         PrepareDecision();
         return;
     }
-    if (TakeOwnSetPlay())
+    if (TakeOwnSetPlay() || ReceiveOwnSetPlay())
     {
         return;
     }
@@ -324,7 +326,7 @@ bool Kestro3DBehaviorControl::TakeOwnSetPlay()
     local.self = salt::Vector2f(0.0f, 0.0f);
     local.yaw = 0.0f;
     float const localDirection = salt::gNormalizeDeg(direction - scene.yaw);
-    SetPlayAim::Step const step = SetPlayAim::Next(local, localDirection);
+    SetPlayAim::Step const step = mSetPlayAim.Plan(local, localDirection);
     bool const near = local.ball.Length() <= SetPlayAim::kLineUpDistance + kLinedUpSlack;
     bool const linedUp = step.linedUp && near;
     log() << "takes the set play toward " << direction << " deg" << (linedUp ? ", lined up" : ", lining up")
@@ -342,6 +344,32 @@ bool Kestro3DBehaviorControl::TakeOwnSetPlay()
     request.actionID = ActionRequest::kick;
     request.kickRequest.kickMode = KickRequest::PassKick;
     request.kickRequest.kickAngle = 0.0f;
+    return true;
+}
+
+bool Kestro3DBehaviorControl::ReceiveOwnSetPlay()
+{
+    WorldModel& wm = world();
+    FieldInfo const& field = wm.getFieldInfo();
+    int nearest = 0;
+    int second = 0;
+    rankForSetPlay(nearest, second);
+    bool const own = field.IsOwnSetPlay() && !field.IsOwnPlay(PM_KickOff_Left);
+    if (mSetPlayAim.Selected() != SetPlayAim::kAlongTheLine || !own || second != wm.getSelf().GetUnum() ||
+        nearest < 1 || nearest > WorldModel::TEAM_SIZE || nearest == second ||
+        wm.getBall().CyclesSinceSeen() > kClaimBallCycles)
+    {
+        mReceiveAim.Reset();
+        return false;
+    }
+    // The way the taker chooses, reckoned from where it stands.
+    SetPlayAim::Scene scene = setPlayScene();
+    scene.self = wm.getTmm(nearest - 1).pos.To2D();
+    scene.yaw = (scene.ball - scene.self).GetAngleDeg();
+    float const direction = mReceiveAim.Direction(scene);
+    salt::Vector2f const point = outsideOwnArea(SetPlayAim::ReceivePoint(scene, direction));
+    log() << "receives our set play at " << point << std::endl;
+    GoToPointAndTurnTo(point, headingToBall());
     return true;
 }
 
@@ -402,6 +430,7 @@ SetPlayAim::Scene Kestro3DBehaviorControl::setPlayScene() const
     scene.halfLength = field.fieldLength / 2.0f;
     scene.halfWidth = field.fieldWidth / 2.0f;
     scene.goalHalfWidth = field.goalWidth / 2.0f;
+    scene.time = field.gameTime;
     for (int index = 0; index < WorldModel::TEAM_SIZE; ++index)
     {
         Player const& opponent = wm.getOpp(index);

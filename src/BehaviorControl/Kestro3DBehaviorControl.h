@@ -46,6 +46,11 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // behind the ball and kicks it on into the field (SetPlayAim), whatever its role. False for every other
     // player and play mode: the role decides.
     bool TakeOwnSetPlay();
+    // Our set play as above, the agent our player next nearest to the ball: it goes to where the taker's kick
+    // goes (set play 2). False for every other player and play mode.
+    bool ReceiveOwnSetPlay();
+    // The set play, as SetPlayAim::kSetPlayKey names it at the start.
+    void selectSetPlay(int solution) { mSetPlayAim.SelectApproach(solution); }
     // A place to stand or walk to (m, field frame) moved just outside our penalty area, unless the agent is
     // our goalkeeper or our player nearest to the ball: the server allows three of a team in it and moves the
     // last to enter out, and the places of the guards, the cover and the backup reached into it together.
@@ -348,6 +353,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     int mAtBallLastCycle = -2;                // Self::CurrentCycle of its last call
     int mPassLinedUpCycle = -2;               // passToward: Self::CurrentCycle of its last cycle at the ball
     SetPlayAim mSetPlayAim;                   // TakeOwnSetPlay: the way the running set play is kicked
+    SetPlayAim mReceiveAim;                   // ReceiveOwnSetPlay: that way as the receiver reckons it
     SetPlayReceiver mSetPlayReceiver;         // Decision: who plays the ball after our set play's touch
     // Forward1OffDecision's way-points round the opponent: dest3, bottom1 and bottom2 in the middle lane,
     // bottom4 and dest5 in the left one (ball y above 4.5 m), bottom6 and dest7 in the right one (below -4.5

@@ -711,6 +711,48 @@ TEST_F(OwnSetPlayTest, OnlyAPlayerThatSawTheBallLatelyClaimsIt)
     EXPECT_FALSE(scene.main.behaviour.TakeOwnSetPlay()) << "3.2 s out of view";
 }
 
+// Set play 2: our player next nearest to the ball goes to where the taker's kick goes, facing the ball.
+TEST_F(OwnSetPlayTest, TheNextNearestGoesToReceiveTheKick)
+{
+    salt::Vector2f const ball(2, -kFieldWidth / 2);
+    salt::Vector2f const taker(1.2f, -kFieldWidth / 2 + 0.8f);
+    scene.placeAgent(-2, -1, 0);
+    scene.addTeammate(7, taker.x(), taker.y());
+    scene.analyse(3);
+    scene.poison();
+    EXPECT_FALSE(scene.main.behaviour.ReceiveOwnSetPlay()) << "set play 1: the role decides";
+    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
+
+    scene.main.behaviour.selectSetPlay(SetPlayAim::kAlongTheLine);
+    EXPECT_FALSE(scene.main.behaviour.TakeOwnSetPlay());
+    EXPECT_TRUE(scene.main.behaviour.ReceiveOwnSetPlay());
+    // The way the taker reckons from its place.
+    SetPlayAim::Scene fromTaker = scene.main.behaviour.setPlayScene();
+    fromTaker.self = taker;
+    fromTaker.yaw = (ball - taker).GetAngleDeg();
+    SetPlayAim aim;
+    float const way = aim.Direction(fromTaker);
+    salt::Vector2f const point = SetPlayAim::ReceivePoint(fromTaker, way);
+    EXPECT_NEAR((point - ball).Length(), 3.5f, 0.3f);
+    EXPECT_GT(point.y(), -kFieldWidth / 2 + 0.5f);
+    ActionRequest const& request = scene.main.request;
+    ASSERT_EQ(request.actionID, ActionRequest::walk);
+    salt::Vector2f const walked(request.walkRequest.translation.x(), -request.walkRequest.translation.y());
+    EXPECT_GT(walked.Dot(scene.toLocal(point)), 0.0f) << "toward the point";
+
+    // Neither the taker nor a player farther off receives, nor anybody without a recent sight of the ball.
+    scene.addTeammate(4, -1, -3);
+    scene.analyse(3);
+    EXPECT_FALSE(scene.main.behaviour.ReceiveOwnSetPlay());
+    scene.addTeammate(4, -30, -3);
+    scene.analyse(3);
+    for (int cycle = 0; cycle < 51; ++cycle)
+    {
+        scene.wm.getBall().renew();
+    }
+    EXPECT_FALSE(scene.main.behaviour.ReceiveOwnSetPlay());
+}
+
 // Out of view the ball's place as last seen in the agent's frame is stale once the agent has turned: the
 // taker lines up by the tracked ball instead.
 TEST_F(OwnSetPlayTest, OutOfViewTheTakerLinesUpByTheTrackedBall)

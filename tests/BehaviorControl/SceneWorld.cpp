@@ -20,7 +20,7 @@ void enterSceneFolder(char const* extraConfig)
       <PenaltySize><PenaltyLength>1.8</PenaltyLength><PenaltyWidth>3.9</PenaltyWidth></PenaltySize>
     </FieldInfo>
   </WorldModel>
-  <Movement><GoTo>1</GoTo></Movement>
+  <Movement><GoTo>1</GoTo><SetPlay>1</SetPlay></Movement>
   <Play><Attack>1</Attack></Play>
 )") + extraConfig + "</Kestro>\n");
     folder.enter();

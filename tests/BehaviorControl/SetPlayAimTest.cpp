@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "BehaviorControl/SetPlay/SetPlayAim.h"
@@ -179,4 +180,87 @@ TEST(SetPlayAimTest, TheLineUpWalkStepsAndTurnsAtOnce)
     EXPECT_FLOAT_EQ(translation.x(), limits.maxForward);
     EXPECT_FLOAT_EQ(translation.y(), limits.maxSide);
     EXPECT_EQ(rotation, 0.0);
+}
+
+namespace
+{
+// The least distance (m) of the origin from the segment a-b.
+float segmentClearance(salt::Vector2f const& a, salt::Vector2f const& b)
+{
+    salt::Vector2f const ab = b - a;
+    float const t = ab.Length() > 0.0f ? std::clamp(-a.Dot(ab) / ab.Dot(ab), 0.0f, 1.0f) : 0.0f;
+    return (a + ab * t).Length();
+}
+} // namespace
+
+TEST(SetPlayAimTest, AlongTheLineTheTakerWalksForwardAndArrivesOnTheLineFacingTheWay)
+{
+    // The ball at the origin, the way +x, the line-up point 0.45 m behind the ball. The taker walks 0.1 m
+    // a step toward each point and faces as told.
+    salt::Vector2f const ball(0.0f, 0.0f);
+    float const lineUp = SetPlayAim::kNearLineUpDistance;
+    struct Case
+    {
+        char const* name;
+        salt::Vector2f self; // m
+        float yaw;           // deg
+    } const cases[] = {
+        {"in front of the ball", {1.5f, 0.3f}, 180.0f},
+        {"beside it", {0.0f, -1.0f}, 90.0f},
+        {"behind and aside, far", {-2.0f, 1.5f}, -30.0f},
+        {"on the far side, on the line", {1.0f, 0.0f}, 180.0f},
+        {"close beside it", {0.1f, 0.25f}, -90.0f},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        salt::Vector2f self = c.self;
+        float yaw = c.yaw;
+        bool linedUp = false;
+        int steps = 0;
+        for (; steps < 80 && !linedUp; ++steps)
+        {
+            SetPlayAim::Step const step = SetPlayAim::NextAlongLine(sceneOf(ball, self, yaw), 0.0f, lineUp);
+            linedUp = step.linedUp && (self - (ball - salt::Vector2f(lineUp, 0.0f))).Length() < 0.02f;
+            salt::Vector2f const toPoint = step.point - self;
+            // Clear of the ball, by more than the keep-off distance when it started outside it.
+            if (c.self.Length() > 0.4f)
+            {
+                EXPECT_GT(segmentClearance(self, step.point), 0.4f) << steps;
+            }
+            // Forward: it faces where it walks, but for the last few centimetres, where it faces the way.
+            if (toPoint.Length() > 0.3f)
+            {
+                EXPECT_LE(between(static_cast<float>(step.heading), toPoint.GetAngleDeg()), 1e-2f) << steps;
+            }
+            self = toPoint.Length() > 0.1f ? self + toPoint * (0.1f / toPoint.Length()) : step.point;
+            yaw = static_cast<float>(step.heading);
+        }
+        EXPECT_TRUE(linedUp) << "at " << self.x() << " " << self.y();
+        EXPECT_NEAR(yaw, 0.0f, 1e-3f);
+        EXPECT_LT(steps, 60);
+    }
+}
+
+TEST(SetPlayAimTest, TheSelectedApproachPlansTheStep)
+{
+    salt::Vector2f const ball(0.0f, 0.0f);
+    salt::Vector2f const self(-1.0f, 0.0f);
+    SetPlayAim round;
+    SetPlayAim::Scene scene = sceneOf(ball, self);
+    scene.time = 10.0f;
+    float const direction = round.Direction(scene);
+    EXPECT_EQ(round.Plan(scene, direction).point, SetPlayAim::Next(scene, direction).point);
+
+    // Along the line it waits outside the server's reach while the pause may move it, then comes nearer.
+    SetPlayAim along;
+    along.SelectApproach(SetPlayAim::kAlongTheLine);
+    along.Direction(scene);
+    SetPlayAim::Scene early = sceneOf(ball, {-0.62f, 0.0f});
+    early.time = 10.5f;
+    EXPECT_NEAR((along.Plan(early, direction).point - ball).Length(), SetPlayAim::kLineUpDistance, 1e-4f);
+    SetPlayAim::Scene later = sceneOf(ball, {-0.62f, 0.0f});
+    later.time = 11.2f;
+    EXPECT_NEAR((along.Plan(later, direction).point - ball).Length(), SetPlayAim::kNearLineUpDistance, 1e-4f);
+    EXPECT_NEAR(along.Plan(later, direction).point.y(), 0.0f, 1e-4f);
 }

@@ -41,6 +41,23 @@ constexpr float kTurnGain = 0.3f;       // deg per step, per deg
 constexpr float kTurnLimit = 8.0f;      // deg per step
 constexpr float kTurnOnTheSpot = 60.0f; // deg of heading error
 
+// Along the line: within kPursueAngle of the line behind the ball the taker heads for the point on the line
+// kLookAhead nearer the ball than itself, and so curves onto the line; farther round it walks on a circle of
+// kRoundMin to kRoundMax about the ball, kRoundStep ahead at a time. It faces the way within kAlongFaceWay
+// of its point.
+constexpr float kPursueAngle = 50.0f;  // deg
+constexpr float kLookAhead = 0.35f;    // m
+constexpr float kRoundMin = 0.8f;      // m
+constexpr float kRoundMax = 1.2f;      // m
+constexpr float kRoundStep = 60.0f;    // deg
+constexpr float kAlongFaceWay = 0.25f; // m
+// The receiver waits this far from the ball on the kick's way, the pass running 3.5 to 4.5 m, and this far
+// inside the lines.
+constexpr float kReceiveDistance = 3.5f; // m
+constexpr float kReceiveInside = 0.7f;   // m
+// The server holds the ball this long after the set play begins, and may move the taker's team off it.
+constexpr float kServerPause = 1.05f; // s of game time
+
 salt::Vector2f unit(float deg)
 {
     float const rad = salt::gDegToRad(deg);
@@ -119,6 +136,7 @@ float SetPlayAim::Direction(Scene const& scene)
         }
     }
     mChosen = true;
+    mChosenAt = scene.time;
     mDirection = direction;
     mChosenFor = scene.ball;
     return direction;
@@ -153,6 +171,58 @@ SetPlayAim::Step SetPlayAim::Next(Scene const& scene, float direction)
     float const facingError = std::fabs(salt::gNormalizeDeg(direction - scene.yaw));
     step.linedUp = std::fabs(off) <= kLinedUpAngle && facingError <= kLinedUpFacing;
     return step;
+}
+
+SetPlayAim::Step SetPlayAim::NextAlongLine(Scene const& scene, float direction, float lineUp)
+{
+    salt::Vector2f const fromBall = scene.self - scene.ball;
+    salt::Vector2f const way = unit(direction);
+    float const r = fromBall.Length();
+    float const behindDeg = salt::gNormalizeDeg(direction + 180.0f);
+    float const selfDeg = r > 0.01f ? angleOf(fromBall) : behindDeg;
+    float const off = salt::gNormalizeDeg(behindDeg - selfDeg); // deg still to go round the ball
+    float const behind = -fromBall.Dot(way);                    // m behind the ball along the way
+    Step step;
+    if (r < lineUp - kInsideSlack && std::fabs(off) > kLinedUpAngle)
+    {
+        // Beside the ball and too near: straight out first, as round the ball.
+        step.point = scene.ball + unit(selfDeg) * lineUp;
+        step.heading = angleOf(scene.ball - scene.self);
+    }
+    else if (std::fabs(off) <= kPursueAngle && behind > 0.0f)
+    {
+        step.point = scene.ball - way * std::max(lineUp, behind - kLookAhead);
+        salt::Vector2f const toPoint = step.point - scene.self;
+        step.heading = toPoint.Length() > kAlongFaceWay ? angleOf(toPoint) : direction;
+    }
+    else
+    {
+        float const radius = std::clamp(r, kRoundMin, kRoundMax);
+        float const arc = std::clamp(off, -kRoundStep, kRoundStep);
+        step.point = scene.ball + unit(selfDeg + arc) * radius;
+        step.heading = angleOf(step.point - scene.self);
+    }
+    float const facingError = std::fabs(salt::gNormalizeDeg(direction - scene.yaw));
+    step.linedUp = std::fabs(off) <= kLinedUpAngle && facingError <= kLinedUpFacing;
+    return step;
+}
+
+salt::Vector2f SetPlayAim::ReceivePoint(Scene const& scene, float direction)
+{
+    salt::Vector2f const point = scene.ball + unit(direction) * kReceiveDistance;
+    return salt::Vector2f(
+        std::clamp(point.x(), -scene.halfLength + kReceiveInside, scene.halfLength - kReceiveInside),
+        std::clamp(point.y(), -scene.halfWidth + kReceiveInside, scene.halfWidth - kReceiveInside));
+}
+
+SetPlayAim::Step SetPlayAim::Plan(Scene const& scene, float direction) const
+{
+    if (mApproach != kAlongTheLine)
+    {
+        return Next(scene, direction);
+    }
+    bool const pause = !mChosen || scene.time - mChosenAt < kServerPause;
+    return NextAlongLine(scene, direction, pause ? kLineUpDistance : kNearLineUpDistance);
 }
 
 void SetPlayAim::Walk(salt::Vector2f const& local, float headingError, WalkLimits const& limits,

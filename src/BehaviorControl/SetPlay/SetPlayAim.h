@@ -19,6 +19,7 @@ class SetPlayAim
         float halfLength;                      // m
         float halfWidth;                       // m
         float goalHalfWidth;                   // m
+        float time = 0.0f;                     // s of game time
     };
 
     // Where the taker walks next and which way it faces there.
@@ -39,6 +40,22 @@ class SetPlayAim
     // Round the ball to the point behind it on the kick's line, at most a quarter of the circle at a time,
     // so that the taker never walks through the ball; near the ball it faces the ball.
     static Step Next(Scene const& scene, float direction);
+    // Walking forward, as the walking engine walks fastest: round the ball well clear of it, then onto the
+    // kick's line behind it and along the line to the point lineUp (m) behind the ball, arriving facing the
+    // way.
+    static Step NextAlongLine(Scene const& scene, float direction, float lineUp);
+    // The next step of the selected set play (kRoundTheBall or kAlongTheLine); along the line, the taker
+    // waits at kLineUpDistance while the server's pause may still move it, and comes nearer after.
+    Step Plan(Scene const& scene, float direction) const;
+    // Set play 1: the taker steps round the ball, the others play their roles. Set play 2: the taker walks in
+    // along the kick's line, and the team-mate next nearest to the ball goes to receive the kick.
+    static constexpr int kRoundTheBall = 1;
+    static constexpr int kAlongTheLine = 2;
+    int Selected() const { return mApproach; }
+    // Where a team-mate waits for the kick (m, field frame): on its way, inside the field.
+    static salt::Vector2f ReceivePoint(Scene const& scene, float direction);
+    static constexpr char const* kSetPlayKey = "/Kestro/Movement/SetPlay";
+    void SelectApproach(int solution) { mApproach = solution; }
 
     // The walk to a step's point (local: m, agent frame, x forward, y left) that turns to its heading at the
     // same time (headingError: deg, left positive): round the ball the taker steps sideways and backwards
@@ -51,12 +68,16 @@ class SetPlayAim
     // The point behind the ball where the taker waits, beyond the 0.5 m within which the server moves the
     // taker's team away from the ball when its pause ends.
     static constexpr float kLineUpDistance = 0.6f; // m
+    // Along the line, once the pause is over: the step in to the ball from there is short.
+    static constexpr float kNearLineUpDistance = 0.45f; // m
 
   private:
     static bool staysOnField(Scene const& scene, salt::Vector2f const& direction);
     static float score(Scene const& scene, salt::Vector2f const& direction);
 
+    int mApproach = kRoundTheBall;
     bool mChosen = false;
+    float mChosenAt = 0.0f;    // s of game time
     float mDirection = 0.0f;   // deg, field frame
     salt::Vector2f mChosenFor; // m, field frame: the ball when the direction was chosen
 };
