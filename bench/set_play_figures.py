@@ -101,7 +101,9 @@ def next_touch(later, taker, side, touch):
 
 
 def kick_off_figures(samples, start, side="left"):
-    """(s from the kick-off to the first touch or None, s from there to another player's touch or None)."""
+    """(s from the kick-off to the first touch or None, s from there to a team-mate's touch or None). An
+    opponent that the pass runs into plays nothing on for us: at the circle's edge the passive robots met 2 of
+    4 kick-off passes, and counted as the next touch."""
     after = [s for s in samples if s[0] >= start]
     play_on = next((s for s in after if s[1] == "PlayOn"), None)
     if play_on is None:
@@ -113,7 +115,8 @@ def kick_off_figures(samples, start, side="left"):
         taker = min(robots, key=lambda key: planar(robots[key], ball))
     following = None
     for time, _, ball, robots in (s for s in after if s[0] > touch):
-        if ball is not None and any(key != taker and planar(pos, ball) <= TOUCH_REACH for key, pos in robots.items()):
+        if ball is not None and any(key != taker and key[0] == side and planar(pos, ball) <= TOUCH_REACH
+                                    for key, pos in robots.items()):
             following = time - touch
             break
     return touch - start, following

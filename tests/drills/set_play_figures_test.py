@@ -78,3 +78,27 @@ class TrialFigures(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class KickOffFigures(unittest.TestCase):
+    def kick_off(self, runs_into):
+        """A kick-off at 10 s, touched at 12 s by our 6 at the centre, the ball rolling 2 m/s along +x into
+        the robot runs_into ((side, unum)) that stands 2.4 m on."""
+        samples = []
+        t = 10.0
+        while t < 18.0:
+            rolled = max(0.0, min(2.4, 2.0 * (t - 12.0)))
+            robots = {("left", 6): (-0.2, 0.0, 0.35), runs_into: (2.5, 0.05, 0.35), ("left", 7): (-4.0, 3.0, 0.35)}
+            samples.append((round(t, 3), "KickOff_Left" if t < 12.0 else "PlayOn", (rolled, 0.0, 0.04), robots))
+            t += STEP
+        return figures.kick_off_figures(samples, 10.0)
+
+    def test_the_next_touch_is_a_team_mates(self):
+        first, following = self.kick_off(("left", 10))
+        self.assertAlmostEqual(first, 2.0, delta=STEP)
+        self.assertAlmostEqual(following, 1.05, delta=0.1)
+
+    def test_an_opponent_in_the_way_plays_nothing_on(self):
+        first, following = self.kick_off(("right", 4))
+        self.assertAlmostEqual(first, 2.0, delta=STEP)
+        self.assertIsNone(following)
