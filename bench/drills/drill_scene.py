@@ -145,9 +145,13 @@ class Trial:
         self.done = done
         self.real_time = real_time
 
-    def run(self, folder=None, record=None):
+    def run(self, folder=None, record=None, keep=None):
         """Plays the trial; returns the samples of play on, the first at the script's start. record, when
-        given, gets the text of every monitor message."""
+        given, gets the text of every monitor message; keep, when given, is a new folder that the trial runs
+        in and leaves behind (the agent's output and logs under agent/)."""
+        if keep is not None:
+            Path(keep).mkdir(parents=True)
+            return self._run(Path(keep), record)
         with tempfile.TemporaryDirectory(prefix="kestro-drill-", dir=folder) as scratch:
             return self._run(Path(scratch), record)
 

@@ -180,6 +180,8 @@ void NaoDynamicKickEngine::Init()
     mFinished = false;
     // The start-up check has read every type's values: this read does not fail.
     mParams = DynamicKickParameters::Read(RobotTypeSettings::ownType());
+    actionLog() << "Kick starts at game time "
+                << StaticModule<WorldModel>::getInstance().getFieldInfo().gameTime << std::endl;
     switch (interfaces.actionRequest.kickRequest.kickMode)
     {
     case 1:

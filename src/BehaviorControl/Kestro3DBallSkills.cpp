@@ -305,6 +305,8 @@ void Kestro3DBehaviorControl::KickTo(salt::Vector2f target)
         if (AdjustmentForKick(target))
         {
             log() << "AdjustmentForKick Finish!" << std::endl;
+            log() << "Kick asked at game time " << world().getFieldInfo().gameTime << ", ball " << ballLocal()
+                  << " right foot " << world().getSelf().GetRightFootLocalPosition() << std::endl;
             requestKick();
             log() << "In Shooting Phase" << std::endl;
         }

@@ -2,6 +2,7 @@
 
 import gzip
 import io
+import math
 import os
 import shutil
 import signal
@@ -90,6 +91,21 @@ class SceneGraphTest(unittest.TestCase):
         ball = self.graph.ball()
         self.assertAlmostEqual(ball[0], 0.0, delta=0.01)
         self.assertAlmostEqual(ball[2], 0.042, delta=0.005)
+
+    def test_feet_when_asked_lie_under_their_torso_left_and_right_of_its_heading(self):
+        self.assertEqual(self.graph.feet(), {})
+        graph = SceneGraph(feet=True)
+        graph.read_full(scene_of(self.messages[0], "(RSG 0 1)"))
+        torsos, feet = graph.torsos(), graph.feet()
+        self.assertEqual(sorted(feet), sorted(torsos))
+        for key, pose in torsos.items():
+            heading = math.radians(pose.heading)
+            for foot, side in (("l", 1.0), ("r", -1.0)):
+                x, y, z = feet[key][foot]
+                left = -math.sin(heading) * (x - pose.x) + math.cos(heading) * (y - pose.y)
+                self.assertLess(math.dist((x, y), (pose.x, pose.y)), 0.15, key)
+                self.assertGreater(side * left, 0.02, (key, foot))
+                self.assertLess(z, 0.1, (key, foot))
 
     def test_every_update_fits_the_tree_and_moves_the_kestro_players(self):
         before = self.graph.torsos()[("left", 2)]

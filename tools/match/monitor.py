@@ -46,6 +46,7 @@ class MatchState:
         self.mode_changes = []  # (game time in s, play mode name, set by our own command)
         self.ball = None  # (x, y, z) in m, field frame
         self.torsos = {}  # (side, unum) -> TorsoPose
+        self.feet = {}  # (side, unum) -> {"l": (x, y, z), "r": (x, y, z)}, where the stream tracks feet
 
 
 class MonitorStream:
@@ -53,13 +54,13 @@ class MonitorStream:
 
     It holds no connection, so a recorded stream reads the same way as a live one."""
 
-    def __init__(self, observers=()):
+    def __init__(self, observers=(), feet=False):
         self.state = MatchState()
         self.lock = threading.Lock()
         self.messages = 0
         self._observers = list(observers)
         self._play_modes = list(PLAY_MODES)
-        self._scene = SceneGraph()
+        self._scene = SceneGraph(feet)
         self._commanded = []  # (play mode, game time in s) of our own commands, not yet seen in the stream
         self._awaiting_full_state = False
         self._held_fouls = {}  # (side, unum, kind) -> the last Foul of that kind
@@ -82,6 +83,8 @@ class MonitorStream:
             if scene_at >= 0:
                 self.state.ball = self._scene.ball()
                 self.state.torsos = self._scene.torsos()
+                if self._scene.track_feet:
+                    self.state.feet = self._scene.feet()
             for observer in self._observers:
                 observer.on_sample(self.state)
         return ask_full_state

@@ -8,6 +8,7 @@ TOKEN = re.compile(r"\(nd|\(|\)")
 TEAM = re.compile(r"\bmat(Left|Right)\b")
 UNUM = re.compile(r"\bmatNum(\d+)\b")
 SIDES = {"Left": "left", "Right": "right"}
+FOOT = re.compile(r"models/([lr])foot")
 
 
 def multiply(a, b):
@@ -36,10 +37,12 @@ class TorsoPose:
 class SceneGraph:
     """Tracks the transform nodes of the ball and of the torsos, found in the last full state."""
 
-    def __init__(self):
+    def __init__(self, feet=False):
+        self.track_feet = feet  # the feet too (a trace of one robot), not only the torsos
         self.node_count = None
         self.ball_chain = None  # node indices from the scene root down to the ball's transform
         self.torso_chains = {}  # (side, unum) -> node indices down to the torso's transform
+        self.foot_chains = {}  # (side, unum, "l" or "r") -> node indices down to the foot mesh's frame
         self._transforms = {}  # node index -> 16 floats of its last local transform
 
     def read_full(self, scene):
@@ -75,7 +78,9 @@ class SceneGraph:
         self.node_count = len(parents)
         self.ball_chain = None
         self.torso_chains = {}
+        self.foot_chains = {}
         self._transforms = {}
+        robot = None  # the robot whose body parts follow its torso in the tree
         for node, text in enumerate(own_text):
             if "models/soccerball" in text and parents[node] is not None:
                 self.ball_chain = chain(parents[node])
@@ -84,9 +89,13 @@ class SceneGraph:
                 rotation = parents[node]
                 torso = parents[rotation] if rotation is not None else None
                 team, unum = TEAM.search(text), UNUM.search(text)
+                robot = None
                 if torso is not None and team and unum:
-                    self.torso_chains[(SIDES[team.group(1)], int(unum.group(1)))] = chain(torso)
-        for nodes in [self.ball_chain or []] + list(self.torso_chains.values()):
+                    robot = (SIDES[team.group(1)], int(unum.group(1)))
+                    self.torso_chains[robot] = chain(torso)
+            elif self.track_feet and robot is not None and FOOT.search(text) and parents[node] is not None:
+                self.foot_chains[robot + (FOOT.search(text).group(1),)] = chain(parents[node])
+        for nodes in [self.ball_chain or []] + list(self.torso_chains.values()) + list(self.foot_chains.values()):
             for node in nodes:
                 self._transforms[node] = self._parse_transform(own_text[node])
 
@@ -114,6 +123,15 @@ class SceneGraph:
             if world is not None:
                 poses[key] = TorsoPose(world)
         return poses
+
+    def feet(self):
+        """(side, unum) -> {"l": (x, y, z), "r": (x, y, z)}: the centres of the feet (m, field frame)."""
+        feet = {}
+        for (side, unum, foot), nodes in self.foot_chains.items():
+            world = self._world(nodes)
+            if world is not None:
+                feet.setdefault((side, unum), {})[foot] = (world[12], world[13], world[14])
+        return feet
 
     def _world(self, nodes):
         if not nodes:

@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""Traces kick trials cycle by cycle: where the ball lay from each foot while the robot walked up and kicked.
+
+    bench/drills/kick_trace.py [--drill kick] [--type 3] [--trials 1] [--out build/drills/trace]
+                               [--binary build/release/src/kestro3d] [--set KEY=VALUE ...]
+
+Each trial runs in a folder of its own under OUT (kept: the agent's output and its action and behaviour
+logs under agent/Logs/), with the monitor stream in monitor.txt. From the monitor's scene graph it prints,
+per cycle from the start of the drill's motion until shortly after the ball first moved, the ball from the torso
+and from each foot (m, forward and left in the torso's heading), the torso's speed, and at the end the
+agent's kick lines: when it asked for the kick, where it believed the ball, and why a kick ended."""
+
+import argparse
+import math
+import sys
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(HERE.parents[1] / "tools" / "match"))
+
+from drill_scene import SIDE, UNUM, Trial  # noqa: E402
+from drills import drill  # noqa: E402
+from fanout import DEFAULT_BINARY  # noqa: E402
+from monitor import MonitorStream  # noqa: E402
+from run_drills import parse_settings  # noqa: E402
+
+LOGS = {"Kestro/Logger/ActionLog": 1, "Kestro/Logger/BehaviorControlLog": 1, "Kestro/Logger/SizeLimitKiB": 1000000}
+# The agent's lines that tell the kick's story.
+KICK_LINES = ("Kick asked", "Kick starts", "Kick ends", "Kick withdraws", "BallLocalPostoRightFoot")
+AFTER_TOUCH = 0.4  # s traced after the ball first moves
+
+
+def in_heading(torso, point):
+    """point (x, y) from the torso, in metres forward and left of its heading."""
+    heading = math.radians(torso.heading)
+    dx, dy = point[0] - torso.x, point[1] - torso.y
+    return math.cos(heading) * dx + math.sin(heading) * dy, -math.sin(heading) * dx + math.cos(heading) * dy
+
+
+class Tracer:
+    def __init__(self):
+        self.rows = []  # (time, ball, torso, feet)
+
+    def on_sample(self, state):
+        if state.play_mode == "PlayOn":
+            self.rows.append((state.game_time, state.ball, state.torsos.get((SIDE, UNUM)),
+                              state.feet.get((SIDE, UNUM), {})))
+
+
+def trace(messages, since, place):
+    tracer = Tracer()
+    stream = MonitorStream([tracer], feet=True)
+    for message in messages:
+        stream.take(message)
+    lines = ["  time   ball/torso fwd left   ball/lfoot fwd left   ball/rfoot fwd left   torso m/s"]
+    touched, last = None, None
+    for time, ball, torso, feet in tracer.rows:
+        if time < since or ball is None or torso is None or len(feet) < 2:
+            continue
+        if touched is None and math.dist(ball[:2], place) > 0.01:
+            touched = time
+        if touched is not None and time > touched + AFTER_TOUCH:
+            break
+        cells = [in_heading(torso, ball[:2])]
+        for foot in "lr":
+            bx, by = in_heading(torso, ball[:2])
+            fx, fy = in_heading(torso, feet[foot][:2])
+            cells.append((bx - fx, by - fy))
+        speed = math.dist((torso.x, torso.y), last[1:]) / (time - last[0]) if last and time > last[0] else 0.0
+        last = (time, torso.x, torso.y)
+        lines.append(f"  {time:6.2f} " + " ".join(f"{a:+10.3f} {b:+8.3f}" for a, b in cells) + f"  {speed:9.2f}"
+                     + ("  touched" if touched == time else ""))
+    return lines
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--drill", default="kick")
+    parser.add_argument("--type", type=int, default=3)
+    parser.add_argument("--trials", type=int, default=1)
+    parser.add_argument("--out", default=str(HERE.parents[1] / "build" / "drills" / "trace"))
+    parser.add_argument("--binary", default=str(DEFAULT_BINARY))
+    parser.add_argument("--set", action="append", default=[], metavar="KEY=VALUE")
+    args = parser.parse_args()
+    chosen = drill(args.drill)
+    if chosen is None:
+        raise SystemExit(f"unknown drill {args.drill}")
+    settings = {**LOGS, **parse_settings(args.set)}
+    for k in range(args.trials):
+        folder = Path(args.out) / f"{args.drill}-type{args.type}-{k}"
+        messages = []
+        samples = Trial(args.binary, args.type, chosen.script, chosen.seconds, setup=chosen.setup(),
+                        events=chosen.events, settings=settings, done=chosen.done).run(record=messages.append,
+                                                                                       keep=folder)
+        (folder / "monitor.txt").write_text("\n".join(messages))
+        figures = chosen.figures(samples)
+        print(f"\n{folder}: " + ", ".join(f"{k}={v:.3f}" if isinstance(v, float) else f"{k}={v}"
+                                          for k, v in figures.items()))
+        print("\n".join(trace(messages, chosen.t0(samples), chosen.ball)))
+        for log in sorted((folder / "agent" / "Logs").glob("*Log*")):
+            if log.name.startswith(("ActionLog", "BehaviorControlLog")):
+                for line in log.read_text(errors="replace").splitlines():
+                    if any(key in line for key in KICK_LINES):
+                        print(f"  {log.name[:6]} {line.strip()}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
