@@ -30,6 +30,7 @@ const Field kFields[] = {
 // s: the shift and the stroke each span several cycles, or their knots would meet.
 constexpr float kLeastShift = 0.04f;
 constexpr float kLeastStroke = 0.1f;
+constexpr float kLeastWindow = 0.005f; // m
 } // namespace
 
 std::string DynamicKickParameters::Key(int type, char const* name)
@@ -55,5 +56,14 @@ KickLimits DynamicKickParameters::ReadLimits(int type)
     KickLimits limits;
     limits.reach = RobotTypeSettings::numberWithin(Key(type, "Reach"), 0.05f, 0.4f);
     limits.facing = RobotTypeSettings::numberWithin(Key(type, "Facing"), 0.0f, 45.0f);
+    // The far edge within the pass's reach; each window at least a few millimetres across, as the walk up
+    // must find it.
+    limits.passNear =
+        RobotTypeSettings::numberWithin(Key(type, "PassNear"), 0.05f, KickLimits::kPassReach - kLeastWindow);
+    limits.passFar = RobotTypeSettings::numberWithin(Key(type, "PassFar"), limits.passNear + kLeastWindow,
+                                                     KickLimits::kPassReach);
+    limits.passRight = RobotTypeSettings::numberWithin(Key(type, "PassRight"), -0.1f, 0.3f - kLeastWindow);
+    limits.passLeft =
+        RobotTypeSettings::numberWithin(Key(type, "PassLeft"), limits.passRight + kLeastWindow, 0.3f);
     return limits;
 }

@@ -51,9 +51,6 @@ constexpr float kPassShift = 0.08f;            // m
 constexpr int kFirstStrokeKnot = 3;
 // m, kick frame y: how far, at most, the foot path draws back for a nearer ball.
 constexpr float kPassNearShift = 0.05f;
-// m, kick frame y: the farthest ball ahead of the right foot that the pass swings at. Farther, the robot fell
-// after the swing in 53 of 54 passes on the real server (most from a walk that had pushed the ball on).
-constexpr float kPassReach = 0.2f;
 // m, kick frame x: the least distance from the support foot, at the origin, to the kicking foot of a path
 // that follows the ball. A ball before the torso puts that path within 0.04 m of the support foot, where the
 // swinging leg meets the other one: the simulator freezes both legs for a second, and the robot falls.
@@ -295,7 +292,7 @@ bool NaoDynamicKickEngine::BuildSplines()
     {
         actionLog() << "BallLocalPostoRightFoot: " << BR << std::endl;
     }
-    if (mKickMode == Passing && BR.y() > kPassReach)
+    if (mKickMode == Passing && BR.y() > KickLimits::kPassReach)
     {
         actionLog() << "Kick ends: the ball is out of reach" << std::endl;
         return false;
@@ -348,7 +345,7 @@ bool NaoDynamicKickEngine::BuildSplines()
         const float footX[KnotCount] = {-0.11f, -0.11f, -0.1075f, -0.1f, -0.08f, -0.05f};
         const float shiftX = std::clamp(BR.x() - kPassBall.x(), -kPassShift, kPassShift);
         const float ahead = BR.y() - kPassBall.y(); // m, of the ball's place on the path
-        // A farther ball, within kPassReach, moves the stroke forward, the torso with it.
+        // A farther ball, within KickLimits::kPassReach, moves the stroke forward, the torso with it.
         const float shiftY = std::max(ahead, 0.0f);
         // A nearer ball draws the whole foot path back, from the first knot on: unshifted, the foot's slow
         // lift before the stroke pushed it (at kick-offs on the real server the ball came to rest 0.03 to

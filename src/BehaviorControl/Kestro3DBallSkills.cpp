@@ -42,13 +42,10 @@ constexpr float kAdjustTurnLimit = 7.0f; // deg
 constexpr float kKickFacingLimit = 15.0f; // deg
 constexpr int kAlignPatienceCycles = 20;  // 0.4 s
 constexpr int kAlignImpatientCycles = 60; // 1.2 s
-// The pass swings at a ball seen in this window from the right foot (m; ahead, and to the left), and ends at
-// once for a ball beyond it; by the field distance alone, with the ball as tracked apart from the ball as
-// seen, 14 of 16 passes against the passive team left the ball where it lay.
-constexpr float kPassWindowNear = 0.12f;  // m ahead of the right foot
-constexpr float kPassWindowFar = 0.19f;   // m
-constexpr float kPassWindowRight = 0.03f; // m left of the right foot
-constexpr float kPassWindowLeft = 0.17f;  // m
+// The pass is asked for with the ball as seen inside the kick engine's window (ActionInfo::kickLimits), and
+// the walk up steps toward the window's middle from the ball as seen: by the field distance alone, with the
+// ball as tracked apart from the ball as seen, 14 of 16 passes against the passive team left the ball where
+// it lay, and a step toward a kick point placed by the field pose went wherever its noise put that point.
 // Where a standing robot has its right foot (m, agent frame), for a body whose foot is not known; the pass
 // lines up this far behind the ball, as the kick-off's taker stands: at the kick point nearer the ball the
 // foot's lift before the stroke pushed it.
@@ -172,8 +169,24 @@ void Kestro3DBehaviorControl::requestKick()
 
 bool Kestro3DBehaviorControl::GoToBallForShoot(salt::Vector2f target)
 {
+    float aside = 0.0f;
+    if (mInterfaces.actionRequest.kickRequest.kickMode == KickRequest::PassKick)
+    {
+        // The pass meets the ball before the left foot: the walk up comes in with the torso that far to the
+        // right of the ball's way, so that lining up takes no sideways steps, which the walk takes slowly.
+        KickLimits const& limits = mInterfaces.actionInfo.kickLimits;
+        aside = 0.5f * (limits.passRight + limits.passLeft) + kStandingRightFoot.y();
+    }
+    return goToBallBehind(target, aside);
+}
+
+bool Kestro3DBehaviorControl::goToBallBehind(salt::Vector2f target, float aside)
+{
     salt::Vector2f const ball = ballPos();
-    salt::Vector2f const standPoint = ball + unitByAngle(ball - target) * kShootStandBack;
+    salt::Vector2f const back = unitByAngle(ball - target);
+    // Right of the way from the ball to the target.
+    salt::Vector2f const right(-back.y(), back.x());
+    salt::Vector2f const standPoint = ball + back * kShootStandBack + right * aside;
     double const heading = (target - ball).GetAngleDeg();
     log() << "GoToBallForShoot: " << ball << " tmp: " << standPoint << " pos: " << selfPos() << std::endl;
     if (selfPos().x() <= ball.x() + kShootAheadMargin)
@@ -226,7 +239,7 @@ void Kestro3DBehaviorControl::DribbleTo(salt::Vector2f destination)
     }
     else
     {
-        mPushingBall = GoToBallForShoot(destination);
+        mPushingBall = goToBallBehind(destination, 0.0f);
     }
 }
 
@@ -242,8 +255,22 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
     float const bearing =
         salt::gDegToRad(salt::gNormalizeDeg((kickPoint - position).GetAngleDeg() - torsoYaw()));
 
-    salt::Vector2f const translation = AgentToWalkFrame(
-        salt::Vector2f(kAdjustStep * salt::gCos(bearing), kAdjustStep * salt::gSin(bearing)));
+    salt::Vector2f step(kAdjustStep * salt::gCos(bearing), kAdjustStep * salt::gSin(bearing)); // agent frame
+    KickLimits const& limits = mInterfaces.actionInfo.kickLimits;
+    bool const ballSeen = world().SeeBall() || world().getBall().GetBallDistance() > 0.0;
+    bool const pass = mInterfaces.actionRequest.kickRequest.kickMode == KickRequest::PassKick && ballSeen;
+    bool inPassWindow = false;
+    if (pass)
+    {
+        salt::Vector2f const fromFoot = ballLocal() - stanceRightFoot();
+        inPassWindow = fromFoot.x() >= limits.passNear && fromFoot.x() <= limits.passFar &&
+                       fromFoot.y() >= limits.passRight && fromFoot.y() <= limits.passLeft;
+        salt::Vector2f const middle(0.5f * (limits.passNear + limits.passFar),
+                                    0.5f * (limits.passRight + limits.passLeft));
+        // Inside the window the robot stands where it is and only turns: a step on pushes the ball off.
+        step = inPassWindow ? salt::Vector2f(0.0f, 0.0f) : (fromFoot - middle).Normalized() * kAdjustStep;
+    }
+    salt::Vector2f const translation = AgentToWalkFrame(step);
     float const headingError = salt::gNormalizeDeg(kickHeading - torsoYaw());
     float const rotation = clamp(kAdjustTurnGain * headingError, -kAdjustTurnLimit, kAdjustTurnLimit);
     writeWalk(translation, rotation);
@@ -261,19 +288,36 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
     {
         return false;
     }
-    bool const ballSeen = world().SeeBall() || world().getBall().GetBallDistance() > 0.0;
-    if (mInterfaces.actionRequest.kickRequest.kickMode == KickRequest::PassKick && ballSeen)
+    if (pass)
     {
-        salt::Vector2f foot = world().getSelf().GetRightFootLocalPosition().To2D();
-        if (foot.Length() < kFootUnknown)
-        {
-            foot = kStandingRightFoot;
-        }
-        salt::Vector2f const fromFoot = ballLocal() - foot;
-        return fromFoot.x() >= kPassWindowNear && fromFoot.x() <= kPassWindowFar &&
-               fromFoot.y() >= kPassWindowRight && fromFoot.y() <= kPassWindowLeft;
+        return inPassWindow;
     }
-    return (ball - position).Length() < mInterfaces.actionInfo.kickLimits.reach;
+    return (ball - position).Length() < limits.reach;
+}
+
+salt::Vector2f Kestro3DBehaviorControl::stanceRightFoot()
+{
+    Self& self = world().getSelf();
+    salt::Vector2f const right = self.GetRightFootLocalPosition().To2D();
+    salt::Vector2f const left = self.GetLeftFootLocalPosition().To2D();
+    if (right.Length() < kFootUnknown)
+    {
+        return kStandingRightFoot;
+    }
+    if (left.Length() < kFootUnknown)
+    {
+        return right;
+    }
+    // The kick's crouch draws both feet under the torso, between where they were along the way, and a foot
+    // on the ground keeps its place across it: a right foot in the air lands beside the left one. Asked for
+    // with the ball in the window from the right foot striding out or swinging, the pass found it 0.02 to
+    // 0.04 m elsewhere, beyond its reach or beside its path.
+    salt::Vector2f foot(0.5f * (right.x() + left.x()), right.y());
+    if (self.rfForce.z() <= 0.0f && self.lfForce.z() > 0.0f)
+    {
+        foot.y() = left.y() + 2.0f * kStandingRightFoot.y();
+    }
+    return foot;
 }
 
 float Kestro3DBehaviorControl::kickFacingAllowance()

@@ -297,6 +297,10 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // +-turnLimit.
     void walkAlongBearing(salt::Vector2f step, float folded, float scale, float turn, float turnLimit);
     void requestKick();
+    // GoToBallForShoot with the stand point moved aside m to the right of the way from the ball to target.
+    bool goToBallBehind(salt::Vector2f target, float aside);
+    // Where the right foot will stand once the kick has begun (m, agent frame), from the feet as seen.
+    salt::Vector2f stanceRightFoot();
     // The pass toward a field target: lines up behind the ball on the way there, then kicks.
     void passToward(salt::Vector2f target);
     // The kick of the request's mode and angle toward a field target: walks up behind the ball on the way

@@ -131,6 +131,8 @@ class DynamicKickTypeTest : public DynamicKickEngineTest
         config.set("/Kestro/RobotType/Type3/Kick/ShiftTime", "0.2");
         config.set("/Kestro/RobotType/Type3/Kick/TorsoHeight", "0.42");
         config.set("/Kestro/RobotType/Type3/Kick/Reach", "0.2");
+        config.set("/Kestro/RobotType/Type3/Kick/PassFar", "0.195");
+        config.set("/Kestro/RobotType/Type3/Kick/PassRight", "0.08");
         return config;
     }
 };
@@ -144,17 +146,21 @@ TEST_F(DynamicKickTypeTest, TheOwnRobotTypesValuesHold)
         int swingCalls;
         float torsoHeight; // m
         float reach;       // m
+        float passFar;     // m
+        float passRight;   // m
         // s into the swing: the foot starts to draw back, is drawn back, and ends its stroke.
         std::vector<float> strokeKnots;
     };
-    const Case cases[] = {{3, 1, 26, 0.42f, 0.2f, {0.2f, 0.35f, 0.5f}},
-                          {0, 21, 51, 0.366f, 0.16f, {0.6f, 0.8f, 1.0f}}};
+    const Case cases[] = {{3, 1, 26, 0.42f, 0.2f, 0.195f, 0.08f, {0.2f, 0.35f, 0.5f}},
+                          {0, 21, 51, 0.366f, 0.16f, 0.185f, 0.045f, {0.6f, 0.8f, 1.0f}}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE("type " + std::to_string(c.type));
         self().sceneRobotType = c.type;
         NewEngine();
         EXPECT_FLOAT_EQ(engine->GetLimits().reach, c.reach);
+        EXPECT_FLOAT_EQ(engine->GetLimits().passFar, c.passFar);
+        EXPECT_FLOAT_EQ(engine->GetLimits().passRight, c.passRight);
         request.kickRequest.kickMode = KickRequest::LeftFootKick;
         const Kick kick = RunKick();
         const std::vector<std::pair<int, int>> runs = {{Engine::Crouch, 15},

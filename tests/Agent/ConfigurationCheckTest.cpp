@@ -139,6 +139,9 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/RobotType/Type1/Kick/TorsoHeight", "1"},
         {"/Kestro/RobotType/Type0/Kick/StrikeTime", "0.04s"},
         {"/Kestro/RobotType/Type4/Kick/PlanTime", "nan"},
+        // The pass's window lies within its reach, its sides the right way round.
+        {"/Kestro/RobotType/Type1/Kick/PassFar", "0.25"},
+        {"/Kestro/RobotType/Type3/Kick/PassLeft", "0.04"},
         {"/Kestro/Module/BehaviorControl", "7"},
         {"/Kestro/Module/HeadControl", "2"},
         {"/Kestro/Module/WalkingEngine", "x"},

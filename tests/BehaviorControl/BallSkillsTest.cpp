@@ -196,6 +196,93 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PassWindowTable,
                          [](testing::TestParamInfo<PassWindowCase> const& p)
                          { return std::string(p.param.name); });
 
+// Walking, the feet take turns ahead of the torso, and the kick's crouch draws both under it, between where
+// they were; a right foot in the air lands beside the left one. The window is judged from where the right
+// foot will stand: asked for from the right foot striding out or swinging, the pass found the ball elsewhere
+// once crouched, beyond its reach or beside its path.
+TEST(KickToTest, TheWindowIsJudgedFromWhereTheCrouchPutsTheFoot)
+{
+    struct Case
+    {
+        char const* name;
+        salt::Vector2f ball;  // m, from the torso (agent frame)
+        salt::Vector2f right; // m, the right foot from the torso; the left foot ahead as far as it trails
+        bool rightDown;       // the right foot on the ground, else only the left one
+        bool kicks;
+    };
+    const Case cases[] = {
+        {"right foot striding out: the ball beyond reach once crouched",
+         {0.2f, 0.0f},
+         {0.03f, -0.055f},
+         true,
+         false},
+        {"right foot trailing: the ball in the window once crouched",
+         {0.17f, 0.0f},
+         {-0.03f, -0.055f},
+         true,
+         true},
+        {"right foot swinging wide: it lands beside the left one",
+         {0.17f, 0.09f},
+         {0.0f, -0.1f},
+         false,
+         true},
+    };
+    BehaviorScene scene;
+    presetKick(scene.main.request, KickRequest::PassKick, 0.0f);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        scene.main.request.actionID = ActionRequest::stand;
+        scene.placeBall(0, 0);
+        scene.placeAgent(-c.ball.x(), -c.ball.y(), 0);
+        Self& self = scene.wm.getSelf();
+        self.GetRightFootLocalPosition() = salt::Vector3f(c.right.x(), c.right.y(), -0.4f);
+        self.GetLeftFootLocalPosition() = salt::Vector3f(-c.right.x(), 0.055f, -0.4f);
+        self.rfForce = salt::Vector3f(0.0f, 0.0f, c.rightDown ? 20.0f : 0.0f);
+        self.lfForce = salt::Vector3f(0.0f, 0.0f, 20.0f);
+        scene.main.behaviour.KickTo(salt::Vector2f(5, 0));
+        EXPECT_EQ(scene.main.request.actionID, c.kicks ? ActionRequest::kick : ActionRequest::walk);
+    }
+}
+
+// The walk up to the pass steps toward the middle of the engine's window from the ball as seen. The ball's
+// field place wanders with the pose's noise by centimetres a cycle; stepping by it, the walk went wherever
+// the noise put the kick point and walked the foot onto the ball. Inside the window it stands and turns.
+TEST(KickToTest, TheWalkUpToThePassStepsByTheBallAsSeen)
+{
+    BehaviorScene scene;
+    ActionRequest& r = scene.main.request;
+    presetKick(r, KickRequest::PassKick, 0.0f);
+    KickLimits& window = scene.main.info.kickLimits;
+    window.passNear = 0.15f;
+    window.passFar = 0.175f;
+    window.passRight = 0.08f;
+    window.passLeft = 0.115f;
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.22f, 0, 0);
+    standOnFeet(scene);
+    // From the right foot the ball lies 0.0575 m beyond the window's middle (0.1625, 0.0975) and 0.0425 m
+    // right of it: a step of 0.024 along that way, y to the right in the walk frame.
+    salt::Vector2f const step = salt::Vector2f(0.0575f, 0.0425f).Normalized() * 0.024f;
+    for (float const fieldShift : {0.0f, 0.05f, -0.05f})
+    {
+        SCOPED_TRACE(fieldShift);
+        scene.wm.getBall().pos = salt::Vector3f(0.0f, fieldShift, 0.0f); // the ball as seen stays
+        scene.main.behaviour.KickTo(salt::Vector2f(5, 0));
+        ASSERT_EQ(r.actionID, ActionRequest::walk);
+        EXPECT_NEAR(r.walkRequest.translation.x(), step.x(), 1e-5f);
+        EXPECT_NEAR(r.walkRequest.translation.y(), step.y(), 1e-5f);
+    }
+
+    // The ball seen at the window's middle, the robot turned 10 degrees off the kick's way.
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.15265f, -0.07007f, 10);
+    scene.main.behaviour.KickTo(salt::Vector2f(5, 0));
+    ASSERT_EQ(r.actionID, ActionRequest::walk);
+    EXPECT_EQ(r.walkRequest.translation.Length(), 0.0f);
+    EXPECT_LT(r.walkRequest.rotation, 0.0);
+}
+
 // In front of the ball the agent is not at it: no kick, it walks back round the ball.
 TEST(KickToTest, InFrontOfTheBallApproachesInstead)
 {

@@ -143,13 +143,13 @@ TestConfig::TestConfig()
         }
     }
     // The dynamic kick's values of the standard robot, for every robot type.
-    char const* const kick[][2] = {{"CrouchHeight", "0.36"}, {"TorsoHeight", "0.366"},
-                                   {"PlanTime", "0.4"},      {"SwingTime", "1"},
-                                   {"ShiftTime", "0.6"},     {"BackSwing", "0.04"},
-                                   {"FollowThrough", "0.2"}, {"StrikeHeight", "0.029"},
-                                   {"LiftHeight", "0.07"},   {"StrikeTime", "0.04"},
-                                   {"SupportTime", "0.02"},  {"TorsoSide", "0"},
-                                   {"Reach", "0.16"},        {"Facing", "5"}};
+    char const* const kick[][2] = {
+        {"CrouchHeight", "0.36"}, {"TorsoHeight", "0.366"},  {"PlanTime", "0.4"},
+        {"SwingTime", "1"},       {"ShiftTime", "0.6"},      {"BackSwing", "0.04"},
+        {"FollowThrough", "0.2"}, {"StrikeHeight", "0.029"}, {"LiftHeight", "0.07"},
+        {"StrikeTime", "0.04"},   {"SupportTime", "0.02"},   {"TorsoSide", "0"},
+        {"Reach", "0.16"},        {"Facing", "5"},           {"PassNear", "0.155"},
+        {"PassFar", "0.185"},     {"PassRight", "0.045"},    {"PassLeft", "0.115"}};
     for (int type = 0; type < 5; ++type)
     {
         for (auto const& value : kick)
