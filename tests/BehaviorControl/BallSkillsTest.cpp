@@ -14,6 +14,15 @@ void standOnFeet(BehaviorScene& scene)
     scene.wm.getSelf().GetRightFootLocalPosition() = salt::Vector3f(0.0f, -0.055f, -0.4f);
 }
 
+// The ball at the centre, the agent localised `behind` m behind it facing +x, standing on its feet.
+bool standBehindTheBall(BehaviorScene& scene, float behind)
+{
+    scene.placeBall(0, 0);
+    scene.placeAgent(-behind, 0, 0);
+    standOnFeet(scene);
+    return scene.localise();
+}
+
 void presetKick(ActionRequest& r, int mode, float angle)
 {
     r.kickRequest.kickMode = mode;
@@ -983,10 +992,7 @@ TEST(KickUnderPressureTest, AWayAsOpenAsTheBestIsKickedAtOnce)
 TEST(PassOnTest, PassesTowardTheAimOrPastARobotInItsWay)
 {
     BehaviorScene scene;
-    scene.placeBall(0, 0);
-    scene.placeAgent(-0.14f, 0, 0);
-    standOnFeet(scene);
-    ASSERT_TRUE(scene.localise());
+    ASSERT_TRUE(standBehindTheBall(scene, 0.14f));
     Player& blocker = scene.addOpponent(4, 3.0f, 2.0f);
     ActionRequest const& r = scene.main.request;
     scene.poison();
@@ -1013,10 +1019,7 @@ TEST(PassOnTest, PassesTowardTheAimOrPastARobotInItsWay)
 TEST(PassOnTest, LinesUpByTheBallAsSeen)
 {
     BehaviorScene scene;
-    scene.placeBall(0, 0);
-    scene.placeAgent(-0.32f, 0, 0);
-    standOnFeet(scene);
-    ASSERT_TRUE(scene.localise());
+    ASSERT_TRUE(standBehindTheBall(scene, 0.32f));
     Ball& ball = scene.wm.getBall();
     ball.SetBallLocalPos(salt::Vector3f(0.15f, 0, 0));
     ball.SetBallDistance(0.15);
