@@ -510,6 +510,32 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     EXPECT_FALSE(request.kickRequest.withdraw);
 }
 
+// The server sends vision every third cycle: another player seen at the ball in four frames in a row releases
+// the taker, with the cycles without vision between the frames. Counted by cycles, those broke every run, and
+// the kick-off taker stood still for up to a minute after a team-mate had played the ball.
+TEST_F(PlayModeDispatch, TakerIsReleasedByFramesOfVisionWithCyclesBetween)
+{
+    seatAsRecorded();
+    field().teamIndex = TI_LEFT;
+    ActionRequest const& request = mAgent->GetActionRequest();
+    for (int cycle = 0; cycle < 30 && request.actionID != ActionRequest::kick; ++cycle)
+    {
+        mAgent->Think(uprightSeeing("KickOff_Left", kBallAtPassSpot));
+    }
+    ASSERT_EQ(request.actionID, ActionRequest::kick);
+    mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAway));
+    ASSERT_TRUE(mAgent->KeepsOffBall());
+    std::string const blind = "(time (now 1.02))(GS (t 0.02) (pm PlayOn))";
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        ASSERT_TRUE(mAgent->KeepsOffBall()) << frame;
+        mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAtTheBall));
+        mAgent->Think(blind);
+        mAgent->Think(blind);
+    }
+    EXPECT_FALSE(mAgent->KeepsOffBall());
+}
+
 TEST_F(PlayModeDispatch, KickOffTakerStepsABallSeenOffThePassSpotToItFirst)
 {
     seatAsRecorded();

@@ -111,6 +111,7 @@ void SetPlay::updateTaker()
     cycle.playOn = model.getFieldInfo().playMode == PM_PlayOn;
     cycle.selfTouches = model.IsBallAtOwnFeet() || mActionInfo.runningAction == ActionRequest::kick;
     cycle.otherTouches = model.IsBallTouchedByOther();
+    cycle.vision = model.getVisionState();
     mTaker.Update(cycle);
     // A kick running as the taker's touch shows draws its foot back: a second touch is a foul.
     mActionRequest.kickRequest.withdraw = mTaker.KeepsOffBall();

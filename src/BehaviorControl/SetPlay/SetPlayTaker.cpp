@@ -2,8 +2,11 @@
 
 void SetPlayTaker::Update(Cycle const& cycle)
 {
-    mOtherTouchCycles = cycle.otherTouches ? mOtherTouchCycles + 1 : 0;
-    bool const otherTouched = mOtherTouchCycles >= kOtherTouchCycles;
+    if (cycle.vision)
+    {
+        mOtherTouchFrames = cycle.otherTouches ? mOtherTouchFrames + 1 : 0;
+    }
+    bool const otherTouched = mOtherTouchFrames >= kOtherTouchFrames;
     if (cycle.ownSetPlay)
     {
         mKeepOff = false;

@@ -12,6 +12,7 @@ class SetPlayTaker
         bool playOn;       // the mode is play on
         bool selfTouches;  // the ball is at the agent's feet, or its kick engine is running
         bool otherTouches; // another player's body point is seen at the ball
+        bool vision;       // the cycle's message carried vision (the server sends it every third cycle)
     };
 
     void Update(Cycle const& cycle);
@@ -19,12 +20,14 @@ class SetPlayTaker
     bool KeepsOffBall() const;
 
   private:
-    // Cycles in a row that must show another player at the ball before it counts as that player's touch: a
-    // foot beside the ball for one vision frame is no touch, and a wrong release costs a foul.
-    static constexpr int kOtherTouchCycles = 4;
+    // Vision frames in a row that must show another player at the ball before it counts as that player's
+    // touch: a foot beside the ball for one frame is no touch, and a wrong release costs a foul. Counted by
+    // cycles, the cycles without vision between the frames broke every run, and the kick-off taker stood
+    // still for up to a minute after a team-mate had played the ball.
+    static constexpr int kOtherTouchFrames = 4;
 
     bool mWasOwnSetPlay = false;
-    int mOtherTouchCycles = 0; // cycles in a row with another player at the ball
+    int mOtherTouchFrames = 0; // vision frames in a row with another player at the ball
     bool mTouchedLast = false; // in the running set play, the last touch seen was the agent's
     bool mKeepOff = false;
 };
