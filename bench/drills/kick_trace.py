@@ -2,13 +2,14 @@
 """Traces kick trials cycle by cycle: where the ball lay from each foot while the robot walked up and kicked.
 
     bench/drills/kick_trace.py [--drill kick] [--type 3] [--trials 1] [--out build/drills/trace]
-                               [--binary build/release/src/kestro3d] [--set KEY=VALUE ...]
+                               [--binary build/release/src/kestro3d] [--set KEY=VALUE ...] [--after 0.4]
 
 Each trial runs in a folder of its own under OUT (kept: the agent's output and its action and behaviour
 logs under agent/Logs/), with the monitor stream in monitor.txt. From the monitor's scene graph it prints,
-per cycle from the start of the drill's motion until shortly after the ball first moved, the ball from the torso
-and from each foot (m, forward and left in the torso's heading), the torso's speed, and at the end the
-agent's kick lines: when it asked for the kick, where it believed the ball, and why a kick ended."""
+per cycle from the start of the drill's motion until --after seconds after the ball first moved, the ball
+from the torso and from each foot (m, forward and left in the torso's heading), the torso's speed and tilt,
+and at the end the agent's kick lines: when it asked for the kick, where it believed the ball, and why a
+kick ended."""
 
 import argparse
 import math
@@ -28,7 +29,6 @@ from run_drills import parse_settings  # noqa: E402
 LOGS = {"Kestro/Logger/ActionLog": 1, "Kestro/Logger/BehaviorControlLog": 1, "Kestro/Logger/SizeLimitKiB": 1000000}
 # The agent's lines that tell the kick's story.
 KICK_LINES = ("Kick asked", "Kick starts", "Kick ends", "Kick withdraws", "BallLocalPostoRightFoot")
-AFTER_TOUCH = 0.4  # s traced after the ball first moves
 
 
 def in_heading(torso, point):
@@ -48,19 +48,19 @@ class Tracer:
                               state.feet.get((SIDE, UNUM), {})))
 
 
-def trace(messages, since, place):
+def trace(messages, since, place, after):
     tracer = Tracer()
     stream = MonitorStream([tracer], feet=True)
     for message in messages:
         stream.take(message)
-    lines = ["  time   ball/torso fwd left   ball/lfoot fwd left   ball/rfoot fwd left   torso m/s"]
+    lines = ["  time   ball/torso fwd left   ball/lfoot fwd left   ball/rfoot fwd left   torso m/s  tilt deg"]
     touched, last = None, None
     for time, ball, torso, feet in tracer.rows:
         if time < since or ball is None or torso is None or len(feet) < 2:
             continue
         if touched is None and math.dist(ball[:2], place) > 0.01:
             touched = time
-        if touched is not None and time > touched + AFTER_TOUCH:
+        if touched is not None and time > touched + after:
             break
         cells = [in_heading(torso, ball[:2])]
         for foot in "lr":
@@ -69,8 +69,8 @@ def trace(messages, since, place):
             cells.append((bx - fx, by - fy))
         speed = math.dist((torso.x, torso.y), last[1:]) / (time - last[0]) if last and time > last[0] else 0.0
         last = (time, torso.x, torso.y)
-        lines.append(f"  {time:6.2f} " + " ".join(f"{a:+10.3f} {b:+8.3f}" for a, b in cells) + f"  {speed:9.2f}"
-                     + ("  touched" if touched == time else ""))
+        lines.append(f"  {time:6.2f} " + " ".join(f"{a:+10.3f} {b:+8.3f}" for a, b in cells)
+                     + f"  {speed:9.2f}  {torso.tilt:8.1f}" + ("  touched" if touched == time else ""))
     return lines
 
 
@@ -82,6 +82,7 @@ def main():
     parser.add_argument("--out", default=str(HERE.parents[1] / "build" / "drills" / "trace"))
     parser.add_argument("--binary", default=str(DEFAULT_BINARY))
     parser.add_argument("--set", action="append", default=[], metavar="KEY=VALUE")
+    parser.add_argument("--after", type=float, default=0.4, help="s traced after the ball first moves")
     args = parser.parse_args()
     chosen = drill(args.drill)
     if chosen is None:
@@ -97,7 +98,7 @@ def main():
         figures = chosen.figures(samples)
         print(f"\n{folder}: " + ", ".join(f"{k}={v:.3f}" if isinstance(v, float) else f"{k}={v}"
                                           for k, v in figures.items()))
-        print("\n".join(trace(messages, chosen.t0(samples), chosen.ball)))
+        print("\n".join(trace(messages, chosen.t0(samples), chosen.ball, args.after)))
         for log in sorted((folder / "agent" / "Logs").glob("*Log*")):
             if log.name.startswith(("ActionLog", "BehaviorControlLog")):
                 for line in log.read_text(errors="replace").splitlines():
