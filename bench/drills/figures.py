@@ -11,6 +11,7 @@ STILL_WINDOW = 0.2  # s over which speed and turn are measured
 STILL_TIME = 0.3  # s an upright torso must stay still to count as standing still
 LIE_TIME = 0.1  # s a torso that is down must stay still to count as lying still: get-ups begin at once
 RISEN_HEIGHT = 0.25  # m: a torso this high has risen off the ground (standing: 0.35 to 0.4)
+FALLEN_HEIGHT = 0.2  # m: a torso down this low after rising has fallen again (lying: 0.06 to 0.1)
 STANDING_HEIGHT = 0.3  # m: an upright torso this high stands; sitting on the ground it is at 0.14
 LYING_FORWARD = 0.7  # z of the forward axis: above, on the back; below minus it, on the belly
 
@@ -97,8 +98,8 @@ def still_periods(samples, upright, moving=False):
 def get_up(samples, since=0.0, walking_on=False):
     """The get-up after the first fall from game time since on: a dict with "side" (where it lay), "time"
     (s from lying still to standing still, or to standing upright when walking_on, None if it never did),
-    "attempts" (how often it lay still again after rising, plus one), "first_attempt" (stood after the
-    first) and "stood_at" (the game time it stood from)."""
+    "attempts" (how often it fell again after rising, plus one), "first_attempt" (stood after the first)
+    and "stood_at" (the game time it stood from)."""
     lying = [p for p in still_periods(samples, upright=False) if p[0] >= since]
     if not lying:
         return {"side": None, "time": None, "attempts": 0, "first_attempt": False, "stood_at": None}
@@ -108,14 +109,17 @@ def get_up(samples, since=0.0, walking_on=False):
     standing = [p for p in still_periods(samples, upright=True, moving=walking_on) if p[0] > lay_start]
     stood = standing[0][0] if standing else None
     attempts = 1
-    last_lying_end = lying[0][1]
-    for start, end in lying[1:]:
-        if stood is not None and start > stood:
-            break
-        # Pauses on the ground within one get-up are no new attempt; lying again after rising is.
-        if any(last_lying_end <= s.time <= start and s.torso.z > RISEN_HEIGHT for s in points):
+    risen = False
+    for s in points:
+        if s.time < lay_start or (stood is not None and s.time >= stood):
+            continue
+        # Pauses on the ground within one get-up are no new attempt; falling again after rising is, even
+        # when the next attempt starts before the robot lies still.
+        if s.torso.z > RISEN_HEIGHT:
+            risen = True
+        elif risen and is_down(s.torso) and s.torso.z < FALLEN_HEIGHT:
             attempts += 1
-        last_lying_end = end
+            risen = False
     return {"side": side, "time": None if stood is None else stood - lay_start, "attempts": attempts,
             "first_attempt": stood is not None and attempts == 1, "stood_at": stood}
 

@@ -102,6 +102,19 @@ class StillPeriods(unittest.TestCase):
         self.assertTrue(result["first_attempt"])
 
 
+    def test_falling_again_after_rising_is_a_second_attempt_even_without_lying_still(self):
+        lying = [(0.0, 0.0, 0.09, 95.0, -0.98, 0.0)] * 10
+        rising = [(0.0, 0.0, 0.1 + 0.03 * i, 80.0 - 5.0 * i, -0.9, 0.0) for i in range(8)]
+        # Up to 0.31 m bent 40 degrees forward, then onto its face and straight up again.
+        toppling = [(0.0, 0.0, 0.31 - 0.05 * i, 40.0 + 12.0 * i, -0.95, 0.0) for i in range(5)]
+        again = [(0.03 * (i % 2), 0.0, 0.1 + 0.025 * i, 90.0 - 8.0 * i, -0.9, 0.0) for i in range(10)]
+        standing = [(0.0, 0.0, 0.35, 10.0, -0.17, 0.0)] * 15
+        result = figures.get_up(track(lying + rising + toppling + again + standing))
+        self.assertEqual(result["attempts"], 2)
+        self.assertFalse(result["first_attempt"])
+        self.assertIsNotNone(result["time"])
+
+
 class DrillFigures(unittest.TestCase):
     def test_walk_speed_is_the_time_to_cover_eight_metres_after_the_settling(self):
         start = drills.WalkStraight.start
