@@ -143,8 +143,9 @@ def set_plays(mode_changes, side):
 
 
 def kick_off_follow_ups(frames, mode_changes, side):
-    """(game time of the first touch, s until another robot than the taker reached the ball or None) of every
-    kick-off of the side: the taker may not touch the ball again, so the next touch is another player's."""
+    """(game time of the first touch, s until a team-mate of the taker reached the ball or None) of every
+    kick-off of the side: the taker may not touch the ball again, so the next touch is another player's, and
+    an opponent that the pass runs into plays nothing on for the side."""
     follow_ups = []
     for index, (time, mode, _) in enumerate(mode_changes[:-1]):
         touched, next_mode, _ = mode_changes[index + 1]
@@ -158,7 +159,7 @@ def kick_off_follow_ups(frames, mode_changes, side):
         taker = min(first.robots, key=lambda key: math.hypot(first.robots[key][0] - first.ball[0],
                                                              first.robots[key][1] - first.ball[1]))
         reached = next((t for t, frame in after for key, r in frame.robots.items()
-                        if key != taker and math.hypot(r[0] - frame.ball[0], r[1] - frame.ball[1]) <= TOUCH_REACH),
+                        if key != taker and key[0] == TEAM_LETTERS[side] and math.hypot(r[0] - frame.ball[0], r[1] - frame.ball[1]) <= TOUCH_REACH),
                        None)
         follow_ups.append((touched, None if reached is None else reached - touched))
     return follow_ups

@@ -100,6 +100,17 @@ class SetPlays(unittest.TestCase):
         self.assertEqual(len(follow_ups), 1)
         self.assertAlmostEqual(follow_ups[0][1], (10 + 78) * FRAME_TIME, places=3)
 
+    def test_an_opponent_in_the_way_plays_nothing_on(self):
+        # The pass runs 4 m in 2 s into an opponent; a team-mate stands far off it.
+        samples = []
+        for k in range(100):
+            x = min(0.0, -0.05 * (k - 10)) if k > 10 else 0.0
+            samples.append(((0, x, 0.04), {("L", 6): (0.0, 0.25, 0.35), ("R", 4): (0.0, -4.2, 0.35),
+                                           ("L", 10): (-5.0, 3.0, 0.35)}))
+        changes = [(0.0, "KickOff_Left", False), (2.0, "PlayOn", False)]
+        follow_ups = play_figures.kick_off_follow_ups(record(samples, start=2.0), changes, "left")
+        self.assertEqual(follow_ups, [(2.0, None)])
+
     def test_charging_fouls_are_counted_apart(self):
         self.assertEqual(play_figures.charging_fouls([Foul("charging"), Foul("touching"), Foul("charging")]), 2)
 
