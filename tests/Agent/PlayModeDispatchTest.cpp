@@ -431,6 +431,18 @@ char const* const kBallAtPassSpot = "(pol 0.513 12.7 -66.4)";   // 0.2 m ahead, 
 std::string const kOpponentAtTheBall =
     "(P (team ProbeB) (id 7) (head (pol 0.8 20 -20)) (lfoot (pol 0.5 5 -70)))";
 std::string const kOpponentAway = "(P (team ProbeB) (id 7) (head (pol 4 -40 -5)) (lfoot (pol 4 -40 -8)))";
+
+// The kick-off at the centre spot, the ball at the pass's spot: the taker stands for a moment, then kicks,
+// and never walks meanwhile; with no engine the request stays in force.
+void kickOffFromThePassSpot(BaseAgent& agent)
+{
+    ActionRequest const& request = agent.GetActionRequest();
+    for (int cycle = 0; cycle < 30 && request.actionID != ActionRequest::kick; ++cycle)
+    {
+        agent.Think(uprightSeeing("KickOff_Left", kBallAtPassSpot));
+        ASSERT_NE(request.actionID, ActionRequest::walk) << cycle;
+    }
+}
 } // namespace
 
 TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
@@ -438,13 +450,7 @@ TEST_F(PlayModeDispatch, TakerKeepsOffTheBallUntilAnotherPlayerTouchesIt)
     seatAsRecorded();
     field().teamIndex = TI_LEFT;
     ActionRequest const& request = mAgent->GetActionRequest();
-    // The kick-off at the centre spot, the ball at the pass's spot: the taker stands for a moment, then
-    // kicks; with no engine the request stays in force.
-    for (int cycle = 0; cycle < 30 && request.actionID != ActionRequest::kick; ++cycle)
-    {
-        mAgent->Think(uprightSeeing("KickOff_Left", kBallAtPassSpot));
-        ASSERT_NE(request.actionID, ActionRequest::walk) << cycle;
-    }
+    kickOffFromThePassSpot(*mAgent);
     ASSERT_EQ(request.actionID, ActionRequest::kick);
     EXPECT_FALSE(mAgent->KeepsOffBall());
 
@@ -518,10 +524,7 @@ TEST_F(PlayModeDispatch, TakerIsReleasedByFramesOfVisionWithCyclesBetween)
     seatAsRecorded();
     field().teamIndex = TI_LEFT;
     ActionRequest const& request = mAgent->GetActionRequest();
-    for (int cycle = 0; cycle < 30 && request.actionID != ActionRequest::kick; ++cycle)
-    {
-        mAgent->Think(uprightSeeing("KickOff_Left", kBallAtPassSpot));
-    }
+    kickOffFromThePassSpot(*mAgent);
     ASSERT_EQ(request.actionID, ActionRequest::kick);
     mAgent->Think(uprightSeeing("PlayOn", kBallAtFeet, kOpponentAway));
     ASSERT_TRUE(mAgent->KeepsOffBall());

@@ -647,12 +647,17 @@ time.sleep(60)
         def _is_ours(self):
             return server.process_alive(self.pid)
 
+    @staticmethod
+    def script(path, text):
+        """An executable Python script at path, made from text."""
+        path.parent.mkdir()
+        path.write_text(text.format(python=sys.executable))
+        path.chmod(0o755)
+        return path
+
     def test_a_port_taken_before_the_server_binds_it_starts_the_server_again_on_other_ports(self):
         with tempfile.TemporaryDirectory() as folder:
-            binary = Path(folder) / "bin" / "rcssserver3d"
-            binary.parent.mkdir()
-            binary.write_text(self.FAKE_SERVER.format(python=sys.executable))
-            binary.chmod(0o755)
+            binary = self.script(Path(folder) / "bin" / "rcssserver3d", self.FAKE_SERVER)
             taken = socket.create_server(("127.0.0.1", 0))
             probes = iter([[taken.getsockname()[1], server.free_ports(1)[0]]])
             free_ports = server.free_ports
@@ -685,10 +690,7 @@ time.sleep(60)
 
     def test_a_start_script_that_hangs_after_launching_the_server_leaves_no_server_running(self):
         with tempfile.TemporaryDirectory() as folder:
-            script = Path(folder) / "shared" / "start"
-            script.parent.mkdir()
-            script.write_text(self.HANGING_START_SCRIPT.format(python=sys.executable))
-            script.chmod(0o755)
+            script = self.script(Path(folder) / "shared" / "start", self.HANGING_START_SCRIPT)
             pid_file = Path(folder) / "server" / "server.pid"
             hanging = self.RecordedServer(server.ServerInstall(script, "test"), Path(folder) / "server", 1, 2)
             with mock.patch.object(server, "SHARED_SIMSPARK", script.parent), \
