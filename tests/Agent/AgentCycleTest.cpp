@@ -181,8 +181,10 @@ TEST(AgentCycle, InitThatBringsNoSideEndsAsRefused)
         AgentProcess agent(folder, c.args);
 
         ASSERT_TRUE(simulator.waitForFrames(9));
-        // The server's pace goes on whether or not the player answers.
-        for (int message = 0; message < 60 && simulator.sendFrame(kUnsided); ++message)
+        // The server's pace goes on whether or not the player answers, up to the refusal's count with the
+        // answer to the last init: a player that ends with messages unread resets the link, and the reset
+        // throws away those of its answers that the simulator has not yet read.
+        for (int message = 1; message < 50 && simulator.sendFrame(kUnsided); ++message)
         {
         }
         ProgramResult const result = agent.wait(1000ms);
