@@ -257,8 +257,7 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
 
     salt::Vector2f step(kAdjustStep * salt::gCos(bearing), kAdjustStep * salt::gSin(bearing)); // agent frame
     KickLimits const& limits = mInterfaces.actionInfo.kickLimits;
-    bool const ballSeen = world().SeeBall() || world().getBall().GetBallDistance() > 0.0;
-    bool const pass = mInterfaces.actionRequest.kickRequest.kickMode == KickRequest::PassKick && ballSeen;
+    bool const pass = mInterfaces.actionRequest.kickRequest.kickMode == KickRequest::PassKick && ballAsSeen();
     bool inPassWindow = false;
     if (pass)
     {
@@ -647,9 +646,7 @@ void Kestro3DBehaviorControl::kickFromBall(salt::Vector2f target)
     // By the ball as seen: from the field poses the agent's distance to the ball jumped by 0.1 to 0.2 m from
     // one view to the next, and the walk up and the line-up took turns at the ball for seconds.
     salt::Vector2f const toBall = ballFromAgent();
-    float const yaw = salt::gDegToRad(torsoYaw());
-    salt::Vector2f const way(direction.x() * salt::gCos(yaw) + direction.y() * salt::gSin(yaw),
-                             -direction.x() * salt::gSin(yaw) + direction.y() * salt::gCos(yaw));
+    salt::Vector2f const way = BehaviorGeometry::toLocal(direction, salt::Vector2f(0.0f, 0.0f), torsoYaw());
     int const now = world().getSelf().CurrentCycle;
     float const reach = now - mPassLinedUpCycle <= 1 ? kAtBallKeep : kAtBallDistance;
     if (toBall.Length() <= reach && toBall.Dot(way) >= kAtBallBehind)
@@ -664,9 +661,14 @@ void Kestro3DBehaviorControl::kickFromBall(salt::Vector2f target)
     GoToBallForShoot(target);
 }
 
+bool Kestro3DBehaviorControl::ballAsSeen() const
+{
+    return world().SeeBall() || world().getBall().GetBallDistance() > 0.0;
+}
+
 salt::Vector2f Kestro3DBehaviorControl::ballFromAgent() const
 {
-    if (world().SeeBall() || world().getBall().GetBallDistance() > 0.0)
+    if (ballAsSeen())
     {
         return ballLocal();
     }

@@ -202,17 +202,23 @@ void Kestro3DBehaviorControl::strikerDecision()
     GoToPointAndTurnTo(place, kFacingOwnGoal);
 }
 
-bool Kestro3DBehaviorControl::strikerPlaysTheBall() const
+bool Kestro3DBehaviorControl::strikerHasTheBall() const
 {
     WorldModel& wm = world();
     Player const* ourNearest = wm.getOurTeamNearestToBall();
-    int const self = wm.getSelf().GetUnum();
-    if (mAttack != kTeamAttack || wm.getFieldInfo().playMode != PM_PlayOn || ourNearest == nullptr ||
-        ourNearest->GetUnum() != self ||
-        (ballPos() - strikerPlace(wm.getFieldInfo())).Length() > kStrikerReach)
+    return mAttack == kTeamAttack && wm.getFieldInfo().playMode == PM_PlayOn && ourNearest != nullptr &&
+           ourNearest->GetUnum() == kWaitingStrikerUnum &&
+           (ballPos() - strikerPlace(wm.getFieldInfo())).Length() <= kStrikerReach;
+}
+
+bool Kestro3DBehaviorControl::strikerPlaysTheBall() const
+{
+    if (!strikerHasTheBall())
     {
         return false;
     }
+    WorldModel& wm = world();
+    int const self = wm.getSelf().GetUnum();
     // A team-mate at the ball keeps it, as forward1 does: both at it, the two took turns at the ball for a
     // minute.
     for (int index = 0; index < WorldModel::TEAM_SIZE; ++index)
@@ -229,12 +235,7 @@ bool Kestro3DBehaviorControl::strikerPlaysTheBall() const
 
 bool Kestro3DBehaviorControl::leavesTheBallToTheStriker() const
 {
-    WorldModel& wm = world();
-    Player const* ourNearest = wm.getOurTeamNearestToBall();
-    return mAttack == kTeamAttack && wm.getFieldInfo().playMode == PM_PlayOn && ourNearest != nullptr &&
-           ourNearest->GetUnum() == kWaitingStrikerUnum &&
-           (ballPos() - selfPos()).Length() > kStrikerHandOver &&
-           (ballPos() - strikerPlace(wm.getFieldInfo())).Length() <= kStrikerReach;
+    return strikerHasTheBall() && (ballPos() - selfPos()).Length() > kStrikerHandOver;
 }
 
 void Kestro3DBehaviorControl::playTheBall()

@@ -278,8 +278,10 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void forward1Offensive();
     // Number 11: our set play when it is nearest, the ball it is to play on, or its place before the goal.
     void strikerDecision();
-    // Whether number 11 plays the ball: with the team attack, while it is our player nearest to the ball and
-    // the ball lies within its reach.
+    // With the team attack in play on: number 11 is our player nearest to the ball, which lies within its
+    // reach.
+    bool strikerHasTheBall() const;
+    // Whether number 11, the agent, plays the ball: it has it, and no team-mate is at it.
     bool strikerPlaysTheBall() const;
     // Whether forward1 leaves the ball to number 11, which is nearer to it.
     bool leavesTheBallToTheStriker() const;
@@ -317,6 +319,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void coverPoint(float distance, salt::Vector2f& point, double& heading);
     // Moves a place to stand (m, field frame) out to 0.6 m from each opponent seen lately nearer than that.
     void clearOfOpponents(salt::Vector2f& point);
+    // Whether the ball as seen is known: in view now, or seen since the agent last lost it.
+    bool ballAsSeen() const;
     // The ball from the agent (m, agent frame): as seen while in view, else from the field poses.
     salt::Vector2f ballFromAgent() const;
     // The opponent nearest the ball within the pressure radius, seen lately; null when none.
