@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """CMA-ES over named motion values of one robot type, with the drills as fitness.
 
-    bench/drills/optimise.py --type 1 [--param WalkingEngine/OtherPlayer/Tc=0.1:0.3 ...]
+    bench/drills/optimise.py --type 1 [--param WalkingEngine/OtherPlayer/Tc=0.1:0.3[:0.02] ...]
                              [--drills walk,turn] [--trials 4] [--generations 10] [--population 8]
-                             [--seed 1] [--state build/optimise] [--set KEY=VALUE ...]
+                             [--spread 0.25] [--seed 1] [--state build/optimise] [--set KEY=VALUE ...]
                              [--workers 4 | --scheduler tcp://HOST:8786] [--write]
 
-A parameter is a configuration path below /Kestro/RobotType/Type<N>/ with its range; without --param the
-written walking engine's gain and step period are tuned. Every candidate plays each drill --trials times
+A parameter is a configuration path below /Kestro/RobotType/Type<N>/ with its range, and optionally the
+spread (one standard deviation, in the parameter's own units) that the search starts with around the
+configured value; without it the spread is --spread times the range. Without --param the written walking
+engine's gain and step period are tuned. Every candidate plays each drill --trials times
 (the physics is noisy) and its cost is the mean over the trials of the drills' costs: slower walking,
 turning and dribbling, falls, longer and repeated get-ups, shorter and less straight kicks cost more. The
 search is seeded and resumable: its state is saved after every generation in STATE/type<N>.pickle and a
@@ -64,19 +66,28 @@ def drill_cost(name, row):
 
 
 class Parameter:
-    """A configuration path below the robot type and its range; CMA-ES searches [0, 1] for each."""
+    """A configuration path below the robot type, its range and its starting spread (None: the search's
+    default share of the range); CMA-ES searches [0, 1] for each."""
 
     def __init__(self, text):
         path, sep, bounds = text.partition("=")
-        low, sep2, high = bounds.partition(":")
+        numbers = bounds.split(":")
         try:
-            self.low, self.high = float(low), float(high)
+            values = [float(n) for n in numbers]
         except ValueError:
-            raise SystemExit(f"--param takes PATH=LOW:HIGH, got {text!r}")
-        if not sep or not sep2 or not math.isfinite(self.low) or not math.isfinite(self.high) \
-                or self.low >= self.high:
-            raise SystemExit(f"--param takes PATH=LOW:HIGH with LOW below HIGH, got {text!r}")
+            raise SystemExit(f"--param takes PATH=LOW:HIGH[:SPREAD], got {text!r}")
+        if not sep or len(values) not in (2, 3) or not all(math.isfinite(v) for v in values) \
+                or values[0] >= values[1]:
+            raise SystemExit(f"--param takes PATH=LOW:HIGH[:SPREAD] with LOW below HIGH, got {text!r}")
+        self.low, self.high = values[0], values[1]
+        self.spread = values[2] if len(values) == 3 else None
+        if self.spread is not None and not 0.0 < self.spread <= self.high - self.low:
+            raise SystemExit(f"--param's SPREAD lies above 0 and within the range, got {text!r}")
         self.path = path.strip("/")
+
+    def unit_spread(self, share):
+        """The starting spread as a share of the range: the parameter's own, else the given share."""
+        return share if self.spread is None else self.spread / (self.high - self.low)
 
     def value(self, unit):
         return self.low + float(np.clip(unit, 0.0, 1.0)) * (self.high - self.low)
@@ -97,7 +108,8 @@ def configured(robot_type, params):
 class Search:
     """The CMA-ES state and the best candidate so far, kept on disk between runs."""
 
-    def __init__(self, path, start, population, seed):
+    def __init__(self, path, start, population, seed, spreads=None):
+        """spreads: the starting standard deviation of each value in [0, 1] (0.25 each without)."""
         self.path = path
         if path.exists():
             with open(path, "rb") as saved:
@@ -107,8 +119,11 @@ class Search:
             return
         self.seed = seed
         bounds = np.array([[0.0, 1.0]] * len(start))
-        self.cma = CMA(mean=np.clip(np.array(start, dtype=float), 0.0, 1.0), sigma=0.25, bounds=bounds,
-                       seed=seed, population_size=population)
+        spreads = np.array(spreads if spreads is not None else [0.25] * len(start), dtype=float)
+        # CMA-ES takes one step size: the widest spread, and the others as shares of it on the covariance.
+        sigma = float(spreads.max())
+        self.cma = CMA(mean=np.clip(np.array(start, dtype=float), 0.0, 1.0), sigma=sigma, bounds=bounds,
+                       seed=seed, population_size=population, cov=np.diag((spreads / sigma) ** 2))
         self.best = None  # (cost, unit values)
         self.generation = 0
 
@@ -156,6 +171,8 @@ def main():
     parser.add_argument("--trials", type=int, default=4)
     parser.add_argument("--generations", type=int, default=10)
     parser.add_argument("--population", type=int, default=8)
+    parser.add_argument("--spread", type=float, default=0.25,
+                        help="the starting spread of a parameter without its own, as a share of its range")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--state", default=str(REPO_ROOT / "build" / "optimise"))
     parser.add_argument("--set", action="append", default=[], metavar="KEY=VALUE")
@@ -170,6 +187,8 @@ def main():
         raise SystemExit(f"--drills takes names of {', '.join(DRILLS)}")
     if args.trials < 1 or args.population < 2:
         raise SystemExit("--trials is at least 1 and --population at least 2")
+    if not 0.0 < args.spread <= 1.0:
+        raise SystemExit("--spread lies above 0 and at most 1")
     params = [Parameter(text) for text in (args.param or DEFAULT_PARAMS)]
     if find_server() is None:
         print(WHERE_TO_GET)
@@ -177,7 +196,8 @@ def main():
     fixed = parse_settings(args.set)
     start = [p.unit(v) for p, v in zip(params, configured(args.type, params))]
     state = Path(args.state)
-    search = Search(state / f"type{args.type}.pickle", start, args.population, args.seed)
+    search = Search(state / f"type{args.type}.pickle", start, args.population, args.seed,
+                    [p.unit_spread(args.spread) for p in params])
     history = state / f"type{args.type}.csv"
 
     fanout = Fanout(args.scheduler, args.workers)

@@ -7,6 +7,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
+import numpy as np
+
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "bench" / "drills"))
 sys.path.insert(0, str(ROOT / "tools" / "match"))
@@ -211,9 +213,23 @@ class Optimiser(unittest.TestCase):
         self.assertAlmostEqual(p.value(1.7), 0.3)
         self.assertAlmostEqual(p.unit(0.15), 0.25)
         self.assertEqual(p.key(4), "Kestro/RobotType/Type4/WalkingEngine/OtherPlayer/Tc")
-        for bad in ["Tc", "Tc=0.3:0.1", "Tc=a:b", "Tc=0.1:inf", "Tc=0.1"]:
+        self.assertAlmostEqual(p.unit_spread(0.1), 0.1)
+        own = optimise.Parameter("Tc=0.1:0.3:0.05")
+        self.assertAlmostEqual((own.low, own.high), (0.1, 0.3))
+        self.assertAlmostEqual(own.unit_spread(0.1), 0.25)
+        for bad in ["Tc", "Tc=0.3:0.1", "Tc=a:b", "Tc=0.1:inf", "Tc=0.1", "Tc=0.1:0.3:0", "Tc=0.1:0.3:0.5",
+                    "Tc=0.1:0.3:-0.1", "Tc=0.1:0.3:0.1:0.1"]:
             with self.subTest(bad=bad), self.assertRaises(SystemExit):
                 optimise.Parameter(bad)
+
+    def test_each_value_starts_with_its_own_spread(self):
+        with tempfile.TemporaryDirectory() as folder:
+            search = optimise.Search(Path(folder) / "s.pickle", [0.5, 0.5], 200, seed=3, spreads=[0.02, 0.2])
+            candidates = np.array(search.candidates())
+        spread = candidates.std(axis=0)
+        self.assertAlmostEqual(spread[0], 0.02, delta=0.005)
+        self.assertAlmostEqual(spread[1], 0.2, delta=0.03)
+        self.assertAlmostEqual(float(candidates[:, 0].mean()), 0.5, delta=0.01)
 
     def test_falls_and_second_attempts_cost_more_than_speed_gains(self):
         fast_fall = optimise.drill_cost("walk", {"speed": 0.9, "falls": 1})
