@@ -99,12 +99,16 @@ def get_up(samples, since=0.0, walking_on=False):
     """The get-up after the first fall from game time since on: a dict with "side" (where it lay), "time"
     (s from lying still to standing still, or to standing upright when walking_on, None if it never did),
     "attempts" (how often it fell again after rising, plus one), "first_attempt" (stood after the first)
-    and "stood_at" (the game time it stood from)."""
-    lying = [p for p in still_periods(samples, upright=False) if p[0] >= since]
-    if not lying:
-        return {"side": None, "time": None, "attempts": 0, "first_attempt": False, "stood_at": None}
-    lay_start = lying[0][0]
+    and "stood_at" (the game time it stood from). A robot that rises before it ever lies still is timed
+    from when it came down."""
     points = with_torso(samples)
+    landed = next((s.time for s in points if s.time >= since and is_down(s.torso) and s.torso.z < FALLEN_HEIGHT),
+                  None)
+    if landed is None:
+        return {"side": None, "time": None, "attempts": 0, "first_attempt": False, "stood_at": None}
+    rose = next((s.time for s in points if s.time > landed and s.torso.z > RISEN_HEIGHT), None)
+    lying = [p for p in still_periods(samples, upright=False) if p[0] >= since]
+    lay_start = lying[0][0] if lying and (rose is None or lying[0][0] < rose) else landed
     side = next(lying_side(s.torso) for s in points if s.time >= lay_start)
     standing = [p for p in still_periods(samples, upright=True, moving=walking_on) if p[0] > lay_start]
     stood = standing[0][0] if standing else None

@@ -116,6 +116,28 @@ class StillPeriods(unittest.TestCase):
         self.assertFalse(result["first_attempt"])
         self.assertIsNotNone(result["time"])
 
+    def test_a_robot_that_rises_before_it_ever_lies_still_is_timed_from_when_it_came_down(self):
+        falling = [(0.0, 0.0, 0.35 - 0.05 * i, 20.0 + 15.0 * i, 0.25 * i, 0.0) for i in range(5)]
+        # On its back its arms slide it along at 0.1 m/s: never still.
+        sliding = [(0.004 * i, 0.0, 0.06, 89.0, 0.99, 0.0) for i in range(10)]
+        rising = [(0.04, 0.0, 0.08 + 0.03 * i, 80.0 - 8.0 * i, 0.5, 0.0) for i in range(9)]
+        standing = [(0.04, 0.0, 0.35, 10.0, -0.17, 0.0)] * 15
+        toppling = [(0.04, 0.0, 0.3 - 0.05 * i, 30.0 + 15.0 * i, 0.9, 0.0) for i in range(5)]
+        lying = [(0.04, 0.0, 0.06, 89.0, 0.99, 0.0)] * 10
+        landed = 3  # the first sample down and below the fallen height
+        cases = [("straight up", falling + sliding + rising + standing, 1),
+                 ("up, back onto its back, still, up", falling + sliding + rising + toppling + lying + rising
+                  + standing, 2)]
+        for name, points, attempts in cases:
+            with self.subTest(name):
+                samples = track(points)
+                result = figures.get_up(samples)
+                stood = len(points) - 15
+                self.assertEqual(result["side"], "back")
+                self.assertEqual(result["attempts"], attempts)
+                self.assertEqual(result["first_attempt"], attempts == 1)
+                self.assertAlmostEqual(result["time"], samples[stood].time - samples[landed].time)
+
 
 class DrillFigures(unittest.TestCase):
     def test_walk_speed_is_the_time_to_cover_eight_metres_after_the_settling(self):
