@@ -144,17 +144,9 @@ class Drill:
         return unums[0] if unums else None
 
     def before_half_ends(self):
-        """Waits for the second half when a trial would not fit into the first; False when the game is over."""
-        if self.now() >= 2 * HALF - TRIAL_SPAN:
-            return False
-        if self.now() < HALF <= self.now() + TRIAL_SPAN:
-            # The half ends in BeforeKickOff, where the game time stands still until a kick-off.
-            self.monitor.set_play_mode("PlayOn")
-            self.run_for(HALF - self.now(), lambda: self.monitor.state.play_mode == "BeforeKickOff")
-            self.wait_wall(KICK_OFF_BEAM)
-            self.monitor.kick_off("Left")
-            self.run_for(3.0)
-        return True
+        """False when a trial would not fit into the first half: in the second half the other side takes the
+        kick-off places, so that the trials go on in a new match."""
+        return self.now() + TRIAL_SPAN < HALF
 
     def set_play(self, play):
         mode = MODES[play]

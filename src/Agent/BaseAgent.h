@@ -73,6 +73,8 @@ class BaseAgent
     bool isOwnPlay(TPlayMode leftMode) const;
     // Runs the handler of the current play mode.
     void dispatchPlayMode();
+    // Keeps which side kicked off the first half.
+    void noteKickOff();
     // The side that takes the set play plays on, the other prepares.
     void setPlay(TPlayMode leftMode);
     // The behaviour's set-play stage, which also takes the kick-off and chooses the taker's beam.
@@ -116,4 +118,7 @@ class BaseAgent
     mutable int mBeamUnum = 0;
     mutable bool mBeamKicksOffNext = false;
     mutable bool mBeamAtBall = false; // the place is the kick-off taker's, beside the centre spot
+    // The first kick-off of the match, PM_KickOff_Left or PM_KickOff_Right (PM_Unknown until seen): the
+    // other side kicks off the second half.
+    TPlayMode mFirstKickOff = PM_Unknown;
 };

@@ -20,6 +20,9 @@ LogStream& mainLog()
 {
     return StaticModule<Logger>::getInstance()["MainLog"];
 }
+
+// s of game time: the server's first half ends here in BeforeKickOff, the sides unchanged.
+constexpr float kHalfTime = 300.0f;
 } // namespace
 
 void BaseAgent::dispatchPlayMode()
@@ -34,10 +37,12 @@ void BaseAgent::dispatchPlayMode()
         break;
     case PM_KickOff_Left:
         log << "PlayModeNames: KICK_OFF_LEFT" << std::endl;
+        noteKickOff();
         kickOff();
         break;
     case PM_KickOff_Right:
         log << "PlayModeNames: KICK_OFF_RIGHT" << std::endl;
+        noteKickOff();
         kickOff();
         break;
     case PM_PlayOn:
@@ -96,8 +101,12 @@ std::string BaseAgent::beam() const
     FieldInfo const& field = model.getFieldInfo();
     bool const left = field.teamIndex == TI_LEFT;
     // TmmStart is the formation of the side that kicks off next: the left side at the start, the
-    // conceding side after a goal.
-    bool const kicksOffNext = field.playMode == PM_Goal_Left ? !left : left;
+    // conceding side after a goal, and at half time the side that did not kick off the first half.
+    bool kicksOffNext = field.playMode == PM_Goal_Left ? !left : left;
+    if (field.playMode == PM_BeforeKickOff && field.gameTime >= kHalfTime)
+    {
+        kicksOffNext = field.teamIndex == (mFirstKickOff == PM_KickOff_Right ? TI_LEFT : TI_RIGHT);
+    }
     // The configuration does not change while the agent runs: the place is looked up again only when the
     // formation or the uniform number changes.
     if (unum != mBeamUnum || kicksOffNext != mBeamKicksOffNext)
@@ -114,6 +123,15 @@ std::string BaseAgent::beam() const
         mBeamAtBall = kicksOffNext && (placeValues >> x >> y) && SetPlay::IsKickOffPlace(x, y);
     }
     return mBeamCommand;
+}
+
+void BaseAgent::noteKickOff()
+{
+    FieldInfo const& field = worldModel().getFieldInfo();
+    if (mFirstKickOff == PM_Unknown && field.gameTime < kHalfTime)
+    {
+        mFirstKickOff = field.playMode;
+    }
 }
 
 void BaseAgent::beamAndInit()

@@ -297,6 +297,57 @@ TEST_F(PlayModeDispatch, BeamFollowsEveryChangeOfFormationAndNumber)
     }
 }
 
+// At half time the server puts the game before the kick-off again with the sides unchanged, and the side
+// that did not kick off the first half kicks off the second: that side beams to the kick-off places.
+TEST_F(PlayModeDispatch, AtHalfTimeTheSideThatDidNotKickOffTakesTheKickOffPlaces)
+{
+    struct Step
+    {
+        char const* mode;
+        float time; // s of game time
+        TeamIndex side;
+        char const* beam; // null: no beam expected
+    };
+    struct Match
+    {
+        char const* name;
+        std::vector<Step> steps;
+    } const matches[] = {
+        {"left kicked off",
+         {{"BeforeKickOff", 0.0f, TI_LEFT, kOwnKickOffPlace},
+          {"KickOff_Left", 0.0f, TI_LEFT, nullptr},
+          {"KickOff_Right", 120.0f, TI_LEFT, nullptr},          // after a goal: not the first half's kick-off
+          {"BeforeKickOff", 150.0f, TI_LEFT, kOwnKickOffPlace}, // a trainer's, within the first half
+          {"BeforeKickOff", 300.0f, TI_LEFT, kOtherKickOffPlace},
+          {"BeforeKickOff", 300.02f, TI_RIGHT, kOwnKickOffPlace},
+          {"Goal_Left", 400.0f, TI_LEFT, kOtherKickOffPlace}}},
+        {"right kicked off",
+         {{"KickOff_Right", 0.0f, TI_RIGHT, nullptr},
+          {"BeforeKickOff", 300.0f, TI_LEFT, kOwnKickOffPlace},
+          {"BeforeKickOff", 300.0f, TI_RIGHT, kOtherKickOffPlace}}},
+        {"no kick-off seen", // joined late: the left side kicks off first
+         {{"BeforeKickOff", 300.0f, TI_RIGHT, kOwnKickOffPlace},
+          {"BeforeKickOff", 300.0f, TI_LEFT, kOtherKickOffPlace},
+          {"BeforeKickOff", 300.0f, TI_NONE, kOtherKickOffPlace}}},
+    };
+    for (Match const& match : matches)
+    {
+        delete mAgent;
+        mAgent = new BaseAgent;
+        for (Step const& step : match.steps)
+        {
+            SCOPED_TRACE(std::string(match.name) + ": " + step.mode + " at " + std::to_string(step.time));
+            field().teamIndex = step.side;
+            std::string const answer = mAgent->Think("(time (now 1.00))(GS (t " + std::to_string(step.time) +
+                                                     ") (pm " + step.mode + "))");
+            if (step.beam != nullptr)
+            {
+                EXPECT_EQ(answer.rfind(step.beam, 0), 0u) << answer;
+            }
+        }
+    }
+}
+
 // Player 11's kick-off place lies beside the centre spot: out of sight of the ball it beams once and then
 // only after each settling; in the other side's formation it beams every cycle.
 TEST_F(PlayModeDispatch, KickOffTakerBeamsAgainOnlyWhenDue)
