@@ -29,7 +29,7 @@ from kestro_team import working_folder
 from monitor import MonitorClient, MatchState
 from relay import FrameRelay, PlayerLink
 from scene_graph import SceneGraph, TorsoPose
-from set_plays import PASSIVE_RIGHT_RESTARTS, PlayOnRestarter
+from set_plays import PASSIVE_RIGHT_RESTARTS, HalfTimeKickOff, PlayOnRestarter
 
 RECORDING = server.REPO_ROOT / "tests" / "data" / "monitor" / "kickoff-2v2.txt.gz"
 
@@ -69,6 +69,7 @@ class FakePeer:
 
     def close(self):
         if self.connection:
+            self.reader.close()
             self.connection.close()
         self._listener.close()
 
@@ -234,6 +235,67 @@ class PlayOnRestarterTest(MonitorPeerTest):
         self.feed("((time 14.2))")
         self.assertTrue(self.restarter.poll())
         self.assertEqual(self.sent(), [b"(playMode PlayOn)"] * 2)
+
+
+class HalfTimeKickOffTest(MonitorPeerTest):
+    def setUp(self):
+        super().setUp()
+        self.perceptions = {("Kestro3D", 1): 15000, ("Kestro3B", 1): 14990}
+        self.kick_off = HalfTimeKickOff(self.client, lambda: dict(self.perceptions))
+        self.wall = 100.0
+        self.clock = mock.patch("set_plays.time.monotonic", side_effect=lambda: self.wall)
+        self.clock.start()
+
+    def tearDown(self):
+        self.clock.stop()
+        super().tearDown()
+
+    def sent(self):
+        self.client.send("(getAck)")
+        return [payload for payload in iter(self.peer.reader.read, b"(getAck)") if payload != b"(reqfullstate)"]
+
+    def test_the_side_that_did_not_kick_off_kicks_off_the_second_half_once_the_players_are_at_their_places(self):
+        for first, second in (("Left", b"(kickOff Right)"), ("Right", b"(kickOff Left)")):
+            with self.subTest(first=first):
+                self.kick_off = HalfTimeKickOff(self.client, lambda: dict(self.perceptions))
+                self.kick_off.kicked_off(first)
+                self.kick_off.kicked_off("Left")  # a later kick-off, after a goal, is not the first half's
+                self.feed("((time 0)(play_mode 0))", "((time 0)(play_mode 1))", "((time 299.98)(play_mode 3))")
+                self.assertFalse(self.kick_off.poll())
+                self.feed("((time 300.00)(play_mode 0))")
+                self.assertFalse(self.kick_off.poll())  # half time seen: the players take their places
+                self.wall += 2.0
+                self.perceptions = {player: count + 49 for player, count in self.perceptions.items()}
+                self.assertFalse(self.kick_off.poll())
+                self.perceptions = {player: count + 1 for player, count in self.perceptions.items()}
+                self.assertTrue(self.kick_off.poll())
+                self.assertFalse(self.kick_off.poll())
+                self.assertEqual(self.sent(), [second])
+                self.assertEqual(self.kick_off.second_side, second[9:-1].decode())
+
+    def test_a_player_still_short_of_perceptions_or_too_little_wall_time_holds_the_kick_off(self):
+        self.kick_off.kicked_off("Left")
+        self.feed("((time 300.02)(play_mode 0))")
+        self.assertFalse(self.kick_off.poll())
+        self.perceptions = {("Kestro3D", 1): 15100, ("Kestro3B", 1): 15020}
+        self.wall += 0.5
+        self.assertFalse(self.kick_off.poll())  # both have had enough, the wall time is short
+        self.wall += 5.0
+        self.assertFalse(self.kick_off.poll())  # one has had 30 perceptions only
+        self.perceptions[("Kestro3B", 1)] = 15040
+        self.assertTrue(self.kick_off.poll())
+        self.assertEqual(self.sent(), [b"(kickOff Right)"])
+
+    def test_before_the_first_kick_off_or_before_half_time_nothing_is_given(self):
+        self.feed("((time 300.02)(play_mode 0))")
+        self.wall += 10.0
+        self.assertFalse(self.kick_off.poll())  # nobody kicked off the first half
+        self.kick_off.kicked_off("Left")
+        self.feed("((time 120)(play_mode 0))")
+        self.wall += 10.0
+        self.perceptions = {player: count + 500 for player, count in self.perceptions.items()}
+        self.assertFalse(self.kick_off.poll())  # a trainer's BeforeKickOff in the first half
+        self.assertEqual(self.sent(), [])
 
 
 class FallTrackerTest(unittest.TestCase):
@@ -732,7 +794,7 @@ class ServerGuardTest(unittest.TestCase):
 
 
 class PlayArgumentsTest(unittest.TestCase):
-    REFUSED = (["301"], ["300.01"], ["600"], ["0"], ["-5"], ["abc"], [""], ["nan"], ["inf"], ["20", "30"])
+    REFUSED = (["601"], ["600.01"], ["900"], ["0"], ["-5"], ["abc"], [""], ["nan"], ["inf"], ["20", "30"])
 
     def setUp(self):
         # main installs its own handlers for the run it starts.
@@ -765,14 +827,14 @@ class PlayArgumentsTest(unittest.TestCase):
         for part in started:
             part.assert_not_called()
 
-    def test_match_seconds_beyond_one_half_or_not_a_number_are_refused_in_one_line(self):
+    def test_match_seconds_beyond_two_halves_or_not_a_number_are_refused_in_one_line(self):
         for values in self.REFUSED:
             for binary in (str(self.agent), play.CHECK_ONLY):
                 with self.subTest(values=values, binary=binary):
-                    self.assert_refused([binary, "--match", *values], "at most 300")
+                    self.assert_refused([binary, "--match", *values], "at most 600")
 
-    def test_match_seconds_within_one_half_are_played(self):
-        for values, seconds in (([], 300.0), (["300"], 300.0), (["20"], 20.0), (["0.5"], 0.5)):
+    def test_match_seconds_within_two_halves_are_played(self):
+        for values, seconds in (([], 300.0), (["600"], 600.0), (["300.5"], 300.5), (["0.5"], 0.5)):
             with self.subTest(values=values):
                 status, err, (match, team) = self.run_main([str(self.agent), "--match", *values])
                 self.assertEqual((status, err), (0, ""))
@@ -841,9 +903,9 @@ class PlayArgumentsTest(unittest.TestCase):
                                   stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30)
 
     def test_the_script_refuses_before_it_builds(self):
-        run = self.run_script("--match", "301")
+        run = self.run_script("--match", "601")
         self.assertEqual(run.returncode, 2, run.stderr)
-        self.assertIn("at most 300", run.stderr)
+        self.assertIn("at most 600", run.stderr)
 
     def test_the_script_tells_its_usage_without_building(self):
         run = self.run_script("3", "--help")

@@ -40,6 +40,10 @@ class FrameReader:
             return None
         return payload
 
+    def close(self):
+        """Lets the socket's own close free it: the stream holds it open until then."""
+        self._stream.close()
+
 
 class StampedFrames:
     """Reads the frames of a socket without blocking, each with the time at which the kernel received its last

@@ -13,19 +13,16 @@ from monitor import MonitorClient
 from passive_team import INITS, PassiveTeam
 from relay import FrameRelay
 from server import SimsparkServer
-from set_plays import PLAY_ON, PlayOnRestarter
+from set_plays import GAME_OVER, MATCH_TIME, PLAY_ON, SETTLE_PERCEPTIONS, HalfTimeKickOff, PlayOnRestarter
 from stalls import StallWitness
 
 PLAYERS = 11
 SPACING = 0.4  # s between two players of one team that a script starts without watching them connect
 READY_TIMEOUT = 120.0  # s of wall time for all players to connect and see the field, on a slow machine too
-# Perceptions of every kestro3d player before the kick-off: in its first second a player beams to its
-# place and takes its standing posture. Kicked off sooner (a server slower than real time gives a player
-# fewer cycles in the same wall time), the kick-off taker was still where the server had first put it,
-# 2.5 m behind the centre line, and could no longer beam.
-SETTLE_PERCEPTIONS = 50
+# Every kestro3d player has SETTLE_PERCEPTIONS perceptions before the kick-off. Kicked off sooner (a server
+# slower than real time gives a player fewer cycles in the same wall time), the kick-off taker was still where
+# the server had first put it, 2.5 m behind the centre line, and could no longer beam.
 STALL_TIMEOUT = 15.0  # s of wall time without game time going on
-HALF_TIME = 300.0  # s of game time: the server then waits for a kick-off that nobody gives
 ANSWER_WAIT = 5.0  # s of wall time for the answers to the last perceptions before the players are stopped
 POLL = 0.05  # s
 # The players write their logs every cycle, and on a disk that builds beside the match keep busy one such
@@ -52,8 +49,9 @@ class TeamSetup:
 class Match:
     """One server, a relay for the kestro3d players, a monitor, and the two teams (left connects first).
 
-    Use it in a with block: start(), kick_off(), play(schedule) or play_until(game time), then figures();
-    leaving the block (also by an exception or Ctrl-C) ends every process and connection it started.
+    Use it in a with block: start(), kick_off(), play(schedule), play_on_for(s) or play_until(game time), then
+    figures(); at half time the side that did not kick off kicks off the second half. Leaving the block (also
+    by an exception or Ctrl-C) ends every process and connection it started.
     The server, the players' output and their logs go to folder, kept afterwards (a temporary one without);
     ports gives the server's agent and monitor ports (free ones without); the monitor client gets the
     further observers and hands every message to record."""
@@ -89,6 +87,7 @@ class Match:
         self._exit_status = {}
         self._restarts = restarts
         self._restarter = None
+        self.half_time = None
         self._prioritise = prioritise or (lambda pid, role: None)
         self._witnessed = witness
         self.witness = None
@@ -119,6 +118,8 @@ class Match:
             self.witness = StallWitness(self.folder / "witness")
         self.monitor = MonitorClient(self.server.monitor_port, [self.falls, *self._observers], record=self._record)
         self._restarter = PlayOnRestarter(self.monitor, self._restarts)
+        self.half_time = HalfTimeKickOff(self.monitor, lambda: {(count.team, count.unum): count.perceptions
+                                                                for count in self.relay.counts()})
         self.relay = self.relay_class(self.server.agent_port)
         for side, setup in self.setups.items():
             if setup.plays_kestro:
@@ -196,11 +197,13 @@ class Match:
                              f"{self.monitor.state.game_time:.1f} s: {self.last_words[(side, unum)]}")
 
     def kick_off(self, side="Left"):
+        self.half_time.kicked_off(side)
         self.monitor.kick_off(side)
 
     def play(self, schedule):
         """Plays (play mode, seconds) steps: "PlayOn" runs until that much game time was played on, however
-        long the set plays in between take; any other mode is set, held for that much game time unless the
+        long the set plays and the half time in between take, and raises MatchAborted when the match ends
+        before; any other mode is set, held for that much game time unless the
         server ends it, and followed by PlayOn."""
         for mode, seconds in schedule:
             if mode == PLAY_ON:
@@ -227,24 +230,35 @@ class Match:
                                   f"(pos {torso.x:.2f} {torso.y:.2f} {height:.2f}))")
         return now
 
+    def play_on_for(self, seconds):
+        """Lets the match run until seconds more of play on have passed or the match is over."""
+        target = self.play_on_time + seconds
+        self._wait(lambda: self.play_on_time >= target, None, to_the_end=True)
+
     def play_until(self, game_time):
-        """Lets the match run on until the game time reaches game_time seconds."""
+        """Lets the match run on until the game time reaches game_time seconds or the match is over."""
         self._wait(lambda: self.monitor.state.game_time >= game_time, game_time)
 
-    def _wait(self, done, limit):
-        """Waits until done() or limit seconds of game time (None: no limit) have passed, putting the game back
-        into play on as the restarts of the match ask."""
+    def over(self):
+        with self.monitor.lock:
+            return self.monitor.state.play_mode == GAME_OVER or self.monitor.state.game_time >= MATCH_TIME
+
+    def _wait(self, done, limit, to_the_end=False):
+        """Waits until done() or limit seconds of game time have passed or the match is over, putting the game
+        back into play on as the restarts of the match ask and kicking off the second half; with no limit the
+        end of the match raises MatchAborted, unless to_the_end."""
         last_time = self.monitor.state.game_time
-        until = HALF_TIME if limit is None else last_time + limit
+        until = MATCH_TIME if limit is None else last_time + limit
         last_progress = time.monotonic()
         while not done():
-            if last_time >= until:
-                if limit is None:
-                    raise MatchAborted(f"the half ended after {self.play_on_time:.1f} s of play on")
+            if last_time >= until or self.over():
+                if limit is None and not to_the_end:
+                    raise MatchAborted(f"the match ended after {self.play_on_time:.1f} s of play on")
                 return
             time.sleep(POLL)
             self._check_players()
             self._restarter.poll()
+            self.half_time.poll()
             with self.monitor.lock:
                 now, mode = self.monitor.state.game_time, self.monitor.state.play_mode
             if now > last_time:

@@ -175,4 +175,5 @@ class MonitorClient(MonitorStream):
                 self._record(message)
             if self.take(message):
                 self.request_full_state()
+        reader.close()
         self.connected = False

@@ -28,7 +28,8 @@ from page import write_page  # noqa: E402
 from recorder import ReplayRecorder, StreamFile  # noqa: E402
 
 MONITOR_PORT = 3200  # the server's default monitor port
-MATCH_SECONDS = 300.0  # s of game time: one half, the most a match may ask for
+MATCH_SECONDS = 600.0  # s of game time: two halves, the most a match may ask for
+DEFAULT_MATCH_SECONDS = 300.0  # s of game time: one half
 CHECK_ONLY = "--check-args"  # in place of the binary: check the arguments and start nothing
 MATCH_TEAMS = ("Kestro3D", "Kestro3D2")
 SMALL_RUN = 4  # players that may play beside a full match
@@ -51,10 +52,7 @@ def configured_port():
 
 
 def match_seconds(value, extra):
-    """The game time that "--match" asks for.
-
-    At half time the server waits for a kick-off and the sides change, which play_match does not
-    handle, so a match is at most one half."""
+    """The game time that "--match" asks for: at most the two halves of a match."""
     try:
         seconds = float(value) if not extra else math.nan
     except ValueError:
@@ -62,7 +60,7 @@ def match_seconds(value, extra):
     if not 0 < seconds <= MATCH_SECONDS:  # also refuses nan
         given = " ".join([value, *extra])
         raise Refused(f"--match takes one number of game seconds above 0 and at most {MATCH_SECONDS:g} "
-                      f"(one half), not {given!r}")
+                      f"(two halves), not {given!r}")
     return seconds
 
 
@@ -82,7 +80,7 @@ def team_arguments(values):
 
 def parser():
     usage = ("scripts/play [players (11)] [team (Kestro3D)] [server host (127.0.0.1)] [--kickoff] [options]\n"
-             "       scripts/play --match [game seconds above 0, at most 300 (300)] [options]")
+             "       scripts/play --match [game seconds above 0, at most 600 (300)] [options]")
     parse = OneLineParser(
         prog="scripts/play", usage=usage,
         description="Builds kestro3d and plays on the SimSpark server of this machine: players of one team on the "
@@ -92,8 +90,9 @@ def parser():
         "open it in a browser) go to the run folder. Ctrl-C ends every process it started. KESTRO3D=PATH plays "
         "that agent instead of building one.")
     parse.add_argument("values", nargs="*", help=argparse.SUPPRESS)
-    parse.add_argument("--match", nargs="?", const=f"{MATCH_SECONDS:g}", metavar="SECONDS",
-                       help="play a whole match for that much game time, kicked off by the script")
+    parse.add_argument("--match", nargs="?", const=f"{DEFAULT_MATCH_SECONDS:g}", metavar="SECONDS",
+                       help="play a whole match for that much game time, kicked off by the script, the second "
+                       "half (after 300 s) by the other side")
     parse.add_argument("--kickoff", action="store_true", help="kick off once every player is on the field")
     parse.add_argument("--port", type=port, help="the server's agent port (the configured 3100; free ports for "
                        "--match)")

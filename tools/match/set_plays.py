@@ -1,4 +1,5 @@
-"""Puts the game back into play on after goals and after the set plays of a side that never takes them."""
+"""Puts the game back into play on after goals and after the set plays of a side that never takes them, and
+kicks off the second half."""
 
 import time
 
@@ -51,4 +52,57 @@ class PlayOnRestarter:
             self._monitor.send(f"(ball (pos 0 0 {BALL_RADIUS})(vel 0 0 0))")
         self._monitor.set_play_mode(PLAY_ON)
         self._since = (time.monotonic(), now)
+        return True
+
+
+HALF_TIME = 300.0  # s of game time: the server then puts the game before the kick-off and waits for one
+MATCH_TIME = 2 * HALF_TIME  # s of game time: the server then ends the match
+GAME_TIME_STEP = 0.02  # s of game time of one cycle
+BEFORE_KICK_OFF = "BeforeKickOff"
+GAME_OVER = "GameOver"
+OTHER_SIDE = {"Left": "Right", "Right": "Left"}
+HALF_TIME_SETTLE = 1.0  # s of wall time at least before the second half's kick-off
+# Perceptions of every kestro3d player between half time and the second half's kick-off: in its first second
+# before a kick-off a player beams to its place and takes its standing posture.
+SETTLE_PERCEPTIONS = 50
+
+
+class HalfTimeKickOff:
+    """Kicks off the second half as a referee does: at half time the server puts the game before the kick-off
+    again, leaves the sides as they are and waits; once the players have had time to take their places, the
+    side that did not kick off the first half kicks off.
+
+    perceptions(), when given, maps each kestro3d player to the perceptions it has received: the kick-off
+    waits until each has had SETTLE_PERCEPTIONS more since half time, and HALF_TIME_SETTLE of wall time."""
+
+    def __init__(self, monitor, perceptions=None):
+        self._monitor = monitor
+        self._perceptions = perceptions or dict
+        self.first_side = None  # "Left" or "Right": who kicked off the first half
+        self.second_side = None  # who kicked off the second half, once done
+        self._half_time = None  # (s of wall time, perceptions per player) when half time was seen
+
+    def kicked_off(self, side):
+        """Notes the first half's kick-off."""
+        if self.first_side is None:
+            self.first_side = side
+
+    def poll(self):
+        """Gives the second half's kick-off when it is due; True when it did."""
+        if self.second_side is not None or self.first_side is None:
+            return False
+        with self._monitor.lock:
+            mode, now = self._monitor.state.play_mode, self._monitor.state.game_time
+        if mode != BEFORE_KICK_OFF or now < HALF_TIME - GAME_TIME_STEP:
+            return False
+        if self._half_time is None:
+            self._half_time = (time.monotonic(), self._perceptions())
+        wall, counts = self._half_time
+        if time.monotonic() - wall < HALF_TIME_SETTLE:
+            return False
+        current = self._perceptions()
+        if any(current.get(player, 0) < count + SETTLE_PERCEPTIONS for player, count in counts.items()):
+            return False
+        self.second_side = OTHER_SIDE[self.first_side]
+        self._monitor.kick_off(self.second_side)
         return True
