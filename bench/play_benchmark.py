@@ -7,11 +7,13 @@ the passive side's set plays, which nobody takes), follows the match through the
 prints falls, self-collision fouls, walking speed, get-up times and goals, and how the match was
 played: robots frozen off the field, players standing still, kicks in open play, own set plays and
 charging fouls (bench/play_figures.py). A second match of kestro3d against kestro3d prints the same
-figures. The path of the ball and of every player, with the falls marked, is drawn into an SVG per
-match.
+figures, as many times as asked, and a table sets the figures of every match side by side. A match
+plays both halves: the right side kicks off the second at 300 s of game time, and play on that the 600 s of
+a match do not hold is cut short there. The path of the ball and of every player, with the falls marked, is
+drawn into an SVG per match.
 
-    bench/play_benchmark.py [--seconds 300] [--self-seconds 90] [--out FOLDER] [--no-verdict]
-                            [--candidate KEY=VALUE ...] [--baseline PROGRAM]
+    bench/play_benchmark.py [--seconds 300] [--self-seconds 90] [--self-matches 1] [--out FOLDER]
+                            [--no-verdict] [--candidate KEY=VALUE ...] [--baseline PROGRAM]
 
 It builds build/release's kestro3d first (KESTRO_JOBS=N limits the build's jobs; --binary plays another), keeps a run folder (build/matches/
 <date-time>-benchmark, or --out) with each match's players' output and logs, server log, monitor stream,
@@ -39,9 +41,9 @@ sys.path.insert(0, os.path.join(ROOT, 'tools', 'replay'))
 
 from falls import DOWN_HEIGHT, DOWN_TILT, DOWN_TIME, FallTracker  # noqa: E402
 import play_figures  # noqa: E402
-from match_runner import STALL_TIMEOUT, Match, MatchAborted, TeamSetup  # noqa: E402
+from match_runner import Match, MatchAborted, TeamSetup  # noqa: E402
 from server import WHERE_TO_GET, find_server, full_match_lock  # noqa: E402
-from set_plays import GOAL_RESTARTS, PASSIVE_RIGHT_RESTARTS, PlayOnRestarter  # noqa: E402
+from set_plays import GOAL_RESTARTS, PASSIVE_RIGHT_RESTARTS  # noqa: E402
 from page import write_page  # noqa: E402
 from recorder import ReplayRecorder, StreamFile  # noqa: E402
 from verdict import Verdict  # noqa: E402
@@ -53,8 +55,6 @@ UP_TIME = 0.5  # s a robot must stay up to count as upright again
 CHASE_MIN_DISTANCE = 1.0  # m from the ball; closer, the chaser is placing itself, not walking
 SPEED_WINDOW = 0.5  # s over which a walking speed is measured
 TELEPORT_SPEED = 2.0  # m/s: faster than any walk; the server moved the robot
-POLL = 0.05  # s
-HALF_TIME = 300.0  # s of game time
 
 
 class Frame:
@@ -121,24 +121,14 @@ def play_match(binary, seconds, passive, log, folder, left_settings=None, right_
     replay = ReplayRecorder()
     stream = StreamFile(os.path.join(folder, 'monitor.txt.gz'))
     with full_match_lock(log=log), Match(install, binary, TeamSetup('Kestro3D', True, left_settings, left_binary), right, log=log,
-                                         folder=folder, observers=[replay], record=stream) as match:
+                                         folder=folder, observers=[replay], record=stream, restarts=restarts) as match:
         match.falls = recorder
         try:
             match.start()
             match.kick_off('Left')
-            restarter = PlayOnRestarter(match.monitor, restarts)
-            # The server ends the half at HALF_TIME of game time and waits for a kick-off that nobody gives.
-            # A slow machine's server runs below real time, so only a monitor stream that stops ends it early.
-            messages, last_progress = -1, time.monotonic()
-            while recorder.play_on_time < seconds and match.monitor.state.game_time < HALF_TIME:
-                time.sleep(POLL)
-                if not match.server.running():
-                    raise MatchAborted('the server stopped')
-                if match.monitor.messages > messages:
-                    messages, last_progress = match.monitor.messages, time.monotonic()
-                elif time.monotonic() - last_progress > STALL_TIMEOUT:
-                    raise MatchAborted('the monitor stream stood still for %.0f s' % STALL_TIMEOUT)
-                restarter.poll()
+            # At half time the right side kicks off the second half; the match ends at 600 s of game time,
+            # so that more play on than it holds is cut short there.
+            match.play_on_for(seconds)
         except MatchAborted as reason:
             aborted = reason
         figures = match.figures()
@@ -299,14 +289,14 @@ def report(title, recorder, figures, team, types, verbose, verdict, goal_targets
     scorer = 0 if team == 'L' else 1
     ours = [t for t, by in recorder.goal_times if by == scorer]
     if ours:
-        print('goals: %d, first after %.0f s of play on (target <= 45 s, >= 3 in 300 s)' % (
+        print('goals: %d, first after %.0f s of play on (target <= 45 s, >= 10 in 600 s)' % (
             len(ours), ours[0]))
     else:
-        print('goals: 0 (target: first <= 45 s, >= 3 in 300 s)')
+        print('goals: 0 (target: first <= 45 s, >= 10 in 600 s)')
     if goal_targets:
         first = '%.0f s of play on' % ours[0] if ours else 'none'
         verdict.check(f'{title}: first goal', first, '<= 45 s of play on', ours and ours[0] <= 45.0)
-        wanted = 3.0 * recorder.play_on_time / 300.0  # 3 in 300 s, in proportion for a shorter run
+        wanted = 10.0 * recorder.play_on_time / 600.0  # 10 in 600 s, in proportion for a shorter run
         verdict.check(f'{title}: goals', str(len(ours)), '>= %.1f in %.0f s of play on' % (
             wanted, recorder.play_on_time), len(ours) >= wanted)
     return all_falls
@@ -374,6 +364,9 @@ def check_how_it_played(verdict, who, played, play_on_time):
     verdict.check(f'{who}: open-play kicks', str(played['open_kicks']), '>= %.1f in %.0f s of play on' % (
         wanted, play_on_time), played['open_kicks'] >= wanted)
     verdict.check(f'{who}: charging fouls', str(played['charging']), '<= 2', played['charging'] <= 2)
+    missed = play_figures.set_plays_missed(played['set_plays'])
+    verdict.check(f'{who}: own set plays slow or straight out', '%d of %d' % (len(missed), len(played['set_plays'])),
+                  '0 (kick-offs within 3 s, the others within 4 s)', not missed)
 
 
 def build_agent():
@@ -399,6 +392,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--seconds', type=float, default=300.0, help='play on against the passive team (s)')
     parser.add_argument('--self-seconds', type=float, default=90.0, help='play on against itself (s); 0 skips it')
+    parser.add_argument('--self-matches', type=int, default=1, metavar='N',
+                        help='matches against itself, each printed apart and in the table per match (1)')
     parser.add_argument('--out', help='the run folder (build/matches/<date-time>-benchmark)')
     parser.add_argument('--binary', help='the agent to play (build/release/src/kestro3d, built first)')
     parser.add_argument('--verbose', action='store_true', help='list every fall')
@@ -440,7 +435,13 @@ def main():
         right = [' '.join(args.candidate)] if candidate else []
         right += ['the baseline'] if args.baseline else []
         title = 'kestro3d against itself' + (' with %s on the right' % ' and '.join(right) if right else '')
-        matches.append(('self', title, args.self_seconds, False, None, None))
+        for number in range(1, args.self_matches + 1):
+            numbered = args.self_matches > 1
+            matches.append(('self-%d' % number if numbered else 'self', title + (', match %d' % number if numbered
+                                                                                 else ''),
+                            args.self_seconds, False, None, None))
+    tables = []
+    self_goals, self_play_on = 0, 0.0
     for name, title, seconds, passive, left_settings, left_binary in matches:
         folder = os.path.join(out, name)
         recorder, figures, aborted = play_match(args.binary, seconds, passive, print, folder, left_settings,
@@ -451,8 +452,15 @@ def main():
         if not passive:
             falls['R'] = report(title + ', right side', recorder, figures, 'R', OUR_TYPES, args.verbose, verdict,
                                 False)
-        for side, played in play_figures.report(recorder.frames, figures).items():
+        played_by_side = play_figures.report(recorder.frames, figures)
+        for side, played in played_by_side.items():
             check_how_it_played(verdict, f'{title}, {figures.teams[side].name}', played, recorder.play_on_time)
+        tables.append(play_figures.match_table(title, recorder.play_on_time, [
+            (figures.teams[side].name, side, goals, played_by_side.get(side))
+            for side, goals in zip(('left', 'right'), recorder.score)]))
+        if not passive:
+            self_goals += sum(recorder.score)
+            self_play_on += recorder.play_on_time
         print(figures.table())
         with open(os.path.join(folder, 'figures.txt'), 'w') as kept:
             kept.write(figures.table() + '\n')
@@ -462,6 +470,14 @@ def main():
         picture = os.path.join(folder, name + '.svg')
         write_svg(picture, recorder, falls)
         print('picture: %s; replay: %s' % (picture, os.path.join(folder, 'replay.html')))
+    if self_play_on > 0:
+        # 3 goals in three matches of 300 s, in proportion for a shorter run.
+        wanted = 3.0 * self_play_on / 900.0
+        verdict.check('kestro3d against itself: goals in all', str(self_goals), '>= %.1f in %.0f s of play on' % (
+            wanted, self_play_on), self_goals >= wanted)
+    print('== the figures per match')
+    for lines in tables:
+        print('\n'.join(lines))
     print('run folder: ' + out)
     for line in stopped:
         print('stopped early: ' + line)

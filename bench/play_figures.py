@@ -142,26 +142,35 @@ def set_plays(mode_changes, side):
     return plays
 
 
+def kick_off_follow_up(samples, touched, team, limit=None):
+    """s from the kick-off's first touch at game time touched until a team-mate of the taker reached the ball,
+    or None. samples: (game time, ball (x, y, z) or None, {(team, unum): (x, y, ...)}) in time order; the
+    taker is the robot nearest to the ball at the touch. It may not touch the ball again, so the next touch is
+    another player's, and an opponent that the pass runs into plays nothing on for the side."""
+    taker = None
+    for time, ball, robots in samples:
+        if time < touched or ball is None or not robots:
+            continue
+        if limit is not None and time > touched + limit:
+            break
+        if taker is None:
+            taker = min(robots, key=lambda key: math.hypot(robots[key][0] - ball[0], robots[key][1] - ball[1]))
+            continue
+        if any(key != taker and key[0] == team and math.hypot(r[0] - ball[0], r[1] - ball[1]) <= TOUCH_REACH
+               for key, r in robots.items()):
+            return time - touched
+    return None
+
+
 def kick_off_follow_ups(frames, mode_changes, side):
     """(game time of the first touch, s until a team-mate of the taker reached the ball or None) of every
-    kick-off of the side: the taker may not touch the ball again, so the next touch is another player's, and
-    an opponent that the pass runs into plays nothing on for the side."""
+    kick-off of the side."""
+    samples = [(frame.time, frame.ball, frame.robots) for _, frame in frames]
     follow_ups = []
     for index, (time, mode, _) in enumerate(mode_changes[:-1]):
         touched, next_mode, _ = mode_changes[index + 1]
-        if mode != KICK_OFFS[side] or next_mode != 'PlayOn':
-            continue
-        after = [(frame.time, frame) for _, frame in frames
-                 if touched <= frame.time <= touched + FOLLOW_UP_LIMIT and frame.ball is not None]
-        if not after:
-            continue
-        first = after[0][1]
-        taker = min(first.robots, key=lambda key: math.hypot(first.robots[key][0] - first.ball[0],
-                                                             first.robots[key][1] - first.ball[1]))
-        reached = next((t for t, frame in after for key, r in frame.robots.items()
-                        if key != taker and key[0] == TEAM_LETTERS[side] and math.hypot(r[0] - frame.ball[0], r[1] - frame.ball[1]) <= TOUCH_REACH),
-                       None)
-        follow_ups.append((touched, None if reached is None else reached - touched))
+        if mode == KICK_OFFS[side] and next_mode == 'PlayOn':
+            follow_ups.append((touched, kick_off_follow_up(samples, touched, TEAM_LETTERS[side], FOLLOW_UP_LIMIT)))
     return follow_ups
 
 
@@ -200,9 +209,45 @@ def report(frames, figures, sides=('left', 'right')):
                                                             else 'played next %.1f s later%s' % (
                                                                 follow_up, '' if follow_up <= KICK_OFF_LIMIT
                                                                 else ' (slow)')))
-        for mode, time, taken, out in plays:
-            limit = KICK_OFF_LIMIT if mode.startswith('KickOff') else SET_PLAY_LIMIT
-            verdict = 'not taken' if taken is None else '%.1f s%s%s' % (
-                taken, '' if taken <= limit else ' (slow)', ', straight out' if out else '')
-            print('  %s at %.1f s: %s' % (mode, time, verdict))
+        for play in plays:
+            print('  ' + set_play_text(*play))
     return results
+
+
+def set_play_text(mode, time, taken, out):
+    limit = KICK_OFF_LIMIT if mode.startswith('KickOff') else SET_PLAY_LIMIT
+    verdict = 'not taken' if taken is None else '%.1f s%s%s' % (
+        taken, '' if taken <= limit else ' (slow)', ', straight out' if out else '')
+    return '%s at %.1f s: %s' % (mode, time, verdict)
+
+
+def set_plays_missed(plays):
+    """The own set plays not taken within their limit or gone straight out."""
+    return [play for play in plays if play[2] is None or play[3]
+            or play[2] > (KICK_OFF_LIMIT if play[0].startswith('KickOff') else SET_PLAY_LIMIT)]
+
+
+def match_table(title, play_on_time, teams):
+    """Lines of one match's figures side by side: teams is a list of (team name, side, goals, the report's
+    figures of the side or None for a team that kestro3d did not play)."""
+    lines = ['%s: %.0f s of play on, %s' % (title, play_on_time, ' : '.join(
+        '%s %d' % (name, goals) if index == 0 else '%d %s' % (goals, name)
+        for index, (name, _, goals, _) in enumerate(teams)))]
+
+    def row(label, value):
+        lines.append('  %-28s' % label + ''.join('%-30s' % ('-' if figures is None else value(figures))
+                                                  for _, _, _, figures in teams))
+
+    lines.append('  %-28s' % '' + ''.join('%-30s' % ('%s (%s)' % (name, side)) for name, side, _, _ in teams))
+    row('open-play kicks', lambda figures: str(figures['open_kicks']))
+    row('frozen off the field', lambda figures: '%.1f robot-s' % figures['frozen'])
+    row('charging fouls', lambda figures: str(figures['charging']))
+    row('longest still', lambda figures: '%.1f s' % figures['longest_still'][0] + (
+        '' if figures['longest_still'][1] is None else ' (player %d)' % figures['longest_still'][1]))
+    row('own set plays slow or out', lambda figures: '%d of %d' % (len(set_plays_missed(figures['set_plays'])),
+                                                                   len(figures['set_plays'])))
+    for name, _, _, figures in teams:
+        if figures is not None:
+            for play in figures['set_plays']:
+                lines.append('    %s %s' % (name, set_play_text(*play)))
+    return lines

@@ -7,6 +7,8 @@ lying torsos), all in m in the field frame; our team plays on the left and attac
 import math
 import statistics
 
+from play_figures import kick_off_follow_up
+
 FIELD_HALF_LENGTH = 15.0  # m
 FIELD_HALF_WIDTH = 10.0  # m
 # The server counts a touch of a kick-in, corner or free kick only this long after the mode began, and
@@ -109,17 +111,7 @@ def kick_off_figures(samples, start, side="left"):
     if play_on is None:
         return None, None
     touch = play_on[0]
-    robots, ball = play_on[3], play_on[2]
-    taker = None
-    if ball is not None and robots:
-        taker = min(robots, key=lambda key: planar(robots[key], ball))
-    following = None
-    for time, _, ball, robots in (s for s in after if s[0] > touch):
-        if ball is not None and any(key != taker and key[0] == side and planar(pos, ball) <= TOUCH_REACH
-                                    for key, pos in robots.items()):
-            following = time - touch
-            break
-    return touch - start, following
+    return touch - start, kick_off_follow_up([(s[0], s[2], s[3]) for s in after], touch, side)
 
 
 def summary(trials):

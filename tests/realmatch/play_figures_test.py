@@ -111,6 +111,25 @@ class SetPlays(unittest.TestCase):
         follow_ups = play_figures.kick_off_follow_ups(record(samples, start=2.0), changes, "left")
         self.assertEqual(follow_ups, [(2.0, None)])
 
+    def test_a_set_play_slow_untaken_or_straight_out_is_missed(self):
+        plays = [("KickOff_Left", 0.0, 2.9, False), ("KickOff_Left", 80.0, 3.2, False),
+                 ("KickIn_Left", 50.0, 3.9, False), ("KickIn_Left", 60.0, 3.0, True),
+                 ("corner_kick_left", 70.0, 4.5, False), ("goal_kick_left", 90.0, None, False)]
+        self.assertEqual(play_figures.set_plays_missed(plays), plays[1:2] + plays[3:])
+
+    def test_the_table_of_a_match_sets_the_sides_apart_and_lists_every_own_set_play(self):
+        ours = {"open_kicks": 7, "frozen": 0.0, "charging": 1, "longest_still": (12.5, 6, 40.0),
+                "set_plays": [("KickOff_Left", 0.0, 2.9, False), ("KickIn_Left", 50.0, 9.0, True)]}
+        lines = play_figures.match_table("self 1", 301.2, [("Kestro3D", "left", 2, ours),
+                                                             ("Passive", "right", 0, None)])
+        self.assertEqual(lines[0], "self 1: 301 s of play on, Kestro3D 2 : 0 Passive")
+        rows = {line[:30].strip(): line[30:].split() for line in lines[2:7]}
+        self.assertEqual(rows["open-play kicks"], ["7", "-"])
+        self.assertEqual(rows["longest still"], ["12.5", "s", "(player", "6)", "-"])
+        self.assertEqual(rows["own set plays slow or out"], ["1", "of", "2", "-"])
+        self.assertEqual(lines[7:], ["    Kestro3D KickOff_Left at 0.0 s: 2.9 s",
+                                     "    Kestro3D KickIn_Left at 50.0 s: 9.0 s (slow), straight out"])
+
     def test_charging_fouls_are_counted_apart(self):
         self.assertEqual(play_figures.charging_fouls([Foul("charging"), Foul("touching"), Foul("charging")]), 2)
 
