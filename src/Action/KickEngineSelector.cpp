@@ -2,6 +2,7 @@
 
 #include "Action/NaoDynamicKickEngine.h"
 #include "Action/NaoKickEngine.h"
+#include "Action/StepKickEngine.h"
 #include "Module/ModuleHandler.h"
 
 KickEngineSelector::KickEngineSelector(ModuleHandler& handler, KickEngineInterfaces const& engineInterfaces)
@@ -26,6 +27,8 @@ Module* KickEngineSelector::createSolution(SolutionRequest::ModuleSolutionID id)
         return new NaoKickEngine(interfaces);
     case 2:
         return new NaoDynamicKickEngine(interfaces);
+    case 3:
+        return new StepKickEngine(interfaces);
     default:
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include "Action/DynamicKickParameters.h"
 #include "Action/OmniWalkParameters.h"
 #include "Action/RobotTypeSettings.h"
+#include "Action/StepKickParameters.h"
 #include "Action/TimedGetupEngine.h"
 #include "Agent/Startup.h"
 #include "BehaviorControl/Kestro3DBehaviorControl.h"
@@ -147,6 +148,8 @@ void ConfigurationCheck::checkStartup()
         OmniWalkParameters::Read(type);
         DynamicKickParameters::Read(type);
         DynamicKickParameters::ReadLimits(type);
+        StepKickParameters::Read(type);
+        StepKickParameters::ReadLimits(type);
         for (char const* sequence : {"Back", "Belly", "Side"})
         {
             TimedGetupEngine::ReadFrames(type, sequence);

@@ -17,7 +17,7 @@ char const* const kSolutionNames[SolutionRequest::numOfModules][kNamedSolutions]
     {"Kestro3D-Walking-Engine", "Nao-Walking-Engine", "Nao-Dynamic-Walking-Enging", nullptr},
     {"Kestro3D-Action-Control", "Nao-Action-Control", "Debug-Action-Control", nullptr},
     {"Kestro3D-GetUp-Engine", "nao-Getup-Engine", "Timed-Getup-Engine", nullptr},
-    {"Kestro3D-Kick-Engine", "Nao-Kick-Engine", "Nao-Dynamic-Kick-Engine", nullptr},
+    {"Kestro3D-Kick-Engine", "Nao-Kick-Engine", "Nao-Dynamic-Kick-Engine", "Step-Kick-Engine"},
     {nullptr, "Nao-Special-Action", nullptr, nullptr},
 };
 

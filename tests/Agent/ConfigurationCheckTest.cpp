@@ -81,7 +81,8 @@ TEST(ConfigurationRules, SolutionIsDisabledOrNamed)
         {SR::BehaviorControl, " 1\n", true}, {SR::BehaviorControl, "7", false},
         {SR::HeadControl, "0", true},        {SR::HeadControl, "2", false},
         {SR::GetupEngine, "2", true},        {SR::GetupEngine, "3", false},
-        {SR::KickEngine, "2", true},         {SR::SpecialAction, "0", false},
+        {SR::KickEngine, "2", true},         {SR::KickEngine, "3", true},
+        {SR::KickEngine, "4", false},        {SR::SpecialAction, "0", false},
         {SR::SpecialAction, "1", true},      {SR::WalkingEngine, "-2", false},
         {SR::WalkingEngine, "1x", false},    {SR::WalkingEngine, "abc", false},
         {SR::WalkingEngine, "", false},      {SR::WalkingEngine, "99999999999", false},
@@ -142,6 +143,10 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         // The pass's window lies within its reach, its sides the right way round.
         {"/Kestro/RobotType/Type1/Kick/PassFar", "0.25"},
         {"/Kestro/RobotType/Type3/Kick/PassLeft", "0.04"},
+        // The step-in kick's, alike for every type.
+        {"/Kestro/RobotType/Type2/StepKick/StrokeTime", "0"},
+        {"/Kestro/RobotType/Type4/StepKick/FootGap", "0.02"},
+        {"/Kestro/RobotType/Type1/StepKick/Far", "0.1"},
         {"/Kestro/Module/BehaviorControl", "7"},
         {"/Kestro/Module/HeadControl", "2"},
         {"/Kestro/Module/WalkingEngine", "x"},

@@ -120,6 +120,7 @@ TEST(SolutionNames, TableKeepsTheLoggedSpellings)
         {SR::GetupEngine, 2, "Timed-Getup-Engine"},
         {SR::GetupEngine, 3, "please edit SolutionRequest::getModuleSolutionName"},
         {SR::KickEngine, 2, "Nao-Dynamic-Kick-Engine"},
+        {SR::KickEngine, 3, "Step-Kick-Engine"},
         {SR::SpecialAction, 0, "please edit SolutionRequest::getModuleSolutionName"},
         {SR::SpecialAction, 1, "Nao-Special-Action"},
         {SR::SpecialAction, -1, "disabled"},

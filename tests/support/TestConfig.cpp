@@ -157,6 +157,22 @@ TestConfig::TestConfig()
             set("/Kestro/RobotType/Type" + std::to_string(type) + "/Kick/" + value[0], value[1]);
         }
     }
+    // The step-in kick's values of the standard robot, for every robot type.
+    char const* const stepKick[][2] = {
+        {"Height", "0.34"},     {"KickHeight", "0.37"},  {"CrouchTime", "0.2"},    {"ShiftTime", "0.3"},
+        {"StepTime", "0.25"},   {"TransferTime", "0.3"}, {"DrawBackTime", "0.25"}, {"StrokeTime", "0.12"},
+        {"LandTime", "0.25"},   {"SettleTime", "0.3"},   {"Sway", "0.005"},        {"StepHeight", "0.02"},
+        {"MaxStep", "0.1"},     {"TorsoLead", "0.01"},   {"BallAhead", "0.06"},    {"FootGap", "0.1"},
+        {"BackSwing", "0.08"},  {"LiftHeight", "0.1"},   {"ContactBack", "0.1"},   {"StrikeHeight", "0.03"},
+        {"FollowShare", "0.6"}, {"SpeedShare", "0.9"},   {"Reach", "0.25"},        {"Facing", "5"},
+        {"Near", "0.14"},       {"Far", "0.2"},          {"Right", "0.08"},        {"Left", "0.14"}};
+    for (int type = 0; type < 5; ++type)
+    {
+        for (auto const& value : stepKick)
+        {
+            set("/Kestro/RobotType/Type" + std::to_string(type) + "/StepKick/" + value[0], value[1]);
+        }
+    }
     // Key frames of our own get-up, the same for every robot type.
     std::vector<std::pair<std::string, std::vector<std::string>>> const getup = {
         {"Back",
