@@ -41,6 +41,9 @@ const Field kFields[] = {
     {"JointGain", &OmniWalkParameters::jointGain},
     {"JointLatency", &OmniWalkParameters::jointLatency},
     {"ArmSwing", &OmniWalkParameters::armSwing},
+    {"PlacementGain", &OmniWalkParameters::placementGain},
+    {"PlacementSideGain", &OmniWalkParameters::placementSideGain},
+    {"PlacementLimit", &OmniWalkParameters::placementLimit},
 };
 
 // Values that divide or that bound a step must be above 0; the others may take any sign.
@@ -51,7 +54,7 @@ bool MustBePositive(float OmniWalkParameters::*member)
            member == &OmniWalkParameters::maxForward || member == &OmniWalkParameters::maxBackward ||
            member == &OmniWalkParameters::maxSide || member == &OmniWalkParameters::maxTurn ||
            member == &OmniWalkParameters::forwardRamp || member == &OmniWalkParameters::sideRamp ||
-           member == &OmniWalkParameters::turnRamp;
+           member == &OmniWalkParameters::turnRamp || member == &OmniWalkParameters::placementLimit;
 }
 
 // Shares of the step at each of its ends.

@@ -38,4 +38,9 @@ class OmniWalkParameters
     float jointGain = 0.0f;          // 1/s, the correction toward the planned angle added to the planned rate
     float jointLatency = 0.0f;       // s the measured joint angles lag behind the plan they were sent
     float armSwing = 0.0f;           // deg of shoulder pitch per m of the opposite foot's forward offset
+    // The swing foot lands where the torso's measured lean and its rate carry the robot (its capture point,
+    // m over the ankles: height × (tilt + rate × √(height / g))), times these shares, at most the limit.
+    float placementGain = 0.0f;     // share of the capture point forward
+    float placementSideGain = 0.0f; // share of the capture point sideways
+    float placementLimit = 0.0f;    // m, the farthest either way that the landing moves
 };

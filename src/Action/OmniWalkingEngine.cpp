@@ -41,7 +41,7 @@ constexpr int kRestartCycles = 25;
 constexpr float kPlannedSpeedShare = 0.9f;
 // Share of the new reading in the filtered gyro and accelerometer values, per cycle.
 constexpr float kGyroFilter = 0.5f;
-constexpr float kTiltFilter = 0.1f;
+constexpr float kTiltFilter = 0.03f;
 // The hip joints sit this far behind and below the torso origin (m, every robot type).
 constexpr float kHipBehind = 0.01f;
 constexpr float kHipBelow = 0.115f;
@@ -151,8 +151,8 @@ Self& self()
 OmniWalkingEngine::OmniWalkingEngine(WalkingEngineInterfaces const& engineInterfaces)
     : WalkingEngine(engineInterfaces), takenRequest(true), robotType(0), loaded(false), stepping(false),
       leftSupport(true), stepCycle(0), stepCycles(1), swayLeft(0.0f), gyroPitch(0.0f), gyroRoll(0.0f),
-      tiltForward(0.0f), tiltRight(0.0f), planned(), history(), havePlan(false), entry(),
-      entryCycle(kEntryCycles), cyclesSinceWalk(kRestartCycles)
+      tiltForward(0.0f), tiltRight(0.0f), placeForward(0.0f), placeLeft(0.0f), planned(), history(),
+      havePlan(false), entry(), entryCycle(kEntryCycles), cyclesSinceWalk(kRestartCycles)
 {
 }
 
@@ -201,6 +201,7 @@ void OmniWalkingEngine::Reset()
     leftFoot = rightFoot = leftStart = rightStart = FootOffset();
     stepCycle = 0;
     swayLeft = 0.0f;
+    placeForward = placeLeft = 0.0f;
 }
 
 bool OmniWalkingEngine::executeParameterized(WalkRequest const& request, double)
@@ -225,6 +226,7 @@ bool OmniWalkingEngine::executeParameterized(WalkRequest const& request, double)
     walkedStep.translation = salt::Vector2f(step.forward, -step.left);
     walkedStep.rotation = step.turn;
     takenRequest = step.forward == target.forward && step.left == target.left && step.turn == target.turn;
+    PlaceByLean();
     PlaceFeet(Phase());
     Plan();
     Command();
@@ -315,6 +317,7 @@ void OmniWalkingEngine::BeginStep(Step const& target)
     step.turn = Approach(step.turn, target.turn, parameters.turnRamp);
     leftStart = leftFoot;
     rightStart = rightFoot;
+    placeForward = placeLeft = 0.0f;
 }
 
 float OmniWalkingEngine::Phase() const
@@ -343,6 +346,12 @@ void OmniWalkingEngine::FeetAt(float phase, FootOffset& leftOut, FootOffset& rig
         end.forward = (swinging ? 0.5f : -0.5f) * step.forward;
         end.left = EndOffset(step.left, left, swinging);
         end.yaw = EndOffset(step.turn, left, swinging);
+        if (swinging)
+        {
+            end.forward += placeForward;
+            // Moved inward no farther than its standing place, so that the feet never cross.
+            end.left = left ? std::fmax(0.0f, end.left + placeLeft) : std::fmin(0.0f, end.left + placeLeft);
+        }
     }
     FootOffset const& supportStart = leftSupport ? leftStart : rightStart;
     FootOffset const& supportEnd = ends[leftSupport ? 0 : 1];
@@ -373,11 +382,49 @@ void OmniWalkingEngine::Feedback()
     gyroRoll = Mix(gyroRoll, me.gyroAngularVel.y(), kGyroFilter);
     float const forward = Clamp(-me.acceleration.y() / kGravity, -1.0f, 1.0f);
     float const right = Clamp(-me.acceleration.x() / kGravity, -1.0f, 1.0f);
+    // The gyro's rates carry the tilt from cycle to cycle, and the accelerometer pulls it slowly toward
+    // gravity: read alone, the accelerometer took each push and catch of the stride for a lean.
+    if (std::isfinite(me.gyroAngularVel.x()) && std::isfinite(me.gyroAngularVel.y()))
+    {
+        tiltForward -= me.gyroAngularVel.x() * kCycle;
+        tiltRight += me.gyroAngularVel.y() * kCycle;
+    }
     if (std::isfinite(forward) && std::isfinite(right))
     {
         tiltForward = Mix(tiltForward, salt::gRadToDeg(std::asin(forward)), kTiltFilter);
         tiltRight = Mix(tiltRight, salt::gRadToDeg(std::asin(right)), kTiltFilter);
     }
+    if (!std::isfinite(tiltForward) || !std::isfinite(tiltRight))
+    {
+        tiltForward = tiltRight = 0.0f;
+    }
+}
+
+void OmniWalkingEngine::PlaceByLean()
+{
+    if (IsZero(step))
+    {
+        // Steps in place land on the standing places, so that a stopping walk comes to rest.
+        placeForward = placeLeft = 0.0f;
+        return;
+    }
+    if (!stepping || Phase() > 1.0f - parameters.liftRamp)
+    {
+        return;
+    }
+    // The torso over the ankles, as an inverted pendulum: where it comes to rest over the ground if the foot
+    // lands there. A robot pitching forward faster than its plan lands longer and so catches itself.
+    Nao const& nao = *StaticModule<Nao>::getInstancePtr();
+    float const height = kHipBelow + parameters.legExtension * nao.LegLength(); // m
+    float const settle = std::sqrt(height / kGravity);                          // s
+    float const lean = parameters.torsoLean + parameters.leanPerStep * step.forward;
+    float const pitch = salt::gDegToRad(tiltForward - lean);
+    float const pitchRate = salt::gDegToRad(-gyroPitch);
+    float const roll = salt::gDegToRad(tiltRight);
+    float const rollRate = salt::gDegToRad(gyroRoll);
+    float const limit = parameters.placementLimit;
+    placeForward = Clamp(parameters.placementGain * height * (pitch + pitchRate * settle), -limit, limit);
+    placeLeft = Clamp(-parameters.placementSideGain * height * (roll + rollRate * settle), -limit, limit);
 }
 
 void OmniWalkingEngine::Plan()

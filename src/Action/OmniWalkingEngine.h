@@ -68,6 +68,8 @@ class OmniWalkingEngine : public WalkingEngine
     // The step's phase at the end of this cycle: every cycle moves on, and the last lands the swing foot.
     float Phase() const;
     void Feedback();
+    // Moves the swing foot's landing by the torso's measured lean and rate; held once the foot sets down.
+    void PlaceByLean();
     void Plan();
     // rad by link id into angles: the legs that put the feet at these offsets under the given torso pose.
     void SolveLegs(salt::Matrix const& torso, FootOffset const& left, FootOffset const& right, float sway,
@@ -91,11 +93,13 @@ class OmniWalkingEngine : public WalkingEngine
     FootOffset rightFoot;
     FootOffset leftStart; // each ankle's offset when the current step began
     FootOffset rightStart;
-    float swayLeft;    // m, torso shift to the left of the standing place
-    float gyroPitch;   // deg/s, filtered torso pitch rate, positive nose up
-    float gyroRoll;    // deg/s, filtered torso roll rate, positive toward the right
-    float tiltForward; // deg, filtered torso pitch from the accelerometer, positive forward
-    float tiltRight;   // deg, filtered torso roll from the accelerometer, positive toward the right
+    float swayLeft;     // m, torso shift to the left of the standing place
+    float gyroPitch;    // deg/s, filtered torso pitch rate, positive nose up
+    float gyroRoll;     // deg/s, filtered torso roll rate, positive toward the right
+    float tiltForward;  // deg, filtered torso pitch from the accelerometer, positive forward
+    float tiltRight;    // deg, filtered torso roll from the accelerometer, positive toward the right
+    float placeForward; // m, the swing foot's landing moved forward by the lean
+    float placeLeft;    // m, moved to the left
     static constexpr int kHistory = 4;
     float planned[JointId::Last + 1];           // rad by link id, this cycle's plan
     float history[kHistory][JointId::Last + 1]; // rad by link id, the plans of the last cycles, newest first

@@ -311,9 +311,9 @@ TEST_F(OmniWalkBadValue, NamesItsKeyAndEndsTheAgent)
         char const* bad;
     };
     // A swing turning over more than half its step on each end has no even pace left between.
-    Case const cases[] = {{"StepTime", "fast"},  {"StepTime", "0"},  {"StepTime", "nan"},
-                          {"StepTime", "0.2 m"}, {"SwingRamp", "0"}, {"SwingRamp", "0.6"},
-                          {"LiftRamp", "0.6"}};
+    Case const cases[] = {{"StepTime", "fast"},  {"StepTime", "0"},       {"StepTime", "nan"},
+                          {"StepTime", "0.2 m"}, {"SwingRamp", "0"},      {"SwingRamp", "0.6"},
+                          {"LiftRamp", "0.6"},   {"PlacementLimit", "0"}, {"PlacementGain", "x"}};
     for (Case const& c : cases)
     {
         std::string const key = std::string("/Kestro/RobotType/Type1/OmniWalk/") + c.key;
@@ -521,4 +521,111 @@ TEST_F(OmniWalkingEngineTest, AFreshEngineStepsOutWithTheFootThatLeadsTheMove)
         fresh->~OmniWalkingEngine();
     }
 }
+// The swing foot lands where the torso's lean and its rate carry the robot: a robot pitching forward faster
+// than its plan steps longer and catches itself, one rolling to a side steps out that way.
+class OmniWalkPlacement : public OmniWalkingEngineTest
+{
+  protected:
+    void SetUp() override
+    {
+        std::string const walk = "/Kestro/RobotType/Type1/OmniWalk/";
+        StartWith(MotionConfig()
+                      .set(walk + "PlacementGain", "1")
+                      .set(walk + "PlacementSideGain", "1")
+                      .set(walk + "PlacementLimit", "0.03"),
+                  1);
+    }
+
+    // The torso as the gyro and the accelerometer show it: deg forward and to the right, deg/s each way.
+    void Lean(float pitch, float pitchRate, float roll, float rollRate) const
+    {
+        float const g = 9.81f;
+        self().gyroAngularVel = salt::Vector3f(-pitchRate, rollRate, 0.0f);
+        self().acceleration =
+            salt::Vector3f(-g * std::sin(salt::gDegToRad(roll)), -g * std::sin(salt::gDegToRad(pitch)),
+                           g * std::cos(salt::gDegToRad(pitch)) * std::cos(salt::gDegToRad(roll)));
+    }
+
+    struct Landing
+    {
+        bool leftSwung = false;
+        OmniWalkingEngine::FootOffset foot; // the swing foot where it sets down
+    };
+
+    // The next whole step's landing.
+    Landing NextLanding(WalkRequest const& request)
+    {
+        bool const support = engine->IsLeftSupport();
+        for (int cycle = 0; cycle < 40 && engine->IsLeftSupport() == support; ++cycle)
+        {
+            Cycle(request);
+        }
+        Landing landing;
+        landing.leftSwung = !engine->IsLeftSupport();
+        bool const swingSupport = engine->IsLeftSupport();
+        for (int cycle = 0; cycle < 40 && engine->IsLeftSupport() == swingSupport; ++cycle)
+        {
+            landing.foot = engine->GetFoot(landing.leftSwung);
+            Cycle(request);
+        }
+        return landing;
+    }
+};
+
+TEST_F(OmniWalkPlacement, TheSwingFootLandsWhereTheLeanCarriesTheRobot)
+{
+    struct Case
+    {
+        char const* name;
+        float pitch, pitchRate, roll, rollRate; // deg, deg/s; the plan leans 5 deg forward
+        float least, most;                      // m, the landing's forward offset
+        float outward;                          // m, at least this far out for the foot on the roll's side
+    };
+    float const half = 0.05f; // half of the 0.1 m step: the landing without a lean
+    Case const cases[] = {
+        {"upright as planned", 5.0f, 0.0f, 0.0f, 0.0f, half - 0.002f, half + 0.002f, 0.0f},
+        {"pitching forward", 5.0f, 20.0f, 0.0f, 0.0f, half + 0.015f, half + 0.0301f, 0.0f},
+        {"leaning back", 0.0f, 0.0f, 0.0f, 0.0f, half - 0.03f, half - 0.015f, 0.0f},
+        {"falling forward, at the limit", 5.0f, 300.0f, 0.0f, 0.0f, half + 0.0299f, half + 0.0301f, 0.0f},
+        {"rolling right", 5.0f, 0.0f, 3.0f, 20.0f, half - 0.002f, half + 0.002f, 0.0299f},
+    };
+    for (Case const& c : cases)
+    {
+        NewEngine();
+        Lean(c.pitch, c.pitchRate, c.roll, c.rollRate);
+        for (int cycle = 0; cycle < 40; ++cycle)
+        {
+            Cycle(Walk(0.01f, 0.0f), ActionRequest::stand);
+        }
+        for (int cycle = 0; cycle < 100; ++cycle)
+        {
+            Cycle(Walk(0.1f, 0.0f));
+        }
+        ASSERT_FLOAT_EQ(engine->GetStep().forward, 0.1f) << c.name;
+        for (int step = 0; step < 2; ++step)
+        {
+            Landing const landing = NextLanding(Walk(0.1f, 0.0f));
+            char const* const foot = landing.leftSwung ? "left" : "right";
+            EXPECT_GE(landing.foot.forward, c.least) << c.name << ", " << foot << " foot";
+            EXPECT_LE(landing.foot.forward, c.most) << c.name << ", " << foot << " foot";
+            if (landing.leftSwung)
+            {
+                // The foot away from the roll moves in no farther than its standing place.
+                EXPECT_GE(landing.foot.left, 0.0f) << c.name;
+                EXPECT_LT(landing.foot.left, 0.001f) << c.name;
+            }
+            else
+            {
+                EXPECT_LE(landing.foot.left, -c.outward) << c.name;
+            }
+        }
+        // Still leaning, a stand request brings the feet back to their standing places.
+        for (int cycle = 0; cycle < 100 && engine->IsStepping(); ++cycle)
+        {
+            Cycle(Walk(0.01f, 0.0f), ActionRequest::stand);
+        }
+        EXPECT_FALSE(engine->IsStepping()) << c.name;
+    }
+}
+
 } // namespace

@@ -131,6 +131,10 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/RobotType/Type4/WalkingEngine/OtherPlayer/Tc", "0.16 0.2"},
         {"/Kestro/RobotType/Type2/OmniWalk/StepTime", "0"},
         {"/Kestro/RobotType/Type3/OmniWalk/Sway", "wide"},
+        {"/Kestro/RobotType/Type1/OmniWalk/PlacementGain", "much"},
+        {"/Kestro/RobotType/Type0/OmniWalk/PlacementSideGain", "inf"},
+        // A landing that may move no way has no limit.
+        {"/Kestro/RobotType/Type4/OmniWalk/PlacementLimit", "-0.01"},
         {"/Kestro/RobotType/Type4/TimedGetup/Back/Frame", "0.2 1 2 3"},
         {"/Kestro/RobotType/Type2/TimedGetup/Belly/Blend", "1.5"},
         // The kick's values within their ranges: a swing of no time or a crouch beyond the legs is none.

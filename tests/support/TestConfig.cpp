@@ -134,7 +134,10 @@ TestConfig::TestConfig()
                                        {"TiltGain", "0.2"},
                                        {"JointGain", "20"},
                                        {"JointLatency", "0.04"},
-                                       {"ArmSwing", "150"}};
+                                       {"ArmSwing", "150"},
+                                       {"PlacementGain", "0"},
+                                       {"PlacementSideGain", "0"},
+                                       {"PlacementLimit", "0.03"}};
     for (int type = 0; type < 5; ++type)
     {
         for (auto const& value : omniWalk)
