@@ -175,7 +175,6 @@ void Kestro3DBehaviorControl::strikerDecision()
     WorldModel& wm = world();
     // The others leave our set play to our nearest player, number 11 too: it took none, and a corner
     // that it stood nearest to went untaken.
-    updateSetPlayReceiver();
     if (!wm.getPrepareFlag())
     {
         mInterfaces.headMotionRequest.headMotionType = HeadMotionRequest::AutoMode;
@@ -183,7 +182,7 @@ void Kestro3DBehaviorControl::strikerDecision()
         {
             return;
         }
-        if (mSetPlayReceiver.Receives())
+        if (receivesAfterTheTouch())
         {
             Forward1OffDecision();
             return;
@@ -266,7 +265,6 @@ bool Kestro3DBehaviorControl::getUpWhenFallen()
 void Kestro3DBehaviorControl::Decision()
 {
     WorldModel& wm = world();
-    updateSetPlayReceiver();
     if (wm.getPrepareFlag())
     {
         PrepareDecision();
@@ -276,7 +274,7 @@ void Kestro3DBehaviorControl::Decision()
     {
         return;
     }
-    if (mSetPlayReceiver.Receives())
+    if (receivesAfterTheTouch())
     {
         log() << "plays the ball that the set play's taker may not touch again" << std::endl;
         Forward1OffDecision();
@@ -374,18 +372,15 @@ bool Kestro3DBehaviorControl::ReceiveOwnSetPlay()
     return true;
 }
 
-void Kestro3DBehaviorControl::updateSetPlayReceiver()
+bool Kestro3DBehaviorControl::receivesAfterTheTouch() const
 {
     WorldModel& wm = world();
-    FieldInfo const& field = wm.getFieldInfo();
     SetPlayReceiver::Cycle cycle;
-    cycle.ownSetPlay = field.IsOwnSetPlay();
-    cycle.playOn = field.playMode == PM_PlayOn;
+    cycle.playOn = wm.getFieldInfo().playMode == PM_PlayOn;
+    cycle.taker = wm.getSetPlayTaker();
     rankForSetPlay(cycle.ourNearest, cycle.ourSecond);
     cycle.self = wm.getSelf().GetUnum();
-    cycle.ballAtFeet = wm.IsBallAtOwnFeet();
-    cycle.gameTime = field.gameTime;
-    mSetPlayReceiver.Update(cycle);
+    return SetPlayReceiver::Receives(cycle);
 }
 
 void Kestro3DBehaviorControl::rankForSetPlay(int& nearest, int& second) const

@@ -58,7 +58,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // What the set play's aim reckons with: the ball, the agent and the opponents, in the field frame.
     SetPlayAim::Scene setPlayScene() const;
     // After our set play's first touch: whether this agent plays the ball that its taker may not touch again.
-    void updateSetPlayReceiver();
+    bool receivesAfterTheTouch() const;
     // The unums of our players nearest and next nearest to the ball (0: none) among the agent and the
     // team-mates seen lately.
     void rankForSetPlay(int& nearest, int& second) const;
@@ -362,7 +362,6 @@ class Kestro3DBehaviorControl : public BehaviorControl
     int mPassLinedUpCycle = -2;               // passToward: Self::CurrentCycle of its last cycle at the ball
     SetPlayAim mSetPlayAim;                   // TakeOwnSetPlay: the way the running set play is kicked
     SetPlayAim mReceiveAim;                   // ReceiveOwnSetPlay: that way as the receiver reckons it
-    SetPlayReceiver mSetPlayReceiver;         // Decision: who plays the ball after our set play's touch
     // Forward1OffDecision's way-points round the opponent: dest3, bottom1 and bottom2 in the middle lane,
     // bottom4 and dest5 in the left one (ball y above 4.5 m), bottom6 and dest7 in the right one (below -4.5
     // m).

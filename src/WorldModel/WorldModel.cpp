@@ -99,6 +99,11 @@ Player* WorldModel::getOurTeamSecondToBall()
     return mOurTeamSecondToBall;
 }
 
+int WorldModel::getSetPlayTaker() const
+{
+    return mSetPlayTaker.Taker();
+}
+
 Player* WorldModel::getOppTeamNearestToBall()
 {
     return mOppTeamNearestToBall;

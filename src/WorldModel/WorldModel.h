@@ -12,6 +12,7 @@
 #include "WorldModel/HearInfo.h"
 #include "WorldModel/Player.h"
 #include "WorldModel/Self.h"
+#include "WorldModel/SetPlayTakerTrack.h"
 #include "WorldModel/VisionObject.h"
 #include "WorldModel/VisionSense.h"
 #include "salt/Matrix.h"
@@ -43,6 +44,8 @@ class WorldModel
     Player* getOurForward2();
     Player* getOurTeamNearestToBall();
     Player* getOurTeamSecondToBall();
+    // The unum of our player who took our last set play or kick-off while it may not play the ball, else 0.
+    int getSetPlayTaker() const;
     Player* getOppTeamNearestToBall();
     Player* getPlayerNearestToBall();
     Player* getmOppTeamNearestToGoalie();
@@ -152,9 +155,7 @@ class WorldModel
     bool mCanLocalize;              // the last vision message gave a pose
     bool mSeeBall;                  // the ball was seen in the last vision message
     bool mCanHitout;
-    bool mOwnSetPlayRunning = false;      // the last play mode was a set play of the own side
-    int mSetPlayTaker = 0;                // trackSetPlayTaker: the taker's uniform number, 0 for none
-    float mSetPlayTakenTime = 0.0f;       // s, simulation time at which play went on after it
+    SetPlayTakerTrack mSetPlayTaker;      // trackSetPlayTaker
     ConvexHullManager mObstacleHulls;     // bodies of the valid players
     ConvexHullManager mSafeHulls;         // safe areas: the ball, valid players, opponents seen lately
     std::queue<double> mBallOppDistances; // m, last distances between the ball and its nearest opponent

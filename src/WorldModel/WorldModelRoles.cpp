@@ -57,9 +57,8 @@ bool excludedFromForwards(int unum)
 
 // The taker of our set play may not touch the ball again before another player has: as forward1 it kept
 // off the ball, and after each kick-off the ball lay untouched while every other player kept its place. It
-// is no forward until another player is within kTakerReleaseReach of the ball, or kTakerMemory has passed.
+// is no forward until another player is within kTakerReleaseReach of the ball, or the track forgets it.
 constexpr float kTakerReleaseReach = 0.3f; // m, planar, a torso from the ball
-constexpr float kTakerMemory = 10.0f;      // s
 
 void logPointer(const char* title, const Player* player)
 {
@@ -210,29 +209,25 @@ void WorldModel::AnalysePlayerPosition()
 
 void WorldModel::trackSetPlayTaker()
 {
-    const TPlayMode mode = mFieldInfo->playMode;
-    const bool ownSetPlay = mFieldInfo->IsOwnSetPlay();
-    if (mOwnSetPlayRunning && mode == PM_PlayOn && mOurTeamNearestToBall != nullptr)
+    SetPlayTakerTrack::Cycle cycle;
+    cycle.ownSetPlay = mFieldInfo->IsOwnSetPlay();
+    cycle.playOn = mFieldInfo->playMode == PM_PlayOn;
+    cycle.ourNearest = mOurTeamNearestToBall != nullptr ? mOurTeamNearestToBall->GetUnum() : 0;
+    cycle.time = getMySimTime();
+    mSetPlayTaker.Update(cycle);
+    const int taker = mSetPlayTaker.Taker();
+    if (!cycle.playOn || taker == 0)
     {
-        mSetPlayTaker = mOurTeamNearestToBall->GetUnum();
-        mSetPlayTakenTime = getMySimTime();
-    }
-    mOwnSetPlayRunning = ownSetPlay;
-    if (mode != PM_PlayOn || mSetPlayTaker == 0)
-    {
-        mSetPlayTaker = ownSetPlay ? mSetPlayTaker : 0;
         return;
     }
     const salt::Vector2f ball = mBall->pos.To2D();
     const auto nearBall = [&ball](const salt::Vector2f& position)
     { return (position - ball).Length() < kTakerReleaseReach; };
-    bool released = getMySimTime() - mSetPlayTakenTime > kTakerMemory ||
-                    (mSelf->GetUnum() != mSetPlayTaker && nearBall(mSelf->pos.To2D()));
+    bool released = mSelf->GetUnum() != taker && nearBall(mSelf->pos.To2D());
     for (Player* mate : mTmm)
     {
         salt::Vector2f position;
-        released |=
-            mate->GetUnum() != mSetPlayTaker && knownTeammatePosition(*mate, position) && nearBall(position);
+        released |= mate->GetUnum() != taker && knownTeammatePosition(*mate, position) && nearBall(position);
     }
     for (Player* opponent : mOpp)
     {
@@ -240,8 +235,8 @@ void WorldModel::trackSetPlayTaker()
     }
     if (released)
     {
-        actionLog() << "set-play taker " << mSetPlayTaker << " may play the ball again" << std::endl;
-        mSetPlayTaker = 0;
+        actionLog() << "set-play taker " << taker << " may play the ball again" << std::endl;
+        mSetPlayTaker.Release();
     }
 }
 
@@ -302,7 +297,7 @@ void WorldModel::RoleAssignment_forward1()
     for (Player* mate : mTmm)
     {
         if (!isTeammateInPlay(*mate) || excludedFromForwards(mate->GetUnum()) ||
-            mate->GetUnum() == mSetPlayTaker)
+            mate->GetUnum() == mSetPlayTaker.Taker())
         {
             continue;
         }
