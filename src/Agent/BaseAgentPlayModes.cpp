@@ -141,7 +141,17 @@ void BaseAgent::beamAndInit()
     {
         beamCommand.clear();
     }
-    holdInitPosture();
+    if (mBeamAtBall)
+    {
+        // The kick-off taker waits in the stance it kicks from: from the init posture it took 0.36 s into it
+        // after the kick-off, and the ball that its beam checks saw at the pass's spot lay off it there.
+        mActionRequest.actionID = ActionRequest::stop;
+        runActionControlOnly();
+    }
+    else
+    {
+        holdInitPosture();
+    }
     mCommand = beamCommand + mCommand;
 }
 

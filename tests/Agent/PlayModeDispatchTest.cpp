@@ -590,6 +590,25 @@ TEST_F(PlayModeDispatch, TakerIsReleasedByFramesOfVisionWithCyclesBetween)
     EXPECT_FALSE(mAgent->KeepsOffBall());
 }
 
+// Before the kick-off the taker waits in the stance it kicks from, the ball at the pass's spot: the kick
+// begins with the kick-off. Every other player holds the init posture.
+TEST_F(PlayModeDispatch, KickOffTakerWaitsInTheKicksStanceAndKicksAtOnce)
+{
+    seatAsRecorded();
+    field().teamIndex = TI_LEFT;
+    ActionRequest const& request = mAgent->GetActionRequest();
+    mAgent->Think(uprightSeeing("BeforeKickOff", kBallAtPassSpot));
+    EXPECT_EQ(request.actionID, ActionRequest::specialAction) << "player 1 does not kick off";
+    self().setUnum(11);
+    for (int cycle = 0; cycle < 30; ++cycle)
+    {
+        mAgent->Think(uprightSeeing("BeforeKickOff", kBallAtPassSpot));
+        ASSERT_EQ(request.actionID, ActionRequest::stop) << cycle;
+    }
+    mAgent->Think(uprightSeeing("KickOff_Left", kBallAtPassSpot));
+    EXPECT_EQ(request.actionID, ActionRequest::kick);
+}
+
 TEST_F(PlayModeDispatch, KickOffTakerStepsABallSeenOffThePassSpotToItFirst)
 {
     seatAsRecorded();

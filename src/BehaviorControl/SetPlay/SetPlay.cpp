@@ -217,8 +217,11 @@ bool SetPlay::BeamsToKickOffPlace()
     salt::Vector2f const ball = model.getBall().GetBallLocalPos().To2D(); // m, agent frame
     if (!mKickOffBeam.Update(seen, ball))
     {
+        // Standing still with the ball at the pass's spot, the taker has waited for its kick already.
+        mApproach.HoldStill(ballOf(model));
         return false;
     }
+    mApproach.Reset();
     if (seen)
     {
         mainLog() << "BaseAgent-->kick-off taker beams, the ball seen at " << ball.x() << " " << ball.y()

@@ -43,6 +43,11 @@ void SetPlayApproach::Reset()
     mSteppingIn = false;
 }
 
+void SetPlayApproach::HoldStill(Ball const& ball)
+{
+    mStillCycles = ball.seen && AtBallSpot(ball.local) ? mStillCycles + 1 : 0;
+}
+
 bool SetPlayApproach::AtBallSpot(salt::Vector2f const& ball)
 {
     salt::Vector2f const error = ball - BallSpot();

@@ -23,6 +23,9 @@ class SetPlayApproach
     bool Apply(Ball const& ball, WalkLimits const& walk, ActionRequest& request, HeadMotionRequest& head);
     // The approach starts afresh (a new set play).
     void Reset();
+    // Before the kick-off, standing in the kick's stance: a cycle with the ball at its spot counts toward the
+    // still wait before the pass.
+    void HoldStill(Ball const& ball);
 
     // Where the pass wants the ball: as at the kick-off place.
     static salt::Vector2f BallSpot() { return salt::Vector2f(0.2f, 0.045f); } // m, agent frame
