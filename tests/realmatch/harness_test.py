@@ -745,8 +745,9 @@ time.sleep(60)
 import os, subprocess, time
 child = subprocess.Popen(["sleep", "60"], start_new_session=True, stdin=subprocess.DEVNULL,
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-with open(os.environ["SIMSPARK_PIDFILE"], "w") as pid_file:
-    print(child.pid, file=pid_file)
+for path in (os.environ["SIMSPARK_PIDFILE"], os.environ["SIMSPARK_PIDFILE"] + ".launched"):
+    with open(path, "w") as pid_file:
+        print(child.pid, file=pid_file)
 time.sleep(60)
 """
 
@@ -759,7 +760,7 @@ time.sleep(60)
                     mock.patch.object(self.RecordedServer, "SCRIPT_TIMEOUT", 1.0):
                 with self.assertRaisesRegex(RuntimeError, "start script did not end"):
                     hanging.start()
-            launched = int(pid_file.read_text())
+            launched = int(pid_file.with_name("server.pid.launched").read_text())
             alive = server.process_alive(launched)
             if alive:
                 os.kill(launched, signal.SIGKILL)
@@ -767,24 +768,63 @@ time.sleep(60)
 
 
 class ServerGuardTest(unittest.TestCase):
+    # The owner guards a pid file, then, on a line, launches a server-like child in a session of its own and
+    # writes its pid there, as the start script does.
+    OWNER = """
+import pathlib, subprocess, sys, time
+sys.path.insert(0, sys.argv[1])
+import server
+pid_file = pathlib.Path(sys.argv[2])
+server.guard(pid_file, 10.0)
+print(flush=True)
+seconds = sys.stdin.readline().strip()
+child = subprocess.Popen(["sleep", seconds], start_new_session=True)
+pid_file.write_text(f"{child.pid}\\n")
+print(child.pid, flush=True)
+time.sleep(60)
+"""
+
     def test_a_server_outliving_the_process_that_started_it_is_killed_and_one_that_ends_is_left(self):
-        # The owner starts a server-like child in a session of its own, as the start script does, and guards it.
-        owner_code = ("import subprocess, sys, time; sys.path.insert(0, sys.argv[1]); import server; "
-                      "child = subprocess.Popen(['sleep', sys.argv[2]], start_new_session=True); "
-                      "server.guard(child.pid); print(child.pid, flush=True); time.sleep(60)")
         for child_seconds, killed in (("60", True), ("0.2", False)):
-            with self.subTest(child_seconds=child_seconds):
-                owner = subprocess.Popen([sys.executable, "-c", owner_code, str(Path(server.__file__).parent),
-                                          child_seconds], stdout=subprocess.PIPE, text=True)
+            with self.subTest(child_seconds=child_seconds), tempfile.TemporaryDirectory() as folder:
+                owner = self._owner(Path(folder) / "server.pid")
+                owner.stdin.write(child_seconds + "\n")
+                owner.stdin.flush()
                 child = int(owner.stdout.readline())
                 if not killed:
                     self._wait_for(lambda: not server.process_alive(child))
-                owner.kill()
-                owner.wait()
-                owner.stdout.close()
+                self._end(owner)
                 if killed:
                     self._wait_for(lambda: not server.process_alive(child))
                 self.assertFalse(server.process_alive(child))
+
+    def test_a_server_launched_after_its_owner_was_killed_is_killed_once_its_pid_is_written(self):
+        # The start script returns the pid only once the server listens: an owner killed before that must
+        # still leave no server behind.
+        with tempfile.TemporaryDirectory() as folder:
+            pid_file = Path(folder) / "server.pid"
+            self._end(self._owner(pid_file))
+            child = subprocess.Popen(["sleep", "60"], start_new_session=True)
+            try:
+                pid_file.write_text(f"{child.pid}\n")
+                self._wait_for(lambda: child.poll() is not None)
+            finally:
+                child.kill()
+                child.wait()
+            self.assertEqual(child.returncode, -signal.SIGKILL)
+
+    def _owner(self, pid_file):
+        owner = subprocess.Popen([sys.executable, "-c", self.OWNER, str(Path(server.__file__).parent),
+                                  str(pid_file)], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        owner.stdout.readline()  # it guards
+        return owner
+
+    @staticmethod
+    def _end(owner):
+        owner.kill()
+        owner.wait()
+        owner.stdin.close()
+        owner.stdout.close()
 
     def _wait_for(self, condition, limit=10.0):
         deadline = time.monotonic() + limit

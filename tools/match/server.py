@@ -173,27 +173,47 @@ def process_alive(pid):
 
 # Outlives its owner by a new session: when the process that started the server ends without stopping it
 # (a drill worker killed with its trial, a harness killed by hand), the server is killed rather than left
-# simulating, unwatched, for good. Pid file descriptors name the two processes, so a reused pid is never hit.
+# simulating, unwatched, for good. It watches from before the launch, since the start script returns the
+# server's pid only once the server listens, seconds later on a loaded machine: an owner killed in between
+# would leave a server that nobody knows. The pid is read from the pid file once it is written whole, and
+# held by a pid file descriptor from then on, so a reused pid is never hit.
 _GUARD = """
-import os, select, signal, sys
-try:
-    owner, server = (os.pidfd_open(int(pid)) for pid in sys.argv[1:3])
-except OSError:
-    sys.exit(0)
+import os, select, signal, sys, time
+owner, pid_file, patience = os.pidfd_open(int(sys.argv[1])), sys.argv[2], float(sys.argv[3])
 print(flush=True)
-ready, _, _ = select.select([owner, server], [], [])
-if server not in ready:
-    signal.pidfd_send_signal(server, signal.SIGKILL)
+
+def launched():
+    try:
+        with open(pid_file) as text:
+            written = text.read()
+        return os.pidfd_open(int(written)) if written.endswith(chr(10)) else None
+    except (OSError, ValueError):
+        return None
+
+server, orphaned = None, None
+while server is None:
+    if orphaned is None and select.select([owner], [], [], 0.1)[0]:
+        orphaned = time.monotonic()
+    elif orphaned is not None:
+        if time.monotonic() - orphaned > patience:
+            sys.exit(0)
+        time.sleep(0.1)
+    server = launched()
+if orphaned is None and server in select.select([owner, server], [], [])[0]:
+    sys.exit(0)
+signal.pidfd_send_signal(server, signal.SIGKILL)
 """
 
 
-def guard(pid):
-    """Starts a watcher that kills process pid once this process has ended, and returns once it watches."""
-    watcher = subprocess.Popen([sys.executable, "-c", _GUARD, str(os.getpid()), str(pid)],
+def guard(pid_file, patience):
+    """Starts a watcher that kills the server named in pid_file once this process has ended, and returns
+    it once it watches. With the owner gone before the pid file is written, it waits patience s for it."""
+    watcher = subprocess.Popen([sys.executable, "-c", _GUARD, str(os.getpid()), str(pid_file), str(patience)],
                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                start_new_session=True)
     watcher.stdout.readline()
     watcher.stdout.close()
+    return watcher
 
 
 class PortsTaken(RuntimeError):
@@ -231,12 +251,14 @@ class SimsparkServer:
 
     def start(self):
         self.folder.mkdir(parents=True, exist_ok=True)
-        start_script = SHARED_SIMSPARK / "start"
-        if os.access(start_script, os.X_OK):
-            self._start_with_script(start_script)
-        else:
-            self._start_binary()
-        guard(self.pid)
+        self.pid_file.unlink(missing_ok=True)
+        watcher = guard(self.pid_file, self.SCRIPT_TIMEOUT)
+        try:
+            self._launch()
+        except BaseException:
+            watcher.kill()
+            watcher.wait()
+            raise
         deadline = time.monotonic() + self.START_TIMEOUT
         while not all(listening_by(self.pid, port) for port in (self.agent_port, self.monitor_port)):
             if not process_alive(self.pid):
@@ -250,11 +272,22 @@ class SimsparkServer:
                 raise RuntimeError(f"rcssserver3d not listening after {self.START_TIMEOUT} s; see {self.log}")
             time.sleep(0.1)
 
+    @property
+    def pid_file(self):
+        return self.folder / "server.pid"
+
+    def _launch(self):
+        start_script = SHARED_SIMSPARK / "start"
+        if os.access(start_script, os.X_OK):
+            self._start_with_script(start_script)
+        else:
+            self._start_binary()
+
     def _start_with_script(self, start_script):
         env = dict(os.environ,
                    SIMSPARK_PREFIX=str(self.install.prefix),
                    SIMSPARK_HOME=str(self.folder / "home"),
-                   SIMSPARK_PIDFILE=str(self.folder / "server.pid"),
+                   SIMSPARK_PIDFILE=str(self.pid_file),
                    SIMSPARK_LOG=str(self.log))
         try:
             result = subprocess.run([str(start_script), "--agent-port", str(self.agent_port),
@@ -262,7 +295,7 @@ class SimsparkServer:
                                     env=env, capture_output=True, text=True, timeout=self.SCRIPT_TIMEOUT)
         except subprocess.TimeoutExpired:
             # On a loaded machine the script may hang after it has launched the server in a session of its
-            # own: unknown to us and unguarded, that server would simulate on for good.
+            # own: unknown to us, that server would simulate on for as long as this process lives.
             self._stop_by_pid_file(env["SIMSPARK_PIDFILE"])
             raise RuntimeError(f"the start script did not end within {self.SCRIPT_TIMEOUT} s; see {self.log}")
         match = re.search(r"started pid (\d+)", result.stdout)
@@ -289,6 +322,7 @@ class SimsparkServer:
                 cwd=home, env=dict(os.environ, HOME=str(home)), stdin=subprocess.DEVNULL,
                 stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
         self.pid = self._child.pid
+        self.pid_file.write_text(f"{self.pid}\n")
 
     def errors(self, lines=5):
         """The last lines of the server's log that report an error, for a report."""
@@ -319,4 +353,6 @@ class SimsparkServer:
         deadline = time.monotonic() + 5.0
         while process_alive(self.pid) and time.monotonic() < deadline:
             time.sleep(0.02)
+        # A guard that has not read it yet must never take a later process of the same pid for the server.
+        self.pid_file.unlink(missing_ok=True)
         self.pid = None
