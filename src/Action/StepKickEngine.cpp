@@ -33,6 +33,10 @@ constexpr float kSlack = 0.05f;
 // m: the back-swing lies at least this far behind the contact.
 constexpr float kLeastRunUp = 0.02f;
 constexpr int kFitRounds = 3;
+// Of the run up's way, the steps by which the run on past the ball is cut to the leg's reach, and the knee's
+// least bend there (rad).
+constexpr float kFollowStep = 0.05f;
+constexpr float kLeastKneeBend = 0.5f;
 // The stroke's time law up to the contact, 1.5 u^2 - 0.5 u^3 of its way at u of its time: from rest to its
 // top speed, 1.5 times the mean, with no acceleration left at the contact. Past the ball it runs the mirror
 // image.
@@ -227,20 +231,35 @@ void StepKickEngine::PlanStroke()
     // ankle through the stroke: a flat foot would have the ankle turn faster than the knee and hip.
     const int ankle = KickingAnkle();
     mBackAnkleTurn = mContact[ankle] - back[ankle];
+    // The stroke runs on past the ball no farther than the kicking leg reaches bent: at its full length the
+    // leg's solution jumps.
+    const int knee = (mLeft ? JointId::LeftKnee : JointId::RightKnee) - JointId::FirstLeg;
+    mFollowShare = mParams.followShare;
+    Pose reach = mEnds[Stroke];
+    for (float share = kFollowStep; share <= mParams.followShare; share += kFollowStep)
+    {
+        reach.kicking = PathPoint(share);
+        if (Solve(reach)[knee] > -kLeastKneeBend)
+        {
+            mFollowShare = std::max(kFollowStep, share - kFollowStep);
+            break;
+        }
+    }
     // The foot's path is fixed; the time to the contact is stretched until no joint need turn faster than its
-    // share of the speed cap, the rates scaling with its inverse.
+    // share of the speed cap on the way there, the rates scaling with its inverse.
     const int type = RobotTypeSettings::ownType();
     const int stage = mStage;
     mStage = Stroke;
     mStrokeTime = mParams.strokeTime;
     for (int round = 0; round < kFitRounds; ++round)
     {
-        mStageTimes[Stroke] = mStrokeTime * (1.0f + mParams.followShare);
+        mStageTimes[Stroke] = mStrokeTime * (1.0f + mFollowShare);
         float worst = 0.0f; // of the allowed speed
         LegAngles previous = PlannedAngles(0.0f);
-        for (int cycle = 1; cycle <= Cycles(mStageTimes[Stroke]); ++cycle)
+        // Up to the contact: past it the leg straightens and its joints run at their caps anyway.
+        for (int cycle = 1; cycle <= Cycles(mStrokeTime); ++cycle)
         {
-            const LegAngles angles = PlannedAngles(cycle * kCycleTime);
+            const LegAngles angles = PlannedAngles(std::min(cycle * kCycleTime, mStrokeTime));
             for (int i = 0; i < 2 * JointId::kLegJoints; ++i)
             {
                 const float cap = mParams.speedShare * JointServo::MaxSpeed(type, JointId::FirstLeg + i);
@@ -254,7 +273,7 @@ void StepKickEngine::PlanStroke()
         }
         mStrokeTime *= worst;
     }
-    mStageTimes[Stroke] = mStrokeTime * (1.0f + mParams.followShare);
+    mStageTimes[Stroke] = mStrokeTime * (1.0f + mFollowShare);
     mStage = stage;
 }
 
@@ -270,8 +289,15 @@ salt::Vector3f StepKickEngine::StrokeFoot(float t) const
     const float y = t < mStrokeTime ? back.y() + way * RunUp(t / mStrokeTime)
                                     : contact.y() + way * mParams.followShare *
                                                         RunOn(std::min(1.0f, (t - mStrokeTime) / follow));
-    const float share = (y - contact.y()) / way;
-    return salt::Vector3f(contact.x(), y, contact.z() + (back.z() - contact.z()) * share * share);
+    return PathPoint((y - contact.y()) / way);
+}
+
+salt::Vector3f StepKickEngine::PathPoint(float share) const
+{
+    salt::Vector3f const& back = mEnds[DrawBack].kicking;
+    salt::Vector3f const& contact = mEnds[Stroke].kicking;
+    return salt::Vector3f(contact.x(), contact.y() + (contact.y() - back.y()) * share,
+                          contact.z() + (back.z() - contact.z()) * share * share);
 }
 void StepKickEngine::EnterStage(int stage)
 {

@@ -50,6 +50,8 @@ class StepKickEngine : public KickEngine
 
     // m, kick frame: the kicking foot at the given s into the stroke.
     salt::Vector3f StrokeFoot(float t) const;
+    // m, kick frame: the stroke's path at a share of the run up's way from the contact (-1 the back-swing).
+    salt::Vector3f PathPoint(float share) const;
 
     using LegAngles = std::array<float, 2 * JointId::kLegJoints>; // rad, by leg link id from FirstLeg
     // The planned leg angles at the given s into the current stage.
@@ -87,6 +89,7 @@ class StepKickEngine : public KickEngine
     // The stroke: the angles at the contact, and the time to it.
     LegAngles mContact;
     float mStrokeTime;
+    float mFollowShare;   // of the run up's way and time, the run on past the ball, within the leg's reach
     float mBackAnkleTurn; // rad the kicking ankle turns in the draw back beyond the flat foot's
     // The landing runs in joint space from where the stroke or a withdrawal left the legs.
     LegAngles mLandFrom;
