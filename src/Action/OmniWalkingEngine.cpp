@@ -244,13 +244,14 @@ OmniWalkingEngine::Step OmniWalkingEngine::Target(WalkRequest const& request) co
         return Step();
     }
     // Each limit holds for a step that goes that way alone: a step forward, sideways and turning at once
-    // shares them, since one at every limit together fell in the drills' diagonals and in play.
+    // shares them, its shares of the limits summing to at most 1. One at every limit together fell in the
+    // drills' diagonals and in play, and so did one whose squared shares summed to 1: asked for by a go-to
+    // that walks, steps aside and turns at its limits, it pitched the robot back over a second of steps.
     float const forwardLimit = s.forward >= 0.0f ? parameters.maxForward : parameters.maxBackward;
     float const forwardShare = s.forward / forwardLimit;
     float const sideShare = s.left / parameters.maxSide;
     float const turnShare = s.turn / parameters.maxTurn;
-    float const reach =
-        std::sqrt(forwardShare * forwardShare + sideShare * sideShare + turnShare * turnShare);
+    float const reach = std::fabs(forwardShare) + std::fabs(sideShare) + std::fabs(turnShare);
     if (reach > 1.0f)
     {
         s.forward /= reach;

@@ -231,11 +231,12 @@ TEST_F(OmniWalkingEngineTest, TheStandRequestStandsAndAWalkStopsAtTheStandingPla
 TEST_F(OmniWalkingEngineTest, StepsStayWithinTheLimitsAndRampsOfTheRobotType)
 {
     OmniWalkParameters const& limits = engine->GetParameters();
+    // The shares of the limits sum to at most 1: on the circle of the limits, walking, stepping aside and
+    // turning at once pitched the robot back until it fell.
     auto const reach = [&limits](OmniWalkingEngine::Step const& step)
     {
-        return std::sqrt(std::pow(step.forward / limits.maxForward, 2.0f) +
-                         std::pow(step.left / limits.maxSide, 2.0f) +
-                         std::pow(step.turn / limits.maxTurn, 2.0f));
+        return std::fabs(step.forward / limits.maxForward) + std::fabs(step.left / limits.maxSide) +
+               std::fabs(step.turn / limits.maxTurn);
     };
     float previous = 0.0f;
     for (int cycle = 0; cycle < 200; ++cycle)
