@@ -246,14 +246,17 @@ void Kestro3DBehaviorControl::DribbleTo(salt::Vector2f destination)
 bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
 {
     salt::Vector2f const ball = ballPos();
-    salt::Vector2f const position = selfPos();
     float const back = mInterfaces.actionRequest.kickRequest.kickMode == KickRequest::PassKick
                            ? kPassPointBack
                            : kKickPointBack;
-    salt::Vector2f const kickPoint = ball + unitByAngle(ball - target) * back;
+    // The kick point and the reach by the ball as seen (agent frame), as the pass's window: by the field
+    // poses the ball's distance jumped by 0.1 to 0.2 m from one view to the next.
+    salt::Vector2f const toBall = ballFromAgent();
+    salt::Vector2f const kickPoint =
+        toBall +
+        BehaviorGeometry::toLocal(unitByAngle(ball - target), salt::Vector2f(0.0f, 0.0f), torsoYaw()) * back;
     float const kickHeading = (ball - target).GetAngleDeg() - 180.0f;
-    float const bearing =
-        salt::gDegToRad(salt::gNormalizeDeg((kickPoint - position).GetAngleDeg() - torsoYaw()));
+    float const bearing = salt::gDegToRad(kickPoint.GetAngleDeg());
 
     salt::Vector2f step(kAdjustStep * salt::gCos(bearing), kAdjustStep * salt::gSin(bearing)); // agent frame
     KickLimits const& limits = mInterfaces.actionInfo.kickLimits;
@@ -291,7 +294,7 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
     {
         return inPassWindow;
     }
-    return (ball - position).Length() < limits.reach;
+    return toBall.Length() < limits.reach;
 }
 
 salt::Vector2f Kestro3DBehaviorControl::stanceRightFoot()
@@ -341,9 +344,7 @@ float Kestro3DBehaviorControl::kickFacingAllowance()
 
 void Kestro3DBehaviorControl::KickTo(salt::Vector2f target)
 {
-    salt::Vector2f const fromBall = selfPos() - ballPos();
-    bool const atBall = fromBall.Length() <= kAtBallDistance && fromBall.x() <= -kAtBallBehind;
-    if (atBall)
+    if (atBallFor(target))
     {
         if (AdjustmentForKick(target))
         {
@@ -641,17 +642,8 @@ void Kestro3DBehaviorControl::passToward(salt::Vector2f target)
 
 void Kestro3DBehaviorControl::kickFromBall(salt::Vector2f target)
 {
-    salt::Vector2f const ball = ballPos();
-    salt::Vector2f const direction = unitByAngle(target - ball);
-    // By the ball as seen: from the field poses the agent's distance to the ball jumped by 0.1 to 0.2 m from
-    // one view to the next, and the walk up and the line-up took turns at the ball for seconds.
-    salt::Vector2f const toBall = ballFromAgent();
-    salt::Vector2f const way = BehaviorGeometry::toLocal(direction, salt::Vector2f(0.0f, 0.0f), torsoYaw());
-    int const now = world().getSelf().CurrentCycle;
-    float const reach = now - mPassLinedUpCycle <= 1 ? kAtBallKeep : kAtBallDistance;
-    if (toBall.Length() <= reach && toBall.Dot(way) >= kAtBallBehind)
+    if (atBallFor(target))
     {
-        mPassLinedUpCycle = now;
         if (AdjustmentForKick(target))
         {
             requestKick();
@@ -659,6 +651,24 @@ void Kestro3DBehaviorControl::kickFromBall(salt::Vector2f target)
         return;
     }
     GoToBallForShoot(target);
+}
+
+bool Kestro3DBehaviorControl::atBallFor(salt::Vector2f target)
+{
+    salt::Vector2f const direction = unitByAngle(target - ballPos());
+    // By the ball as seen: from the field poses the agent's distance to the ball jumped by 0.1 to 0.2 m from
+    // one view to the next, and the walk up and the line-up took turns at the ball for seconds. Behind the
+    // ball along the kick's way, not along the field's x: a kick across the field is lined up from beside it.
+    salt::Vector2f const toBall = ballFromAgent();
+    salt::Vector2f const way = BehaviorGeometry::toLocal(direction, salt::Vector2f(0.0f, 0.0f), torsoYaw());
+    int const now = world().getSelf().CurrentCycle;
+    float const reach = now - mLinedUpCycle <= 1 ? kAtBallKeep : kAtBallDistance;
+    if (toBall.Length() <= reach && toBall.Dot(way) >= kAtBallBehind)
+    {
+        mLinedUpCycle = now;
+        return true;
+    }
+    return false;
 }
 
 bool Kestro3DBehaviorControl::ballAsSeen() const

@@ -308,6 +308,9 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // The kick of the request's mode and angle toward a field target: walks up behind the ball on the way
     // there, lines up by the ball as seen, then kicks.
     void kickFromBall(salt::Vector2f target);
+    // Whether the agent stands at the ball to line up for a kick toward a field target: by the ball as seen,
+    // within reach and behind it along the kick's way; once lining up it keeps at it a little farther out.
+    bool atBallFor(salt::Vector2f target);
     // The shared latch of the shot and pass permissions: without an opponent it is granted; once granted it
     // is released when the nearest opponent is within 0.1 m of the ball, else grant (self to ball, ball to
     // opponent, m, field frame) decides.
@@ -359,7 +362,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     int mPressureCycles = 0;                  // KickUnderPressure: cycles in a row at the ball under pressure
     int mAtBallCycles = 0;                    // AdjustmentForKick: cycles in a row lining up at the ball
     int mAtBallLastCycle = -2;                // Self::CurrentCycle of its last call
-    int mPassLinedUpCycle = -2;               // passToward: Self::CurrentCycle of its last cycle at the ball
+    int mLinedUpCycle = -2;                   // atBallFor: Self::CurrentCycle of its last cycle at the ball
     SetPlayAim mSetPlayAim;                   // TakeOwnSetPlay: the way the running set play is kicked
     SetPlayAim mReceiveAim;                   // ReceiveOwnSetPlay: that way as the receiver reckons it
     // Forward1OffDecision's way-points round the opponent: dest3, bottom1 and bottom2 in the middle lane,

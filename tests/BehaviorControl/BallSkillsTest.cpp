@@ -292,6 +292,31 @@ TEST(KickToTest, TheWalkUpToThePassStepsByTheBallAsSeen)
     EXPECT_LT(r.walkRequest.rotation, 0.0);
 }
 
+// KickTo, the goalkeeper's clearing and goal kick, lines up by the ball as seen and behind it along the
+// kick's way: by the field poses the agent stands 0.32 m off, where it would walk up again, and a kick across
+// the field from beside the ball counted as in front of it.
+TEST(KickToTest, LinesUpByTheBallAsSeenBehindItAlongTheKick)
+{
+    BehaviorScene scene;
+    ActionRequest& r = scene.main.request;
+    ASSERT_TRUE(standBehindTheBall(scene, 0.32f));
+    Ball& ball = scene.wm.getBall();
+    ball.SetBallLocalPos(salt::Vector3f(0.15f, 0, 0));
+    ball.SetBallDistance(0.15);
+    scene.main.behaviour.KickTo(salt::Vector2f(5, 0));
+    EXPECT_EQ(r.actionID, ActionRequest::kick) << "0.32 m off by the field poses";
+
+    // Facing +y 0.15 m below the ball, kicking toward +y: behind it along the kick, level with it in x.
+    scene.wm.getSelf().CurrentCycle += 5;
+    scene.placeBall(0, 0);
+    scene.placeAgent(0.0f, -0.15f, 90);
+    standOnFeet(scene);
+    ASSERT_TRUE(scene.localise());
+    r.actionID = ActionRequest::stand;
+    scene.main.behaviour.KickTo(salt::Vector2f(0, 5));
+    EXPECT_EQ(r.actionID, ActionRequest::kick);
+}
+
 // In front of the ball the agent is not at it: no kick, it walks back round the ball.
 TEST(KickToTest, InFrontOfTheBallApproachesInstead)
 {
