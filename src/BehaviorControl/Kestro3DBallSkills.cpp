@@ -103,6 +103,13 @@ constexpr float kCoverOnOpponent = 0.01f; // m: nearer, the point's direction fr
 constexpr float kPressureRadius = 1.5f;    // m, opponent to ball
 constexpr int kPressureMemoryCycles = 150; // 3 s
 constexpr float kPressureReach = 0.6f;     // m, agent to ball
+// Once it plays the ball out of the duel or on, the player keeps at it out to kPlayOutKeepReach, with the
+// opponent within kPressureKeepRadius and the pose found within kLocalisedKeepCycles (at the ball the camera
+// looks down on it and sees few landmarks): at the edges the line-up and the dribble took turns every few
+// views, 20 to 38 times in 150 s for each forward against the passive team.
+constexpr float kPlayOutKeepReach = 0.8f;   // m
+constexpr float kPressureKeepRadius = 2.0f; // m
+constexpr int kLocalisedKeepCycles = 50;    // 1 s
 // The ball carrier passes the ball on rather than dribbling it: the dribble moved the ball at 0.2 to 0.3 m/s
 // and pushed it into the robots in its way, where it stuck at their feet and our dribblers charged them; a
 // pass goes 4 to 5 m. It goes toward the aim while no robot stands within kDribbleRoom of that way (m, over
@@ -165,6 +172,13 @@ void Kestro3DBehaviorControl::requestKick()
     mInterfaces.headMotionRequest.headMotionType = HeadMotionRequest::LookAtBall;
     mInterfaces.actionRequest.kickRequest.kickStrength = 1.0f;
     mInterfaces.actionRequest.actionID = ActionRequest::kick;
+}
+
+void Kestro3DBehaviorControl::askForKick()
+{
+    log() << "Kick asked at game time " << world().getFieldInfo().gameTime << ", ball " << ballLocal()
+          << " right foot " << world().getSelf().GetRightFootLocalPosition() << std::endl;
+    requestKick();
 }
 
 bool Kestro3DBehaviorControl::GoToBallForShoot(salt::Vector2f target)
@@ -285,6 +299,8 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
     log() << "RightFoot: " << self.GetRightFootGloblePosition() << "\tball: " << ball
           << "\tdesttoball: " << (ball - target) << std::endl;
     log() << "walkParams: " << translation << "\trotation: " << rotation << std::endl;
+    log() << "facing error " << headingError << " allowed " << facingAllowance << ", ball " << toBall
+          << (pass ? (inPassWindow ? " in the window" : " outside the window") : "") << std::endl;
     log() << "**********************AdjustmentForKick End***********************" << std::endl;
     if (salt::gAbs(headingError) >= facingAllowance)
     {
@@ -334,7 +350,7 @@ float Kestro3DBehaviorControl::kickFacingAllowance()
         ++mAtBallCycles;
     }
     mAtBallLastCycle = now;
-    int const waited = pressingOpponent() != nullptr ? 2 * mAtBallCycles : mAtBallCycles;
+    int const waited = pressingOpponent(kPressureRadius) != nullptr ? 2 * mAtBallCycles : mAtBallCycles;
     float const share = clamp(static_cast<float>(waited - kAlignPatienceCycles) /
                                   static_cast<float>(kAlignImpatientCycles - kAlignPatienceCycles),
                               0.0f, 1.0f);
@@ -349,9 +365,7 @@ void Kestro3DBehaviorControl::KickTo(salt::Vector2f target)
         if (AdjustmentForKick(target))
         {
             log() << "AdjustmentForKick Finish!" << std::endl;
-            log() << "Kick asked at game time " << world().getFieldInfo().gameTime << ", ball " << ballLocal()
-                  << " right foot " << world().getSelf().GetRightFootLocalPosition() << std::endl;
-            requestKick();
+            askForKick();
             log() << "In Shooting Phase" << std::endl;
         }
         return;
@@ -489,11 +503,11 @@ salt::Vector2f Kestro3DBehaviorControl::aimPastKeeper(salt::Vector2f aim)
     return salt::Vector2f(goal.x(), goal.y() + side * kPastKeeperY);
 }
 
-Player const* Kestro3DBehaviorControl::pressingOpponent() const
+Player const* Kestro3DBehaviorControl::pressingOpponent(float radius) const
 {
     salt::Vector2f const ball = ballPos();
     Player const* nearest = nullptr;
-    float best = kPressureRadius;
+    float best = radius;
     for (int index = 0; index < WorldModel::TEAM_SIZE; ++index)
     {
         Player const& opponent = world().getOpp(index);
@@ -581,14 +595,33 @@ salt::Vector2f Kestro3DBehaviorControl::openKickTarget(float maxTurn) const
     return best;
 }
 
+bool Kestro3DBehaviorControl::canPlayOut()
+{
+    int const now = world().getSelf().CurrentCycle;
+    if (world().CanLocalize())
+    {
+        mLocalisedCycle = now;
+    }
+    bool const keeping = playingOut();
+    bool const localised = keeping ? now - mLocalisedCycle <= kLocalisedKeepCycles : world().CanLocalize();
+    return localised && ballFromAgent().Length() <= (keeping ? kPlayOutKeepReach : kPressureReach);
+}
+
+bool Kestro3DBehaviorControl::playingOut() const
+{
+    return world().getSelf().CurrentCycle - mPlayedOutCycle <= 1;
+}
+
 bool Kestro3DBehaviorControl::KickUnderPressure()
 {
     salt::Vector2f const ball = ballPos();
-    if (!world().CanLocalize() || ballFromAgent().Length() > kPressureReach || pressingOpponent() == nullptr)
+    float const radius = playingOut() && mPressureCycles > 0 ? kPressureKeepRadius : kPressureRadius;
+    if (!canPlayOut() || pressingOpponent(radius) == nullptr)
     {
         mPressureCycles = 0;
         return false;
     }
+    mPlayedOutCycle = world().getSelf().CurrentCycle;
     ++mPressureCycles;
     salt::Vector2f target = pressureKickTarget();
     // The opponent leaves no time to turn to the open way: the kick goes where the agent faces, unless that
@@ -611,10 +644,11 @@ bool Kestro3DBehaviorControl::KickUnderPressure()
 bool Kestro3DBehaviorControl::PassOn(salt::Vector2f aim)
 {
     salt::Vector2f const ball = ballPos();
-    if (!world().CanLocalize() || ballFromAgent().Length() > kPressureReach)
+    if (!canPlayOut())
     {
         return false;
     }
+    mPlayedOutCycle = world().getSelf().CurrentCycle;
     salt::Vector2f const way = unitByAngle(aim - ball);
     salt::Vector2f target =
         kickSpace(ball, way) >= kDribbleRoom ? ball + way * kSpaceReach : pressureKickTarget();
@@ -646,7 +680,7 @@ void Kestro3DBehaviorControl::kickFromBall(salt::Vector2f target)
     {
         if (AdjustmentForKick(target))
         {
-            requestKick();
+            askForKick();
         }
         return;
     }

@@ -299,6 +299,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // +-turnLimit.
     void walkAlongBearing(salt::Vector2f step, float folded, float scale, float turn, float turnLimit);
     void requestKick();
+    // The kick request after a line-up, with a log line of when and where the ball was seen.
+    void askForKick();
     // GoToBallForShoot with the stand point moved aside m to the right of the way from the ball to target.
     bool goToBallBehind(salt::Vector2f target, float aside);
     // Where the right foot will stand once the kick has begun (m, agent frame), from the feet as seen.
@@ -326,8 +328,12 @@ class Kestro3DBehaviorControl : public BehaviorControl
     bool ballAsSeen() const;
     // The ball from the agent (m, agent frame): as seen while in view, else from the field poses.
     salt::Vector2f ballFromAgent() const;
-    // The opponent nearest the ball within the pressure radius, seen lately; null when none.
-    Player const* pressingOpponent() const;
+    // The opponent nearest the ball within radius (m) of it, seen lately; null when none.
+    Player const* pressingOpponent(float radius) const;
+    // Whether the player at the ball may play it out of the duel or on: localised, the ball within reach,
+    // both a little looser while it is at it (playingOut).
+    bool canPlayOut();
+    bool playingOut() const;
     // The least distance (m) of an opponent seen lately from the kick path from the ball along the unit
     // direction.
     float kickSpace(salt::Vector2f ball, salt::Vector2f direction) const;
@@ -360,6 +366,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     bool mShootFlag = false;                  // IsCanShoot: shooting allowed
     bool mPassFlag = false;                   // IsCanPassout: clearing allowed
     int mPressureCycles = 0;                  // KickUnderPressure: cycles in a row at the ball under pressure
+    int mPlayedOutCycle = -2;                 // Self::CurrentCycle of the last pressure kick or pass on
+    int mLocalisedCycle = -1000;              // canPlayOut: Self::CurrentCycle of its last localised call
     int mAtBallCycles = 0;                    // AdjustmentForKick: cycles in a row lining up at the ball
     int mAtBallLastCycle = -2;                // Self::CurrentCycle of its last call
     int mLinedUpCycle = -2;                   // atBallFor: Self::CurrentCycle of its last cycle at the ball

@@ -975,6 +975,67 @@ TEST(KickUnderPressureTest, WithoutAnOpponentCloseByTheDribbleGoesOn)
     EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
 }
 
+// Once at it, the player keeps playing the ball out of the duel or on a little beyond where it began: out to
+// 0.8 m of the ball (from 0.6), with the opponent within 2 m of the ball (from 1.5), and for 1 s without a
+// pose (at the ball the camera looks down and sees few landmarks). At those edges the line-up and the
+// dribble took turns every few views, 20 to 38 times in 150 s for each forward against the passive team.
+TEST(KickUnderPressureTest, KeepsPlayingTheBallOutAtTheEdges)
+{
+    BehaviorScene scene;
+    ASSERT_TRUE(standBehindTheBall(scene, 0.3f));
+    Player& opponent = scene.addOpponent(4, 1.2f, 0.5f);
+    int& clock = scene.wm.getSelf().CurrentCycle;
+    ASSERT_TRUE(scene.main.behaviour.KickUnderPressure());
+
+    struct Step
+    {
+        char const* name;
+        float behind;    // m, the agent behind the ball
+        float opponentX; // m, the opponent's field x (0.5 m beside the ball's way)
+        bool localised;
+        bool pressure; // KickUnderPressure
+        bool passOn;   // PassOn, where KickUnderPressure does not hold
+    };
+    const Step steps[] = {
+        {"the opponent 1.9 m off", 0.3f, 1.83f, true, true, true},
+        {"the ball 0.75 m off", 0.75f, 1.2f, true, true, true},
+        {"no pose for a view", 0.3f, 1.2f, false, true, true},
+        {"the opponent 2.2 m off: the pass on", 0.3f, 2.14f, true, false, true},
+    };
+    for (Step const& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        // Each view, with its pose or without, is the next cycle.
+        scene.placeAgent(-step.behind, 0, 0);
+        opponent.setPos(salt::Vector3f(step.opponentX, 0.5f, 0.0f));
+        if (step.localised)
+        {
+            ASSERT_TRUE(scene.localise());
+        }
+        else
+        {
+            // A view without a landmark.
+            scene.wm.VisionOn();
+            for (VisionObject flag : {VO_F1L, VO_F1R, VO_F2L, VO_F2R, VO_G1L, VO_G1R, VO_G2L, VO_G2R})
+            {
+                scene.wm.getVisionSense(flag).distance = -1000.0f;
+            }
+            scene.wm.UpdateSelf();
+            scene.placeAgent(-step.behind, 0, 0);
+            ASSERT_FALSE(scene.wm.CanLocalize());
+        }
+        EXPECT_EQ(scene.main.behaviour.KickUnderPressure(), step.pressure);
+        if (!step.pressure)
+        {
+            EXPECT_EQ(scene.main.behaviour.PassOn(salt::Vector2f(9, 0)), step.passOn);
+        }
+    }
+    clock += 2;
+    scene.placeAgent(-0.75f, 0, 0);
+    ASSERT_TRUE(scene.localise());
+    EXPECT_FALSE(scene.main.behaviour.PassOn(salt::Vector2f(9, 0))) << "not at it lately: 0.75 m is too far";
+}
+
 // Facing 35 degrees off the open way, the agent turns toward it for half a second, then kicks where it faces.
 TEST(KickUnderPressureTest, AfterHalfASecondTheKickGoesWhereTheAgentFaces)
 {
