@@ -164,6 +164,9 @@ void ConfigurationCheck::checkStartup()
     std::string const attack = configured(Kestro3DBehaviorControl::kAttackKey);
     require(attack == "1" || attack == "2", Kestro3DBehaviorControl::kAttackKey, attack,
             "1 or 2 is expected");
+    std::string const lineUp = configured(Kestro3DBehaviorControl::kLineUpKey);
+    require(lineUp == "1" || lineUp == "2", Kestro3DBehaviorControl::kLineUpKey, lineUp,
+            "1 or 2 is expected");
     std::string const approach = configured(SetPlayAim::kSetPlayKey);
     require(approach == "1" || approach == "2", SetPlayAim::kSetPlayKey, approach, "1 or 2 is expected");
     for (SolutionRequest::ModuleID module : SolutionRequest::kReadingOrder)

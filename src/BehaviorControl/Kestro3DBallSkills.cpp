@@ -42,6 +42,26 @@ constexpr float kAdjustTurnLimit = 7.0f; // deg
 constexpr float kKickFacingLimit = 15.0f; // deg
 constexpr int kAlignPatienceCycles = 20;  // 0.4 s
 constexpr int kAlignImpatientCycles = 60; // 1.2 s
+// The quick line-up: on the spot beyond kSpotTurnFrom off the kick's way, else turning at kQuickTurnGain
+// and stepping kWindowStepGain of the way to the window's middle per step.
+constexpr float kSpotTurnFrom = 25.0f;  // deg
+constexpr float kSpotTurnLimit = 20.0f; // deg per step
+constexpr float kQuickTurnGain = 0.6f;
+constexpr float kQuickTurnLimit = 10.0f; // deg per step
+constexpr float kWindowStepGain = 0.5f;
+constexpr float kLeastStep = 0.014f;    // walk units
+constexpr float kOffTolerance = 0.004f; // m
+// Its walk up: within kQuickApproachRadius of the ball it walks to the stand point itself, behind the ball,
+// and rounds the ball on a circle of kCircleRadius, kCircleStep at a time, from beside it (kCircleFrom off
+// the way back from the ball, or less than kQuickBehind behind it).
+constexpr float kQuickApproachRadius = 0.6f; // m
+constexpr float kApproachStep = 0.06f;       // walk units
+constexpr float kQuickBehind = 0.05f;        // m
+constexpr float kCircleFrom = 50.0f;         // deg
+constexpr float kCircleStep = 60.0f;         // deg
+constexpr float kCircleRadius = 0.4f;        // m
+constexpr float kStandPointArrived = 0.05f;  // m
+constexpr float kStandPointFacing = 20.0f;   // deg
 // The pass is asked for with the ball as seen inside the kick engine's window (ActionInfo::kickLimits), and
 // the walk up steps toward the window's middle from the ball as seen: by the field distance alone, with the
 // ball as tracked apart from the ball as seen, 14 of 16 passes against the passive team left the ball where
@@ -203,9 +223,16 @@ bool Kestro3DBehaviorControl::goToBallBehind(salt::Vector2f target, float aside)
     salt::Vector2f const standPoint = ball + back * kShootStandBack + right * aside;
     double const heading = (target - ball).GetAngleDeg();
     log() << "GoToBallForShoot: " << ball << " tmp: " << standPoint << " pos: " << selfPos() << std::endl;
+    bool arrived = false;
+    if (mLineUp == kQuickLineUp &&
+        quickApproach(ball, back, standPoint, static_cast<float>(heading), arrived))
+    {
+        creepByOpponentAt(standPoint);
+        return arrived;
+    }
     if (selfPos().x() <= ball.x() + kShootAheadMargin)
     {
-        bool const arrived = GoToPointAndTurnTo(standPoint, heading);
+        arrived = GoToPointAndTurnTo(standPoint, heading);
         creepByOpponentAt(standPoint);
         return arrived;
     }
@@ -273,6 +300,7 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
     float const bearing = salt::gDegToRad(kickPoint.GetAngleDeg());
 
     salt::Vector2f step(kAdjustStep * salt::gCos(bearing), kAdjustStep * salt::gSin(bearing)); // agent frame
+    salt::Vector2f offset = kickPoint; // m, agent frame: where the step would take the ball's place
     KickLimits const& limits = mInterfaces.actionInfo.kickLimits;
     bool const pass = mInterfaces.actionRequest.kickRequest.kickMode == KickRequest::PassKick && ballAsSeen();
     bool inPassWindow = false;
@@ -283,12 +311,17 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
                        fromFoot.y() >= limits.passRight && fromFoot.y() <= limits.passLeft;
         salt::Vector2f const middle(0.5f * (limits.passNear + limits.passFar),
                                     0.5f * (limits.passRight + limits.passLeft));
+        offset = inPassWindow ? salt::Vector2f(0.0f, 0.0f) : fromFoot - middle;
         // Inside the window the robot stands where it is and only turns: a step on pushes the ball off.
-        step = inPassWindow ? salt::Vector2f(0.0f, 0.0f) : (fromFoot - middle).Normalized() * kAdjustStep;
+        step = inPassWindow ? salt::Vector2f(0.0f, 0.0f) : offset.Normalized() * kAdjustStep;
+    }
+    float const headingError = salt::gNormalizeDeg(kickHeading - torsoYaw());
+    float rotation = clamp(kAdjustTurnGain * headingError, -kAdjustTurnLimit, kAdjustTurnLimit);
+    if (mLineUp == kQuickLineUp)
+    {
+        quickLineUpStep(offset, headingError, kAdjustStep, step, rotation);
     }
     salt::Vector2f const translation = AgentToWalkFrame(step);
-    float const headingError = salt::gNormalizeDeg(kickHeading - torsoYaw());
-    float const rotation = clamp(kAdjustTurnGain * headingError, -kAdjustTurnLimit, kAdjustTurnLimit);
     writeWalk(translation, rotation);
     float const facingAllowance = kickFacingAllowance();
 
@@ -311,6 +344,73 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
         return inPassWindow;
     }
     return toBall.Length() < limits.reach;
+}
+
+bool Kestro3DBehaviorControl::quickApproach(salt::Vector2f ball, salt::Vector2f back,
+                                            salt::Vector2f standPoint, float heading, bool& arrived)
+{
+    salt::Vector2f const position = selfPos();
+    salt::Vector2f const fromBall = position - ball;
+    if (fromBall.Length() > kQuickApproachRadius)
+    {
+        return false;
+    }
+    float const around = salt::gNormalizeDeg(fromBall.GetAngleDeg() - back.GetAngleDeg());
+    salt::Vector2f point = standPoint;
+    float facing = heading;
+    if (fromBall.Dot(back) < kQuickBehind || salt::gAbs(around) > kCircleFrom)
+    {
+        // Beside or before the ball: round it on a circle, facing it, a share of the way at a time on the
+        // side the agent is on; the straight way to the stand point led through the ball.
+        float const toward =
+            around - (around >= 0.0f ? 1.0f : -1.0f) * salt::gMin(salt::gAbs(around), kCircleStep);
+        float const rad = salt::gDegToRad(back.GetAngleDeg() + toward);
+        point = ball + salt::Vector2f(salt::gCos(rad), salt::gSin(rad)) * kCircleRadius;
+        facing = (ball - position).GetAngleDeg();
+    }
+    float const facingError = salt::gNormalizeDeg(facing - torsoYaw());
+    // At the stand point, facing the way: the dribble pushes on from here.
+    arrived = point == standPoint && (standPoint - position).Length() <= kStandPointArrived &&
+              salt::gAbs(facingError) <= kStandPointFacing;
+    salt::Vector2f step;
+    float rotation = 0.0f;
+    quickLineUpStep(BehaviorGeometry::toLocal(point, position, torsoYaw()), facingError, kApproachStep, step,
+                    rotation);
+    WalkLimits const& limits = mInterfaces.actionInfo.walkLimits;
+    step.Set(clamp(step.x(), -limits.maxBackward, limits.maxForward),
+             clamp(step.y(), -limits.maxSide, limits.maxSide));
+    log() << "walks up to " << point << " facing " << facing << ": step " << step << " turn " << rotation
+          << std::endl;
+    writeWalk(AgentToWalkFrame(step), rotation);
+    return true;
+}
+
+void Kestro3DBehaviorControl::quickLineUpStep(salt::Vector2f offset, float headingError, float maxStep,
+                                              salt::Vector2f& step, float& rotation) const
+{
+    if (salt::gAbs(headingError) > kSpotTurnFrom)
+    {
+        // Far off the kick's way: turned on the spot, where walking engine 1 turns 45 to 55 degrees a second
+        // at 20 degrees a step, and at 15 to 25 while it steps on at the written rate; a step taken while
+        // facing elsewhere leads away from where the ball will lie once turned.
+        step = salt::Vector2f(0.0f, 0.0f);
+        rotation = clamp(kQuickTurnGain * headingError, -kSpotTurnLimit, kSpotTurnLimit);
+        return;
+    }
+    rotation = clamp(kQuickTurnGain * headingError, -kQuickTurnLimit, kQuickTurnLimit);
+    // Eased in: the walked step lags the request by the walking engine's ramp, and a step of constant length
+    // carried the foot across the window of 2 to 4 cm and back again. Below kLeastStep walking engine 1 walks
+    // nothing (in place it drifts back at 2 cm/s), so each way that is off steps at least that.
+    auto const eased = [maxStep](float off)
+    {
+        if (salt::gAbs(off) < kOffTolerance)
+        {
+            return 0.0f;
+        }
+        return (off > 0.0f ? 1.0f : -1.0f) *
+               salt::gMin(maxStep, kLeastStep + kWindowStepGain * salt::gAbs(off));
+    };
+    step = salt::Vector2f(eased(offset.x()), eased(offset.y()));
 }
 
 salt::Vector2f Kestro3DBehaviorControl::stanceRightFoot()

@@ -121,6 +121,11 @@ class Kestro3DBehaviorControl : public BehaviorControl
     static constexpr char const* kAttackKey = "/Kestro/Play/Attack";
     // The attack solution, as kAttackKey names it at the start.
     void selectAttack(int solution) { mAttack = solution; }
+    static constexpr int kWrittenLineUp = 1;
+    static constexpr int kQuickLineUp = 2;
+    static constexpr char const* kLineUpKey = "/Kestro/Play/LineUp";
+    // The kick's line-up, as kLineUpKey names it at the start.
+    void selectLineUp(int solution) { mLineUp = solution; }
     // Where forward2 waits for forward1's pass (m, field frame): on from the ball toward the goal, beside the
     // pass's way on the agent's side.
     salt::Vector2f receivePoint();
@@ -305,6 +310,15 @@ class Kestro3DBehaviorControl : public BehaviorControl
     bool goToBallBehind(salt::Vector2f target, float aside);
     // Where the right foot will stand once the kick has begun (m, agent frame), from the feet as seen.
     salt::Vector2f stanceRightFoot();
+    // The quick line-up's step (agent frame, at most maxStep) and turn (deg per step) toward the kick's place
+    // offset (m, agent frame) and way (deg off it).
+    void quickLineUpStep(salt::Vector2f offset, float headingError, float maxStep, salt::Vector2f& step,
+                         float& rotation) const;
+    // The quick line-up's walk up near the stand point (m, field frame), behind the ball (back: the unit way
+    // from the target through it) facing the kick's heading (deg); false where the go-to skill walks.
+    // arrived: at the stand point, facing the heading.
+    bool quickApproach(salt::Vector2f ball, salt::Vector2f back, salt::Vector2f standPoint, float heading,
+                       bool& arrived);
     // The pass toward a field target: lines up behind the ball on the way there, then kicks.
     void passToward(salt::Vector2f target);
     // The kick of the request's mode and angle toward a field target: walks up behind the ball on the way
@@ -360,6 +374,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     ArrivePhase mArrivePhase = kApproach;     // GoToPointAndTurnTo
     int mGoTo;                                // GoToPointAndTurnTo's solution
     int mAttack;                              // the attack's solution
+    int mLineUp;                              // the kick's line-up solution
     bool mPushingBall = false;                // DribbleTo: pushing the ball on toward the destination
     KickPhase mKickPhase = kKickApproach;     // LocalKickTo
     KickPhase mTestKickPhase = kKickApproach; // LocalKickToForTest

@@ -317,6 +317,88 @@ TEST(KickToTest, LinesUpByTheBallAsSeenBehindItAlongTheKick)
     EXPECT_EQ(r.actionID, ActionRequest::kick);
 }
 
+// The quick line-up turns on the spot while it faces far off the kick's way (walking engine 1 turns 45 to 55
+// degrees a second at 20 degrees a step, 15 to 25 while it steps on at the written 7), and once near it
+// turns faster than the written line-up, stepping by how far the ball lies off the window's middle: at
+// least the step the walk takes at all, along each way that is off.
+TEST(QuickLineUpTest, TurnsOnTheSpotThenEasesIntoTheWindow)
+{
+    struct Case
+    {
+        char const* name;
+        float ahead, left;   // m, the ball from the torso (agent frame)
+        float turned;        // deg, the agent's heading off the kick's way (+x)
+        salt::Vector2f step; // walk frame: x forward, y right
+        double rotation;     // deg per step
+    };
+    // Window 0.15 to 0.175 m ahead of the right foot (0.055 m right of the torso), 0.08 to 0.115 m left of
+    // it.
+    const Case cases[] = {
+        {"far off: on the spot", 0.15f, 0.0f, 60.0f, {0.0f, 0.0f}, -20.0},
+        {"near the way, the ball 2 cm beyond the middle", 0.2f, 0.0425f, 10.0f, {0.024f, 0.0f}, -6.0},
+        {"short of the window", 0.147f, 0.035f, 0.0f, {-0.02175f, 0.01775f}, 0.0},
+        {"in the window", 0.1625f, 0.0425f, 3.0f, {0.0f, 0.0f}, -1.8},
+    };
+    BehaviorScene scene;
+    scene.main.behaviour.selectLineUp(Kestro3DBehaviorControl::kQuickLineUp);
+    ActionRequest& r = scene.main.request;
+    presetKick(r, KickRequest::PassKick, 0.0f);
+    KickLimits& window = scene.main.info.kickLimits;
+    window.passNear = 0.15f;
+    window.passFar = 0.175f;
+    window.passRight = 0.08f;
+    window.passLeft = 0.115f;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        scene.placeBall(0, 0);
+        float const rad = salt::gDegToRad(c.turned);
+        // The ball at (ahead, left) from the torso, the torso turned by c.turned.
+        scene.placeAgent(-(c.ahead * std::cos(rad) - c.left * std::sin(rad)),
+                         -(c.ahead * std::sin(rad) + c.left * std::cos(rad)), c.turned);
+        standOnFeet(scene);
+        scene.main.behaviour.AdjustmentForKick(salt::Vector2f(5, 0));
+        EXPECT_EQ(r.actionID, ActionRequest::walk);
+        EXPECT_NEAR(r.walkRequest.translation.x(), c.step.x(), 1e-4f);
+        EXPECT_NEAR(r.walkRequest.translation.y(), c.step.y(), 1e-4f);
+        EXPECT_NEAR(r.walkRequest.rotation, c.rotation, 1e-3);
+    }
+}
+
+// Its walk up, within 0.6 m of the ball: beside the ball it goes round it on a circle of 0.4 m, facing the
+// ball, instead of straight at the stand point through the ball; behind it, turned far off, it turns on the
+// spot first. The written line-up walks with the go-to skill there.
+TEST(QuickLineUpTest, RoundsTheBallAndTurnsBeforeWalkingUp)
+{
+    BehaviorScene scene;
+    scene.main.behaviour.selectLineUp(Kestro3DBehaviorControl::kQuickLineUp);
+    ActionRequest& r = scene.main.request;
+    presetKick(r, 0, 0.0f);
+    scene.placeBall(0, 0);
+    scene.placeAgent(0.0f, -0.5f, 90);
+    ASSERT_TRUE(scene.localise());
+    scene.main.behaviour.GoToBallForShoot(salt::Vector2f(5, 0));
+    ASSERT_EQ(r.actionID, ActionRequest::walk);
+    // The circle's point 60 degrees on toward the ball's back, (-0.346, -0.2), lies 49 degrees to the
+    // agent's left; the stand point (-0.16, 0) 18 degrees. It already faces the ball: no turn.
+    EXPECT_GT(r.walkRequest.translation.x(), 0.0f);
+    EXPECT_GT(-r.walkRequest.translation.y(), 0.6f * r.walkRequest.translation.x()) << "well to the left";
+    EXPECT_NEAR(r.walkRequest.rotation, 0.0, 1e-3);
+
+    scene.placeAgent(-0.4f, 0.0f, 90);
+    ASSERT_TRUE(scene.localise());
+    scene.main.behaviour.GoToBallForShoot(salt::Vector2f(5, 0));
+    EXPECT_EQ(r.walkRequest.translation.Length(), 0.0f);
+    EXPECT_NEAR(r.walkRequest.rotation, -20.0, 1e-4);
+
+    scene.placeAgent(-0.3f, 0.5f, 0);
+    ASSERT_TRUE(scene.localise());
+    scene.main.behaviour.selectLineUp(Kestro3DBehaviorControl::kWrittenLineUp);
+    EXPECT_TRUE(scene.matches([](Kestro3DBehaviorControl& b) { b.GoToBallForShoot(salt::Vector2f(5, 0)); },
+                              [](Kestro3DBehaviorControl& b)
+                              { b.GoToPointAndTurnTo(salt::Vector2f(-0.16f, 0.0f), 0.0); }));
+}
+
 // In front of the ball the agent is not at it: no kick, it walks back round the ball.
 TEST(KickToTest, InFrontOfTheBallApproachesInstead)
 {
@@ -604,6 +686,18 @@ TEST_F(DribbleScene, PushesOnceLinedUp)
 }
 
 // The vertical angle is in degrees: seen at 1 m under -60 degrees the ball is 0.5 m away, too far to push.
+// The quick line-up walks up to the stand point itself near the ball; arrived there, facing the way, the
+// dribble pushes on as with the go-to skill.
+TEST_F(DribbleScene, TheQuickLineUpPushesOnFromTheStandPoint)
+{
+    scene.main.behaviour.selectLineUp(Kestro3DBehaviorControl::kQuickLineUp);
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.19f, 0, 5);
+    scene.main.behaviour.DribbleTo(dest);
+    EXPECT_TRUE(scene.matches([this](Kestro3DBehaviorControl& b) { b.DribbleTo(dest); },
+                              [this](Kestro3DBehaviorControl& b) { b.GoToPoint(dest, 1.4); }));
+}
+
 TEST_F(DribbleScene, TheSeenDistanceIsTakenOverTheGround)
 {
     lineUp();

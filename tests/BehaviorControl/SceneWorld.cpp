@@ -21,7 +21,7 @@ void enterSceneFolder(char const* extraConfig)
     </FieldInfo>
   </WorldModel>
   <Movement><GoTo>1</GoTo><SetPlay>1</SetPlay></Movement>
-  <Play><Attack>1</Attack></Play>
+  <Play><Attack>1</Attack><LineUp>1</LineUp></Play>
 )") + extraConfig + "</Kestro>\n");
     folder.enter();
 }
