@@ -25,6 +25,8 @@ const Field kFields[] = {
     {"StrikeTime", &DynamicKickParameters::strikeTime, 0.005f, 1.0f},
     {"SupportTime", &DynamicKickParameters::supportTime, 0.005f, 1.0f},
     {"TorsoSide", &DynamicKickParameters::torsoSide, -0.05f, 0.05f},
+    {"RecoverTime", &DynamicKickParameters::recoverTime, 0.0f, 2.0f},
+    {"RecoverReach", &DynamicKickParameters::recoverReach, 0.0f, 1.0f},
 };
 
 // s: the shift and the stroke each span several cycles, or their knots would meet.

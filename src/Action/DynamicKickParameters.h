@@ -34,4 +34,10 @@ class DynamicKickParameters
     float strikeTime = 0.04f;  // s, the kicking leg
     float supportTime = 0.02f; // s, the support leg
     float torsoSide = 0.0f;    // m, the torso moved toward the kicking foot from the laid-out lean
+    // s after the stroke over which both feet come back down into the crouch before the kick ends; 0 ends it
+    // at the stroke's end, the kicking foot still up and ahead.
+    float recoverTime = 0.0f;
+    // Share of the stroke's reach ahead at which the kicking foot comes down in the recovery, the torso over
+    // the middle of the feet: 0 beside the support foot, 1 where the stroke ended.
+    float recoverReach = 0.0f;
 };

@@ -116,6 +116,11 @@ int NaoDynamicKickEngine::SwingCycles() const
     return static_cast<int>(std::lround(mParams.swingTime / kCycleTime));
 }
 
+int NaoDynamicKickEngine::RecoverCycles() const
+{
+    return static_cast<int>(std::lround(mParams.recoverTime / kCycleTime));
+}
+
 NaoDynamicKickEngine::NaoDynamicKickEngine(KickEngineInterfaces const& engineInterfaces)
     : KickEngine(engineInterfaces), mPhase(Crouch), mKickMode(NoKick), mPhaseStartCycle(0),
       mSplinesReady(false), mInit(true), mFinished(false)
@@ -156,6 +161,9 @@ bool NaoDynamicKickEngine::executeParameterized()
         break;
     case Withdraw:
         withdraw();
+        break;
+    case Recover:
+        recover();
         break;
     default:
         // The pose phase plays nothing: the pass leaves it in the call that enters it.
@@ -234,8 +242,19 @@ void NaoDynamicKickEngine::Transition()
     }
     if (mPhase == Swing && Elapsed() > SwingCycles())
     {
-        mPhase = EndPose;
         mPhaseStartCycle = now;
+        if (mSplinesReady && RecoverCycles() > 0)
+        {
+            mPhase = Recover;
+        }
+        else
+        {
+            mPhase = EndPose;
+            mFinished = true;
+        }
+    }
+    if (mPhase == Recover && Elapsed() >= RecoverCycles())
+    {
         mFinished = true;
     }
     if (mPhase == Withdraw && elapsed >= kWithdrawCycles)
@@ -439,6 +458,42 @@ void NaoDynamicKickEngine::endPose()
     ApplyJVel(false, kEndPoseTime);
 }
 
+void NaoDynamicKickEngine::recover()
+{
+    // The stroke ends with the kicking foot up and ahead, swinging; handed over so to the next motion, a
+    // long-legged robot pitched forward over its support foot and fell on its face within a second. The
+    // kicking foot comes down instead, as far ahead as the type's share of the stroke's reach, the torso over
+    // the middle of the feet, along a smooth ramp from where the swing ended.
+    ArmPose(30.0f);
+    const bool left = mKickMode != KickRight;
+    const float side = left ? 1.0f : -1.0f;
+    const float hip = StaticModule<Nao>::getInstancePtr()->HalfHipWidth();                       // m
+    const float ahead = mParams.recoverReach * mSplines[FootY].GetYGivenX(mParams.swingTime, 0); // m
+    // Seen from the support foot at the origin of the kick frame, torso then kicking foot; with no reach,
+    // the crouch.
+    float planted[SplineCount] = {};
+    planted[TorsoX] = -side * hip;
+    planted[TorsoY] = 0.5f * ahead;
+    planted[TorsoZ] = mParams.crouchHeight;
+    planted[FootX] = -2.0f * side * hip;
+    planted[FootY] = ahead;
+    const float u = std::min(static_cast<float>(Elapsed() + 1) / static_cast<float>(RecoverCycles()), 1.0f);
+    const float ramp = u * u * (3.0f - 2.0f * u);
+    float values[SplineCount];
+    for (int i = 0; i < SplineCount; ++i)
+    {
+        const float end = mSplines[i].GetYGivenX(mParams.swingTime, 0);
+        values[i] = end + (planted[i] - end) * ramp;
+    }
+    const salt::Matrix torso = PoseOf(values + TorsoX);
+    const salt::Matrix foot = PoseOf(values + FootX);
+    const salt::Matrix support;
+    StaticModule<Nao>::getInstancePtr()->IK_ownLegs(torso, left ? foot : support, left ? support : foot);
+    // As stiff as at the end of the stroke: the foot often still drives the ball then.
+    ApplyJVel(left, mParams.strikeTime);
+    ApplyJVel(!left, mParams.supportTime);
+}
+
 void NaoDynamicKickEngine::SolveCrouch()
 {
     Nao* nao = StaticModule<Nao>::getInstancePtr();
@@ -466,11 +521,20 @@ void NaoDynamicKickEngine::ArmPose(float limit)
 
 salt::Matrix NaoDynamicKickEngine::PoseAt(int firstSpline, float t) const
 {
-    Spline const* s = mSplines + firstSpline;
-    salt::Matrix pose = Translation(s[0].GetYGivenX(t, 0), s[1].GetYGivenX(t, 0), s[2].GetYGivenX(t, 0));
-    pose.RotateX(salt::gDegToRad(s[3].GetYGivenX(t, 0)));
-    pose.RotateY(salt::gDegToRad(s[4].GetYGivenX(t, 0)));
-    pose.RotateZ(salt::gDegToRad(s[5].GetYGivenX(t, 0)));
+    float values[6];
+    for (int i = 0; i < 6; ++i)
+    {
+        values[i] = mSplines[firstSpline + i].GetYGivenX(t, 0);
+    }
+    return PoseOf(values);
+}
+
+salt::Matrix NaoDynamicKickEngine::PoseOf(float const values[6])
+{
+    salt::Matrix pose = Translation(values[0], values[1], values[2]);
+    pose.RotateX(salt::gDegToRad(values[3]));
+    pose.RotateY(salt::gDegToRad(values[4]));
+    pose.RotateZ(salt::gDegToRad(values[5]));
     return pose;
 }
 

@@ -9,7 +9,8 @@
 class NaoDynamicKickEngine : public KickEngine
 {
   public:
-    // The phases of every variant; no variant stays in Pose. Withdraw ends a kick early, off the ball.
+    // The phases of every variant; no variant stays in Pose. Withdraw ends a kick early, off the ball;
+    // Recover follows the swing when the type has a recovery time, in place of the end pose.
     enum TPhaseForKickLeft
     {
         Crouch = 0,
@@ -17,7 +18,8 @@ class NaoDynamicKickEngine : public KickEngine
         Plan = 2,
         Swing = 3,
         EndPose = 4,
-        Withdraw = 5
+        Withdraw = 5,
+        Recover = 6
     };
     enum KickMode
     {
@@ -71,6 +73,7 @@ class NaoDynamicKickEngine : public KickEngine
     void swing();
     void endPose();
     void withdraw();
+    void recover();
     // Both feet under the hips, the crouch height below the torso: the pose every kick starts from.
     void SolveCrouch();
     void ArmPose(float limit);
@@ -78,12 +81,15 @@ class NaoDynamicKickEngine : public KickEngine
     // reach or a spline cannot be computed.
     bool BuildSplines();
     salt::Matrix PoseAt(int firstSpline, float t) const;
+    // A pose from x, y, z (m) and the rotations about x, y and z (degrees), applied in that order.
+    static salt::Matrix PoseOf(float const values[6]);
     void ApplyJVel(bool left, float T);
     void CalculateVel(int joint, float target, float limit);
     int Elapsed() const;
 
     int PlanCycles() const;
     int SwingCycles() const;
+    int RecoverCycles() const;
     // s from the start of the swing to knot k.
     float KnotTime(int k) const;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <utility>
@@ -33,6 +34,12 @@ class DynamicKickEngineTest : public OneEngineFixture<Engine, KickEngineInterfac
     void SetUp() override
     {
         Start(Config());
+        Place();
+    }
+
+    // A new engine, asked to kick a ball ahead of the robot.
+    void Place()
+    {
         NewEngine();
         request.actionID = ActionRequest::kick;
         // Ball ahead and a little left; agent frame: x forward, y left.
@@ -534,6 +541,85 @@ TEST_F(DynamicKickEngineTest, PassEndsWithItsEndPose)
     for (int joint = 4; joint <= 11; ++joint)
     {
         EXPECT_EQ(velocities[joint], 0.0f) << joint;
+    }
+}
+
+// A type with a recovery brings its feet down after the stroke before the kick ends: into the crouch (type
+// 0), or with the kicking foot planted as far ahead as its share of the stroke's reach (types 1 and 2).
+class DynamicKickRecoverTest : public DynamicKickEngineTest
+{
+  protected:
+    kestro::test::TestConfig Config() const override
+    {
+        kestro::test::TestConfig config = MotionConfig();
+        char const* const reaches[] = {"0", "1", "0.5"};
+        for (int type = 0; type < 3; ++type)
+        {
+            const std::string kick = "/Kestro/RobotType/Type" + std::to_string(type) + "/Kick/";
+            config.set(kick + "RecoverTime", "0.2");
+            config.set(kick + "RecoverReach", reaches[type]);
+        }
+        return config;
+    }
+};
+
+TEST_F(DynamicKickRecoverTest, FeetArePlantedBeforeTheKickEnds)
+{
+    struct Case
+    {
+        int mode;
+        int type;
+        float reach; // the type's share
+    };
+    const Case cases[] = {{KickRequest::LeftFootKick, 0, 0.0f},
+                          {KickRequest::RightFootKick, 0, 0.0f},
+                          {KickRequest::PassKick, 0, 0.0f},
+                          {KickRequest::LeftFootKick, 1, 1.0f},
+                          {KickRequest::RightFootKick, 2, 0.5f}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " type " + std::to_string(c.type));
+        self().sceneRobotType = c.type;
+        Place();
+        request.kickRequest.kickMode = c.mode;
+        CallUntil(Engine::Swing);
+        for (int call = 0; call < 300 && engine->GetPhase() == Engine::Swing; ++call)
+        {
+            ASSERT_TRUE(Call());
+        }
+        // The recovery takes the place of the pass's end pose: 0.2 s, then the call that ends it, the legs as
+        // stiff as at the end of the stroke (kicking 0.04 s, support 0.02 s).
+        ASSERT_EQ(engine->GetPhase(), Engine::Recover);
+        const std::vector<float> first(nao().GetIKJointAngle().get() + 12,
+                                       nao().GetIKJointAngle().get() + 24);
+        const bool left = c.mode != KickRequest::RightFootKick;
+        int calls = 1;
+        while (Call() && calls < 100)
+        {
+            ++calls;
+            ExpectLegTowardSolution(left, 0.04f, "kicking");
+            ExpectLegTowardSolution(!left, 0.02f, "support");
+        }
+        EXPECT_EQ(calls + 1, 11);
+        EXPECT_EQ(engine->GetPhase(), Engine::Recover);
+        ExpectLegTowardSolution(left, 0.04f, "last");
+        const std::vector<float> last(nao().GetIKJointAngle().get() + 12, nao().GetIKJointAngle().get() + 24);
+        // Solved afresh, torso-centred: both feet at the crouch height below the torso, under the hips, the
+        // kicking one ahead by the share of the stroke's end and the torso halfway.
+        const float hip = nao().HalfHipWidth();
+        const float ahead = c.reach * engine->GetSpline(Engine::FootY).GetYGivenX(1.0f, 0);
+        salt::Matrix kicking, support;
+        kicking.SetPos(salt::Vector3f(left ? -hip : hip, 0.5f * ahead, -0.36f));
+        support.SetPos(salt::Vector3f(left ? hip : -hip, -0.5f * ahead, -0.36f));
+        nao().IK_ownLegs(salt::Matrix(), left ? kicking : support, left ? support : kicking);
+        float moved = 0.0f; // rad, the largest joint change over the recovery
+        for (int joint = 12; joint <= 23; ++joint)
+        {
+            EXPECT_NEAR(last[joint - 12], nao().GetIKJointAngle()[joint], 1e-3f) << joint;
+            moved = std::max(moved, std::fabs(last[joint - 12] - first[joint - 12]));
+        }
+        // It starts where the swing ended, the kicking foot up and ahead.
+        EXPECT_GT(moved, 0.1f);
     }
 }
 

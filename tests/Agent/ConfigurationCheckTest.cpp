@@ -144,6 +144,8 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/RobotType/Type1/Kick/TorsoHeight", "1"},
         {"/Kestro/RobotType/Type0/Kick/StrikeTime", "0.04s"},
         {"/Kestro/RobotType/Type4/Kick/PlanTime", "nan"},
+        {"/Kestro/RobotType/Type2/Kick/RecoverTime", "-0.1"},
+        {"/Kestro/RobotType/Type0/Kick/RecoverReach", "1.5"},
         // The pass's window lies within its reach, its sides the right way round.
         {"/Kestro/RobotType/Type1/Kick/PassFar", "0.25"},
         {"/Kestro/RobotType/Type3/Kick/PassLeft", "0.04"},
