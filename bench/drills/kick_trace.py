@@ -7,9 +7,9 @@
 Each trial runs in a folder of its own under OUT (kept: the agent's output and its action and behaviour
 logs under agent/Logs/), with the monitor stream in monitor.txt. From the monitor's scene graph it prints,
 per cycle from the start of the drill's motion until --after seconds after the ball first moved, the ball
-from the torso and from each foot (m, forward and left in the torso's heading), the torso's speed and tilt,
-and at the end the agent's kick lines: when it asked for the kick, where it believed the ball, and why a
-kick ended."""
+from the torso and from each foot (m, forward and left in the torso's heading), the torso's speed, its tilt
+and how much of it leans back (below 0 forward), and at the end the agent's kick lines: when it asked for
+the kick, where it believed the ball, and why a kick ended."""
 
 import argparse
 import math
@@ -38,6 +38,11 @@ def in_heading(torso, point):
     return math.cos(heading) * dx + math.sin(heading) * dy, -math.sin(heading) * dx + math.cos(heading) * dy
 
 
+def back_lean(torso):
+    """degrees the torso leans back (below 0: forward); the rest of its tilt is to a side."""
+    return math.degrees(math.asin(max(-1.0, min(1.0, torso.forward))))
+
+
 class Tracer:
     def __init__(self):
         self.rows = []  # (time, ball, torso, feet)
@@ -53,7 +58,8 @@ def trace(messages, since, place, after):
     stream = MonitorStream([tracer], feet=True)
     for message in messages:
         stream.take(message)
-    lines = ["  time   ball/torso fwd left   ball/lfoot fwd left   ball/rfoot fwd left   torso m/s  tilt deg"]
+    lines = ["  time   ball/torso fwd left   ball/lfoot fwd left   ball/rfoot fwd left   torso m/s  tilt deg"
+             + "  back deg"]
     touched, last = None, None
     for time, ball, torso, feet in tracer.rows:
         if time < since or ball is None or torso is None or len(feet) < 2:
@@ -70,7 +76,8 @@ def trace(messages, since, place, after):
         speed = math.dist((torso.x, torso.y), last[1:]) / (time - last[0]) if last and time > last[0] else 0.0
         last = (time, torso.x, torso.y)
         lines.append(f"  {time:6.2f} " + " ".join(f"{a:+10.3f} {b:+8.3f}" for a, b in cells)
-                     + f"  {speed:9.2f}  {torso.tilt:8.1f}" + ("  touched" if touched == time else ""))
+                     + f"  {speed:9.2f}  {torso.tilt:8.1f}  {back_lean(torso):8.1f}"
+                     + ("  touched" if touched == time else ""))
     return lines
 
 
