@@ -39,6 +39,7 @@ OWN_SET_PLAYS = {'left': ('KickIn_Left', 'corner_kick_left', 'goal_kick_left', '
                            'direct_free_kick_right')}
 KICK_OFFS = {'left': 'KickOff_Left', 'right': 'KickOff_Right'}
 OUT_MODES = ('KickIn_', 'corner_kick_', 'goal_kick_')
+HALF_ENDS = ('BeforeKickOff', 'GameOver')
 TEAM_LETTERS = {'left': 'L', 'right': 'R'}
 
 
@@ -134,6 +135,10 @@ def set_plays(mode_changes, side):
         if mode not in own or commanded:
             continue
         rest = mode_changes[index + 1:]
+        # A set play that the end of the half or of the match cut short before its time was up had no chance.
+        limit = KICK_OFF_LIMIT if mode.startswith('KickOff') else SET_PLAY_LIMIT
+        if rest and rest[0][1] in HALF_ENDS and rest[0][0] - time <= limit:
+            continue
         taken = rest[0][0] - time if rest and rest[0][1] == 'PlayOn' else None
         out = False
         if taken is not None and len(rest) > 1:

@@ -84,6 +84,11 @@ class SetPlays(unittest.TestCase):
         self.assertEqual(play_figures.set_plays(changes, "left"),
                          [("KickIn_Left", 50.0, 9.0, True), ("goal_kick_left", 90.0, 15.0, False),
                           ("corner_kick_left", 120.0, None, False)])
+        # A kick-in that half time cut short 0.1 s after it began is left out; a goal kick left for 11 s is not.
+        self.assertEqual(play_figures.set_plays([(289.0, "goal_kick_left", False), (299.9, "KickIn_Left", False),
+                                                 (300.0, "BeforeKickOff", False), (300.1, "KickOff_Right", False),
+                                                 (301.5, "PlayOn", False)], "left"),
+                         [("goal_kick_left", 289.0, None, False)])
         # The kick-off that the server gave counts; the other side's kick-in is theirs.
         self.assertEqual(play_figures.set_plays([(0.0, "KickOff_Right", False), (1.5, "PlayOn", False)], "right"),
                          [("KickOff_Right", 0.0, 1.5, False)])
