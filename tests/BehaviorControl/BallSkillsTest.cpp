@@ -30,6 +30,18 @@ void presetKick(ActionRequest& r, int mode, float angle)
     r.kickRequest.kickStrength = 0.0f;
 }
 
+// The pass asked for, with the engine's window 0.15 to 0.175 m ahead of the right foot and 0.08 to 0.115 m
+// to its left.
+void presetPassInAWindow(BehaviorScene& scene)
+{
+    presetKick(scene.main.request, KickRequest::PassKick, 0.0f);
+    KickLimits& window = scene.main.info.kickLimits;
+    window.passNear = 0.15f;
+    window.passFar = 0.175f;
+    window.passRight = 0.08f;
+    window.passLeft = 0.115f;
+}
+
 // Aligned 0.2 m behind the ball: small steps until within 0.13 m, then one kick with the head on the ball.
 TEST(KickToTest, StepsUpToTheBallThenKicks)
 {
@@ -261,12 +273,7 @@ TEST(KickToTest, TheWalkUpToThePassStepsByTheBallAsSeen)
 {
     BehaviorScene scene;
     ActionRequest& r = scene.main.request;
-    presetKick(r, KickRequest::PassKick, 0.0f);
-    KickLimits& window = scene.main.info.kickLimits;
-    window.passNear = 0.15f;
-    window.passFar = 0.175f;
-    window.passRight = 0.08f;
-    window.passLeft = 0.115f;
+    presetPassInAWindow(scene);
     scene.placeBall(0, 0);
     scene.placeAgent(-0.22f, 0, 0);
     standOnFeet(scene);
@@ -342,12 +349,7 @@ TEST(QuickLineUpTest, TurnsOnTheSpotThenEasesIntoTheWindow)
     BehaviorScene scene;
     scene.main.behaviour.selectLineUp(Kestro3DBehaviorControl::kQuickLineUp);
     ActionRequest& r = scene.main.request;
-    presetKick(r, KickRequest::PassKick, 0.0f);
-    KickLimits& window = scene.main.info.kickLimits;
-    window.passNear = 0.15f;
-    window.passFar = 0.175f;
-    window.passRight = 0.08f;
-    window.passLeft = 0.115f;
+    presetPassInAWindow(scene);
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
