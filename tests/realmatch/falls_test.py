@@ -1,0 +1,85 @@
+"""Tests of the fall analysis of a play-benchmark match (bench/falls.py) on small hand-made replays."""
+
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "bench"))
+
+import falls
+
+STEP = 0.08  # s between two replay frames
+MODES = ["BeforeKickOff", "PlayOn", "KickIn_Left"]
+
+
+def replay(samples, mode="PlayOn"):
+    """Replay data from (ball (x, y), {(side, unum): (x, y, heading, fallen)}) samples, STEP apart."""
+    frames = []
+    for k, (ball, robots) in enumerate(samples):
+        flat = []
+        for (side, unum), (x, y, heading, fallen) in sorted(robots.items()):
+            flat += [side, unum, x, y, heading, fallen]
+        frames.append([round(k * STEP, 2), MODES.index(mode), 0, 0, ball[0], ball[1], flat])
+    return {"modes": MODES, "teams": {"left": "Kestro3D", "right": "Passive"}, "frames": frames}
+
+
+def down_after(k, start, length=20):
+    """Fallen from sample start for length samples."""
+    return int(start <= k < start + length)
+
+
+class Causes(unittest.TestCase):
+    def test_walking_into_an_upright_teammate_is_a_duel(self):
+        # Player 2 walks onto player 3, who stands still, and both go down; the ball lies 7 m away.
+        samples = [((7, 0), {(0, 2): (-1 + min(k, 25) * 0.02, 0, 0, down_after(k, 26)),
+                             (0, 3): (-0.1, 0.3, 180, down_after(k, 40))}) for k in range(60)]
+        found, play_on = falls.analyse_data(replay(samples), 0, {})
+        self.assertAlmostEqual(play_on, 59 * STEP, places=6)
+        self.assertEqual([(f["unum"], f["cause"]) for f in found], [(2, "duel"), (3, "walk")])
+        self.assertEqual(found[0]["nearest_who"], (0, 3))
+        self.assertEqual(found[0]["type"], 1)
+
+    def test_a_fall_after_the_ball_left_the_feet_is_the_kick(self):
+        # Player 6 stands at the ball; it rolls off at 4 m/s and the player falls 0.8 s later.
+        samples = []
+        for k in range(50):
+            ball = (0.2, 0) if k < 10 else (0.2 + 4 * STEP * (k - 10), 0)
+            samples.append((ball, {(0, 6): (0, 0, 0, down_after(k, 20))}))
+        found, _ = falls.analyse_data(replay(samples), 0, {})
+        self.assertEqual([f["cause"] for f in found], ["kick"])
+        self.assertAlmostEqual(found[0]["kicked"], 10 * STEP, places=6)
+
+    def test_a_logged_kick_request_makes_it_the_kick_without_a_moving_ball(self):
+        samples = [((0.2, 0), {(0, 7): (0, 0, 0, down_after(k, 20))}) for k in range(50)]
+        found, _ = falls.analyse_data(replay(samples), 0, {7: [1.0]})
+        self.assertEqual([f["cause"] for f in found], ["kick"])
+        found, _ = falls.analyse_data(replay(samples), 0, {})
+        self.assertEqual([f["cause"] for f in found], ["at ball"])
+
+    def test_turning_on_the_spot_far_from_everything(self):
+        samples = [((5, 5), {(0, 4): (0, 0, (k * 6) % 360 - 180, down_after(k, 20))}) for k in range(50)]
+        found, _ = falls.analyse_data(replay(samples), 0, {})
+        self.assertEqual([f["cause"] for f in found], ["turn"])
+
+    def test_a_second_fall_soon_after_standing_up_is_the_get_up(self):
+        robots = lambda k: {(0, 5): (0, 0, 0, down_after(k, 5) or down_after(k, 40))}
+        found, _ = falls.analyse_data(replay([((5, 5), robots(k)) for k in range(70)]), 0, {})
+        self.assertEqual([f["cause"] for f in found], ["walk", "getup"])
+
+
+class Counting(unittest.TestCase):
+    def test_short_spells_down_and_falls_outside_play_on_do_not_count(self):
+        brief = [((5, 5), {(0, 5): (0, 0, 0, down_after(k, 10, length=5))}) for k in range(40)]
+        self.assertEqual(falls.analyse_data(replay(brief), 0, {})[0], [])
+        long = [((5, 5), {(0, 5): (0, 0, 0, down_after(k, 10))}) for k in range(40)]
+        found, play_on = falls.analyse_data(replay(long, mode="KickIn_Left"), 0, {})
+        self.assertEqual((found, play_on), ([], 0.0))
+
+    def test_only_the_asked_side_is_read(self):
+        samples = [((5, 5), {(1, 5): (0, 0, 0, down_after(k, 10))}) for k in range(40)]
+        self.assertEqual(falls.analyse_data(replay(samples), 0, {})[0], [])
+        self.assertEqual(len(falls.analyse_data(replay(samples), 1, {})[0]), 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
