@@ -81,6 +81,19 @@ def trace(messages, since, place, after):
     return lines
 
 
+def play_kept(chosen, args, settings, folder):
+    """Plays one trial of the drill in folder, kept with its monitor stream in monitor.txt, and prints its
+    figures; the samples and the monitor messages."""
+    messages = []
+    samples = Trial(args.binary, args.type, chosen.script, chosen.seconds, setup=chosen.setup(),
+                    events=chosen.events, settings=settings, done=chosen.done).run(record=messages.append, keep=folder)
+    (folder / "monitor.txt").write_text("\n".join(messages))
+    figures = chosen.figures(samples)
+    print(f"\n{folder}: " + ", ".join(f"{k}={v:.3f}" if isinstance(v, float) else f"{k}={v}"
+                                      for k, v in figures.items()))
+    return samples, messages
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--drill", default="kick")
@@ -97,14 +110,7 @@ def main():
     settings = {**LOGS, **parse_settings(args.set)}
     for k in range(args.trials):
         folder = Path(args.out) / f"{args.drill}-type{args.type}-{k}"
-        messages = []
-        samples = Trial(args.binary, args.type, chosen.script, chosen.seconds, setup=chosen.setup(),
-                        events=chosen.events, settings=settings, done=chosen.done).run(record=messages.append,
-                                                                                       keep=folder)
-        (folder / "monitor.txt").write_text("\n".join(messages))
-        figures = chosen.figures(samples)
-        print(f"\n{folder}: " + ", ".join(f"{k}={v:.3f}" if isinstance(v, float) else f"{k}={v}"
-                                          for k, v in figures.items()))
+        samples, messages = play_kept(chosen, args, settings, folder)
         print("\n".join(trace(messages, chosen.t0(samples), chosen.ball, args.after)))
         for log in sorted((folder / "agent" / "Logs").glob("*Log*")):
             if log.name.startswith(("ActionLog", "BehaviorControlLog")):

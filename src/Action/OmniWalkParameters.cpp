@@ -23,6 +23,7 @@ const Field kFields[] = {
     {"SwingHeight", &OmniWalkParameters::swingHeight},
     {"SwingRamp", &OmniWalkParameters::swingRamp},
     {"LiftRamp", &OmniWalkParameters::liftRamp},
+    {"SetDownRamp", &OmniWalkParameters::setDownRamp},
     {"Sway", &OmniWalkParameters::sway},
     {"TorsoLean", &OmniWalkParameters::torsoLean},
     {"LeanPerStep", &OmniWalkParameters::leanPerStep},
@@ -37,6 +38,8 @@ const Field kFields[] = {
     {"AnklePitchGyroGain", &OmniWalkParameters::anklePitchGyroGain},
     {"AnkleRollGyroGain", &OmniWalkParameters::ankleRollGyroGain},
     {"HipRollGyroGain", &OmniWalkParameters::hipRollGyroGain},
+    {"HipPitchGyroGain", &OmniWalkParameters::hipPitchGyroGain},
+    {"HipPitchGain", &OmniWalkParameters::hipPitchGain},
     {"TiltGain", &OmniWalkParameters::tiltGain},
     {"JointGain", &OmniWalkParameters::jointGain},
     {"JointLatency", &OmniWalkParameters::jointLatency},
@@ -51,10 +54,11 @@ bool MustBePositive(float OmniWalkParameters::*member)
 {
     return member == &OmniWalkParameters::stepTime || member == &OmniWalkParameters::legExtension ||
            member == &OmniWalkParameters::swingRamp || member == &OmniWalkParameters::liftRamp ||
-           member == &OmniWalkParameters::maxForward || member == &OmniWalkParameters::maxBackward ||
-           member == &OmniWalkParameters::maxSide || member == &OmniWalkParameters::maxTurn ||
-           member == &OmniWalkParameters::forwardRamp || member == &OmniWalkParameters::sideRamp ||
-           member == &OmniWalkParameters::turnRamp || member == &OmniWalkParameters::placementLimit;
+           member == &OmniWalkParameters::setDownRamp || member == &OmniWalkParameters::maxForward ||
+           member == &OmniWalkParameters::maxBackward || member == &OmniWalkParameters::maxSide ||
+           member == &OmniWalkParameters::maxTurn || member == &OmniWalkParameters::forwardRamp ||
+           member == &OmniWalkParameters::sideRamp || member == &OmniWalkParameters::turnRamp ||
+           member == &OmniWalkParameters::placementLimit;
 }
 
 // Shares of the step at each of its ends.
@@ -68,6 +72,10 @@ char const* UpperBound(float OmniWalkParameters::*member)
     if (member == &OmniWalkParameters::legExtension)
     {
         return " and below 1";
+    }
+    if (member == &OmniWalkParameters::setDownRamp)
+    {
+        return " and at most 1";
     }
     return IsRampShare(member) ? " and at most 0.5" : "";
 }
@@ -92,7 +100,8 @@ OmniWalkParameters OmniWalkParameters::Read(int type)
             end != text.c_str() && std::string(end).find_first_not_of(" \t\r\n") == std::string::npos;
         // A leg stretched beyond its length has no pose to solve, and a swing can turn at most half its way.
         bool const inRange = (field.member != &OmniWalkParameters::legExtension || value < 1.0f) &&
-                             (!IsRampShare(field.member) || value <= 0.5f);
+                             (!IsRampShare(field.member) || value <= 0.5f) &&
+                             (field.member != &OmniWalkParameters::setDownRamp || value <= 1.0f);
         bool const good =
             whole && std::isfinite(value) && (!MustBePositive(field.member) || value > 0.0f) && inRange;
         if (!good)

@@ -116,12 +116,12 @@ float SwingShare(float phase, float ramp)
     return pace * (phase - 0.5f * ramp);
 }
 
-// The swing foot's lift (0 to 1) at the step's phase: up over the first share `ramp` of the step, held, and
-// down over the last. Lifted highest only at mid-step, the foot came down onto the ground ahead of its
-// landing whenever the torso leant back, and tripped the robot; turning on the spot, it turned faster.
-float LiftShare(float phase, float ramp)
+// The swing foot's lift (0 to 1) at the step's phase: up over the first share `up` of the step, held, and
+// down over the last share `down`. Lifted highest only at mid-step, the foot came down onto the ground ahead
+// of its landing whenever the torso leant back, and tripped the robot; turning on the spot, it turned faster.
+float LiftShare(float phase, float up, float down)
 {
-    float const t = Clamp(std::fmin(phase, 1.0f - phase) / ramp, 0.0f, 1.0f);
+    float const t = Clamp(std::fmin(phase / up, (1.0f - phase) / down), 0.0f, 1.0f);
     return t * t * (3.0f - 2.0f * t);
 }
 
@@ -372,7 +372,7 @@ void OmniWalkingEngine::FeetAt(float phase, FootOffset& leftOut, FootOffset& rig
         swingAlong(swingStart.forward, swingEnd.forward, supportEnd.forward - supportStart.forward);
     swing.left = swingAlong(swingStart.left, swingEnd.left, supportEnd.left - supportStart.left);
     swing.yaw = swingAlong(swingStart.yaw, swingEnd.yaw, supportEnd.yaw - supportStart.yaw);
-    swing.lift = parameters.swingHeight * LiftShare(phase, parameters.liftRamp);
+    swing.lift = parameters.swingHeight * LiftShare(phase, parameters.liftRamp, parameters.setDownRamp);
     sway = (leftSupport ? 1.0f : -1.0f) * parameters.sway * std::sin(kPi * phase);
 }
 
@@ -409,7 +409,7 @@ void OmniWalkingEngine::PlaceByLean()
         placeForward = placeLeft = 0.0f;
         return;
     }
-    if (!stepping || Phase() > 1.0f - parameters.liftRamp)
+    if (!stepping || Phase() > 1.0f - parameters.setDownRamp)
     {
         return;
     }
@@ -437,10 +437,14 @@ void OmniWalkingEngine::Plan()
         parameters.anklePitchGyroGain * gyroPitch - parameters.tiltGain * (tiltForward - lean);
     float const footRoll = parameters.ankleRollGyroGain * gyroRoll + parameters.tiltGain * tiltRight;
     float const torsoRoll = -parameters.hipRollGyroGain * gyroRoll;
+    // The hips pitch the torso back against a forward pitch and its rate: a foot landing ahead at speed
+    // brakes the legs under the torso, which pitched on over them, the robot rising off both feet.
+    float const torsoPitch =
+        -parameters.hipPitchGyroGain * gyroPitch + parameters.hipPitchGain * (tiltForward - lean);
 
     salt::Matrix torso;
     torso.Identity();
-    torso.RotateX(salt::gDegToRad(-lean));
+    torso.RotateX(salt::gDegToRad(torsoPitch - lean));
     torso.RotateY(salt::gDegToRad(torsoRoll));
 
     SolveLegs(torso, leftFoot, rightFoot, swayLeft, footPitch, footRoll, planned);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <boost/shared_array.hpp>
 
@@ -312,9 +313,11 @@ TEST_F(OmniWalkBadValue, NamesItsKeyAndEndsTheAgent)
         char const* bad;
     };
     // A swing turning over more than half its step on each end has no even pace left between.
-    Case const cases[] = {{"StepTime", "fast"},  {"StepTime", "0"},       {"StepTime", "nan"},
-                          {"StepTime", "0.2 m"}, {"SwingRamp", "0"},      {"SwingRamp", "0.6"},
-                          {"LiftRamp", "0.6"},   {"PlacementLimit", "0"}, {"PlacementGain", "x"}};
+    Case const cases[] = {{"StepTime", "fast"},    {"StepTime", "0"},       {"StepTime", "nan"},
+                          {"StepTime", "0.2 m"},   {"SwingRamp", "0"},      {"SwingRamp", "0.6"},
+                          {"LiftRamp", "0.6"},     {"PlacementLimit", "0"}, {"PlacementGain", "x"},
+                          {"SetDownRamp", "0"},    {"SetDownRamp", "1.5"},  {"HipPitchGain", "nan"},
+                          {"HipPitchGyroGain", ""}};
     for (Case const& c : cases)
     {
         std::string const key = std::string("/Kestro/RobotType/Type1/OmniWalk/") + c.key;
@@ -427,6 +430,55 @@ TEST_F(OmniWalkingEngineTest, TheSwingFootKeepsAnEvenPaceBetweenLiftingAndLandin
     // With the swing turning over 0.15 of the step at each end, the even pace is 1.35 times the walk's.
     EXPECT_LT(fastest, 1.45f * walkPace);
     EXPECT_GT(fastest, 1.2f * walkPace);
+}
+
+// The swing foot lifts off over its share of the step's start and sets down over its share of the end: set
+// down over more of the step than it lifts, it comes down as it swings ahead.
+class OmniWalkSetDown : public OmniWalkingEngineTest
+{
+  protected:
+    void SetUp() override
+    {
+        std::string const walk = "/Kestro/RobotType/Type3/OmniWalk/";
+        StartWith(MotionConfig()
+                      .set(walk + "StepTime", "0.2")
+                      .set(walk + "SwingHeight", "0.04")
+                      .set(walk + "LiftRamp", "0.2")
+                      .set(walk + "SetDownRamp", "0.6"),
+                  3);
+    }
+};
+
+TEST_F(OmniWalkSetDown, TheSwingFootSetsDownOverItsOwnShareOfTheStep)
+{
+    for (int cycle = 0; cycle < 100; ++cycle)
+    {
+        Cycle(Walk(0.08f, 0.0f));
+    }
+    bool const support = engine->IsLeftSupport();
+    while (engine->IsLeftSupport() == support)
+    {
+        Cycle(Walk(0.08f, 0.0f));
+    }
+    // The step's ten cycles, phases 0.1 to 1.
+    bool const swingIsLeft = !engine->IsLeftSupport();
+    std::vector<float> lift;
+    for (int cycle = 0; cycle < 10; ++cycle)
+    {
+        lift.push_back(engine->GetFoot(swingIsLeft).lift);
+        Cycle(Walk(0.08f, 0.0f));
+    }
+    ASSERT_EQ(engine->IsLeftSupport(), swingIsLeft) << "a step of 10 cycles";
+    EXPECT_NEAR(lift[0], 0.02f, 0.001f) << "half lifted at a tenth of the step";
+    for (int k = 1; k <= 3; ++k)
+    {
+        EXPECT_FLOAT_EQ(lift[k], 0.04f) << "phase " << (k + 1) / 10.0f;
+    }
+    for (int k = 4; k < 10; ++k)
+    {
+        EXPECT_LT(lift[k], lift[k - 1]) << "setting down at phase " << (k + 1) / 10.0f;
+    }
+    EXPECT_FLOAT_EQ(lift[9], 0.0f) << "landed";
 }
 
 // The plan asks no leg joint for more than its motor's top speed on the robot type, so that the joints follow
@@ -626,6 +678,75 @@ TEST_F(OmniWalkPlacement, TheSwingFootLandsWhereTheLeanCarriesTheRobot)
             Cycle(Walk(0.01f, 0.0f), ActionRequest::stand);
         }
         EXPECT_FALSE(engine->IsStepping()) << c.name;
+    }
+}
+
+// The hips pitch the torso back against a forward pitch and its rate: the legs stand as they would under a
+// torso leant that much less.
+class OmniWalkHipPitch : public OmniWalkPlacement
+{
+  protected:
+    // Type 0 has the feedback on the pitch rate, type 1 on the tilt; types 2 to 4 have none and the leans
+    // below; all on the standard legs.
+    static constexpr float kLeans[] = {5.0f, 5.0f, 0.0f, 8.0f, 1.0f}; // deg
+    void SetUp() override
+    {
+        kestro::test::TestConfig config = MotionConfig();
+        for (int type = 0; type < 5; ++type)
+        {
+            std::string const walk = "/Kestro/RobotType/Type" + std::to_string(type) + "/OmniWalk/";
+            config.set(walk + "AnklePitchGyroGain", "0")
+                .set(walk + "TiltGain", "0")
+                .set(walk + "TorsoLean", std::to_string(kLeans[type]));
+        }
+        config.set("/Kestro/RobotType/Type0/OmniWalk/HipPitchGyroGain", "0.05")
+            .set("/Kestro/RobotType/Type1/OmniWalk/HipPitchGain", "0.5");
+        Start(config);
+        nao().SetRobotType(0);
+    }
+
+    // rad by link id: the legs' plan after standing for a while with the torso shown so (deg, deg/s).
+    std::vector<float> StandingLegs(int robotType, float pitch, float pitchRate)
+    {
+        self().sceneRobotType = robotType;
+        NewEngine();
+        Lean(pitch, pitchRate, 0.0f, 0.0f);
+        for (int cycle = 0; cycle < 300; ++cycle)
+        {
+            Cycle(Walk(0.01f, 0.0f), ActionRequest::stand);
+        }
+        std::vector<float> legs;
+        for (int id = JointId::FirstLeg; id <= JointId::Last; ++id)
+        {
+            legs.push_back(engine->GetPlannedAngle(id));
+        }
+        return legs;
+    }
+};
+
+TEST_F(OmniWalkHipPitch, TheHipsPitchTheTorsoBackAgainstAForwardPitch)
+{
+    struct Case
+    {
+        char const* name;
+        int robotType;
+        float pitch, pitchRate; // deg forward, deg/s forward, as the gyro and accelerometer show them
+        int alike;              // the robot type without the feedback whose legs stand alike
+    };
+    // Against the 5 degrees planned: 0.05 deg per deg/s, 0.5 deg per deg of tilt beyond it.
+    Case const cases[] = {{"pitching forward", 0, 5.0f, 100.0f, 2},
+                          {"pitching back", 0, 5.0f, -60.0f, 3},
+                          {"tilted forward", 1, 13.0f, 0.0f, 4}};
+    for (Case const& c : cases)
+    {
+        std::vector<float> const withFeedback = StandingLegs(c.robotType, c.pitch, c.pitchRate);
+        std::vector<float> const leant = StandingLegs(c.alike, kLeans[c.alike], 0.0f);
+        ASSERT_EQ(withFeedback.size(), leant.size());
+        for (std::size_t k = 0; k < leant.size(); ++k)
+        {
+            EXPECT_NEAR(withFeedback[k], leant[k], 0.002f)
+                << c.name << ": joint " << JointId::FirstLeg + static_cast<int>(k);
+        }
     }
 }
 
