@@ -7,9 +7,10 @@
 Each trial runs in a folder of its own under OUT (kept: the agent's output and its action and behaviour
 logs under agent/Logs/), with the monitor stream in monitor.txt. From the monitor's scene graph it prints,
 per cycle from the start of the drill's motion until --after seconds after the ball first moved, the ball
-from the torso and from each foot (m, forward and left in the torso's heading), the torso's speed, its tilt
-and how much of it leans back (below 0 forward), and at the end the agent's kick lines: when it asked for
-the kick, where it believed the ball, and why a kick ended."""
+from the torso and from each foot (m, forward and left in the torso's heading), the torso's speed, each foot's
+speed (its centre, in space) and height, the torso's tilt and how much of it leans back (below 0 forward), and at the end the
+foot speeds at the ball's first move beside the fastest of the stroke before it, and the agent's kick lines:
+when it asked for the kick, where it believed the ball, and why a kick ended."""
 
 import argparse
 import math
@@ -58,10 +59,17 @@ def trace(messages, since, place, after):
     stream = MonitorStream([tracer], feet=True)
     for message in messages:
         stream.take(message)
-    lines = ["  time   ball/torso fwd left   ball/lfoot fwd left   ball/rfoot fwd left   torso m/s  tilt deg"
-             + "  back deg"]
-    touched, last = None, None
-    for time, ball, torso, feet in tracer.rows:
+    return trace_rows(tracer.rows, since, place, after)
+
+
+def trace_rows(rows, since, place, after):
+    """The printed lines of rows of (time, ball, torso, feet) from since on."""
+    lines = ["  time   ball/torso fwd left   ball/lfoot fwd left   ball/rfoot fwd left   torso m/s"
+             + "  lfoot m/s  rfoot m/s  lfoot z  rfoot z  tilt deg  back deg"]
+    touched, last, last_feet = None, None, None
+    fastest = {"l": (0.0, None), "r": (0.0, None)}  # foot -> (m/s, time), up to the first move
+    at_touch = None
+    for time, ball, torso, feet in rows:
         if time < since or ball is None or torso is None or len(feet) < 2:
             continue
         if touched is None and math.dist(ball[:2], place) > 0.01:
@@ -75,9 +83,25 @@ def trace(messages, since, place, after):
             cells.append((bx - fx, by - fy))
         speed = math.dist((torso.x, torso.y), last[1:]) / (time - last[0]) if last and time > last[0] else 0.0
         last = (time, torso.x, torso.y)
+        foot_speeds = {foot: math.dist(feet[foot], last_feet[1][foot]) / (time - last_feet[0])
+                       if last_feet and time > last_feet[0] else 0.0 for foot in "lr"}
+        last_feet = (time, {foot: feet[foot] for foot in "lr"})
+        if touched is None or touched == time:
+            for foot in "lr":
+                if foot_speeds[foot] > fastest[foot][0]:
+                    fastest[foot] = (foot_speeds[foot], time)
+        if touched == time:
+            at_touch = foot_speeds
         lines.append(f"  {time:6.2f} " + " ".join(f"{a:+10.3f} {b:+8.3f}" for a, b in cells)
-                     + f"  {speed:9.2f}  {torso.tilt:8.1f}  {back_lean(torso):8.1f}"
-                     + ("  touched" if touched == time else ""))
+                     + f"  {speed:9.2f}  {foot_speeds['l']:9.2f}  {foot_speeds['r']:9.2f}"
+                     + f"  {feet['l'][2]:7.3f}  {feet['r'][2]:7.3f}"
+                     + f"  {torso.tilt:8.1f}  {back_lean(torso):8.1f}" + ("  touched" if touched == time else ""))
+    if at_touch is not None:
+        for foot in "lr":
+            top, when = fastest[foot]
+            if when is not None:
+                lines.append(f"  {foot}foot: {at_touch[foot]:.2f} m/s at the first move ({touched:.2f} s), "
+                             + f"fastest {top:.2f} m/s at {when:.2f} s")
     return lines
 
 

@@ -15,6 +15,7 @@ sys.path.insert(0, str(ROOT / "tools" / "match"))
 
 import drills  # noqa: E402
 import figures  # noqa: E402
+import kick_trace  # noqa: E402
 import optimise  # noqa: E402
 from drill_scene import Recorder, Sample, get_key, set_key  # noqa: E402
 from monitor import MonitorStream  # noqa: E402
@@ -197,6 +198,23 @@ class DrillFigures(unittest.TestCase):
         self.assertEqual(result["first_attempt_rate"], 0.5)
         self.assertEqual(result["time_median"], 2.0)
         self.assertEqual(result["time_max"], 5.0)
+
+
+class KickTrace(unittest.TestCase):
+    def test_foot_speeds_come_from_each_step_and_the_fastest_is_kept_up_to_the_first_move(self):
+        # The left foot swings through at 1, 3 and then 2 m/s (0.04, 0.12, 0.08 m a step of 0.04 s) and meets
+        # the ball in the third step; after it the foot runs on faster, which is none of the stroke's.
+        torso = Torso(0.0, 0.0, tilt=0.0, forward=0.0)
+        right = (0.0, -0.05, 0.02)
+        lefts = [0.0, 0.04, 0.16, 0.24, 0.44]
+        balls = [0.3, 0.3, 0.3, 0.35, 0.5]
+        rows = [(1.0 + 0.04 * i, (b, 0.0, 0.04), torso, {"l": (x, 0.05, 0.02), "r": right})
+                for i, (x, b) in enumerate(zip(lefts, balls))]
+        lines = kick_trace.trace_rows(rows, since=1.0, place=(0.3, 0.0), after=1.0)
+        steps = [line.split() for line in lines[1:6]]
+        self.assertEqual([float(cells[8]) for cells in steps], [0.0, 1.0, 3.0, 2.0, 5.0])
+        self.assertEqual(steps[3][-1], "touched")
+        self.assertEqual(lines[6:], ["  lfoot: 2.00 m/s at the first move (1.12 s), fastest 3.00 m/s at 1.08 s"])
 
 
 class ConfigurationEdit(unittest.TestCase):
