@@ -19,12 +19,15 @@ constexpr float kGuardSideSplitY = 3.0f; // m, ball y from which guards 3 and 4 
 constexpr float kGuard5SplitY = 2.0f;    // m, ball y from which guard5 takes the right penalty-area corner
 constexpr float kGoalPostInset = 0.3f;   // m from the goal centre along y: the references of guards 1 and 2
 constexpr float kCenterOffCover = 3.5f;  // m
+constexpr float kGuard5Distance = 8.0f;  // m from the ball toward guard5's reference
 // Guard6 and guard7, the players farthest from the ball, wait this far behind the ball toward the own goal
 // centre and this far to the field's middle: standing wherever they were, one that the server had put off the
-// field after a foul stood there for minutes.
-constexpr float kBackupBehind = 3.5f; // m
-constexpr float kBackupSide = 2.5f;   // m, field y toward the long axis
-constexpr float kBackupInset = 0.5f;  // m inside the touch and goal lines
+// field after a foul stood there for minutes. Their place lies beyond guard5's, since the roles go by who is
+// nearer the ball: waiting nearer, the farthest player overtook guard5, the two swapped roles every few views
+// and walked into each other halfway.
+constexpr float kBackupBehind = kGuard5Distance + 1.0f; // m
+constexpr float kBackupSide = 2.5f;                     // m, field y toward the long axis
+constexpr float kBackupInset = 0.5f;                    // m inside the touch and goal lines
 } // namespace
 
 void Kestro3DBehaviorControl::positionOnBallLine(char const* entry, float coverDistance,
@@ -138,7 +141,7 @@ void Kestro3DBehaviorControl::Guard5DefDecision()
     float const refY =
         ballPos().y() >= kGuard5SplitY ? -field.penaltyWidth / 2.0f : field.penaltyWidth / 2.0f;
     BallLinePlan const plan = {
-        salt::Vector2f(-half, refY), 8.0f, 1.5f - half, true, 0.7f, false, 1.0f - half};
+        salt::Vector2f(-half, refY), kGuard5Distance, 1.5f - half, true, 0.7f, false, 1.0f - half};
     positionOnBallLine(nullptr, 6.0f, plan);
 }
 

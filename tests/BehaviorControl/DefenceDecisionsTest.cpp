@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
+#include <sstream>
+#include <string>
 
 #include "BehaviorScene.h"
 
@@ -145,17 +148,17 @@ INSTANTIATE_TEST_SUITE_P(
                     cover(5)},
         DefenceCase{"CenterWithoutOpponentCovers", &K::CenterDefDecision, 0, 0, -2, 4, kNone, 0, cover(4)},
         DefenceCase{"CenterOffCovers", &K::CenterOffDecision, 0, 0, -2, 4, 2, 1, cover(3.5f)},
-        // Guards 6 and 7 wait 3.5 m behind the ball toward the own goal centre and 2.5 m to the middle, on
-        // the field: standing where they were, one put off the field after a foul stayed there.
-        DefenceCase{"Guard6BehindTheBall", &K::Guard6DefDecision, 0, 0, -2, 4, 2, 1,
-                    goToFacing(-3.5f, -2.5f, angle(3.5f, 2.5f))},
+        // Guards 6 and 7 wait 9 m behind the ball toward the own goal centre and 2.5 m to the middle, on the
+        // field: standing where they were, one put off the field after a foul stayed there.
+        DefenceCase{"Guard6BehindTheBall", &K::Guard6DefDecision, 4, 0, -2, 4, 6, 1,
+                    goToFacing(-5, -2.5f, angle(9, 2.5f))},
         DefenceCase{"Guard6FromOffTheField", &K::Guard6DefDecision, 3, 0, -1, -6.5f, 6, -4,
-                    goToFacing(-0.5f, -2.5f, angle(3.5f, 2.5f))},
+                    goToFacing(-6, -2.5f, angle(9, 2.5f))},
         // Beside its goal the place stays out of the penalty area, where three of ours already stand: 0.4 m
         // before its front line, which is nearer than its side line half a goal width beyond the penalty
         // width.
-        DefenceCase{"Guard7StaysOutOfTheOwnPenaltyArea", &K::Guard7DefDecision, -8.9f, 5.9f, -2, 4, -6, 5,
-                    goToFacing(kPenaltyLength - kHalf + 0.4f, -0.09951f, angle(-2.1f, 5.99951f))}),
+        DefenceCase{"Guard7StaysOutOfTheOwnPenaltyArea", &K::Guard7DefDecision, 1.5f, 2.6f, -2, 4, 4, 3,
+                    goToFacing(kPenaltyLength - kHalf + 0.4f, -2.06324f, angle(8.3f, 4.66324f))}),
     [](testing::TestParamInfo<DefenceCase> const& p) { return std::string(p.param.name); });
 
 // The ball line may run through a robot standing on it (on the competition field guard3's, with the ball at
@@ -209,6 +212,45 @@ TEST(BallLineTest, ASupportPointOnAStandingOpponentMovesOut)
     scene.analyse(7);
     EXPECT_TRUE(scene.matches([](K& b) { b.Guard4DefDecision(); }, support(-2, -1.6f)));
 }
+
+// The place a decision walks to, as its go-to logs it.
+salt::Vector2f loggedDestination(BehaviorScene& scene, void (K::*decision)())
+{
+    std::ostringstream& log = scene.captureLog();
+    log.str("");
+    (scene.main.behaviour.*decision)();
+    std::smatch found;
+    std::string const text = log.str();
+    static std::regex const destination(R"(dest: \(([-0-9.e+]+), ([-0-9.e+]+)\))");
+    EXPECT_TRUE(std::regex_search(text, found, destination)) << text;
+    return found.empty() ? salt::Vector2f(NAN, NAN)
+                         : salt::Vector2f(std::stof(found[1].str()), std::stof(found[2].str()));
+}
+
+// The roles go by how many team-mates are nearer the ball, and guard6 is the farthest player's. Waiting
+// nearer the ball than guard5, it overtook guard5 in the count: the two swapped roles every few views and
+// walked into each other halfway, 13 of 16 falls in one match against a team that only stands.
+class FarthestRoleTable : public testing::TestWithParam<salt::Vector2f>
+{
+};
+
+TEST_P(FarthestRoleTable, WaitsFartherFromTheBallThanGuard5)
+{
+    salt::Vector2f const ball = GetParam();
+    BehaviorScene scene;
+    scene.placeBall(ball.x(), ball.y());
+    scene.placeAgent(ball.x() - 5, ball.y() - 3, 0);
+    scene.addOpponent(4, ball.x() + 2, ball.y() + 1);
+    scene.addTeammate(7, ball.x() + 0.1f, ball.y());
+    scene.analyse(8);
+    float const guard5 = (loggedDestination(scene, &K::Guard5DefDecision) - ball).Length();
+    float const guard6 = (loggedDestination(scene, &K::Guard6DefDecision) - ball).Length();
+    EXPECT_GT(guard6, guard5 + 0.5f) << "guard5 at " << guard5 << " m, guard6 at " << guard6 << " m";
+}
+
+INSTANTIATE_TEST_SUITE_P(BallPositions, FarthestRoleTable,
+                         testing::Values(salt::Vector2f(0, 0), salt::Vector2f(4, 0.7f), salt::Vector2f(6, -3),
+                                         salt::Vector2f(8, 4), salt::Vector2f(2, 1.9f)));
 
 // Guards 8 and 9 with the hit-out flag go for the ball, wherever it is.
 TEST(GuardHitoutTest, HitoutPlaysTheForwardsDefence)
