@@ -3,11 +3,11 @@
 
 Reads a match folder's replay.html (bench/play_benchmark.py writes one per match) and, where the players
 kept a behaviour log, their "Kick asked at game time" lines. For every fall in play on it prints the robot's
-type, the time, and the second before: its speed and turn rate, its distance to the ball, the nearest other
+type, the time, and the second before it toppled: its speed and turn rate, its distance to the ball, the nearest other
 robot, whether it had kicked, and a cause: one of
 
     kick      it asked for a kick, or the ball left its feet, within KICK_WINDOW before the fall
-    duel      another upright robot was within DUEL_DISTANCE
+    duel      another robot was within DUEL_DISTANCE, or one lying within DOWN_NEIGHBOUR
     getup     it had stood up again less than GETUP_WINDOW before
     at ball   within AT_BALL of the ball (lining up, dribbling)
     turn      turning faster than TURN_RATE while walking slower than SLOW
@@ -31,11 +31,13 @@ OUR_TYPES = {1: 0, 3: 0, 2: 1, 6: 1, 7: 1, 8: 1, 9: 1, 10: 1, 11: 1, 4: 4, 5: 4}
 PLAY_ON = 'PlayOn'
 DOWN_TIME = 0.5  # s down before it counts as a fall (tools/match/falls.py)
 UP_TIME = 0.5  # s up before a robot counts as standing again
-BEFORE = 1.0  # s before the fall over which speed and turn rate are taken
+BEFORE = 1.0  # s over which speed and turn rate are taken
+TOPPLE = 0.4  # s before it counts as down that a falling robot already topples
 KICK_WINDOW = 2.0  # s from a kick to a fall that the kick caused
 KICK_SPEED = 1.0  # m/s of the ball, starting near the robot: it kicked
 KICK_REACH = 0.35  # m from the robot's torso to a ball that it kicked
-DUEL_DISTANCE = 0.6  # m to an upright robot
+DUEL_DISTANCE = 0.6  # m to another robot
+DOWN_NEIGHBOUR = 0.9  # m to a robot lying or falling beside it: the two met
 GETUP_WINDOW = 2.0  # s since standing up again
 AT_BALL = 0.5  # m
 TURN_RATE = 30.0  # degrees per second
@@ -140,10 +142,14 @@ def describe(track, down, up_again, asked):
     """The figures of one fall and its cause."""
     samples = track.samples
     fall = samples[down]
-    before = track.window(down, BEFORE)
-    first = before[0]
-    span = fall[0] - first[0]
-    speed = math.hypot(fall[1] - first[1], fall[2] - first[2]) / span if span > 0 else 0.0
+    # The robot topples for a while before it counts as down: speed and turn are taken before that.
+    last = down
+    while last > 0 and fall[0] - samples[last][0] < TOPPLE:
+        last -= 1
+    before = track.window(last, BEFORE)
+    first, end = before[0], before[-1]
+    span = end[0] - first[0]
+    speed = math.hypot(end[1] - first[1], end[2] - first[2]) / span if span > 0 else 0.0
     turned = sum(abs(angle_step(a[3], b[3])) for a, b in zip(before, before[1:]))
     turn = turned / span if span > 0 else 0.0
     ball = math.hypot(fall[5] - fall[1], fall[6] - fall[2])
@@ -156,7 +162,7 @@ def describe(track, down, up_again, asked):
     last_up = up_again
     if asked_before or kicked is not None:
         cause = 'kick'
-    elif nearest[0] <= DUEL_DISTANCE and not nearest[1]:
+    elif nearest[0] <= DUEL_DISTANCE or (nearest[0] <= DOWN_NEIGHBOUR and nearest[1]):
         cause = 'duel'
     elif last_up is not None and fall[0] - last_up <= GETUP_WINDOW:
         cause = 'getup'

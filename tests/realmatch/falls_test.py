@@ -29,13 +29,13 @@ def down_after(k, start, length=20):
 
 
 class Causes(unittest.TestCase):
-    def test_walking_into_an_upright_teammate_is_a_duel(self):
+    def test_walking_into_a_teammate_is_a_duel_for_both(self):
         # Player 2 walks onto player 3, who stands still, and both go down; the ball lies 7 m away.
         samples = [((7, 0), {(0, 2): (-1 + min(k, 25) * 0.02, 0, 0, down_after(k, 26)),
                              (0, 3): (-0.1, 0.3, 180, down_after(k, 40))}) for k in range(60)]
         found, play_on = falls.analyse_data(replay(samples), 0, {})
         self.assertAlmostEqual(play_on, 59 * STEP, places=6)
-        self.assertEqual([(f["unum"], f["cause"]) for f in found], [(2, "duel"), (3, "walk")])
+        self.assertEqual([(f["unum"], f["cause"]) for f in found], [(2, "duel"), (3, "duel")])
         self.assertEqual(found[0]["nearest_who"], (0, 3))
         self.assertEqual(found[0]["type"], 1)
 
