@@ -106,9 +106,12 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void Stand();
     // Walks to the point and turns to the heading (deg, field frame); true once there. Solution 1 walks to
     // within 0.5 m, then turns with short steps; solution 2 walks, steps sideways and turns at once, and
-    // walks through a point passed on the way to another (passThrough) instead of stopping there.
+    // walks through a point passed on the way to another (passThrough) instead of stopping there; solution 3
+    // is solution 2 within 1 m and farther off turns on the spot toward its way first, then walks straight
+    // at full pace with small corrections, braking only near the point.
     static constexpr int kGoToByTurning = 1;
     static constexpr int kGoToWalkingThrough = 2;
+    static constexpr int kGoToTurningFirst = 3;
     static constexpr char const* kGoToKey = "/Kestro/Movement/GoTo";
     bool GoToPointAndTurnTo(salt::Vector2f destination, double heading, bool passThrough = false);
     // The go-to solution, as kGoToKey names it at the start.
@@ -137,6 +140,9 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void ObstacleAvoidanceTo(salt::Vector2f destination);
     // One step toward the pose: forward, sideways and turning together, braking to carry (m) before it.
     void walkToPose(salt::Vector2f destination, float heading, float carry);
+    // One step toward the point along the way, turned on the spot first when it lies well off the heading;
+    // braking to stop `remaining` (m, along the path) on.
+    void walkStraightTo(salt::Vector2f target, float remaining);
     void Debug(double x, double y, double rotation);
     void MoveToDest(salt::Vector2f destination, double value);
     void TurnBeforeMoveToDest(salt::Vector2f destination, double value);
@@ -299,6 +305,9 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void writeWalk(salt::Vector2f translation, double rotation);
     // The step (walk frame) slowed or turned aside where it heads at a robot seen lately close by.
     salt::Vector2f keepClearOfRobots(salt::Vector2f translation) const;
+    // The longest step (m per step) along the unit direction (agent frame) that the walking engine's ramp
+    // eases down to nothing within gap (m).
+    float stepToStopWithin(salt::Vector2f direction, float gap) const;
     // The walk of the skills that steer by a bearing: step in the agent frame (x forward, y left), scaled
     // into the engine's axes and clamped to 0.1 m forward and 0.05 m sideways; turn in degrees, clamped to
     // +-turnLimit.

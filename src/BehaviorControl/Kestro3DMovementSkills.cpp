@@ -69,12 +69,25 @@ constexpr float kPassRadius = 0.12f; // m
 constexpr float kPassAngle = 10.0f;  // deg
 constexpr float kPassCarry = 0.1f;   // m
 
+// Go-to solution 3: walking engine 1 walks straight at about 0.55 m/s but turns only 15 to 25 degrees a
+// second while it steps on, against 45 to 55 on the spot at 20 degrees a step. So farther off than
+// kStraightFrom it turns on the spot while the way lies more than kSpotTurnFrom off its heading, walks at
+// full pace within kFullPaceWithin, and shares out between the two in between.
+constexpr float kStraightFrom = 1.0f;    // m: nearer, solution 2's walk to the pose
+constexpr float kSpotTurnFrom = 40.0f;   // deg off the way
+constexpr float kFullPaceWithin = 15.0f; // deg off the way
+constexpr float kSpotTurnLimit = 20.0f;  // deg per step
+constexpr float kWayTurnGain = 0.6f;     // deg per step of turn per deg off the way
+
 // Every walk keeps off the robots around, own and opponent. The server calls charging on a robot that meets
 // another at 0.4 m/s or more while the other is nearer the ball, and walking into a robot that is getting up
-// kicks it back down. Within kSlowRadius the step toward a robot is held to kCreepStep (about 0.15 m/s; the
-// walking engine eases a full step down to it in about 1 s, some 0.4 m), and within the keep-off radius
-// there is none: the walk slides past on the side it was heading to.
+// kicks it back down. Within kSlowRadius the step toward a robot is held to kCreepStep (about 0.15 m/s), and
+// within the keep-off radius there is none: the walk slides past on the side it was heading to. The walked
+// step lags the request by the walking engine's ramp, so on the way in the step toward the robot is also held
+// to what the ramp, at kBrakeShare of its rate, brings to nothing at the keep-off radius: from a full step
+// the walk took 0.5 m to ease down and ended 0.25 m inside the radius of a robot getting up.
 constexpr float kSlowRadius = 1.0f;        // m between torsos, field plane
+constexpr float kBrakeRange = 1.5f;        // m beyond the keep-off radius: a full step eases down within it
 constexpr float kKeepOffUpright = 0.35f;   // m: two torsos touch at about 0.25 m
 constexpr float kKeepOffDown = 0.8f;       // m: the legs and arms of a robot getting up reach out this far
 constexpr float kCreepStep = 0.04f;        // walk units toward the robot
@@ -106,6 +119,16 @@ Kestro3DBehaviorControl::Bearing Kestro3DBehaviorControl::bearingTo(salt::Vector
     return b;
 }
 
+float Kestro3DBehaviorControl::stepToStopWithin(salt::Vector2f direction, float gap) const
+{
+    WalkLimits const& limits = mInterfaces.actionInfo.walkLimits;
+    // m per step, per cycle, along the direction (agent frame).
+    float const ramp = static_cast<float>(salt::gAbs(direction.x()) * limits.forwardRamp +
+                                          salt::gAbs(direction.y()) * limits.sideRamp);
+    // Eased down at the ramp from a step v, the walk covers v^2 / (2 ramp) * cycle / period.
+    return salt::gSqrt(2.0f * kBrakeShare * ramp * limits.stepPeriod * salt::gMax(gap, 0.0f) / kCycle);
+}
+
 salt::Vector2f Kestro3DBehaviorControl::keepClearOfRobots(salt::Vector2f translation) const
 {
     // In the agent frame (x forward, y left).
@@ -116,7 +139,8 @@ salt::Vector2f Kestro3DBehaviorControl::keepClearOfRobots(salt::Vector2f transla
     }
     WorldModel& wm = world();
     int const ownUnum = wm.getSelf().GetUnum();
-    float const minStep = mInterfaces.actionInfo.walkLimits.minStep;
+    WalkLimits const& limits = mInterfaces.actionInfo.walkLimits;
+    float const minStep = limits.minStep;
     for (int index = 0; index < 2 * WorldModel::TEAM_SIZE; ++index)
     {
         bool const mate = index < WorldModel::TEAM_SIZE;
@@ -129,13 +153,16 @@ salt::Vector2f Kestro3DBehaviorControl::keepClearOfRobots(salt::Vector2f transla
         float const distance = offset.Length();
         bool const down = robot.GetState() == PS_LYING;
         float const keepOff = down ? kKeepOffDown : kKeepOffUpright;
-        if (distance >= salt::gMax(kSlowRadius, keepOff + kKeepOffUpright) || distance < kTowardTolerance)
+        if (distance >= keepOff + kBrakeRange || distance < kTowardTolerance)
         {
             continue;
         }
         salt::Vector2f const toward = offset / distance;
         float const along = step.Dot(toward);
-        float const allowed = distance <= keepOff ? 0.0f : kCreepStep;
+        float const allowed = distance <= keepOff
+                                  ? 0.0f
+                                  : salt::gMin(distance < kSlowRadius ? kCreepStep : limits.maxForward,
+                                               stepToStopWithin(toward, distance - keepOff));
         if (along <= allowed)
         {
             continue;
@@ -303,7 +330,7 @@ bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, dou
     log() << "toDestination: " << toDestination << "\tdistanceToDestination: " << distance
           << "\tangleToDestination: " << angleError << std::endl;
 
-    return mGoTo == kGoToWalkingThrough
+    return mGoTo == kGoToWalkingThrough || mGoTo == kGoToTurningFirst
                ? arriveWalkingThrough(destination, heading, distance, angleError, passThrough)
                : arriveByTurning(destination, heading, distance, angleError);
 }
@@ -379,12 +406,37 @@ bool Kestro3DBehaviorControl::arriveWalkingThrough(salt::Vector2f destination, d
         return true;
     }
     salt::Vector2f const target = distance > kPlainWalkRadius ? detourTarget(destination) : destination;
-    // Toward a detour corner the walk faces the corner.
-    float const facing =
-        target == destination ? static_cast<float>(heading) : (target - selfPos()).GetAngleDeg();
-    walkToPose(target, facing, passThrough || target != destination ? kPassCarry : 0.0f);
+    if (mGoTo == kGoToTurningFirst && distance > kStraightFrom)
+    {
+        // Braking by the way left, through the detour corner: the corner is walked through, not stopped at.
+        float const remaining = (target - selfPos()).Length() + (destination - target).Length();
+        walkStraightTo(target, remaining + (passThrough ? kPassCarry : 0.0f));
+    }
+    else
+    {
+        // Toward a detour corner the walk faces the corner.
+        float const facing =
+            target == destination ? static_cast<float>(heading) : (target - selfPos()).GetAngleDeg();
+        walkToPose(target, facing, passThrough || target != destination ? kPassCarry : 0.0f);
+    }
     log() << "Phase GoToPoint: " << distance << std::endl;
     return false;
+}
+
+void Kestro3DBehaviorControl::walkStraightTo(salt::Vector2f target, float remaining)
+{
+    WalkLimits const& limits = mInterfaces.actionInfo.walkLimits;
+    float const offWay = salt::gNormalizeDeg((target - selfPos()).GetAngleDeg() - torsoYaw());
+    float const pace =
+        clamp((kSpotTurnFrom - salt::gAbs(offWay)) / (kSpotTurnFrom - kFullPaceWithin), 0.0f, 1.0f);
+    float const forward =
+        pace * salt::gMin(limits.maxForward, stepToStopWithin(salt::Vector2f(1.0f, 0.0f), remaining));
+    float const spotTurn = salt::gMax(kSpotTurnLimit, limits.maxTurn);
+    float const turnLimit = spotTurn + pace * (limits.maxTurn - spotTurn);
+    float const turn = clamp(kWayTurnGain * offWay, -turnLimit, turnLimit);
+    log() << "walkStraightTo: off the way " << offWay << "\tremaining " << remaining << "\tforward "
+          << forward << "\tturn " << turn << std::endl;
+    writeWalk(AgentToWalkFrame(salt::Vector2f(forward, 0.0f)), turn);
 }
 
 bool Kestro3DBehaviorControl::GoToBallToTargetLine()

@@ -1,10 +1,12 @@
 // The walking skills: the walk request they write for small scenes, arrival, turning and detours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "BehaviorScene.h"
+#include "salt/gmath.h"
 
 namespace
 {
@@ -445,8 +447,215 @@ TEST(GoToWalkingThroughTest, FarTargetsAreReachedRoundObstacles)
     EXPECT_LT(scene.main.request.walkRequest.rotation, 0.0);
 }
 
+// Go-to solution 3.
+struct TurnFirstCase
+{
+    char const* name;
+    float agentX, agentY, agentYaw; // m, m, deg; the point is (3, 0) with heading 0
+    float expectX, expectY;         // translation as written: x forward, y to the right
+    double expectRotation;          // deg
+};
+
+void PrintTo(TurnFirstCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TurnFirstTable : public testing::TestWithParam<TurnFirstCase>
+{
+};
+
+// Far off it turns on the spot while its way lies more than 40 degrees off the heading, walks at full pace
+// within 15 degrees with a correcting turn, and shares out between the two in between.
+TEST_P(TurnFirstTable, TurnsOnTheSpotThenWalksStraight)
+{
+    TurnFirstCase const& c = GetParam();
+    BehaviorScene scene;
+    scene.main.behaviour.selectGoTo(Kestro3DBehaviorControl::kGoToTurningFirst);
+    scene.placeAgent(c.agentX, c.agentY, c.agentYaw);
+    EXPECT_FALSE(scene.main.behaviour.GoToPointAndTurnTo(salt::Vector2f(3, 0), 0.0));
+    expectWalk(scene.main.request, c.expectX, c.expectY, c.expectRotation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, TurnFirstTable,
+    testing::Values(TurnFirstCase{"WayAhead", -1, 0, 0, 0.12f, 0, 0},
+                    TurnFirstCase{"WayToTheLeft", 3, -3, 0, 0, 0, 20},
+                    TurnFirstCase{"WayBehindOnTheRight", 6, 3, 15, 0, 0, -20},
+                    // 10 degrees off: full pace, turned by 0.6 of it.
+                    TurnFirstCase{"SlightlyOff", -1, 0, -10, 0.12f, 0, 6},
+                    // 25 degrees off: 0.6 of the pace, the turn held to 20 + 0.6 * (10 - 20) degrees.
+                    TurnFirstCase{"HalfwayOff", -1, 0, 25, 0.6f * 0.12f, 0, -14}),
+    [](testing::TestParamInfo<TurnFirstCase> const& p) { return std::string(p.param.name); });
+
+// Within 1 m of the point solution 3 walks as solution 2 does.
+TEST(GoToTurningFirstTest, NearThePointWalksAsSolutionTwo)
+{
+    BehaviorScene scene;
+    scene.main.behaviour.selectGoTo(Kestro3DBehaviorControl::kGoToTurningFirst);
+    scene.twin.behaviour.selectGoTo(Kestro3DBehaviorControl::kGoToWalkingThrough);
+    scene.placeAgent(1, 0.2f, 120);
+    scene.main.behaviour.GoToPointAndTurnTo(salt::Vector2f(1, 1), 90.0);
+    scene.twin.behaviour.GoToPointAndTurnTo(salt::Vector2f(1, 1), 90.0);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+}
+
+// Far off it brakes by the way left, so that it meets the point having slowed to where solution 2 takes over.
+TEST(GoToTurningFirstTest, BrakesOnlyNearThePoint)
+{
+    BehaviorScene scene;
+    scene.main.behaviour.selectGoTo(Kestro3DBehaviorControl::kGoToTurningFirst);
+    scene.placeAgent(-3, 0, 0);
+    scene.main.behaviour.GoToPointAndTurnTo(salt::Vector2f(3, 0), 0.0);
+    EXPECT_NEAR(scene.main.request.walkRequest.translation.x(), 0.12f, 1e-4) << "6 m off: full pace";
+    scene.placeAgent(1.9f, 0, 0);
+    scene.main.behaviour.GoToPointAndTurnTo(salt::Vector2f(3, 0), 0.0);
+    float const braked = scene.main.request.walkRequest.translation.x();
+    EXPECT_LT(braked, 0.12f);
+    EXPECT_GT(braked, 0.1f) << "1.1 m off it still walks nearly at full pace";
+}
+
+// A walk of the agent on the ideal walking engine: each cycle the walked step moves toward the request by the
+// engine's ramps, and the agent moves by the walked step per step period.
+struct KinematicWalk
+{
+    BehaviorScene& scene;
+    float x, y, yaw;                       // m, m, deg
+    float forward = 0, side = 0, turn = 0; // walked step: m, m (right positive), deg per step
+    float nearest = 1e9f;                  // m, the least distance to the robot in the scene
+
+    void cycle(salt::Vector2f robot)
+    {
+        WalkLimits const& limits = scene.main.info.walkLimits;
+        ActionRequest const& r = scene.main.request;
+        bool const walking = r.actionID == ActionRequest::walk;
+        auto const follow = [](float walked, double wanted, double ramp)
+        { return walked + static_cast<float>(std::clamp(wanted - walked, -ramp, ramp)); };
+        forward = follow(forward, walking ? r.walkRequest.translation.x() : 0.0, limits.forwardRamp);
+        side = follow(side, walking ? r.walkRequest.translation.y() : 0.0, limits.sideRamp);
+        turn = follow(turn, walking ? r.walkRequest.rotation : 0.0, limits.rotationRamp);
+        float const share = 0.02f / limits.stepPeriod;
+        float const rad = yaw * static_cast<float>(M_PI) / 180.0f;
+        x += share * (forward * std::cos(rad) + side * std::sin(rad));
+        y += share * (forward * std::sin(rad) - side * std::cos(rad));
+        yaw = salt::gNormalizeDeg(yaw + share * turn);
+        scene.placeAgent(x, y, yaw);
+        nearest = std::min(nearest, std::hypot(robot.x() - x, robot.y() - y));
+    }
+};
+
+struct ReachCase
+{
+    char const* name;
+    float destX, destY; // m; the agent starts at the origin facing +x
+    double heading;     // deg
+    int robot;          // 0 none, 1 an upright opponent, 2 a teammate lying on the ground, halfway there
+    float keepOff;      // m the walk must keep between the torsos
+    int solution = Kestro3DBehaviorControl::kGoToTurningFirst;
+};
+
+// Walks the agent from the origin toward the case's pose on the ideal walking engine for at most 60 s; true
+// once arrived.
+bool walkTheCase(BehaviorScene& scene, ReachCase const& c, KinematicWalk& walk)
+{
+    scene.main.behaviour.selectGoTo(c.solution);
+    scene.placeAgent(0, 0, 0);
+    salt::Vector2f const robot(c.destX / 2, c.destY / 2);
+    if (c.robot == 1)
+    {
+        scene.addOpponent(3, robot.x(), robot.y());
+    }
+    else if (c.robot == 2)
+    {
+        Player& mate = scene.addTeammate(3, robot.x(), robot.y());
+        salt::Vector3f const at(robot.x(), robot.y(), 0.1f);
+        mate.SetHead(at, at);
+        mate.SetLeftFoot(at, at);
+        mate.SetRightFoot(at, at);
+        mate.renew();
+        EXPECT_EQ(mate.GetState(), PS_LYING);
+    }
+    for (int cycle = 0; cycle < 3000; ++cycle)
+    {
+        if (scene.main.behaviour.GoToPointAndTurnTo(salt::Vector2f(c.destX, c.destY), c.heading))
+        {
+            return true;
+        }
+        walk.cycle(robot);
+    }
+    return false;
+}
+
+void PrintTo(ReachCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TurningFirstReachTable : public testing::TestWithParam<ReachCase>
+{
+};
+
+// In every direction the walk reaches the point and the heading, and keeps off a robot standing or lying in
+// its way.
+TEST_P(TurningFirstReachTable, ReachesThePoseAndKeepsOffTheRobot)
+{
+    ReachCase const& c = GetParam();
+    BehaviorScene scene;
+    KinematicWalk walk{scene, 0, 0, 0};
+    ASSERT_TRUE(walkTheCase(scene, c, walk)) << "at " << walk.x << ", " << walk.y << " facing " << walk.yaw;
+    EXPECT_LT(std::hypot(walk.x - c.destX, walk.y - c.destY), 0.1f);
+    EXPECT_LT(std::fabs(salt::gNormalizeDeg(walk.yaw - static_cast<float>(c.heading))), 25.0f);
+    if (c.robot != 0)
+    {
+        EXPECT_GT(walk.nearest, c.keepOff);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directions, TurningFirstReachTable,
+    testing::Values(ReachCase{"Ahead", 4, 0, 0, 0, 0}, ReachCase{"AheadLeftFacingBack", 3, 3, 180, 0, 0},
+                    ReachCase{"Left", 0, 4, -90, 0, 0}, ReachCase{"BehindLeft", -3, 3, 45, 0, 0},
+                    ReachCase{"Behind", -4, 0, 0, 0, 0}, ReachCase{"BehindRight", -3, -3, -135, 0, 0},
+                    ReachCase{"Right", 0, -4, 90, 0, 0}, ReachCase{"AheadRight", 3, -3, -45, 0, 0},
+                    ReachCase{"NearBehind", -0.6f, 0, 0, 0, 0},
+                    // The robot's torso is kept farther off than two torsos touch (about 0.25 m).
+                    ReachCase{"PastAnUprightOpponent", 4, 0, 0, 1, 0.3f},
+                    ReachCase{"PastAnUprightOpponentOnTheLeft", 0, 4, 0, 1, 0.3f},
+                    // One getting up reaches out with its legs and arms.
+                    ReachCase{"PastATeammateLyingDown", 4, 0, 0, 2, 0.75f},
+                    ReachCase{"PastATeammateLyingDownBehind", -4, -1, 0, 2, 0.75f}),
+    [](testing::TestParamInfo<ReachCase> const& p) { return std::string(p.param.name); });
+
+class EveryGoToClearanceTable : public testing::TestWithParam<ReachCase>
+{
+};
+
+// Whichever go-to plays, a walk at full pace toward a robot in its way eases down before the keep-off radius:
+// the walked step lags the request, and eased only from 1 m off the walk ended well inside it.
+TEST_P(EveryGoToClearanceTable, TheWalkStaysOutsideTheKeepOffRadius)
+{
+    ReachCase const& c = GetParam();
+    BehaviorScene scene;
+    KinematicWalk walk{scene, 0, 0, 0};
+    walkTheCase(scene, c, walk);
+    EXPECT_GT(walk.nearest, c.keepOff);
+}
+
+INSTANTIATE_TEST_SUITE_P(Solutions, EveryGoToClearanceTable,
+                         testing::Values(ReachCase{"ByTurningPastUpright", 4, 0, 0, 1, 0.3f,
+                                                   Kestro3DBehaviorControl::kGoToByTurning},
+                                         ReachCase{"ByTurningPastLying", 4, 0, 0, 2, 0.75f,
+                                                   Kestro3DBehaviorControl::kGoToByTurning},
+                                         ReachCase{"WalkingThroughPastUpright", 4, 0, 0, 1, 0.3f,
+                                                   Kestro3DBehaviorControl::kGoToWalkingThrough},
+                                         ReachCase{"WalkingThroughPastLying", 4, 0, 0, 2, 0.75f,
+                                                   Kestro3DBehaviorControl::kGoToWalkingThrough}),
+                         [](testing::TestParamInfo<ReachCase> const& p)
+                         { return std::string(p.param.name); });
+
 // Every walk keeps off the robots around: toward one within 1 m it creeps (the server calls charging from
-// 0.4 m/s on), and within the keep-off radius (0.35 m upright, 0.8 m getting up) it slides past instead.
+// 0.4 m/s on), on the way in it eases down to stop at the keep-off radius (0.35 m upright, 0.8 m getting up),
+// and within that it slides past instead.
 struct ClearanceCase
 {
     char const* name;
@@ -493,16 +702,18 @@ TEST_P(ClearanceTable, TheWalkKeepsOffTheRobot)
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, ClearanceTable,
-    testing::Values(ClearanceCase{"OpponentAheadCreeps", false, false, 0.7f, 0, 0, 0.04f, 0},
-                    ClearanceCase{"TeammateAheadCreeps", true, false, 0.7f, 0, 0, 0.04f, 0},
-                    ClearanceCase{"OpponentAtArmsLengthIsPassedOnTheLeft", false, false, 0.3f, 0, 0, 0,
-                                  -0.03f},
-                    ClearanceCase{"TeammateGettingUpIsKeptOffFarther", true, true, 0.7f, 0, 0, 0, -0.03f},
-                    // Only the share of the step toward the robot goes: the walk bends past it.
-                    ClearanceCase{"DiagonalBendsAway", false, false, 0.7f, 0.7f, 0,
-                                  0.12f - 0.0449f * 0.70711f, 0.0449f * 0.70711f},
-                    ClearanceCase{"BehindIsNoObstacle", false, false, -0.7f, 0, 0, 0.12f, 0},
-                    ClearanceCase{"BeyondOneMetreIsNoObstacle", false, false, 1.1f, 0, 0, 0.12f, 0},
-                    ClearanceCase{"UnseenForSecondsIsForgotten", false, false, 0.7f, 0, 200, 0.12f, 0}),
+    testing::Values(
+        ClearanceCase{"OpponentAheadCreeps", false, false, 0.7f, 0, 0, 0.04f, 0},
+        ClearanceCase{"TeammateAheadCreeps", true, false, 0.7f, 0, 0, 0.04f, 0},
+        ClearanceCase{"OpponentAtArmsLengthIsPassedOnTheLeft", false, false, 0.3f, 0, 0, 0, -0.03f},
+        ClearanceCase{"TeammateGettingUpIsKeptOffFarther", true, true, 0.7f, 0, 0, 0, -0.03f},
+        // Only the share of the step toward the robot goes: the walk bends past it.
+        ClearanceCase{"DiagonalBendsAway", false, false, 0.7f, 0.7f, 0, 0.12f - 0.0449f * 0.70711f,
+                      0.0449f * 0.70711f},
+        ClearanceCase{"BehindIsNoObstacle", false, false, -0.7f, 0, 0, 0.12f, 0},
+        // The step a ramp eases down within the 0.75 m left to the keep-off radius, at half its rate.
+        ClearanceCase{"AMetreOffTheStepEasesDown", false, false, 1.1f, 0, 0, 0.0948683f, 0},
+        ClearanceCase{"BeyondTheBrakeRangeIsNoObstacle", false, false, 1.9f, 0, 0, 0.12f, 0},
+        ClearanceCase{"UnseenForSecondsIsForgotten", false, false, 0.7f, 0, 200, 0.12f, 0}),
     [](testing::TestParamInfo<ClearanceCase> const& p) { return std::string(p.param.name); });
 } // namespace
