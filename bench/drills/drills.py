@@ -116,6 +116,15 @@ def figures_course(samples, since, targets):
     return index, None
 
 
+class FarCourse(Course):
+    """Points 3 to 5 m off ahead, to the left, behind and ahead to the right, each to be faced toward +x, as a
+    player going behind the ball faces the goal: how fast the go-to closes in on a far point."""
+    name = "far"
+    targets = [(-4.0, 0.0, 0.0), (-4.0, 3.0, 0.0), (-7.0, 3.0, 0.0), (-4.0, -1.0, 0.0)]
+    script = f"stand {SETTLE}\n" + "".join(f"goto {x} {y} {h} 30\n" for x, y, h in targets)
+    seconds = SETTLE + 30.0 * len(targets)
+
+
 class StopAndGo(Drill):
     name = "stop"
     mark = (-4.0, 0.0)
@@ -322,7 +331,7 @@ class WalkThenFall(Drill):
         return figures.get_up(samples, since, walking_on=True)
 
 
-DRILLS = {d.name: d for d in [WalkStraight(), Course(), StopAndGo(), TurnOnTheSpot(), Dribble(),
+DRILLS = {d.name: d for d in [WalkStraight(), Course(), FarCourse(), StopAndGo(), TurnOnTheSpot(), Dribble(),
                               Kick("kick", MATCH_KICK), Kick("kick_right", "right"), Kick("kick_left", "left"),
                               Strike("strike", MATCH_KICK),
                               GetUp("backward", "getup_back"), GetUp("forward", "getup_belly"),
@@ -348,7 +357,7 @@ def summary(name, rows):
     if not rows:
         return {}
     result = {"trials": len(rows)}
-    if name in ("walk", "course", "dribble"):
+    if name in ("walk", "course", "far", "dribble"):
         speeds = _numbers(rows, "speed")
         result["speed_median"] = statistics.median(speeds) if speeds else None
         result["speed_min"] = min(speeds) if speeds else None

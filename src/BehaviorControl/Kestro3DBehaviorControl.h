@@ -140,9 +140,10 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void ObstacleAvoidanceTo(salt::Vector2f destination);
     // One step toward the pose: forward, sideways and turning together, braking to carry (m) before it.
     void walkToPose(salt::Vector2f destination, float heading, float carry);
-    // One step toward the point along the way, turned on the spot first when it lies well off the heading;
-    // braking to stop `remaining` (m, along the path) on.
-    void walkStraightTo(salt::Vector2f target, float remaining);
+    // One step toward the point along the way, forward or backward, whichever reaches it and then the heading
+    // (deg, field frame) sooner, turned on the spot first when the way lies well off; braking to stop
+    // `remaining` (m, along the path) on.
+    void walkStraightTo(salt::Vector2f target, float remaining, float heading);
     void Debug(double x, double y, double rotation);
     void MoveToDest(salt::Vector2f destination, double value);
     void TurnBeforeMoveToDest(salt::Vector2f destination, double value);
@@ -381,6 +382,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     GolieState golieState;
 
     ArrivePhase mArrivePhase = kApproach;     // GoToPointAndTurnTo
+    bool mBackingUp = false;                  // go-to 3 walks backward to a far point
     int mGoTo;                                // GoToPointAndTurnTo's solution
     int mAttack;                              // the attack's solution
     int mLineUp;                              // the kick's line-up solution

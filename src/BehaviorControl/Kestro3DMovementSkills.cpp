@@ -78,6 +78,11 @@ constexpr float kSpotTurnFrom = 40.0f;   // deg off the way
 constexpr float kFullPaceWithin = 15.0f; // deg off the way
 constexpr float kSpotTurnLimit = 20.0f;  // deg per step
 constexpr float kWayTurnGain = 0.6f;     // deg per step of turn per deg off the way
+// Toward a point behind it walks backward where that is sooner, turns on the spot counted: the engine turns
+// about 50 degrees a second so, and walks about kWalkedShare of its steps.
+constexpr float kSpotTurnRate = 50.0f; // deg/s
+constexpr float kWalkedShare = 0.75f;
+constexpr float kChoiceMargin = 1.0f; // s the other way must gain before the walk turns round
 
 // Every walk keeps off the robots around, own and opponent. The server calls charging on a robot that meets
 // another at 0.4 m/s or more while the other is nearer the ball, and walking into a robot that is getting up
@@ -410,7 +415,7 @@ bool Kestro3DBehaviorControl::arriveWalkingThrough(salt::Vector2f destination, d
     {
         // Braking by the way left, through the detour corner: the corner is walked through, not stopped at.
         float const remaining = (target - selfPos()).Length() + (destination - target).Length();
-        walkStraightTo(target, remaining + (passThrough ? kPassCarry : 0.0f));
+        walkStraightTo(target, remaining + (passThrough ? kPassCarry : 0.0f), static_cast<float>(heading));
     }
     else
     {
@@ -423,20 +428,35 @@ bool Kestro3DBehaviorControl::arriveWalkingThrough(salt::Vector2f destination, d
     return false;
 }
 
-void Kestro3DBehaviorControl::walkStraightTo(salt::Vector2f target, float remaining)
+void Kestro3DBehaviorControl::walkStraightTo(salt::Vector2f target, float remaining, float heading)
 {
     WalkLimits const& limits = mInterfaces.actionInfo.walkLimits;
-    float const offWay = salt::gNormalizeDeg((target - selfPos()).GetAngleDeg() - torsoYaw());
+    float const way = (target - selfPos()).GetAngleDeg();
+    // s: the turns on the spot before and after, and the walk between, facing along `facing`.
+    auto const seconds = [&](float facing, float step)
+    {
+        float const turns = salt::gAbs(salt::gNormalizeDeg(facing - torsoYaw())) +
+                            salt::gAbs(salt::gNormalizeDeg(heading - facing));
+        return turns / kSpotTurnRate + remaining * limits.stepPeriod / (kWalkedShare * step);
+    };
+    float const forwardTime = seconds(way, limits.maxForward);
+    float const backwardTime = seconds(way + 180.0f, limits.maxBackward);
+    mBackingUp =
+        mBackingUp ? backwardTime < forwardTime + kChoiceMargin : backwardTime + kChoiceMargin < forwardTime;
+
+    float const facing = mBackingUp ? way + 180.0f : way;
+    float const offWay = salt::gNormalizeDeg(facing - torsoYaw());
     float const pace =
         clamp((kSpotTurnFrom - salt::gAbs(offWay)) / (kSpotTurnFrom - kFullPaceWithin), 0.0f, 1.0f);
-    float const forward =
-        pace * salt::gMin(limits.maxForward, stepToStopWithin(salt::Vector2f(1.0f, 0.0f), remaining));
+    salt::Vector2f const along(mBackingUp ? -1.0f : 1.0f, 0.0f);
+    float const most = mBackingUp ? limits.maxBackward : limits.maxForward;
+    salt::Vector2f const step = along * (pace * salt::gMin(most, stepToStopWithin(along, remaining)));
     float const spotTurn = salt::gMax(kSpotTurnLimit, limits.maxTurn);
     float const turnLimit = spotTurn + pace * (limits.maxTurn - spotTurn);
     float const turn = clamp(kWayTurnGain * offWay, -turnLimit, turnLimit);
-    log() << "walkStraightTo: off the way " << offWay << "\tremaining " << remaining << "\tforward "
-          << forward << "\tturn " << turn << std::endl;
-    writeWalk(AgentToWalkFrame(salt::Vector2f(forward, 0.0f)), turn);
+    log() << "walkStraightTo: " << (mBackingUp ? "backward" : "forward") << ", off the way " << offWay
+          << "\tremaining " << remaining << "\tstep " << step << "\tturn " << turn << std::endl;
+    writeWalk(AgentToWalkFrame(step), turn);
 }
 
 bool Kestro3DBehaviorControl::GoToBallToTargetLine()

@@ -451,9 +451,10 @@ TEST(GoToWalkingThroughTest, FarTargetsAreReachedRoundObstacles)
 struct TurnFirstCase
 {
     char const* name;
-    float agentX, agentY, agentYaw; // m, m, deg; the point is (3, 0) with heading 0
+    float agentX, agentY, agentYaw; // m, m, deg; the point is (3, 0)
     float expectX, expectY;         // translation as written: x forward, y to the right
     double expectRotation;          // deg
+    double heading = 0.0;           // deg, at the point
 };
 
 void PrintTo(TurnFirstCase const& c, std::ostream* os)
@@ -466,14 +467,15 @@ class TurnFirstTable : public testing::TestWithParam<TurnFirstCase>
 };
 
 // Far off it turns on the spot while its way lies more than 40 degrees off the heading, walks at full pace
-// within 15 degrees with a correcting turn, and shares out between the two in between.
+// within 15 degrees with a correcting turn, and shares out between the two in between; toward a point behind
+// it walks backward when that and the turn to the heading take less time.
 TEST_P(TurnFirstTable, TurnsOnTheSpotThenWalksStraight)
 {
     TurnFirstCase const& c = GetParam();
     BehaviorScene scene;
     scene.main.behaviour.selectGoTo(Kestro3DBehaviorControl::kGoToTurningFirst);
     scene.placeAgent(c.agentX, c.agentY, c.agentYaw);
-    EXPECT_FALSE(scene.main.behaviour.GoToPointAndTurnTo(salt::Vector2f(3, 0), 0.0));
+    EXPECT_FALSE(scene.main.behaviour.GoToPointAndTurnTo(salt::Vector2f(3, 0), c.heading));
     expectWalk(scene.main.request, c.expectX, c.expectY, c.expectRotation);
 }
 
@@ -481,11 +483,14 @@ INSTANTIATE_TEST_SUITE_P(
     Poses, TurnFirstTable,
     testing::Values(TurnFirstCase{"WayAhead", -1, 0, 0, 0.12f, 0, 0},
                     TurnFirstCase{"WayToTheLeft", 3, -3, 0, 0, 0, 20},
-                    TurnFirstCase{"WayBehindOnTheRight", 6, 3, 15, 0, 0, -20},
+                    TurnFirstCase{"WayBehindOnTheRight", 6, 3, 15, 0, 0, -20, -135},
                     // 10 degrees off: full pace, turned by 0.6 of it.
                     TurnFirstCase{"SlightlyOff", -1, 0, -10, 0.12f, 0, 6},
                     // 25 degrees off: 0.6 of the pace, the turn held to 20 + 0.6 * (10 - 20) degrees.
-                    TurnFirstCase{"HalfwayOff", -1, 0, 25, 0.6f * 0.12f, 0, -14}),
+                    TurnFirstCase{"HalfwayOff", -1, 0, 25, 0.6f * 0.12f, 0, -14},
+                    // Facing the heading already, 3 m short of a point behind: sooner backward than turning
+                    // round twice.
+                    TurnFirstCase{"BehindAndFacingTheHeading", 6, 0, 0, -0.1f, 0, 0}),
     [](testing::TestParamInfo<TurnFirstCase> const& p) { return std::string(p.param.name); });
 
 // Within 1 m of the point solution 3 walks as solution 2 does.
@@ -615,9 +620,9 @@ INSTANTIATE_TEST_SUITE_P(
     Directions, TurningFirstReachTable,
     testing::Values(ReachCase{"Ahead", 4, 0, 0, 0, 0}, ReachCase{"AheadLeftFacingBack", 3, 3, 180, 0, 0},
                     ReachCase{"Left", 0, 4, -90, 0, 0}, ReachCase{"BehindLeft", -3, 3, 45, 0, 0},
-                    ReachCase{"Behind", -4, 0, 0, 0, 0}, ReachCase{"BehindRight", -3, -3, -135, 0, 0},
-                    ReachCase{"Right", 0, -4, 90, 0, 0}, ReachCase{"AheadRight", 3, -3, -45, 0, 0},
-                    ReachCase{"NearBehind", -0.6f, 0, 0, 0, 0},
+                    ReachCase{"Behind", -4, 0, 0, 0, 0}, ReachCase{"BehindFacingBack", -5, 0, 180, 0, 0},
+                    ReachCase{"BehindRight", -3, -3, -135, 0, 0}, ReachCase{"Right", 0, -4, 90, 0, 0},
+                    ReachCase{"AheadRight", 3, -3, -45, 0, 0}, ReachCase{"NearBehind", -0.6f, 0, 0, 0, 0},
                     // The robot's torso is kept farther off than two torsos touch (about 0.25 m).
                     ReachCase{"PastAnUprightOpponent", 4, 0, 0, 1, 0.3f},
                     ReachCase{"PastAnUprightOpponentOnTheLeft", 0, 4, 0, 1, 0.3f},
