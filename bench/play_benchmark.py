@@ -58,12 +58,13 @@ TELEPORT_SPEED = 2.0  # m/s: faster than any walk; the server moved the robot
 
 
 class Frame:
-    """One monitor sample of play on: game time, score, ball and every torso as (x, y, z, up, forward)."""
+    """One monitor sample of play on: game time, score, ball and every torso as (x, y, z, up, forward, heading)."""
 
     def __init__(self, state):
         self.time = state.game_time
         self.ball = state.ball
-        self.robots = {('L' if side == 'left' else 'R', unum): (pose.x, pose.y, pose.z, pose.up, pose.forward)
+        self.robots = {('L' if side == 'left' else 'R', unum): (pose.x, pose.y, pose.z, pose.up, pose.forward,
+                                                                   pose.heading)
                        for (side, unum), pose in state.torsos.items()}
 
 

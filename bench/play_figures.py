@@ -3,7 +3,8 @@ standing still, kicks in open play, set plays and charging fouls.
 
 Every function takes the recorder's frames, a list of (s of play on, frame) in which frame.time is the game
 time, frame.ball the ball's (x, y, z) or None and frame.robots maps (team letter, unum) to the torso's
-(x, y, z, ...), all in m in the field frame; or the figures' play-mode changes, (game time, mode, set by us).
+(x, y, z, up, forward, heading): m in the field frame, the z of the up and forward axes, heading in
+degrees; or the figures' play-mode changes, (game time, mode, set by us).
 """
 
 import math
@@ -13,6 +14,9 @@ FIELD_HALF_WIDTH = 10.0  # m
 OFF_FIELD_MARGIN = 0.1  # m beyond a line before a torso counts as off the field
 STILL_RADIUS = 0.15  # m: a robot that stays this close to where it stood is standing still
 FROZEN_TIME = 2.0  # s: standing still off the field for this long counts, all of it, as frozen
+# A frozen robot holds its whole pose; one that turns on the spot or gets up stays within STILL_RADIUS too.
+FROZEN_TURN = 10.0  # degrees of heading
+FROZEN_HEIGHT = 0.05  # m of torso height
 STILL_LIMIT = 20.0  # s of play on that a field player may stand still
 # Uniform numbers whose role is to hold a place, whatever the play: the goalkeeper, the two guards before the
 # own goal and the striker waiting before the other one.
@@ -47,31 +51,41 @@ def off_field(x, y):
     return abs(x) > FIELD_HALF_LENGTH + OFF_FIELD_MARGIN or abs(y) > FIELD_HALF_WIDTH + OFF_FIELD_MARGIN
 
 
-def still_stretches(frames, key):
+def still_stretches(frames, key, holds=lambda first, robot: True):
     """(first, last s of play on, x, y) of every stretch in which the robot stayed within STILL_RADIUS of
-    where the stretch began."""
+    where the stretch began and holds(first torso, torso) stayed true."""
     stretches = []
-    anchor = None  # (s, x, y) where the current stretch began
+    anchor = None  # (s, torso) where the current stretch began
     last = None
     for t, frame in frames:
         robot = frame.robots.get(key)
         if robot is None:
             continue
-        if anchor is None or math.hypot(robot[0] - anchor[1], robot[1] - anchor[2]) > STILL_RADIUS:
+        if (anchor is None or math.hypot(robot[0] - anchor[1][0], robot[1] - anchor[1][1]) > STILL_RADIUS
+                or not holds(anchor[1], robot)):
             if anchor is not None:
-                stretches.append((anchor[0], last, anchor[1], anchor[2]))
-            anchor = (t, robot[0], robot[1])
+                stretches.append((anchor[0], last, anchor[1][0], anchor[1][1]))
+            anchor = (t, robot)
         last = t
     if anchor is not None:
-        stretches.append((anchor[0], last, anchor[1], anchor[2]))
+        stretches.append((anchor[0], last, anchor[1][0], anchor[1][1]))
     return stretches
 
 
+def pose_held(first, robot):
+    """Whether the torso still has the heading and height it had in first (records without them hold)."""
+    if len(robot) < 6 or len(first) < 6:
+        return True
+    turned = abs((robot[5] - first[5] + 180.0) % 360.0 - 180.0)
+    return turned <= FROZEN_TURN and abs(robot[2] - first[2]) <= FROZEN_HEIGHT
+
+
 def frozen_off_field(frames, team):
-    """Robot-seconds of play on that robots of the team stood still off the field for FROZEN_TIME or more."""
+    """Robot-seconds of play on that robots of the team stood frozen off the field, holding their pose for
+    FROZEN_TIME or more: turning on the spot or getting up is not frozen."""
     total = 0.0
     for unum in range(1, 12):
-        for first, last, x, y in still_stretches(frames, (team, unum)):
+        for first, last, x, y in still_stretches(frames, (team, unum), pose_held):
             if last - first >= FROZEN_TIME and off_field(x, y):
                 total += last - first
     return total

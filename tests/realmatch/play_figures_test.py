@@ -40,6 +40,20 @@ class StillAndFrozen(unittest.TestCase):
         self.assertEqual(unum, 2)
         self.assertEqual(over, [])
 
+    def test_only_a_robot_that_holds_its_whole_pose_off_the_field_is_frozen(self):
+        # 4 s beside the touch line, torso (x, y, z, up, forward, heading) per sample k.
+        cases = [
+            ("standing", lambda k: (-3, 10.5, 0.35, 1.0, 0.0, 90.0), 99 * FRAME_TIME),
+            ("lying", lambda k: (-3, 10.5, 0.08, 0.0, 1.0, 90.0), 99 * FRAME_TIME),
+            ("turning on the spot", lambda k: (-3, 10.5, 0.35, 1.0, 0.0, 90.0 + 1.5 * k), 0.0),
+            ("turning past 180 degrees", lambda k: (-3, 10.5, 0.35, 1.0, 0.0, (170.0 + 1.5 * k + 180) % 360 - 180), 0.0),
+            ("getting up", lambda k: (-3, 10.5, 0.08 + 0.003 * k, 0.0, 1.0, 90.0), 0.0),
+        ]
+        for name, torso, frozen in cases:
+            with self.subTest(name):
+                frames = record([((0, 0, 0.04), {("L", 2): torso(k)}) for k in range(100)])
+                self.assertAlmostEqual(play_figures.frozen_off_field(frames, "L"), frozen, places=6)
+
     def test_a_short_stop_off_the_field_is_not_frozen(self):
         samples = [((0, 0, 0.04), {("L", 2): (-3, 10.5, 0.35)}) for _ in range(40)]
         self.assertEqual(play_figures.frozen_off_field(record(samples), "L"), 0.0)
