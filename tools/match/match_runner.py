@@ -59,13 +59,14 @@ class Match:
     relay_class = FrameRelay
 
     def __init__(self, install, kestro_binary, left, right, log=print, folder=None, ports=None, observers=(),
-                 record=None, restarts=(), prioritise=None, witness=False):
+                 record=None, restarts=(), prioritise=None, witness=False, feet=False):
         """restarts: (play mode prefix, s) of the modes that go back to play on after that long (set_plays);
         prioritise(pid, role) is called with the role "server" for the server as it starts, "harness" for this
         process just after (so that its threads from then on share its class) and "player" for every kestro3d
         player as each starts;
         witness: a StallWitness watches the machine's stalls and every kestro3d player from before the first
-        starts (figures() then holds it)."""
+        starts (figures() then holds it);
+        feet: the monitor tracks every robot's feet as well as its torso."""
         self.install = install
         self.log = log
         self.setups = {"left": left, "right": right}
@@ -80,6 +81,7 @@ class Match:
         self._ports = ports
         self._observers = list(observers)
         self._record = record
+        self._feet = feet
         self.server = None
         self.monitor = None
         self.relay = None
@@ -116,7 +118,8 @@ class Match:
         gc.disable()
         if self._witnessed:
             self.witness = StallWitness(self.folder / "witness")
-        self.monitor = MonitorClient(self.server.monitor_port, [self.falls, *self._observers], record=self._record)
+        self.monitor = MonitorClient(self.server.monitor_port, [self.falls, *self._observers], record=self._record,
+                                     feet=self._feet)
         self._restarter = PlayOnRestarter(self.monitor, self._restarts)
         self.half_time = HalfTimeKickOff(self.monitor, lambda: {(count.team, count.unum): count.perceptions
                                                                 for count in self.relay.counts()})

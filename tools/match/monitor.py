@@ -136,10 +136,10 @@ class MonitorStream:
 class MonitorClient(MonitorStream):
     """Reads the monitor stream of a server on its own thread and sends trainer commands.
 
-    record, when given, gets the text of every message before it is read."""
+    record, when given, gets the text of every message before it is read; feet tracks every robot's feet."""
 
-    def __init__(self, monitor_port, observers=(), host="127.0.0.1", record=None):
-        super().__init__(observers)
+    def __init__(self, monitor_port, observers=(), host="127.0.0.1", record=None, feet=False):
+        super().__init__(observers, feet)
         self._record = record
         self._socket = socket.create_connection((host, monitor_port))
         self.connected = True  # until the server closes the stream
