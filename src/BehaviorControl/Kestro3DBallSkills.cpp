@@ -1,4 +1,5 @@
 // Ball skills of the match behaviour: approaching and dribbling the ball, kicking, shot choice and covering.
+#include <cmath>
 #include <iostream>
 
 #include "Action/ActionInfo.h"
@@ -87,6 +88,21 @@ constexpr float kAlignTurnLimit = 5.0f;      // deg
 constexpr float kFineStepGain = 0.5f;        // of the stand point vector, per cycle
 constexpr float kKickCheckDistance = 0.06f;  // m
 constexpr float kKickCheckAngle = 5.0f;      // deg
+// A ball that the walk up pushed rolls on while the kick crouches: on the real server it left the window
+// between the request and the engine's plan of the stroke in 8 of 13 passes against the passive team, and the
+// engine gave up with the ball out of reach. The kick is asked for with the ball where it will lie at the
+// plan: it rolls away from the foot on the ground at the speed measured over the last kRollWindowCycles (the
+// agent following it with its steps had its own distance to it stay the same), slowing with
+// kRollDecay (m/s falls to 1/e in that time on the server's field), for the lead from the request to the
+// plan (the pass's crouch of 20 cycles and its plan; the kicks crouch 15).
+constexpr int kRollWindowCycles = 15;    // 0.3 s
+constexpr int kRollLeastCycles = 6;      // cycles of sightings at least, for a speed
+constexpr float kRollStillSpeed = 0.03f; // m/s: slower, the ball lies still (the seen distance's noise)
+constexpr float kRollDecay = 1.0f;       // s
+constexpr float kMaxRollOn = 0.1f;       // m
+constexpr float kPassPlanLead = 0.5f;    // s
+constexpr float kKickPlanLead = 0.36f;   // s
+constexpr float kCycleTime = 0.02f;      // s
 // The shot choice.
 constexpr float kKeeperAtGoal = 2.5f;      // m from the goal centre: a farther keeper is ignored
 constexpr float kKeeperAtGoalLocal = 2.0f; // m, the same without localisation
@@ -292,7 +308,9 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
                            : kKickPointBack;
     // The kick point and the reach by the ball as seen (agent frame), as the pass's window: by the field
     // poses the ball's distance jumped by 0.1 to 0.2 m from one view to the next.
-    salt::Vector2f const toBall = ballFromAgent();
+    bool const passMode = mInterfaces.actionRequest.kickRequest.kickMode == KickRequest::PassKick;
+    salt::Vector2f const rolled = ballAtKickPlan(passMode ? kPassPlanLead : kKickPlanLead) - ballFromAgent();
+    salt::Vector2f const toBall = ballFromAgent() + rolled;
     salt::Vector2f const kickPoint =
         toBall +
         BehaviorGeometry::toLocal(unitByAngle(ball - target), salt::Vector2f(0.0f, 0.0f), torsoYaw()) * back;
@@ -302,11 +320,11 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
     salt::Vector2f step(kAdjustStep * salt::gCos(bearing), kAdjustStep * salt::gSin(bearing)); // agent frame
     salt::Vector2f offset = kickPoint; // m, agent frame: where the step would take the ball's place
     KickLimits const& limits = mInterfaces.actionInfo.kickLimits;
-    bool const pass = mInterfaces.actionRequest.kickRequest.kickMode == KickRequest::PassKick && ballAsSeen();
+    bool const pass = passMode && ballAsSeen();
     bool inPassWindow = false;
     if (pass)
     {
-        salt::Vector2f const fromFoot = ballLocal() - stanceRightFoot();
+        salt::Vector2f const fromFoot = ballLocal() + rolled - stanceRightFoot();
         inPassWindow = fromFoot.x() >= limits.passNear && fromFoot.x() <= limits.passFar &&
                        fromFoot.y() >= limits.passRight && fromFoot.y() <= limits.passLeft;
         salt::Vector2f const middle(0.5f * (limits.passNear + limits.passFar),
@@ -333,6 +351,7 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
           << "\tdesttoball: " << (ball - target) << std::endl;
     log() << "walkParams: " << translation << "\trotation: " << rotation << std::endl;
     log() << "facing error " << headingError << " allowed " << facingAllowance << ", ball " << toBall
+          << " (rolling on " << rolled.Length() << ")"
           << (pass ? (inPassWindow ? " in the window" : " outside the window") : "") << std::endl;
     log() << "**********************AdjustmentForKick End***********************" << std::endl;
     if (salt::gAbs(headingError) >= facingAllowance)
@@ -436,6 +455,69 @@ salt::Vector2f Kestro3DBehaviorControl::stanceRightFoot()
         foot.y() = left.y() + 2.0f * kStandingRightFoot.y();
     }
     return foot;
+}
+
+void Kestro3DBehaviorControl::noteBallSighting()
+{
+    Self& self = world().getSelf();
+    bool const rightDown = self.rfForce.z() > 0.0f;
+    bool const leftDown = self.lfForce.z() > 0.0f;
+    if (!ballAsSeen() || (!rightDown && !leftDown))
+    {
+        mBallSightings.clear();
+        return;
+    }
+    // The foot seen from last cycle while it stays down.
+    bool right = rightDown;
+    if (!mBallSightings.empty() && rightDown && leftDown)
+    {
+        right = mBallSightings.back().rightFoot;
+    }
+    salt::Vector2f const foot =
+        (right ? self.GetRightFootLocalPosition() : self.GetLeftFootLocalPosition()).To2D();
+    BallSighting const sighting = {self.CurrentCycle, ballLocal() - foot, right};
+    if (!mBallSightings.empty() && mBallSightings.back().cycle == sighting.cycle)
+    {
+        mBallSightings.back() = sighting;
+        return;
+    }
+    mBallSightings.push_back(sighting);
+    while (mBallSightings.front().cycle < sighting.cycle - kRollWindowCycles)
+    {
+        mBallSightings.pop_front();
+    }
+}
+
+salt::Vector2f Kestro3DBehaviorControl::ballAtKickPlan(float lead) const
+{
+    salt::Vector2f const ball = ballFromAgent();
+    float const distance = ball.Length();
+    if (mBallSightings.size() < 2 || distance <= 0.0f)
+    {
+        return ball;
+    }
+    int const span = mBallSightings.back().cycle - mBallSightings.front().cycle;
+    if (span < kRollLeastCycles)
+    {
+        return ball;
+    }
+    // The moves from one foot on the ground to the next sighting from it; a change of feet is left out.
+    salt::Vector2f moved(0.0f, 0.0f);
+    for (std::size_t i = 1; i < mBallSightings.size(); ++i)
+    {
+        if (mBallSightings[i].rightFoot == mBallSightings[i - 1].rightFoot)
+        {
+            moved += mBallSightings[i].fromFoot - mBallSightings[i - 1].fromFoot;
+        }
+    }
+    // Only a ball rolling away: one that nears the agent rolls toward the kick, which meets it anyway.
+    float const speed = moved.Dot(ball / distance) / (static_cast<float>(span) * kCycleTime);
+    if (speed < kRollStillSpeed)
+    {
+        return ball;
+    }
+    float const rollOn = salt::gMin(speed * kRollDecay * (1.0f - std::exp(-lead / kRollDecay)), kMaxRollOn);
+    return ball * ((distance + rollOn) / distance);
 }
 
 float Kestro3DBehaviorControl::kickFacingAllowance()

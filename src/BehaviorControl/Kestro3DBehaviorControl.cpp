@@ -144,6 +144,7 @@ void Kestro3DBehaviorControl::execute()
     WorldModel& wm = world();
     FieldInfo const& field = wm.getFieldInfo();
     log() << "time: " << field.gameTime << std::endl;
+    noteBallSighting();
 
     if (getUpWhenFallen())
     {

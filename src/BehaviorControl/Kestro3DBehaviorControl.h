@@ -1,6 +1,7 @@
 // The match behaviour: role dispatch, role decisions, goalkeeping and the walking and ball skills they use.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -158,6 +159,9 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // it, just inside the post on the ball's side of the keeper.
     salt::Vector2f aimPastKeeper(salt::Vector2f aim);
     bool AdjustmentForKick(salt::Vector2f target);
+    // Keeps where the ball is seen from the foot on the ground; execute calls it once per cycle, before
+    // deciding.
+    void noteBallSighting();
     // deg: how far off the kick direction the agent at the ball may face and still kick; it grows with the
     // cycles in a row spent there.
     float kickFacingAllowance();
@@ -320,6 +324,9 @@ class Kestro3DBehaviorControl : public BehaviorControl
     bool goToBallBehind(salt::Vector2f target, float aside);
     // Where the right foot will stand once the kick has begun (m, agent frame), from the feet as seen.
     salt::Vector2f stanceRightFoot();
+    // The ball as seen (m, agent frame) moved on by how far it still rolls away before the kick engine plans
+    // its stroke, lead s after the request.
+    salt::Vector2f ballAtKickPlan(float lead) const;
     // The quick line-up's step (agent frame, at most maxStep) and turn (deg per step) toward the kick's place
     // offset (m, agent frame) and way (deg off it).
     void quickLineUpStep(salt::Vector2f offset, float headingError, float maxStep, salt::Vector2f& step,
@@ -411,4 +418,13 @@ class Kestro3DBehaviorControl : public BehaviorControl
     CommittedWayPoint mDest7 = {salt::Vector2f(), false};
     bool mGoalieGatePassed = false; // GoalieDecision: GoBeHindBall found nothing to do
     bool mGoalieClearing = false;   // newgoliestatejudge: clearing the ball out of the own penalty area
+    // The ball as seen from the foot on the ground over the last cycles, oldest first: a foot on the ground
+    // stays where it is, so the ball's moves from it are its own, not the walk's.
+    struct BallSighting
+    {
+        int cycle;               // Self::CurrentCycle
+        salt::Vector2f fromFoot; // m, agent frame
+        bool rightFoot;          // the foot it is seen from
+    };
+    std::deque<BallSighting> mBallSightings;
 };

@@ -217,6 +217,65 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PassWindowTable,
                          [](testing::TestParamInfo<PassWindowCase> const& p)
                          { return std::string(p.param.name); });
 
+// A ball that the walk up pushed rolls on while the kick crouches (on the real server it left the window
+// before the engine planned the stroke in 8 of 13 passes): the kick is asked for with the ball where it will
+// lie by then, as it rolls from the foot on the ground; an agent stepping after the ball keeps its own
+// distance to it. A ball nearing the agent is not moved.
+struct RollingBallCase
+{
+    char const* name;
+    int mode;
+    float seen;   // m ahead of the torso in the last cycle
+    float speed;  // m/s the ball's distance from the torso grew over the last 0.3 s
+    float follow; // m/s the torso stepped after it, the right foot on the ground
+    bool kicks;
+};
+
+void PrintTo(RollingBallCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RollingBallTable : public testing::TestWithParam<RollingBallCase>
+{
+};
+
+TEST_P(RollingBallTable, TheKickIsAskedForWhereTheBallWillLie)
+{
+    RollingBallCase const& c = GetParam();
+    BehaviorScene scene;
+    presetPassInAWindow(scene);
+    ActionRequest& r = scene.main.request;
+    r.kickRequest.kickMode = c.mode;
+    int& clock = scene.wm.getSelf().CurrentCycle;
+    scene.placeBall(0, 0);
+    Self& self = scene.wm.getSelf();
+    self.rfForce = salt::Vector3f(0.0f, 0.0f, 20.0f);
+    for (int cycle = 15; cycle >= 0; --cycle)
+    {
+        ++clock;
+        float const ago = 0.02f * static_cast<float>(cycle); // s
+        // The ball 0.04 m left of the torso, before the right foot's window sideways.
+        scene.placeAgent(-(c.seen - c.speed * ago), -0.04f, 0);
+        self.GetRightFootLocalPosition() = salt::Vector3f(c.follow * ago, -0.055f, -0.4f);
+        scene.main.behaviour.noteBallSighting();
+    }
+    scene.main.behaviour.KickTo(salt::Vector2f(5, 0));
+    EXPECT_EQ(r.actionID, c.kicks ? ActionRequest::kick : ActionRequest::walk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, RollingBallTable,
+    testing::Values(
+        RollingBallCase{"PassStillInTheWindow", KickRequest::PassKick, 0.16f, 0.0f, 0.0f, true},
+        RollingBallCase{"PassRollingOutOfTheWindow", KickRequest::PassKick, 0.16f, 0.1f, 0.0f, false},
+        RollingBallCase{"PassFollowedOutOfTheWindow", KickRequest::PassKick, 0.16f, 0.0f, 0.1f, false},
+        RollingBallCase{"PassRollingIntoTheWindow", KickRequest::PassKick, 0.125f, 0.1f, 0.0f, true},
+        RollingBallCase{"PassNearingInTheWindow", KickRequest::PassKick, 0.16f, -0.1f, 0.0f, true},
+        RollingBallCase{"KickRollingOutOfReach", 7, 0.14f, 0.1f, 0.0f, false},
+        RollingBallCase{"KickStillWithinReach", 7, 0.14f, 0.0f, 0.0f, true}),
+    [](testing::TestParamInfo<RollingBallCase> const& p) { return std::string(p.param.name); });
+
 // Walking, the feet take turns ahead of the torso, and the kick's crouch draws both under it, between where
 // they were; a right foot in the air lands beside the left one. The window is judged from where the right
 // foot will stand: asked for from the right foot striding out or swinging, the pass found the ball elsewhere
