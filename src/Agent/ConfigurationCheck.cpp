@@ -168,6 +168,8 @@ void ConfigurationCheck::checkStartup()
     std::string const lineUp = configured(Kestro3DBehaviorControl::kLineUpKey);
     require(lineUp == "1" || lineUp == "2", Kestro3DBehaviorControl::kLineUpKey, lineUp,
             "1 or 2 is expected");
+    std::string const duel = configured(Kestro3DBehaviorControl::kDuelKey);
+    require(duel == "1" || duel == "2", Kestro3DBehaviorControl::kDuelKey, duel, "1 or 2 is expected");
     std::string const approach = configured(SetPlayAim::kSetPlayKey);
     require(approach == "1" || approach == "2", SetPlayAim::kSetPlayKey, approach, "1 or 2 is expected");
     for (SolutionRequest::ModuleID module : SolutionRequest::kReadingOrder)

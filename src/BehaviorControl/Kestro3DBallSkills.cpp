@@ -175,6 +175,14 @@ constexpr float kPressureMaxTurn = 50.0f; // deg off the attack direction
 constexpr int kPressureWaitCycles = 25;   // 0.5 s
 constexpr float kMaxFacingKick = 70.0f;   // deg
 constexpr float kFacingRoomSlack = 0.25f; // m
+// The clear duel: against itself, 21 of 29 kicks asked for at the ball went at an opponent whose torso stood
+// 0.14 to 0.23 m beyond the ball; the foot met the ball and it stuck in the opponent's legs. No way within 50
+// degrees of one so near passes it, so the clear duel turns up to kDuelMaxTurn and kicks only along a way
+// that passes every opponent ahead on its first kDuelReach by kBodyClearance (its feet and the ball's
+// radius).
+constexpr float kDuelMaxTurn = 90.0f;   // deg off the attack direction
+constexpr float kBodyClearance = 0.16f; // m, torso to the ball's path
+constexpr float kDuelReach = 1.0f;      // m
 // The uncalled fuzzy controller's gains.
 constexpr float kFuzzyDistanceGain = 4.0f / 3.0f;
 constexpr float kFuzzyAngleGain = 0.08888889f;
@@ -720,9 +728,28 @@ float Kestro3DBehaviorControl::kickSpace(salt::Vector2f ball, salt::Vector2f dir
     return space;
 }
 
+bool Kestro3DBehaviorControl::bodyInTheWay(salt::Vector2f ball, salt::Vector2f direction) const
+{
+    for (int index = 0; index < WorldModel::TEAM_SIZE; ++index)
+    {
+        Player const& opponent = world().getOpp(index);
+        if (opponent.CyclesSinceSeen() > kPressureMemoryCycles)
+        {
+            continue;
+        }
+        salt::Vector2f const offset = opponent.pos.To2D() - ball;
+        float const along = offset.Dot(direction);
+        if (along > 0.0f && along <= kDuelReach && (offset - direction * along).Length() < kBodyClearance)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 salt::Vector2f Kestro3DBehaviorControl::pressureKickTarget() const
 {
-    return openKickTarget(kPressureMaxTurn);
+    return openKickTarget(mDuel == kClearDuel ? kDuelMaxTurn : kPressureMaxTurn);
 }
 
 float Kestro3DBehaviorControl::kickWayScore(salt::Vector2f direction, float bonus) const
@@ -737,7 +764,10 @@ float Kestro3DBehaviorControl::kickWayScore(salt::Vector2f direction, float bonu
     {
         return -kNoScore;
     }
-    return kickSpace(ball, direction) + bonus -
+    // Into an opponent's legs the ball goes nowhere: such a way counts only where no other is left.
+    float const blocked =
+        mDuel == kClearDuel && bodyInTheWay(ball, direction) ? kSpaceCap + kShotBonus : 0.0f;
+    return kickSpace(ball, direction) + bonus - blocked -
            kTurnAwayCost * salt::gAbs(salt::gNormalizeDeg(direction.GetAngleDeg()));
 }
 
@@ -811,7 +841,9 @@ bool Kestro3DBehaviorControl::KickUnderPressure()
     float const rad = salt::gDegToRad(torsoYaw());
     salt::Vector2f const facing(salt::gCos(rad), salt::gSin(rad));
     float const facingScore = kickWayScore(facing, 0.0f);
-    if (facingScore > -kNoScore && salt::gAbs(salt::gNormalizeDeg(torsoYaw())) <= kMaxFacingKick &&
+    bool const facingClear = mDuel != kClearDuel || !bodyInTheWay(ball, facing);
+    if (facingClear && facingScore > -kNoScore &&
+        salt::gAbs(salt::gNormalizeDeg(torsoYaw())) <= kMaxFacingKick &&
         (mPressureCycles > kPressureWaitCycles ||
          facingScore >= kickWayScore(unitByAngle(target - ball), 0.0f) - kFacingRoomSlack))
     {

@@ -74,7 +74,8 @@ Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler,
     : BehaviorControl(interfaces), mModuleHandler(handler), wayPoints(), defenceState(2),
       golieState(goAround), mGoTo(StaticModule<XMLParser>::getInstance().getXMLValue(kGoToKey)->asInt()),
       mAttack(StaticModule<XMLParser>::getInstance().getXMLValue(kAttackKey)->asInt()),
-      mLineUp(StaticModule<XMLParser>::getInstance().getXMLValue(kLineUpKey)->asInt())
+      mLineUp(StaticModule<XMLParser>::getInstance().getXMLValue(kLineUpKey)->asInt()),
+      mDuel(StaticModule<XMLParser>::getInstance().getXMLValue(kDuelKey)->asInt())
 {
     mSetPlayAim.SelectApproach(
         StaticModule<XMLParser>::getInstance().getXMLValue(SetPlayAim::kSetPlayKey)->asInt());

@@ -130,6 +130,14 @@ class Kestro3DBehaviorControl : public BehaviorControl
     static constexpr char const* kLineUpKey = "/Kestro/Play/LineUp";
     // The kick's line-up, as kLineUpKey names it at the start.
     void selectLineUp(int solution) { mLineUp = solution; }
+    // How the player at the ball kicks out of a duel: solution 1 turns at most 50 degrees off the attack and
+    // after 0.5 s kicks where it faces; solution 2 turns up to 90 degrees and never kicks along a way that
+    // passes an opponent by the ball.
+    static constexpr int kWrittenDuel = 1;
+    static constexpr int kClearDuel = 2;
+    static constexpr char const* kDuelKey = "/Kestro/Play/Duel";
+    // The duel solution, as kDuelKey names it at the start.
+    void selectDuel(int solution) { mDuel = solution; }
     // Where forward2 waits for forward1's pass (m, field frame): on from the ball toward the goal, beside the
     // pass's way on the agent's side.
     salt::Vector2f receivePoint();
@@ -368,6 +376,9 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // The least distance (m) of an opponent seen lately from the kick path from the ball along the unit
     // direction.
     float kickSpace(salt::Vector2f ball, salt::Vector2f direction) const;
+    // Whether an opponent seen lately stands so near ahead on the kick path from the ball along the unit
+    // direction that the ball meets its legs.
+    bool bodyInTheWay(salt::Vector2f ball, salt::Vector2f direction) const;
     // Shrinks the walk's step near an opponent that stands at or on the given point.
     void creepByOpponentAt(salt::Vector2f point);
     void logMissingOpponent(Player const* ourNearest, char const* otherLabel, Player const* other);
@@ -393,6 +404,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     int mGoTo;                                // GoToPointAndTurnTo's solution
     int mAttack;                              // the attack's solution
     int mLineUp;                              // the kick's line-up solution
+    int mDuel;                                // the duel's solution
     bool mPushingBall = false;                // DribbleTo: pushing the ball on toward the destination
     KickPhase mKickPhase = kKickApproach;     // LocalKickTo
     KickPhase mTestKickPhase = kKickApproach; // LocalKickToForTest

@@ -165,6 +165,7 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/Movement/GoTo", "1.5"},
         {"/Kestro/Play/Attack", "0"},
         {"/Kestro/Play/LineUp", "3"},
+        {"/Kestro/Play/Duel", "0"},
         {"/Kestro/Movement/SetPlay", "0"},
         // Numbers read whole and held to their range: none wraps onto another port.
         {"/Kestro/server/port", "4294970796"},

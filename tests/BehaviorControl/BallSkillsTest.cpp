@@ -1228,6 +1228,55 @@ TEST(KickUnderPressureTest, AWayAsOpenAsTheBestIsKickedAtOnce)
     EXPECT_EQ(scene.main.request.actionID, ActionRequest::kick);
 }
 
+// Face to face at the ball, the opponent's torso 0.17 m beyond it: the written duel aims straight on, into
+// its legs, and kicks; the clear duel turns to a way that passes it (75 degrees off, 0.164 m from its torso)
+// and asks for no kick while it faces the opponent.
+struct DuelCase
+{
+    char const* name;
+    int solution;
+    float expectAngle; // deg, field frame, of the way out of the duel
+    bool kicksAhead;   // asks for the kick facing the opponent within 30 cycles
+};
+
+void PrintTo(DuelCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DuelTable : public testing::TestWithParam<DuelCase>
+{
+};
+
+TEST_P(DuelTable, TheKickGoesIntoTheOpponentOnlyInTheWrittenDuel)
+{
+    DuelCase const& c = GetParam();
+    BehaviorScene scene;
+    scene.main.behaviour.selectDuel(c.solution);
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.16f, -0.04f, 0);
+    standOnFeet(scene);
+    ASSERT_TRUE(scene.localise());
+    scene.addOpponent(4, 0.17f, 0.0f);
+    salt::Vector2f const target = scene.main.behaviour.pressureKickTarget();
+    EXPECT_NEAR(target.GetAngleDeg(), c.expectAngle, 0.01);
+    ActionRequest& r = scene.main.request;
+    bool kicked = false;
+    for (int cycle = 1; cycle <= 30 && !kicked; ++cycle)
+    {
+        ++scene.wm.getSelf().CurrentCycle;
+        ASSERT_TRUE(scene.main.behaviour.KickUnderPressure());
+        kicked = r.actionID == ActionRequest::kick;
+    }
+    EXPECT_EQ(kicked, c.kicksAhead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, DuelTable,
+    testing::Values(DuelCase{"Written", Kestro3DBehaviorControl::kWrittenDuel, 0.0f, true},
+                    DuelCase{"Clear", Kestro3DBehaviorControl::kClearDuel, 75.0f, false}),
+    [](testing::TestParamInfo<DuelCase> const& p) { return std::string(p.param.name); });
+
 // Free of pressure, the ball is passed on toward the aim, or past a robot standing in that way, the way with
 // the most room; away from the ball, or unlocalised, the dribble goes on and nothing is written.
 TEST(PassOnTest, PassesTowardTheAimOrPastARobotInItsWay)
