@@ -133,6 +133,7 @@ constexpr float kCoverStandX = -9.5f;   // m, fixed field x: a shifted cover poi
 // opponents, and a coverer that walked to a point on one ran into it, fell and was called for charging.
 constexpr float kCoverClearance = 0.6f;   // m, field plane
 constexpr float kCoverOnOpponent = 0.01f; // m: nearer, the point's direction from it is rounding noise
+constexpr int kMateMemoryCycles = 150;    // 3 s
 // Kicks under pressure. With an opponent this near the ball (seen in the last 3 s: at the ball the camera
 // misses the heads close by) the player at the ball kicks out of the duel instead of dribbling into it:
 // against a team that pressed, nobody shot or passed in 600 s, and the ball moved in small scrums.
@@ -1134,17 +1135,24 @@ void Kestro3DBehaviorControl::coverPoint(float distance, salt::Vector2f& point, 
     }
     point = ball + unitByAngle(toGoal) * distance;
     heading = (ball - goal).GetAngleDeg();
-    clearOfOpponents(point);
+    clearOfRobots(point);
 }
 
-void Kestro3DBehaviorControl::clearOfOpponents(salt::Vector2f& point)
+void Kestro3DBehaviorControl::clearOfRobots(salt::Vector2f& point)
 {
-    for (int index = 0; index < WorldModel::TEAM_SIZE; ++index)
+    WorldModel& wm = world();
+    int const ownUnum = wm.getSelf().GetUnum();
+    for (int index = 0; index < 2 * WorldModel::TEAM_SIZE; ++index)
     {
-        Player& opponent = world().getOpp(index);
-        salt::Vector2f const at = opponent.pos.To2D();
+        bool const mate = index < WorldModel::TEAM_SIZE;
+        Player& robot = mate ? wm.getTmm(index) : wm.getOpp(index - WorldModel::TEAM_SIZE);
+        salt::Vector2f const at = robot.pos.To2D();
         salt::Vector2f const away = point - at;
-        if (!opponent.SeenRecently() || away.Length() >= kCoverClearance)
+        // A team-mate moves on: only where it was seen lately. Two of ours on one place walked into each
+        // other there and fell, over and over.
+        bool const known = mate ? robot.GetUnum() != ownUnum && robot.CyclesSinceSeen() <= kMateMemoryCycles
+                                : robot.SeenRecently();
+        if (!known || away.Length() >= kCoverClearance)
         {
             continue;
         }

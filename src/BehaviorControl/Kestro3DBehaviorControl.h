@@ -361,8 +361,9 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void localKickTo(salt::Vector2f target, KickPhase& phase);
     // The point between ball and own goal centre, and the heading that faces the ball from there.
     void coverPoint(float distance, salt::Vector2f& point, double& heading);
-    // Moves a place to stand (m, field frame) out to 0.6 m from each opponent seen lately nearer than that.
-    void clearOfOpponents(salt::Vector2f& point);
+    // Moves a place to stand (m, field frame) out to 0.6 m from each opponent seen lately and each team-mate
+    // seen in the last 3 s nearer than that.
+    void clearOfRobots(salt::Vector2f& point);
     // Whether the ball as seen is known: in view now, or seen since the agent last lost it.
     bool ballAsSeen() const;
     // The ball from the agent (m, agent frame): as seen while in view, else from the field poses.

@@ -66,7 +66,7 @@ void Kestro3DBehaviorControl::positionOnBallLine(char const* entry, float coverD
         destination = linePointAtX(lineStart, lineEnd, plan.nearX);
     }
     // The ball line may run through a robot standing on it: walking there, a guard was called for charging.
-    clearOfOpponents(destination);
+    clearOfRobots(destination);
     destination = outsideOwnArea(destination);
     if (support)
     {
@@ -200,7 +200,7 @@ void Kestro3DBehaviorControl::holdBackupPlace()
     float const maxY = field.fieldWidth / 2.0f - kBackupInset;
     place.Set(BehaviorGeometry::clamp(place.x(), -maxX, maxX),
               BehaviorGeometry::clamp(place.y(), -maxY, maxY));
-    clearOfOpponents(place);
+    clearOfRobots(place);
     place = outsideOwnArea(place);
     if (GoToPointAndTurnTo(place, (ball - place).GetAngleDeg()))
     {

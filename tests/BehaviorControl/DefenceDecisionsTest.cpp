@@ -200,6 +200,34 @@ TEST(BallLineTest, APlaceOnAStandingOpponentMovesOut)
     EXPECT_TRUE(scene.matches(guard3, [&](K& b) { b.GoToPointAndTurnTo(onLine, heading); }));
 }
 
+// A team-mate standing on the place (another that took the same role) moves it out to 0.6 m as well, while
+// it was seen in the last 3 s: the two walked into each other there and fell, over and over.
+TEST(BallLineTest, APlaceOnAStandingTeammateMovesOut)
+{
+    salt::Vector2f const ball(4, 0.7f);
+    salt::Vector2f const reference(-kHalf, kPw2);
+    salt::Vector2f const onLine = ball + (reference - ball).Normalized() * 8.0f;
+    salt::Vector2f const mate = onLine + salt::Vector2f(-0.2f, 0.1f);
+    salt::Vector2f const cleared = mate + (onLine - mate).Normalized() * 0.6f;
+    double const heading = (ball - reference).GetAngleDeg();
+    BehaviorScene scene;
+    scene.placeBall(ball.x(), ball.y());
+    scene.placeAgent(onLine.x() + 2, onLine.y() + 2, 0);
+    scene.addOpponent(4, ball.x() + 0.5f, ball.y());
+    scene.addTeammate(7, ball.x() + 0.1f, ball.y());
+    Player& standing = scene.addTeammate(3, mate.x(), mate.y());
+    scene.analyse(8);
+    auto guard5 = [](K& b) { b.Guard5DefDecision(); };
+    EXPECT_TRUE(scene.matches(guard5, [&](K& b) { b.GoToPointAndTurnTo(cleared, heading); }));
+
+    for (int cycle = 0; cycle < 200; ++cycle)
+    {
+        standing.AgeSighting();
+    }
+    EXPECT_TRUE(scene.matches(guard5, [&](K& b) { b.GoToPointAndTurnTo(onLine, heading); }))
+        << "out of sight for 4 s";
+}
+
 // Ahead of the ball guard 4 supports 2 m behind and beside it; a robot standing there moves that point out
 // to 0.6 m from it as well.
 TEST(BallLineTest, ASupportPointOnAStandingOpponentMovesOut)
