@@ -28,6 +28,7 @@ const Field kFields[] = {
     {"TorsoLean", &OmniWalkParameters::torsoLean},
     {"LeanPerStep", &OmniWalkParameters::leanPerStep},
     {"TorsoAhead", &OmniWalkParameters::torsoAhead},
+    {"AheadPerStep", &OmniWalkParameters::aheadPerStep},
     {"MaxForward", &OmniWalkParameters::maxForward},
     {"MaxBackward", &OmniWalkParameters::maxBackward},
     {"MaxSide", &OmniWalkParameters::maxSide},

@@ -26,13 +26,15 @@ class OmniWalkParameters
     float torsoLean = 0.0f;   // deg, forward lean of the torso over the feet
     float leanPerStep = 0.0f; // deg per m of forward step
     float torsoAhead = 0.0f;  // m, the torso ahead of the ankles when standing
-    float maxForward = 0.0f;  // m per step
-    float maxBackward = 0.0f; // m per step
-    float maxSide = 0.0f;     // m per step, either way
-    float maxTurn = 0.0f;     // deg per step, either way
-    float forwardRamp = 0.0f; // m per step: the forward step changes by at most this from step to step
-    float sideRamp = 0.0f;    // m per step
-    float turnRamp = 0.0f;    // deg per step
+    float aheadPerStep = 0.0f; // m of torso ahead per m of forward step: as far ahead in place or stepping
+                               // aside, the robot fell in the course
+    float maxForward = 0.0f;   // m per step
+    float maxBackward = 0.0f;  // m per step
+    float maxSide = 0.0f;      // m per step, either way
+    float maxTurn = 0.0f;      // deg per step, either way
+    float forwardRamp = 0.0f;  // m per step: the forward step changes by at most this from step to step
+    float sideRamp = 0.0f;     // m per step
+    float turnRamp = 0.0f;     // deg per step
     float anklePitchGyroGain = 0.0f; // deg of foot pitch per deg/s of torso pitch rate
     float ankleRollGyroGain = 0.0f;  // deg of foot roll per deg/s of torso roll rate
     float hipRollGyroGain = 0.0f;    // deg of torso roll against the hips per deg/s of torso roll rate

@@ -379,8 +379,12 @@ void OmniWalkingEngine::FeetAt(float phase, FootOffset& leftOut, FootOffset& rig
 void OmniWalkingEngine::Feedback()
 {
     Self const& me = self();
-    gyroPitch = Mix(gyroPitch, me.gyroAngularVel.x(), kGyroFilter);
-    gyroRoll = Mix(gyroRoll, me.gyroAngularVel.y(), kGyroFilter);
+    // Taking over from another motion, the filters start afresh from this reading: they held the robot as it
+    // fell before a get-up, and the hips, pitching the torso back against that old tilt, threw the risen
+    // robot onto its back or belly again and again.
+    bool const fresh = !havePlan;
+    gyroPitch = Mix(gyroPitch, me.gyroAngularVel.x(), fresh ? 1.0f : kGyroFilter);
+    gyroRoll = Mix(gyroRoll, me.gyroAngularVel.y(), fresh ? 1.0f : kGyroFilter);
     float const forward = Clamp(-me.acceleration.y() / kGravity, -1.0f, 1.0f);
     float const right = Clamp(-me.acceleration.x() / kGravity, -1.0f, 1.0f);
     // The gyro's rates carry the tilt from cycle to cycle, and the accelerometer pulls it slowly toward
@@ -392,8 +396,8 @@ void OmniWalkingEngine::Feedback()
     }
     if (std::isfinite(forward) && std::isfinite(right))
     {
-        tiltForward = Mix(tiltForward, salt::gRadToDeg(std::asin(forward)), kTiltFilter);
-        tiltRight = Mix(tiltRight, salt::gRadToDeg(std::asin(right)), kTiltFilter);
+        tiltForward = Mix(tiltForward, salt::gRadToDeg(std::asin(forward)), fresh ? 1.0f : kTiltFilter);
+        tiltRight = Mix(tiltRight, salt::gRadToDeg(std::asin(right)), fresh ? 1.0f : kTiltFilter);
     }
     if (!std::isfinite(tiltForward) || !std::isfinite(tiltRight))
     {
@@ -495,7 +499,8 @@ void OmniWalkingEngine::SolveLegs(salt::Matrix const& torso, FootOffset const& l
         FootOffset const& foot = isLeft ? left : right;
         bool const pushing = !stepping || isLeft == leftSupport;
         // Walking frame (x forward, y left) to the model frame (x right, y forward).
-        float const forward = -kHipBehind - parameters.torsoAhead + foot.forward;
+        float const forward =
+            -kHipBehind - parameters.torsoAhead - parameters.aheadPerStep * step.forward + foot.forward;
         float const sideways = (isLeft ? halfWidth : -halfWidth) + foot.left - sway;
         salt::Matrix ankle;
         ankle.Identity();

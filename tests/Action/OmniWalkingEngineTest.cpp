@@ -750,4 +750,69 @@ TEST_F(OmniWalkHipPitch, TheHipsPitchTheTorsoBackAgainstAForwardPitch)
     }
 }
 
+// After a fall and a get-up the walk takes the torso as it is now, not as it fell: the hips still pitching
+// the torso back against the old tilt threw the risen robot down again.
+TEST_F(OmniWalkHipPitch, AWalkAfterAnotherMotionFeelsTheTorsoAfresh)
+{
+    std::vector<float> const upright = StandingLegs(1, 5.0f, 0.0f);
+    NewEngine();
+    Lean(80.0f, 0.0f, 0.0f, 0.0f); // falling forward while it walks
+    for (int cycle = 0; cycle < 200; ++cycle)
+    {
+        Cycle(Walk(0.01f, 0.0f), ActionRequest::stand);
+    }
+    Lean(5.0f, 0.0f, 0.0f, 0.0f); // risen by the get-up
+    Cycle(Walk(0.01f, 0.0f), ActionRequest::getup);
+    for (int cycle = 0; cycle < 30; ++cycle)
+    {
+        Cycle(Walk(0.01f, 0.0f), ActionRequest::stand);
+    }
+    for (int id = JointId::FirstLeg; id <= JointId::Last; ++id)
+    {
+        EXPECT_NEAR(engine->GetPlannedAngle(id), upright[static_cast<std::size_t>(id - JointId::FirstLeg)],
+                    0.002f)
+            << "joint " << id;
+    }
+}
+
+// The torso goes ahead of the ankles by the forward step: walking a step of 0.1 m with 0.2 m per m ahead and
+// 0.01 m standing, the legs stand as they do 0.03 m ahead whatever the step.
+TEST_F(OmniWalkBadValue, TheTorsoGoesAheadByTheForwardStep)
+{
+    std::string const byStep = "/Kestro/RobotType/Type0/OmniWalk/";
+    std::string const fixed = "/Kestro/RobotType/Type4/OmniWalk/";
+    StartWith(MotionConfig()
+                  .set(byStep + "TorsoAhead", "0.01")
+                  .set(byStep + "AheadPerStep", "0.2")
+                  .set(fixed + "TorsoAhead", "0.03"),
+              0);
+    nao().SetRobotType(0);
+    auto const walkPlan = [this](int robotType)
+    {
+        self().sceneRobotType = robotType;
+        NewEngine();
+        for (int cycle = 0; cycle < 40; ++cycle)
+        {
+            Cycle(Walk(0.01f, 0.0f), ActionRequest::stand);
+        }
+        for (int cycle = 0; cycle < 150; ++cycle)
+        {
+            Cycle(Walk(0.1f, 0.0f));
+        }
+        EXPECT_FLOAT_EQ(engine->GetStep().forward, 0.1f);
+        std::vector<float> legs;
+        for (int id = JointId::FirstLeg; id <= JointId::Last; ++id)
+        {
+            legs.push_back(engine->GetPlannedAngle(id));
+        }
+        return legs;
+    };
+    std::vector<float> const ahead = walkPlan(0);
+    std::vector<float> const alike = walkPlan(4);
+    for (std::size_t k = 0; k < alike.size(); ++k)
+    {
+        EXPECT_NEAR(ahead[k], alike[k], 0.002f) << "joint " << JointId::FirstLeg + static_cast<int>(k);
+    }
+}
+
 } // namespace

@@ -124,6 +124,7 @@ TestConfig::TestConfig()
                                        {"TorsoLean", "5"},
                                        {"LeanPerStep", "0"},
                                        {"TorsoAhead", "0.01"},
+                                       {"AheadPerStep", "0"},
                                        {"MaxForward", "0.14"},
                                        {"MaxBackward", "0.06"},
                                        {"MaxSide", "0.06"},
