@@ -77,8 +77,7 @@ Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler,
       mLineUp(StaticModule<XMLParser>::getInstance().getXMLValue(kLineUpKey)->asInt()),
       mDuel(StaticModule<XMLParser>::getInstance().getXMLValue(kDuelKey)->asInt())
 {
-    mSetPlayAim.SelectApproach(
-        StaticModule<XMLParser>::getInstance().getXMLValue(SetPlayAim::kSetPlayKey)->asInt());
+    selectSetPlay(StaticModule<XMLParser>::getInstance().getXMLValue(SetPlayAim::kSetPlayKey)->asInt());
 }
 
 Kestro3DBehaviorControl::~Kestro3DBehaviorControl() = default;
@@ -357,7 +356,7 @@ bool Kestro3DBehaviorControl::ReceiveOwnSetPlay()
     int second = 0;
     rankForSetPlay(nearest, second);
     bool const own = field.IsOwnSetPlay() && !field.IsOwnPlay(PM_KickOff_Left);
-    if (mSetPlayAim.Selected() != SetPlayAim::kAlongTheLine || !own || second != wm.getSelf().GetUnum() ||
+    if (mSetPlayAim.Selected() == SetPlayAim::kRoundTheBall || !own || second != wm.getSelf().GetUnum() ||
         nearest < 1 || nearest > WorldModel::TEAM_SIZE || nearest == second ||
         wm.getBall().CyclesSinceSeen() > kClaimBallCycles)
     {

@@ -51,7 +51,11 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // goes (set play 2). False for every other player and play mode.
     bool ReceiveOwnSetPlay();
     // The set play, as SetPlayAim::kSetPlayKey names it at the start.
-    void selectSetPlay(int solution) { mSetPlayAim.SelectApproach(solution); }
+    void selectSetPlay(int solution)
+    {
+        mSetPlayAim.SelectApproach(solution);
+        mReceiveAim.SelectApproach(solution);
+    }
     // A place to stand or walk to (m, field frame) moved just outside our penalty area, unless the agent is
     // our goalkeeper or our player nearest to the ball: the server allows three of a team in it and moves the
     // last to enter out, and the places of the guards, the cover and the backup reached into it together.

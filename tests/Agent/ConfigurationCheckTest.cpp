@@ -167,6 +167,7 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/Play/LineUp", "3"},
         {"/Kestro/Play/Duel", "0"},
         {"/Kestro/Movement/SetPlay", "0"},
+        {"/Kestro/Movement/SetPlay", "4"},
         // Numbers read whole and held to their range: none wraps onto another port.
         {"/Kestro/server/port", "4294970796"},
         {"/Kestro/server/port", "3500abc"},

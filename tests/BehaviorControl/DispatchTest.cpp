@@ -587,6 +587,30 @@ class OwnSetPlayTest : public testing::Test
         return salt::Vector2f(std::cos(salt::gDegToRad(deg)), std::sin(salt::gDegToRad(deg)));
     }
 
+    // The agent 4 m off the ball and team-mate 7, the taker, at taker: the agent is our next nearest to the
+    // ball. Returns the set-play scene as the taker sees it.
+    SetPlayAim::Scene placeTaker(salt::Vector2f const& taker)
+    {
+        scene.placeAgent(-2, -1, 0);
+        scene.addTeammate(7, taker.x(), taker.y());
+        scene.analyse(3);
+        scene.poison();
+        SetPlayAim::Scene fromTaker = scene.main.behaviour.setPlayScene();
+        fromTaker.self = taker;
+        fromTaker.yaw = (fromTaker.ball - taker).GetAngleDeg();
+        return fromTaker;
+    }
+
+    // The receiver's walk leads toward point (m, field frame).
+    void expectWalkToward(salt::Vector2f const& point)
+    {
+        ActionRequest const& request = scene.main.request;
+        ASSERT_EQ(request.actionID, ActionRequest::walk);
+        salt::Vector2f const walked(request.walkRequest.translation.x(),
+                                    -request.walkRequest.translation.y());
+        EXPECT_GT(walked.Dot(scene.toLocal(point)), 0.0f) << "toward the point";
+    }
+
     BehaviorScene scene;
 };
 
@@ -715,11 +739,7 @@ TEST_F(OwnSetPlayTest, OnlyAPlayerThatSawTheBallLatelyClaimsIt)
 TEST_F(OwnSetPlayTest, TheNextNearestGoesToReceiveTheKick)
 {
     salt::Vector2f const ball(2, -kFieldWidth / 2);
-    salt::Vector2f const taker(1.2f, -kFieldWidth / 2 + 0.8f);
-    scene.placeAgent(-2, -1, 0);
-    scene.addTeammate(7, taker.x(), taker.y());
-    scene.analyse(3);
-    scene.poison();
+    SetPlayAim::Scene const fromTaker = placeTaker({1.2f, -kFieldWidth / 2 + 0.8f});
     EXPECT_FALSE(scene.main.behaviour.ReceiveOwnSetPlay()) << "set play 1: the role decides";
     EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
 
@@ -727,18 +747,12 @@ TEST_F(OwnSetPlayTest, TheNextNearestGoesToReceiveTheKick)
     EXPECT_FALSE(scene.main.behaviour.TakeOwnSetPlay());
     EXPECT_TRUE(scene.main.behaviour.ReceiveOwnSetPlay());
     // The way the taker reckons from its place.
-    SetPlayAim::Scene fromTaker = scene.main.behaviour.setPlayScene();
-    fromTaker.self = taker;
-    fromTaker.yaw = (ball - taker).GetAngleDeg();
     SetPlayAim aim;
     float const way = aim.Direction(fromTaker);
     salt::Vector2f const point = SetPlayAim::ReceivePoint(fromTaker, way);
     EXPECT_NEAR((point - ball).Length(), 3.5f, 0.3f);
     EXPECT_GT(point.y(), -kFieldWidth / 2 + 0.5f);
-    ActionRequest const& request = scene.main.request;
-    ASSERT_EQ(request.actionID, ActionRequest::walk);
-    salt::Vector2f const walked(request.walkRequest.translation.x(), -request.walkRequest.translation.y());
-    EXPECT_GT(walked.Dot(scene.toLocal(point)), 0.0f) << "toward the point";
+    expectWalkToward(point);
 
     // Neither the taker nor a player farther off receives, nor anybody without a recent sight of the ball.
     scene.addTeammate(4, -1, -3);
@@ -751,6 +765,21 @@ TEST_F(OwnSetPlayTest, TheNextNearestGoesToReceiveTheKick)
         scene.wm.getBall().renew();
     }
     EXPECT_FALSE(scene.main.behaviour.ReceiveOwnSetPlay());
+}
+
+// Set play 3 too: the receiver goes to where the quick take's way, reckoned from the taker's place, leads.
+TEST_F(OwnSetPlayTest, TheNextNearestReceivesTheQuickTake)
+{
+    SetPlayAim::Scene const fromTaker = placeTaker({2.8f, -kFieldWidth / 2 + 0.6f});
+    scene.main.behaviour.selectSetPlay(SetPlayAim::kQuickTake);
+    ASSERT_TRUE(scene.main.behaviour.ReceiveOwnSetPlay());
+    SetPlayAim quick;
+    quick.SelectApproach(SetPlayAim::kQuickTake);
+    SetPlayAim written;
+    float const way = quick.Direction(fromTaker);
+    ASSERT_GT(std::fabs(salt::gNormalizeDeg(way - written.Direction(fromTaker))), 10.0f)
+        << "the case needs the two takes to go different ways";
+    expectWalkToward(SetPlayAim::ReceivePoint(fromTaker, way));
 }
 
 // Out of view the ball's place as last seen in the agent's frame is stale once the agent has turned: the

@@ -264,3 +264,109 @@ TEST(SetPlayAimTest, TheSelectedApproachPlansTheStep)
     EXPECT_NEAR((along.Plan(later, direction).point - ball).Length(), SetPlayAim::kNearLineUpDistance, 1e-4f);
     EXPECT_NEAR(along.Plan(later, direction).point.y(), 0.0f, 1e-4f);
 }
+
+namespace
+{
+// Degrees the taker must go round the ball, from where it stands, to get behind it on the way.
+float wayRound(salt::Vector2f const& ball, salt::Vector2f const& self, float direction)
+{
+    salt::Vector2f const from = self - ball;
+    return between(direction + 180.0f, std::atan2(from.y(), from.x()) * 180.0f / 3.14159265f);
+}
+} // namespace
+
+TEST(SetPlayAimTest, TheQuickTakeGoesTheLeastWayRoundTheBallAndStillIntoTheField)
+{
+    struct Case
+    {
+        char const* name;
+        salt::Vector2f ball; // m
+        salt::Vector2f self; // m
+    } const cases[] = {
+        {"kick-in, taker inside the field ahead of the ball", {1.4f, 9.96f}, {2.4f, 9.2f}},
+        {"kick-in, taker inside the field behind the ball", {-3.0f, -9.96f}, {-4.0f, -9.0f}},
+        {"corner kick", {14.96f, 5.48f}, {14.0f, 4.6f}},
+        {"goal kick", {-14.0f, 0.0f}, {-13.0f, 0.6f}},
+        {"free kick", {2.0f, 3.0f}, {2.5f, 4.0f}},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetPlayAim written;
+        SetPlayAim quick;
+        quick.SelectApproach(SetPlayAim::kQuickTake);
+        float const slow = written.Direction(sceneOf(c.ball, c.self));
+        float const fast = quick.Direction(sceneOf(c.ball, c.self));
+        // At the corner the pass's longest run, which the written take does not look at, costs one way.
+        EXPECT_LE(wayRound(c.ball, c.self, fast), wayRound(c.ball, c.self, slow) + 5.0f + 1e-3f);
+        // Wherever it goes, the pass ends inside the lines, and a kick-in ends clear of its touch line.
+        for (float const run : {3.3f, 4.5f})
+        {
+            salt::Vector2f const end = c.ball + unit(fast) * run;
+            EXPECT_LE(std::fabs(end.y()), kHalfWidth - 0.7f) << run;
+            EXPECT_LE(end.x(), kHalfLength - 0.7f) << run;
+            EXPECT_GE(end.x(), -kHalfLength + 2.0f) << run;
+        }
+        if (std::fabs(c.ball.y()) > kHalfWidth - 1.0f)
+        {
+            EXPECT_GE(std::fabs(std::sin(salt::gDegToRad(fast)) * 4.0f), 0.9f)
+                << "into the field, not along the line";
+        }
+    }
+    // At the first kick-in the taker stands 37 degrees into the field from the ball: the way that leaves
+    // the line by 13 degrees needs 50 degrees round the ball, the written one 67.
+    SetPlayAim quick;
+    quick.SelectApproach(SetPlayAim::kQuickTake);
+    salt::Vector2f const ball = cases[0].ball;
+    salt::Vector2f const self = cases[0].self;
+    EXPECT_LE(wayRound(ball, self, quick.Direction(sceneOf(ball, self))), 56.0f);
+}
+
+TEST(SetPlayAimTest, TheQuickTakeKeepsItsWayAndItsLineUp)
+{
+    salt::Vector2f const ball(-4.0f, 9.96f);
+    SetPlayAim quick;
+    quick.SelectApproach(SetPlayAim::kQuickTake);
+    SetPlayAim::Scene scene = sceneOf(ball, {-3.2f, 9.2f});
+    float const direction = quick.Direction(scene);
+    // The field pose jumped by 1.5 m near the touch line: the ball held on its spot keeps its way.
+    EXPECT_EQ(quick.Direction(sceneOf(ball + salt::Vector2f(1.2f, -0.9f), {-2.0f, 8.5f})), direction);
+
+    // Lined up, the taker stays lined up through the wobble of its step in, but not beside the ball.
+    salt::Vector2f const behind = ball - unit(direction) * 0.5f;
+    SetPlayAim::Scene lined = sceneOf(ball, behind, direction);
+    ASSERT_TRUE(quick.Plan(lined, direction).linedUp);
+    SetPlayAim::Scene wobbled = sceneOf(ball, ball - unit(direction + 18.0f) * 0.45f, direction - 20.0f);
+    EXPECT_FALSE(SetPlayAim::Next(wobbled, direction).linedUp) << "the case needs a wobble out of the window";
+    EXPECT_TRUE(quick.Plan(wobbled, direction).linedUp);
+    SetPlayAim::Scene beside = sceneOf(ball, ball - unit(direction + 60.0f) * 0.5f, direction);
+    EXPECT_FALSE(quick.Plan(beside, direction).linedUp);
+    EXPECT_FALSE(quick.Plan(wobbled, direction).linedUp) << "once off, the narrow window again";
+    // A new set play starts without the line-up.
+    quick.Reset();
+    quick.Direction(scene);
+    EXPECT_FALSE(quick.Plan(wobbled, direction).linedUp);
+}
+
+TEST(SetPlayAimTest, AWayIntoTheGoalCrossesTheGoalLineBetweenThePosts)
+{
+    // From the corner, a way along the goal line ends behind the goal mouth but leaves the field beside the
+    // post at once: it goes straight out. Both takes look for another.
+    salt::Vector2f const corner(14.958f, -5.483f);
+    for (int const approach : {SetPlayAim::kRoundTheBall, SetPlayAim::kQuickTake})
+    {
+        SCOPED_TRACE(approach);
+        for (salt::Vector2f const self : {salt::Vector2f(15.2f, -6.4f), salt::Vector2f(14.6f, -6.3f)})
+        {
+            SCOPED_TRACE(testing::Message() << self);
+            SetPlayAim aim;
+            aim.SelectApproach(approach);
+            salt::Vector2f const way = unit(aim.Direction(sceneOf(corner, self, 90.0f)));
+            if (way.x() > 0.0f)
+            {
+                float const across = corner.y() + way.y() * (kHalfLength - corner.x()) / way.x();
+                EXPECT_LT(std::fabs(across), 1.05f) << "out over the goal line beside the goal";
+            }
+        }
+    }
+}

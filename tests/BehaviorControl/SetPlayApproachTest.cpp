@@ -67,6 +67,21 @@ Answer shortStepFor(float x, float y)
     return answer;
 }
 
+// Feeds a ball seen at ball (m, agent frame) to an approach that is stepping in, with the behaviour's walk
+// ahead, until it passes or 40 cycles have gone; returns the cycles it held still.
+int stopsBeforeThePass(SetPlayApproach& approach, salt::Vector2f const& ball, ActionRequest& request,
+                       HeadMotionRequest& head)
+{
+    int stops = 0;
+    for (int cycle = 0; cycle < 40 && request.actionID != ActionRequest::kick; ++cycle)
+    {
+        request = walkAhead(0.05f);
+        approach.Apply(seenAt(ball.x(), ball.y()), WalkLimits{}, request, head);
+        stops += request.actionID == ActionRequest::stop;
+    }
+    return stops;
+}
+
 } // namespace
 
 TEST(SetPlayApproachTest, StepsShrinkWithTheDistanceToTheBall)
@@ -173,13 +188,7 @@ TEST(SetPlayApproachTest, AtItsSpotTheBallIsPassedOnlyOnceTheWalkHasStopped)
     salt::Vector2f const spot = SetPlayApproach::BallSpot();
     HeadMotionRequest head;
     ActionRequest request;
-    int stops = 0;
-    for (int cycle = 0; cycle < 40 && request.actionID != ActionRequest::kick; ++cycle)
-    {
-        request = walkAhead(0.05f);
-        approach.Apply(seenAt(spot.x() - 0.02f, spot.y() - 0.01f), WalkLimits{}, request, head);
-        stops += request.actionID == ActionRequest::stop;
-    }
+    int const stops = stopsBeforeThePass(approach, spot - salt::Vector2f(0.02f, 0.01f), request, head);
     ASSERT_EQ(request.actionID, ActionRequest::kick);
     EXPECT_EQ(request.kickRequest.kickMode, KickRequest::PassKick);
     EXPECT_EQ(request.kickRequest.kickAngle, 0.0f);
@@ -267,4 +276,72 @@ TEST(SetPlayApproachTest, TheTakerLiningUpKeepsItsWalkUntilItAsksForTheKick)
     request = walkAhead(0.08f);
     approach.Apply(seenAt(0.4f, 0.045f), WalkLimits{}, request, head);
     EXPECT_EQ(request.walkRequest.translation, salt::Vector2f(0.08f, 0.0f));
+}
+
+TEST(SetPlayApproachTest, TheQuickTakeStepsInFasterAndWaitsLessBeforeThePass)
+{
+    // From the line-up the written pace crept in at the shortest step, which the walking engine hardly moves;
+    // the quick take's steps are longer at each distance and still shrink toward the ball.
+    auto stepIn = [](bool quick, float ahead)
+    {
+        SetPlayApproach approach = steppingIn();
+        approach.SetQuick(quick);
+        ActionRequest request = asking(ActionRequest::kick);
+        HeadMotionRequest head;
+        approach.Apply(seenAt(ahead, SetPlayApproach::BallSpot().y()), WalkLimits{}, request, head);
+        EXPECT_EQ(request.actionID, ActionRequest::walk);
+        EXPECT_GT(request.walkRequest.translation.x(), 0.0f);
+        return request.walkRequest.translation.Length();
+    };
+    for (float const ahead : {0.6f, 0.4f})
+    {
+        SCOPED_TRACE(ahead);
+        EXPECT_GT(stepIn(true, ahead), stepIn(false, ahead) + 0.005f);
+    }
+    // Near the ball no longer than the walking engine's ramp still brings to a stop before the ball's spot.
+    EXPECT_GE(stepIn(true, 0.3f), stepIn(false, 0.3f));
+    EXPECT_LE(stepIn(true, 0.3f), 0.04f);
+    EXPECT_LT(stepIn(true, 0.3f), stepIn(true, 0.6f));
+    EXPECT_LE(stepIn(true, 0.6f), 0.08f + 1e-5f)
+        << "no longer than the walk stops from without touching the ball";
+
+    // At the spot it passes after a shorter still wait, and not before the walk has stood for some cycles.
+    SetPlayApproach approach = steppingIn();
+    approach.SetQuick(true);
+    salt::Vector2f const spot = SetPlayApproach::BallSpot();
+    HeadMotionRequest head;
+    ActionRequest request;
+    int const stops = stopsBeforeThePass(approach, spot, request, head);
+    ASSERT_EQ(request.actionID, ActionRequest::kick);
+    EXPECT_GE(stops, 8);
+    EXPECT_LT(stops, 20);
+}
+
+TEST(SetPlayApproachTest, TheQuickTakeLiningUpEasesItsWalkTowardTheBallOnly)
+{
+    // Lining up, a full step toward the ball at 0.7 m would carry the taker on into it; the quick take eases
+    // it to a step that the walking engine still stops before the circle, and leaves a walk round the ball.
+    SetPlayApproach approach;
+    approach.SetQuick(true);
+    HeadMotionRequest head;
+    ActionRequest toward = walkAhead(0.12f);
+    approach.Apply(seenAt(0.7f, 0.0f), WalkLimits{}, toward, head);
+    ASSERT_EQ(toward.actionID, ActionRequest::walk);
+    EXPECT_LT(toward.walkRequest.translation.x(), 0.08f);
+    EXPECT_GT(toward.walkRequest.translation.x(), 0.0f);
+    ActionRequest farther = walkAhead(0.12f);
+    approach.Apply(seenAt(1.1f, 0.0f), WalkLimits{}, farther, head);
+    EXPECT_GT(farther.walkRequest.translation.x(), toward.walkRequest.translation.x());
+    ActionRequest round;
+    round.actionID = ActionRequest::walk;
+    round.walkRequest.translation = salt::Vector2f(0.0f, 0.05f); // to the right, the ball ahead
+    approach.Apply(seenAt(0.6f, 0.0f), WalkLimits{}, round, head);
+    EXPECT_EQ(round.walkRequest.translation, salt::Vector2f(0.0f, 0.05f));
+    // On the circle a step along the chord to the next point keeps its way round, only its part in is cut.
+    ActionRequest chord;
+    chord.actionID = ActionRequest::walk;
+    chord.walkRequest.translation = salt::Vector2f(0.04f, 0.05f);
+    approach.Apply(seenAt(0.45f, 0.0f), WalkLimits{}, chord, head);
+    EXPECT_FLOAT_EQ(chord.walkRequest.translation.y(), 0.05f);
+    EXPECT_LE(chord.walkRequest.translation.x(), 1e-6f);
 }

@@ -8,6 +8,7 @@
 #include "HeadControl/HeadMotionRequest.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
+#include "Utilities/XMLParser.h"
 #include "WorldModel/Ball.h"
 #include "WorldModel/Self.h"
 #include "WorldModel/WorldModel.h"
@@ -33,6 +34,8 @@ constexpr float kKeepOffStep = 0.06f;      // walk translation per step, as the 
 // The server holds the ball this long after a kick-in, corner, goal kick or free kick begins; a touch counts
 // only after it, and at its end the taker's team is moved 0.5 m off the ball.
 constexpr float kServerPause = 1.05f; // s of game time
+// The server moves the taker's team to 0.5 m from the ball at the pause's end.
+constexpr float kPauseStepInStop = 0.55f; // m, planar, agent frame
 // First the taker halts: the walking engine eases a new step in over seconds and would go on into the
 // ball, a stop ends the walk with the step in progress. It halts again each time it has walked toward the
 // ball: turned straight from a forward walk into the backward one, it tips over.
@@ -65,7 +68,9 @@ SetPlayApproach::Ball ballOf(WorldModel& model)
 } // namespace
 
 SetPlay::SetPlay(ActionInfo const& info, ActionRequest& request, HeadMotionRequest& head)
-    : mActionInfo(info), mActionRequest(request), mHeadMotionRequest(head)
+    : mActionInfo(info), mActionRequest(request), mHeadMotionRequest(head),
+      mQuickTake(StaticModule<XMLParser>::getInstance().getXMLValue(SetPlayAim::kSetPlayKey)->asInt() ==
+                 SetPlayAim::kQuickTake)
 {
 }
 
@@ -127,13 +132,14 @@ void SetPlay::updateTaker()
 void SetPlay::Apply()
 {
     mHeadMotionRequest.hold = false;
+    mApproach.SetQuick(mQuickTake);
     if (mTaker.KeepsOffBall())
     {
         keepOffBall();
     }
     else if (worldModel().getFieldInfo().IsOwnSetPlay())
     {
-        if (inServerPause() && mActionRequest.actionID == ActionRequest::kick)
+        if (inServerPause() && mActionRequest.actionID == ActionRequest::kick && !stepsInDuringPause())
         {
             // Lined up: the taker waits where it stands until the ball may be played.
             mActionRequest.actionID = ActionRequest::stop;
@@ -159,6 +165,15 @@ void SetPlay::Apply()
     }
 }
 
+bool SetPlay::stepsInDuringPause() const
+{
+    // The walking engine takes about a second to build up a step: the quick take's taker starts its step in
+    // before the pause ends, down to where the server's move of the taker's team at its end leaves it alone.
+    WorldModel& model = worldModel();
+    return mQuickTake && model.SeeBall() &&
+           model.getBall().GetBallLocalPos().To2D().Length() > kPauseStepInStop;
+}
+
 void SetPlay::approachBall()
 {
     mApproach.Apply(ballOf(worldModel()), mActionInfo.walkLimits, mActionRequest, mHeadMotionRequest);
@@ -173,6 +188,7 @@ bool SetPlay::TakeKickOff(int kickOffCount)
     {
         return false;
     }
+    mApproach.SetQuick(false);
     mActionRequest.actionID = ActionRequest::kick;
     KickRequest& kick = mActionRequest.kickRequest;
     kick.kickAngle = 0.0f;
@@ -212,6 +228,7 @@ bool SetPlay::BeamsToKickOffPlace()
     // The kick-off taker looks down at the ball and beams again only while it may lie against its feet.
     mHeadMotionRequest.yaw = 0.0f;
     mHeadMotionRequest.pitch = kKickOffHeadPitch;
+    mApproach.SetQuick(false);
     WorldModel& model = worldModel();
     bool const seen = model.SeeBall();
     salt::Vector2f const ball = model.getBall().GetBallLocalPos().To2D(); // m, agent frame

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BehaviorControl/SetPlay/KickOffBeam.h"
+#include "BehaviorControl/SetPlay/SetPlayAim.h"
 #include "BehaviorControl/SetPlay/SetPlayApproach.h"
 #include "BehaviorControl/SetPlay/SetPlayTaker.h"
 #include "WorldModel/FieldInfo.h"
@@ -39,6 +40,9 @@ class SetPlay
     // The server's pause at the start of a kick-in, corner, goal kick or free kick is still on: it takes no
     // touch yet and, as it ends, moves the taker's team off the ball.
     bool inServerPause() const;
+    // In that pause the lined-up taker of the quick take steps in while it is still out of the server's
+    // reach.
+    bool stepsInDuringPause() const;
     void updateTaker();
     // Replaces a request that would touch the ball again by a walk away from it.
     void keepOffBall();
@@ -50,6 +54,7 @@ class SetPlay
     SetPlayTaker mTaker;
     SetPlayApproach mApproach;
     KickOffBeam mKickOffBeam;
+    bool mQuickTake;             // the configured set play is the quick take (SetPlayAim::kQuickTake)
     bool mKickOffKicked = false; // the kick of the running own kick-off has started
     int mKickOffLookCycles = 0;  // cycles of the running own kick-off spent waiting to see the ball
     int mKeepOffCycles = 0; // cycles the set play's taker has kept off the ball without walking toward it

@@ -8,32 +8,46 @@
 
 namespace
 {
-constexpr float kWayStep = 15.0f; // deg between two ways looked at
 // A kick that ends within this of a touch or goal line (beside the goal) is not taken, and a kick-in must
-// end at least this far inside the touch line it is taken from: along the line, one went out.
+// end at least intoField inside the touch line it is taken from: along the line, one went out.
 constexpr float kReach = 4.0f;        // m, the pass's run looked at
 constexpr float kLineMargin = 0.8f;   // m
 constexpr float kIntoField = 1.5f;    // m
 constexpr float kOwnGoalClear = 3.0f; // m: no way ends nearer the own goal line
-// The score in m: room on the way (the least distance of an opponent from it, at most kRoomCap), plus
-// kForward for a way toward the attack, less kWalkAroundCost per degree the taker must walk round the ball
+// The score in m: room on the way (the least distance of an opponent from it, at most roomCap), plus
+// kForward for a way toward the attack, less walkAroundCost per degree the taker must walk round the ball
 // and kTurnCost per degree it must turn: on the real server the taker walked round the ball at about 20
 // degrees a second, and a kick-in aimed forward from the wrong side took 9 s and more.
 constexpr float kRoomCap = 3.0f;         // m
 constexpr float kForward = 0.3f;         // m per unit of the way's x
 constexpr float kWalkAroundCost = 0.02f; // m per degree
 constexpr float kTurnCost = 0.005f;      // m per degree
+constexpr float kWayStep = 15.0f;        // deg between two ways looked at
+// The quick take weighs the walk round the ball above the room, looks at the pass's longest run and leaves a
+// kick-in 13 degrees into the field: each degree round the ball costs the taker about 0.05 s.
+constexpr float kQuickReach = 4.5f;           // m
+constexpr float kQuickIntoField = 1.0f;       // m at the run looked at
+constexpr float kQuickRoomCap = 1.5f;         // m
+constexpr float kQuickWalkAroundCost = 0.05f; // m per degree
+constexpr float kQuickWayStep = 5.0f;         // deg
 // A ball that lies farther than this from where the way was chosen is a new set play (the server puts the
-// ball back on the field when its pause ends); nearer, it is the noise of the taker's field pose.
-constexpr float kMovedBall = 1.0f; // m
+// ball back on the field when its pause ends); nearer, it is the noise of the taker's field pose. Near the
+// touch line that pose jumped by a metre, and the way with it; the quick take, which the server's hold of the
+// ball keeps on one spot, looks farther.
+constexpr float kMovedBall = 1.0f;      // m
+constexpr float kQuickMovedBall = 2.5f; // m
 // Round the ball by at most this much per target (the chord keeps 0.42 m off the ball), and lined up
 // within kLinedUpAngle of the line and kLinedUpFacing of the way.
 constexpr float kArcStep = 90.0f;       // deg
 constexpr float kInsideSlack = 0.15f;   // m inside the circle
 constexpr float kLinedUpAngle = 12.0f;  // deg
 constexpr float kLinedUpFacing = 15.0f; // deg
-constexpr float kFaceWayWithin = 0.4f;  // m from the point
-constexpr float kFaceBallWithin = 1.0f; // m from the ball
+// The quick take's taker, once lined up, stays so within these while it steps in: at the edges of the
+// narrower window a goal-kick taker went between lining up and stepping in 16 times in 1.6 s.
+constexpr float kKeepLinedUpAngle = 25.0f;  // deg
+constexpr float kKeepLinedUpFacing = 25.0f; // deg
+constexpr float kFaceWayWithin = 0.4f;      // m from the point
+constexpr float kFaceBallWithin = 1.0f;     // m from the ball
 
 // The line-up walk: step length per m to the point, and turn per degree of heading error.
 constexpr float kWalkGain = 0.3f;       // m per step, per m
@@ -73,12 +87,30 @@ float angleOf(salt::Vector2f const& v)
 void SetPlayAim::Reset()
 {
     mChosen = false;
+    mLinedUp = false;
 }
 
-bool SetPlayAim::staysOnField(Scene const& scene, salt::Vector2f const& direction)
+SetPlayAim::Weights SetPlayAim::weights() const
 {
-    salt::Vector2f const end = scene.ball + direction * kReach;
-    bool const intoGoal = end.x() > scene.halfLength && std::fabs(end.y()) < scene.goalHalfWidth;
+    if (mApproach == kQuickTake)
+    {
+        return Weights{kQuickReach, kQuickIntoField, kQuickRoomCap, kQuickWalkAroundCost, kQuickWayStep};
+    }
+    return Weights{kReach, kIntoField, kRoomCap, kWalkAroundCost, kWayStep};
+}
+
+bool SetPlayAim::staysOnField(Scene const& scene, salt::Vector2f const& direction, Weights const& weights)
+{
+    salt::Vector2f const end = scene.ball + direction * weights.reach;
+    // Into the goal only through its mouth: from the corner a way along the goal line ended behind the goal
+    // mouth but left the field beside the post at once.
+    bool intoGoal = false;
+    if (end.x() > scene.halfLength && direction.x() > 0.0f)
+    {
+        float const acrossLine =
+            scene.ball.y() + direction.y() * (scene.halfLength - scene.ball.x()) / direction.x();
+        intoGoal = std::fabs(acrossLine) < scene.goalHalfWidth;
+    }
     if (!intoGoal && end.x() > scene.halfLength - kLineMargin)
     {
         return false;
@@ -88,46 +120,49 @@ bool SetPlayAim::staysOnField(Scene const& scene, salt::Vector2f const& directio
         return false;
     }
     // From near a touch line the way must lead into the field, not along the line.
-    bool const nearTouchLine = std::fabs(scene.ball.y()) > scene.halfWidth - kIntoField;
-    return !nearTouchLine || std::fabs(end.y()) <= scene.halfWidth - kIntoField;
+    bool const nearTouchLine = std::fabs(scene.ball.y()) > scene.halfWidth - weights.intoField;
+    return !nearTouchLine || std::fabs(end.y()) <= scene.halfWidth - weights.intoField;
 }
 
-float SetPlayAim::score(Scene const& scene, salt::Vector2f const& direction)
+float SetPlayAim::score(Scene const& scene, salt::Vector2f const& direction, Weights const& weights)
 {
-    float room = kRoomCap;
+    float room = weights.roomCap;
     for (salt::Vector2f const& opponent : scene.opponents)
     {
         salt::Vector2f const offset = opponent - scene.ball;
-        float const along = std::clamp(offset.Dot(direction), 0.0f, kReach);
+        float const along = std::clamp(offset.Dot(direction), 0.0f, weights.reach);
         room = std::min(room, (offset - direction * along).Length());
     }
     salt::Vector2f const approach = scene.ball - scene.self;
     float const approachDeg = approach.Length() > 0.15f ? angleOf(approach) : scene.yaw;
     float const walkAround = std::fabs(salt::gNormalizeDeg(angleOf(direction) - approachDeg));
     float const turn = std::fabs(salt::gNormalizeDeg(angleOf(direction) - scene.yaw));
-    return room + kForward * direction.x() - kWalkAroundCost * walkAround - kTurnCost * turn;
+    return room + kForward * direction.x() - weights.walkAroundCost * walkAround - kTurnCost * turn;
 }
 
 float SetPlayAim::Direction(Scene const& scene)
 {
     // The way is not checked again against the ball's place: near the touch line that place moves with the
     // noise of the field pose, and a way checked anew each cycle was dropped for another every few cycles.
-    if (mChosen && (scene.ball - mChosenFor).Length() <= kMovedBall)
+    float const moved = mApproach == kQuickTake ? kQuickMovedBall : kMovedBall;
+    if (mChosen && (scene.ball - mChosenFor).Length() <= moved)
     {
         return mDirection;
     }
+    Weights const w = weights();
+    mLinedUp = false;
     bool found = false;
     float best = 0.0f;
     // Where no way stays on the field: toward the field's centre.
     float direction = angleOf(salt::Vector2f(0.0f, 0.0f) - scene.ball);
-    for (float deg = -180.0f; deg < 180.0f; deg += kWayStep)
+    for (float deg = -180.0f; deg < 180.0f; deg += w.wayStep)
     {
         salt::Vector2f const way = unit(deg);
-        if (!staysOnField(scene, way))
+        if (!staysOnField(scene, way, w))
         {
             continue;
         }
-        float const s = score(scene, way);
+        float const s = score(scene, way, w);
         if (!found || s > best)
         {
             found = true;
@@ -168,9 +203,18 @@ SetPlayAim::Step SetPlayAim::Next(Scene const& scene, float direction)
     {
         step.heading = toPoint.Length() > kFaceWayWithin ? angleOf(toPoint) : direction;
     }
-    float const facingError = std::fabs(salt::gNormalizeDeg(direction - scene.yaw));
-    step.linedUp = std::fabs(off) <= kLinedUpAngle && facingError <= kLinedUpFacing;
+    step.linedUp = linedUp(scene, direction, kLinedUpAngle, kLinedUpFacing);
     return step;
+}
+
+bool SetPlayAim::linedUp(Scene const& scene, float direction, float angle, float facing)
+{
+    salt::Vector2f const fromBall = scene.self - scene.ball;
+    float const behindDeg = salt::gNormalizeDeg(direction + 180.0f);
+    float const selfDeg = fromBall.Length() > 0.01f ? angleOf(fromBall) : behindDeg;
+    float const off = salt::gNormalizeDeg(behindDeg - selfDeg);
+    float const facingError = std::fabs(salt::gNormalizeDeg(direction - scene.yaw));
+    return std::fabs(off) <= angle && facingError <= facing;
 }
 
 SetPlayAim::Step SetPlayAim::NextAlongLine(Scene const& scene, float direction, float lineUp)
@@ -202,8 +246,7 @@ SetPlayAim::Step SetPlayAim::NextAlongLine(Scene const& scene, float direction, 
         step.point = scene.ball + unit(selfDeg + arc) * radius;
         step.heading = angleOf(step.point - scene.self);
     }
-    float const facingError = std::fabs(salt::gNormalizeDeg(direction - scene.yaw));
-    step.linedUp = std::fabs(off) <= kLinedUpAngle && facingError <= kLinedUpFacing;
+    step.linedUp = linedUp(scene, direction, kLinedUpAngle, kLinedUpFacing);
     return step;
 }
 
@@ -215,8 +258,16 @@ salt::Vector2f SetPlayAim::ReceivePoint(Scene const& scene, float direction)
         std::clamp(point.y(), -scene.halfWidth + kReceiveInside, scene.halfWidth - kReceiveInside));
 }
 
-SetPlayAim::Step SetPlayAim::Plan(Scene const& scene, float direction) const
+SetPlayAim::Step SetPlayAim::Plan(Scene const& scene, float direction)
 {
+    if (mApproach == kQuickTake)
+    {
+        Step step = Next(scene, direction);
+        mLinedUp =
+            step.linedUp || (mLinedUp && linedUp(scene, direction, kKeepLinedUpAngle, kKeepLinedUpFacing));
+        step.linedUp = mLinedUp;
+        return step;
+    }
     if (mApproach != kAlongTheLine)
     {
         return Next(scene, direction);

@@ -44,13 +44,18 @@ class SetPlayAim
     // kick's line behind it and along the line to the point lineUp (m) behind the ball, arriving facing the
     // way.
     static Step NextAlongLine(Scene const& scene, float direction, float lineUp);
-    // The next step of the selected set play (kRoundTheBall or kAlongTheLine); along the line, the taker
-    // waits at kLineUpDistance while the server's pause may still move it, and comes nearer after.
-    Step Plan(Scene const& scene, float direction) const;
+    // The next step of the selected set play; along the line, the taker waits at kLineUpDistance while the
+    // server's pause may still move it, and comes nearer after. For the quick take, once lined up the taker
+    // stays lined up through the wobble of its step in.
+    Step Plan(Scene const& scene, float direction);
     // Set play 1: the taker steps round the ball, the others play their roles. Set play 2: the taker walks in
-    // along the kick's line, and the team-mate next nearest to the ball goes to receive the kick.
+    // along the kick's line, and the team-mate next nearest to the ball goes to receive the kick. Set play 3,
+    // the quick take: the taker steps round the ball to the way into the field that needs the least walk
+    // round it, keeps that way for the whole set play and steps in at a quicker pace, and the team-mate next
+    // nearest to the ball goes to receive the kick.
     static constexpr int kRoundTheBall = 1;
     static constexpr int kAlongTheLine = 2;
+    static constexpr int kQuickTake = 3;
     int Selected() const { return mApproach; }
     // Where a team-mate waits for the kick (m, field frame): on its way, inside the field.
     static salt::Vector2f ReceivePoint(Scene const& scene, float direction);
@@ -72,12 +77,26 @@ class SetPlayAim
     static constexpr float kNearLineUpDistance = 0.45f; // m
 
   private:
-    static bool staysOnField(Scene const& scene, salt::Vector2f const& direction);
-    static float score(Scene const& scene, salt::Vector2f const& direction);
+    // How the ways are weighed: what a way must keep clear of the lines, and what room and the walk round
+    // the ball are worth.
+    struct Weights
+    {
+        float reach;          // m, the pass's run looked at
+        float intoField;      // m: from near a touch line the way ends at least this far inside it
+        float roomCap;        // m
+        float walkAroundCost; // m per degree
+        float wayStep;        // deg between two ways looked at
+    };
+    Weights weights() const;
+    static bool staysOnField(Scene const& scene, salt::Vector2f const& direction, Weights const& weights);
+    static float score(Scene const& scene, salt::Vector2f const& direction, Weights const& weights);
+    // Behind the ball on the kick's line within angle, facing the way within facing (deg).
+    static bool linedUp(Scene const& scene, float direction, float angle, float facing);
 
     int mApproach = kRoundTheBall;
     bool mChosen = false;
     float mChosenAt = 0.0f;    // s of game time
     float mDirection = 0.0f;   // deg, field frame
     salt::Vector2f mChosenFor; // m, field frame: the ball when the direction was chosen
+    bool mLinedUp = false;     // the quick take's taker has lined up for the chosen way
 };

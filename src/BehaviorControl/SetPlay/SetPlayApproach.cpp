@@ -28,12 +28,33 @@ constexpr float kSpotToleranceFarX = 0.01f;  // m, forward
 constexpr float kSpotToleranceY = 0.03f;     // m, sideways
 // The last step and the eased request end within this; a kick begun mid-step swings a foot into the ball.
 constexpr int kStillCycles = 20;
+// The quick take: walked at the shortest step, the step in from the line-up took 4 to 6 s on the real server
+// (the walking engine moves about 5 cm a second at it). It steps in at up to kQuickMaxStep, at most the step
+// that the walking engine's ramp, at kQuickRampShare of its rate, still brings down to nothing before the
+// ball lies kQuickStopShort beyond its spot (stepping in at a fixed 0.3 m per m, takers ran into the ball, a
+// first touch, and kicked it again), puts the ball at its spot with steps of kQuickAlignGain of the error and
+// stands half as long before the pass.
+constexpr float kQuickRampShare = 0.7f;
+constexpr float kQuickStopShort = 0.03f; // m
+constexpr float kCycle = 0.02f;          // s
+constexpr float kQuickMaxStep = 0.08f;   // m per step
+// Lining up, its walk toward the ball eases so that it could stop this far from the ball: walking at full
+// pace toward the circle it lines up on, a taker ran on to within 0.15 m of the ball and backed out for 2 s.
+constexpr float kQuickLineUpStop = 0.45f; // m
+constexpr float kQuickAlignGain = 0.4f;   // step length (m) per m of the ball's error from its spot
+constexpr float kQuickAlignMax = 0.05f;   // m per step
+constexpr int kQuickStillCycles = 10;
 constexpr float kHeadPitch = -45.0f;    // deg, the ball lies below the camera's view
 constexpr float kHeadYawLimit = 100.0f; // deg
 } // namespace
 
-float SetPlayApproach::StepLimit(float distance, WalkLimits const& walk)
+float SetPlayApproach::StepLimit(float distance, WalkLimits const& walk) const
 {
+    if (mQuick)
+    {
+        return std::clamp(Stoppable(distance - BallSpot().x() - kQuickStopShort, walk), walk.minStep,
+                          kQuickMaxStep);
+    }
     return std::max(walk.minStep, kSlowGain * (distance - BallSpot().x()));
 }
 
@@ -99,6 +120,14 @@ bool SetPlayApproach::Apply(Ball const& ball, WalkLimits const& walk, ActionRequ
     }
     if (!mSteppingIn)
     {
+        if (mQuick && action == ActionRequest::walk)
+        {
+            // The walk round the ball, as fast as it may be from afar, closes in on the ball only as fast
+            // as it can still stop on the circle; its part round the ball keeps its pace.
+            limitInward(ball,
+                        std::clamp(Stoppable(seenDistance - kQuickLineUpStop, walk), 0.0f, walk.maxForward),
+                        request);
+        }
         return false;
     }
     if (action == ActionRequest::kick)
@@ -111,18 +140,47 @@ bool SetPlayApproach::Apply(Ball const& ball, WalkLimits const& walk, ActionRequ
     }
     if (request.actionID == ActionRequest::walk)
     {
-        salt::Vector2f& step = request.walkRequest.translation;
-        // Only a walk at the ball carries the taker on into it; one round the ball keeps its pace.
-        salt::Vector2f const agentStep = AgentToWalkFrame(step);
-        bool const towardBall =
-            !ball.seen || agentStep.Dot(ball.local) >= kTowardBall * step.Length() * ball.local.Length();
-        float const limit = StepLimit(distance, walk);
-        if (towardBall && step.Length() > limit)
-        {
-            step = step * (limit / step.Length());
-        }
+        limitTowardBall(ball, StepLimit(distance, walk), request);
     }
     return false;
+}
+
+void SetPlayApproach::limitTowardBall(Ball const& ball, float limit, ActionRequest& request)
+{
+    salt::Vector2f& step = request.walkRequest.translation;
+    // Only a walk at the ball carries the taker on into it; one round the ball keeps its pace.
+    salt::Vector2f const agentStep = AgentToWalkFrame(step);
+    bool const towardBall =
+        !ball.seen || agentStep.Dot(ball.local) >= kTowardBall * step.Length() * ball.local.Length();
+    if (towardBall && step.Length() > limit)
+    {
+        step = step * (limit / step.Length());
+    }
+}
+
+void SetPlayApproach::limitInward(Ball const& ball, float limit, ActionRequest& request)
+{
+    float const distance = ball.local.Length();
+    if (!ball.seen || distance < 0.01f)
+    {
+        return;
+    }
+    salt::Vector2f const inward = ball.local / distance; // agent frame
+    salt::Vector2f step = AgentToWalkFrame(request.walkRequest.translation);
+    float const closing = step.Dot(inward); // m per step toward the ball
+    if (closing > limit)
+    {
+        step = step - inward * (closing - limit);
+        request.walkRequest.translation = AgentToWalkFrame(step);
+    }
+}
+
+float SetPlayApproach::Stoppable(float room, WalkLimits const& walk)
+{
+    // Eased down at r per cycle, a step s walks s * s / (2 r) m per step's worth of cycles before it stops.
+    float const cyclesPerStep = std::max(1.0f, walk.stepPeriod / kCycle);
+    return std::sqrt(2.0f * kQuickRampShare * static_cast<float>(walk.forwardRamp) * cyclesPerStep *
+                     std::max(0.0f, room));
 }
 
 void SetPlayApproach::Align(Ball const& ball, WalkLimits const& walk, ActionRequest& request)
@@ -139,12 +197,15 @@ void SetPlayApproach::Align(Ball const& ball, WalkLimits const& walk, ActionRequ
     {
         mStillCycles = 0;
         float const length = error.Length();
+        float const step = mQuick ? std::clamp(kQuickAlignGain * length, walk.minStep,
+                                               std::min(kQuickAlignMax, StepLimit(ball.local.Length(), walk)))
+                                  : walk.minStep;
         request.actionID = ActionRequest::walk;
-        request.walkRequest.translation = AgentToWalkFrame(error * (walk.minStep / length));
+        request.walkRequest.translation = AgentToWalkFrame(error * (step / length));
         request.walkRequest.rotation = 0.0;
         return;
     }
-    if (mStillCycles < kStillCycles)
+    if (mStillCycles < (mQuick ? kQuickStillCycles : kStillCycles))
     {
         ++mStillCycles;
         request.actionID = ActionRequest::stop;

@@ -23,6 +23,8 @@ class SetPlayApproach
     bool Apply(Ball const& ball, WalkLimits const& walk, ActionRequest& request, HeadMotionRequest& head);
     // The approach starts afresh (a new set play).
     void Reset();
+    // The quick take's pace: longer steps in toward the ball's spot and a shorter still wait before the pass.
+    void SetQuick(bool quick) { mQuick = quick; }
     // Before the kick-off, standing in the kick's stance: a cycle with the ball at its spot counts toward the
     // still wait before the pass.
     void HoldStill(Ball const& ball);
@@ -34,9 +36,16 @@ class SetPlayApproach
 
   private:
     // The walking engine eases a step change in over many cycles, so the steps shrink from far off.
-    static float StepLimit(float distance, WalkLimits const& walk);
+    float StepLimit(float distance, WalkLimits const& walk) const;
+    // The longest step (m per step) that the walking engine's easing still brings to a stop within room (m).
+    static float Stoppable(float room, WalkLimits const& walk);
+    // Shortens a walk toward the ball to limit (m per step).
+    static void limitTowardBall(Ball const& ball, float limit, ActionRequest& request);
+    // Cuts the part of a walk that closes in on the ball to limit (m per step), keeping the part round it.
+    static void limitInward(Ball const& ball, float limit, ActionRequest& request);
     void Align(Ball const& ball, WalkLimits const& walk, ActionRequest& request);
 
     int mStillCycles = 0;     // cycles in a row with the ball at its spot and the walk told to stop
     bool mSteppingIn = false; // the taker has asked for its kick: the approach leads from here
+    bool mQuick = false;
 };
