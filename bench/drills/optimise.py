@@ -43,6 +43,8 @@ DEFAULT_PARAMS = ["WalkingEngine/OtherPlayer/WalkingSlowGain=0.02:0.2", "Walking
 FALL_COST = 2.0  # one fall costs as much as 2 m/s of walking
 FAILED_TRIAL_COST = 10.0  # a trial that could not be played
 CONTACT_COST = 0.3  # per second from the kick's request to the ball: a second costs 1.8 m of kick
+RETRY_COST = 4.0  # a get-up's second attempt: one in ten trials outweighs a second saved in the others
+LONG_GETUP = 3.0  # s: a get-up longer than this costs one more
 
 
 def drill_cost(name, row):
@@ -60,9 +62,9 @@ def drill_cost(name, row):
         error = row["direction_error"] if row["direction_error"] is not None else 90.0
         late = CONTACT_COST * (row.get("contact_time") or 0.0)
         return -row["distance"] / 6.0 + error / 10.0 + falls + late
-    # Get-ups: the time from lying still to standing still, and every attempt beyond the first.
+    # Get-ups: the time from lying still to standing still, every attempt beyond the first and the long ones.
     time = row["time"] if row["time"] is not None else 10.0
-    return time / 1.8 + FALL_COST * (max(row["attempts"], 1) - 1)
+    return time / 1.8 + RETRY_COST * (max(row["attempts"], 1) - 1) + (1.0 if time > LONG_GETUP else 0.0)
 
 
 class Parameter:

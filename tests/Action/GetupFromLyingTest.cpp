@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <boost/shared_array.hpp>
 
@@ -293,4 +295,75 @@ TEST_F(ShippedGetupTest, EveryTypeEndsItsGetUpsInTheStanceTheShippedWalkStandsIn
         }
     }
 }
+} // namespace
+
+namespace
+{
+struct ShippedLyingCase
+{
+    int type;
+    char const* sequence; // "Back" or "Belly"
+};
+
+void PrintTo(ShippedLyingCase const& c, std::ostream* out)
+{
+    *out << "type " << c.type << " " << c.sequence;
+}
+
+class ShippedGetupRunTest : public ActionControlBench, public ::testing::WithParamInterface<ShippedLyingCase>
+{
+};
+
+// Frames too quick for a type's joint speeds leave the joints behind the plan: the sequence would end with
+// the robot off the pose it stands in.
+TEST_P(ShippedGetupRunTest, EndsStandingInItsLastFrameInTheTimeItsFramesGive)
+{
+    ShippedLyingCase const& c = GetParam();
+    StartShipped();
+    self().sceneRobotType = c.type;
+    nao().SetRobotType(c.type);
+    ASSERT_TRUE(nao().Init());
+    control = std::make_unique<NaoActionControl>(handler, interfaces);
+    std::vector<TimedGetupEngine::Frame> const frames = TimedGetupEngine::ReadFrames(c.type, c.sequence);
+    float planned = 0.0f; // s
+    for (TimedGetupEngine::Frame const& frame : frames)
+    {
+        planned += frame.duration;
+    }
+    LieAtPitch(std::string(c.sequence) == "Back" ? -70.0f : 70.0f);
+    request.actionID = ActionRequest::getup;
+    Cycle();
+    request.actionID = ActionRequest::stand;
+    int cycles = 1;
+    float reached[JointId::kLimbJoints] = {}; // deg, when the stand request was taken
+    while (State() == NaoActionControl::GettingUp && cycles < 500)
+    {
+        for (int joint = JointId::FirstArm; joint <= JointId::Last; ++joint)
+        {
+            reached[joint - JointId::FirstArm] = AngleDeg(joint);
+        }
+        Cycle();
+        ++cycles;
+    }
+    EXPECT_EQ(State(), NaoActionControl::Standing);
+    // The joints catch up with the last frame within two cycles, and the stand request is taken the next.
+    EXPECT_GE(static_cast<float>(cycles) * 0.02f, planned);
+    EXPECT_LE(static_cast<float>(cycles) * 0.02f, planned + 0.1f);
+    // The legs carry the stance; an arm still swinging down is the walk's to finish, and a leg joint at its
+    // speed cap a degree or two behind too.
+    for (int joint = JointId::FirstLeg; joint <= JointId::Last; ++joint)
+    {
+        EXPECT_NEAR(reached[joint - JointId::FirstArm], frames.back().angles[joint - JointId::FirstArm], 3.0f)
+            << "joint " << joint;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, ShippedGetupRunTest,
+                         ::testing::Values(ShippedLyingCase{0, "Back"}, ShippedLyingCase{0, "Belly"},
+                                           ShippedLyingCase{1, "Back"}, ShippedLyingCase{1, "Belly"},
+                                           ShippedLyingCase{2, "Back"}, ShippedLyingCase{2, "Belly"},
+                                           ShippedLyingCase{3, "Back"}, ShippedLyingCase{3, "Belly"},
+                                           ShippedLyingCase{4, "Back"}, ShippedLyingCase{4, "Belly"}),
+                         [](::testing::TestParamInfo<ShippedLyingCase> const& param)
+                         { return "Type" + std::to_string(param.param.type) + param.param.sequence; });
 } // namespace

@@ -280,6 +280,11 @@ class Optimiser(unittest.TestCase):
         never = optimise.drill_cost("getup_back", {"time": None, "attempts": 1})
         self.assertLess(once, twice)
         self.assertLess(once, never)
+        # A get-up that needs a second attempt in one trial of ten loses to one that is a second slower.
+        quick = [optimise.drill_cost("getup_back", {"time": 1.6, "attempts": 1})] * 9 + \
+            [optimise.drill_cost("getup_back", {"time": 4.0, "attempts": 2})]
+        slow = optimise.drill_cost("getup_back", {"time": 2.6, "attempts": 1})
+        self.assertLess(slow, sum(quick) / len(quick))
         self.assertEqual(optimise.drill_cost("kick", {"error": "no server"}), optimise.FAILED_TRIAL_COST)
 
     def test_a_saved_search_goes_on_where_it_stopped(self):
