@@ -62,6 +62,7 @@ constexpr float kNoTeammateDistance = 1e6f; // m
 // walked to take it.
 constexpr int kClaimBallCycles = 50;      // 1 s
 constexpr int kKeepClaimBallCycles = 150; // 3 s
+constexpr float kKeepClaimMargin = 0.5f;  // m
 
 // How far outside our penalty area a place moved out of it lies: the server measures the torso's centre, and
 // a walk ends a few centimetres off its target.
@@ -308,7 +309,7 @@ bool Kestro3DBehaviorControl::TakeOwnSetPlay()
     int second = 0;
     rankForSetPlay(nearest, second);
     int const ballMemory = mSetPlayAim.Chosen() ? kKeepClaimBallCycles : kClaimBallCycles;
-    if (!own || nearest != wm.getSelf().GetUnum() || wm.getBall().CyclesSinceSeen() > ballMemory)
+    if (!own || !claimsSetPlay(nearest) || wm.getBall().CyclesSinceSeen() > ballMemory)
     {
         mSetPlayAim.Reset();
         return false;
@@ -346,6 +347,26 @@ bool Kestro3DBehaviorControl::TakeOwnSetPlay()
     request.kickRequest.kickMode = KickRequest::PassKick;
     request.kickRequest.kickAngle = 0.0f;
     return true;
+}
+
+bool Kestro3DBehaviorControl::claimsSetPlay(int nearest) const
+{
+    WorldModel& wm = world();
+    int const self = wm.getSelf().GetUnum();
+    if (nearest == self)
+    {
+        return true;
+    }
+    // The quick take's taker keeps its claim unless a team-mate is clearly nearer: a remembered team-mate
+    // that counted as nearer for a second left the ball to the role's walk, which ran the taker on toward it.
+    if (mSetPlayAim.Selected() != SetPlayAim::kQuickTake || !mSetPlayAim.Chosen() || nearest < 1 ||
+        nearest > WorldModel::TEAM_SIZE)
+    {
+        return false;
+    }
+    salt::Vector2f const ball = ballPos();
+    float const mate = (wm.getTmm(nearest - 1).pos.To2D() - ball).Length();
+    return mate > (selfPos() - ball).Length() - kKeepClaimMargin;
 }
 
 bool Kestro3DBehaviorControl::ReceiveOwnSetPlay()

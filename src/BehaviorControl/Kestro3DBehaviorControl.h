@@ -67,6 +67,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // The unums of our players nearest and next nearest to the ball (0: none) among the agent and the
     // team-mates seen lately.
     void rankForSetPlay(int& nearest, int& second) const;
+    // The agent takes our set play with nearest (unum) our player nearest to the ball.
+    bool claimsSetPlay(int nearest) const;
     void PrepareDecision();
     void OffensiveDecision();
     void DefensiveDecision();

@@ -666,6 +666,27 @@ TEST_F(OwnSetPlayTest, AnotherPlayerLeavesItToTheNearest)
     EXPECT_FALSE(scene.main.behaviour.TakeOwnSetPlay());
     EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
 }
+// The quick take's taker keeps its claim while a team-mate counts as only a little nearer to the ball; the
+// written take leaves it at once, and both leave it to one clearly nearer.
+TEST_F(OwnSetPlayTest, TheQuickTakesTakerKeepsItsClaimAgainstATeamMateOnlyLittleNearer)
+{
+    for (int const setPlay : {SetPlayAim::kRoundTheBall, SetPlayAim::kQuickTake})
+    {
+        SCOPED_TRACE(setPlay);
+        scene.main.behaviour.selectSetPlay(setPlay);
+        scene.placeAgent(2, -kFieldWidth / 2 + 1.0f, -90);
+        scene.addTeammate(7, -6, 0);
+        scene.analyse(3);
+        ASSERT_TRUE(scene.main.behaviour.TakeOwnSetPlay());
+        scene.addTeammate(7, 2.3f, -kFieldWidth / 2 + 0.8f); // 0.85 m from the ball, the agent 1 m
+        scene.analyse(3);
+        EXPECT_EQ(scene.main.behaviour.TakeOwnSetPlay(), setPlay == SetPlayAim::kQuickTake);
+        scene.addTeammate(7, 2.2f, -kFieldWidth / 2 + 0.3f); // 0.36 m
+        scene.analyse(3);
+        EXPECT_FALSE(scene.main.behaviour.TakeOwnSetPlay());
+    }
+}
+
 // A place in our penalty area moves out over its nearer edge, 0.4 m beyond it; the area reaches half a goal
 // width beyond the penalty width on each side. Our goalkeeper and our player nearest to the ball keep theirs.
 TEST(OwnAreaTest, PlacesInOurPenaltyAreaMoveOutOverTheNearerEdge)
