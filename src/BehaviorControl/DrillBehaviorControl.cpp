@@ -6,6 +6,7 @@
 
 #include "Action/ActionInfo.h"
 #include "Action/ActionRequest.h"
+#include "BehaviorControl/ThinkCycle.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr float kCycle = 0.02f;         // s
 constexpr float kDribbleArrival = 0.3f; // m: a ball this near the point ends a dribble
 
 LogStream& drillLog()
@@ -61,7 +61,7 @@ void DrillBehaviorControl::execute()
     while (mStep < mScript.steps.size())
     {
         DrillStep const& step = mScript.steps[mStep];
-        bool const overTime = now - mStepStartCycle >= std::lround(step.duration / kCycle);
+        bool const overTime = now - mStepStartCycle >= std::lround(step.duration / ThinkCycle::kSeconds);
         if (!overTime && !play(step))
         {
             return;

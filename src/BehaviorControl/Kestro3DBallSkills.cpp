@@ -6,6 +6,7 @@
 #include "Action/ActionRequest.h"
 #include "BehaviorControl/BehaviorGeometry.h"
 #include "BehaviorControl/Kestro3DBehaviorControl.h"
+#include "BehaviorControl/ThinkCycle.h"
 #include "Geometry/Geometry.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "Utilities/Logger.h"
@@ -102,7 +103,6 @@ constexpr float kRollDecay = 1.0f;       // s
 constexpr float kMaxRollOn = 0.1f;       // m
 constexpr float kPassPlanLead = 0.5f;    // s
 constexpr float kKickPlanLead = 0.36f;   // s
-constexpr float kCycleTime = 0.02f;      // s
 // The shot choice.
 constexpr float kKeeperAtGoal = 2.5f;      // m from the goal centre: a farther keeper is ignored
 constexpr float kKeeperAtGoalLocal = 2.0f; // m, the same without localisation
@@ -520,7 +520,7 @@ salt::Vector2f Kestro3DBehaviorControl::ballAtKickPlan(float lead) const
         }
     }
     // Only a ball rolling away: one that nears the agent rolls toward the kick, which meets it anyway.
-    float const speed = moved.Dot(ball / distance) / (static_cast<float>(span) * kCycleTime);
+    float const speed = moved.Dot(ball / distance) / (static_cast<float>(span) * ThinkCycle::kSeconds);
     if (speed < kRollStillSpeed)
     {
         return ball;

@@ -6,6 +6,7 @@
 #include "Action/ActionRequest.h"
 #include "BehaviorControl/BehaviorGeometry.h"
 #include "BehaviorControl/Kestro3DBehaviorControl.h"
+#include "BehaviorControl/ThinkCycle.h"
 #include "Geometry/Geometry.h"
 #include "Utilities/Logger.h"
 #include "WorldModel/ConvexHull.h"
@@ -62,7 +63,6 @@ constexpr float kLeastTranslation = 0.3f; // share of the step limits left while
 // The walked step lags the request by the walking engine's ramp; braking at half the ramp's rate stops on
 // the point instead of past it.
 constexpr float kBrakeShare = 0.5f;
-constexpr float kCycle = 0.02f; // s
 // A point passed on the way to the next one: reached this near and this well turned, and walked through at
 // the pace that stops within kPassCarry beyond it.
 constexpr float kPassRadius = 0.12f; // m
@@ -131,7 +131,8 @@ float Kestro3DBehaviorControl::stepToStopWithin(salt::Vector2f direction, float 
     float const ramp = static_cast<float>(salt::gAbs(direction.x()) * limits.forwardRamp +
                                           salt::gAbs(direction.y()) * limits.sideRamp);
     // Eased down at the ramp from a step v, the walk covers v^2 / (2 ramp) * cycle / period.
-    return salt::gSqrt(2.0f * kBrakeShare * ramp * limits.stepPeriod * salt::gMax(gap, 0.0f) / kCycle);
+    return salt::gSqrt(2.0f * kBrakeShare * ramp * limits.stepPeriod * salt::gMax(gap, 0.0f) /
+                       ThinkCycle::kSeconds);
 }
 
 salt::Vector2f Kestro3DBehaviorControl::keepClearOfRobots(salt::Vector2f translation) const
@@ -302,7 +303,7 @@ void Kestro3DBehaviorControl::walkToPose(salt::Vector2f destination, float headi
     // m per step per s: how fast the walked step can change along this direction.
     float const ramp = static_cast<float>(salt::gAbs(direction.x()) * limits.forwardRamp +
                                           salt::gAbs(direction.y()) * limits.sideRamp) /
-                       kCycle;
+                       ThinkCycle::kSeconds;
     float const braking = kBrakeShare * ramp / limits.stepPeriod; // m/s^2
     float const speed = salt::gSqrt(2.0f * braking * (distance + carry));
     salt::Vector2f step = direction * (speed * limits.stepPeriod);

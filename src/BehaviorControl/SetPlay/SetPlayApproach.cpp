@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BehaviorControl/ThinkCycle.h"
 #include "Geometry/Geometry.h"
 #include "salt/gmath.h"
 
@@ -36,7 +37,6 @@ constexpr int kStillCycles = 20;
 // stands half as long before the pass.
 constexpr float kQuickRampShare = 0.7f;
 constexpr float kQuickStopShort = 0.03f; // m
-constexpr float kCycle = 0.02f;          // s
 constexpr float kQuickMaxStep = 0.08f;   // m per step
 // Lining up, its walk toward the ball eases so that it could stop this far from the ball: walking at full
 // pace toward the circle it lines up on, a taker ran on to within 0.15 m of the ball and backed out for 2 s.
@@ -178,7 +178,7 @@ void SetPlayApproach::limitInward(Ball const& ball, float limit, ActionRequest& 
 float SetPlayApproach::Stoppable(float room, WalkLimits const& walk)
 {
     // Eased down at r per cycle, a step s walks s * s / (2 r) m per step's worth of cycles before it stops.
-    float const cyclesPerStep = std::max(1.0f, walk.stepPeriod / kCycle);
+    float const cyclesPerStep = std::max(1.0f, walk.stepPeriod / ThinkCycle::kSeconds);
     return std::sqrt(2.0f * kQuickRampShare * static_cast<float>(walk.forwardRamp) * cyclesPerStep *
                      std::max(0.0f, room));
 }
