@@ -211,6 +211,11 @@ void Kestro3DGetupEngine::adjustment()
     PlayPose(kBack, kSideColumn);
 }
 
+bool Kestro3DGetupEngine::GoesOn()
+{
+    return Elapsed() < kPoseCycleLimit;
+}
+
 void Kestro3DGetupEngine::CalculateVel(int joint, float target, float limit)
 {
     float* velocities = interfaces.velocities.get();

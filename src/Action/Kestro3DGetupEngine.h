@@ -1,4 +1,5 @@
-// Team get-up engine: key-frame sequences off the belly and off the back, each pose held until it is reached.
+// Team get-up engine: key-frame sequences off the belly and off the back, each pose held until it is reached
+// or given up.
 #pragma once
 
 #include <vector>
@@ -41,6 +42,9 @@ class Kestro3DGetupEngine : public KeyFrameGetupEngine
     void PlayBellyPose(int phase) override;
     void PlayBackPose(int phase) override;
     void adjustment() override;
+    // A pose whose joints never settle within the tolerance, held by the ground or their load, is given up
+    // as the Nao engine gives up its poses.
+    bool GoesOn() override;
     // The common clamp rule, but 1.9 times the error inside the limit.
     void CalculateVel(int joint, float target, float limit);
 };

@@ -72,3 +72,8 @@ void KeyFrameGetupEngine::RestartSequences()
     mGetUpFromBackPhase = GetUpFB1;
     mPhaseStartCycle = CurrentMotionCycle();
 }
+
+int KeyFrameGetupEngine::Elapsed() const
+{
+    return CurrentMotionCycle() - mPhaseStartCycle;
+}

@@ -37,6 +37,11 @@ class KeyFrameGetupEngine : public GetupEngine
 
     // Both sequences back at their first pose, whose clock starts now.
     void RestartSequences();
+    // Cycles since the current pose began.
+    int Elapsed() const;
+
+    // A pose that lasts this long is given up and the robot examined afresh.
+    static constexpr int kPoseCycleLimit = 169;
 
     int mGetUpPhase;         // pose of the belly sequence, a TPhaseForGetUp of the engine
     int mGetUpFromBackPhase; // a TPhaseForGetUpFromBack

@@ -11,8 +11,6 @@
 
 namespace
 {
-// A pose that lasts this long is given up and the robot examined afresh.
-constexpr int kPoseCycleLimit = 169;
 constexpr double kPi = 3.141592653589793;
 // The last pose off the belly ends no earlier than this.
 constexpr int kLeastRiseCycles = 15;
@@ -292,9 +290,4 @@ void NaoGetupEngine::CalculateVel(int joint, float from, float to)
 float NaoGetupEngine::AngleDeg(int joint) const
 {
     return salt::gRadToDeg(interfaces.angles[joint]);
-}
-
-int NaoGetupEngine::Elapsed() const
-{
-    return CurrentMotionCycle() - mPhaseStartCycle;
 }

@@ -55,5 +55,4 @@ class NaoGetupEngine : public KeyFrameGetupEngine
     // A sine profile from one angle to another: gentle at both ends.
     void CalculateVel(int joint, float from, float to);
     float AngleDeg(int joint) const;
-    int Elapsed() const;
 };

@@ -266,3 +266,29 @@ TEST_F(TeamGetupEngineTest, SecondBackPoseEndsOnlyBeyond93Degrees)
 }
 
 } // namespace
+
+// Held by the ground or their load, joints may never settle within a tenth of a degree; the robot would
+// then lie there busy for the rest of the match.
+TEST_F(TeamGetupEngineTest, APoseNeverReachedIsGivenUpAndTheRobotExaminedAfresh)
+{
+    struct Case
+    {
+        float pitch; // degrees
+        char const* examined;
+    };
+    for (const Case& c : {Case{70.0f, "belly"}, Case{-70.0f, "back"}})
+    {
+        NewEngine();
+        LieAtPitch(c.pitch);
+        int busy = 0;
+        while (Call() && busy < 1000)
+        {
+            ++busy;
+        }
+        EXPECT_EQ(busy, 169) << c.examined;
+        EXPECT_EQ(Phase(), 0) << c.examined;
+        // A new attempt from the first pose.
+        EXPECT_TRUE(Call()) << c.examined;
+        EXPECT_EQ(Phase(), 0) << c.examined;
+    }
+}
