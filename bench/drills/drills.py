@@ -12,6 +12,7 @@ SETTLE = 1.0  # s of standing at the start pose before the drill's motion begins
 BALL_AWAY = (12.0, 8.0)  # m: where the ball waits when a drill has no use for it
 REACHED = 0.35  # m from a course target that counts as reaching it
 FACED = 20.0  # deg from a course target's heading that counts as facing it
+ARRIVING = 0.6  # m from a course target: the last stretch of its leg, where the go-to turns and brakes
 WALK_DISTANCE = 8.0  # m
 DRIBBLE_DISTANCE = 6.0  # m
 TURN_PER_STEP = 20.0  # deg per step asked of the walk in the turn drill
@@ -94,26 +95,48 @@ class Course(Drill):
         t0 = self.t0(samples)
         reached, finished = figures_course(samples, t0, self.targets)
         seconds = finished - t0 if finished is not None else None
-        return {"speed": self.path_length() / seconds if seconds else 0.0, "seconds": seconds,
-                "targets": reached, "falls": self.fall_count(samples, t0)}
+        result = {"speed": self.path_length() / seconds if seconds else 0.0, "seconds": seconds,
+                  "targets": reached, "falls": self.fall_count(samples, t0)}
+        result.update(course_legs(samples, t0, self.targets))
+        return result
 
     def done(self, samples):
         return figures_course(samples, self.t0(samples), self.targets)[1] is not None
 
 
-def figures_course(samples, since, targets):
-    """How many targets were reached in order, and the game time at which the last one was (or None)."""
-    index = 0
+def course_reached(samples, since, targets):
+    """The game times at which the targets were reached, in their order, as far as they were."""
+    times = []
     for s in figures.with_torso(samples):
-        if s.time < since or index == len(targets):
+        if s.time < since or len(times) == len(targets):
             continue
-        x, y, heading = targets[index]
+        x, y, heading = targets[len(times)]
         near = math.dist((s.torso.x, s.torso.y), (x, y)) <= REACHED
         if near and abs(figures.angle_difference(s.torso.heading, heading)) <= FACED:
-            index += 1
-            if index == len(targets):
-                return index, s.time
-    return index, None
+            times.append(s.time)
+    return times
+
+
+def figures_course(samples, since, targets):
+    """How many targets were reached in order, and the game time at which the last one was (or None)."""
+    times = course_reached(samples, since, targets)
+    return len(times), times[-1] if len(times) == len(targets) else None
+
+
+def course_legs(samples, since, targets):
+    """Where a course's time goes: per leg k (from 1) its seconds, and of them the seconds spent within
+    ARRIVING of its target, where the go-to brakes, turns to the heading and closes the last steps."""
+    times = course_reached(samples, since, targets)
+    result = {}
+    begin = since
+    for k, end in enumerate(times):
+        x, y, _ = targets[k]
+        inside = [s for s in figures.with_torso(samples)
+                  if begin <= s.time <= end and math.dist((s.torso.x, s.torso.y), (x, y)) <= ARRIVING]
+        result[f"leg{k + 1}"] = end - begin
+        result[f"arrive{k + 1}"] = end - inside[0].time if inside else 0.0
+        begin = end
+    return result
 
 
 class FarCourse(Course):
@@ -361,6 +384,13 @@ def summary(name, rows):
         speeds = _numbers(rows, "speed")
         result["speed_median"] = statistics.median(speeds) if speeds else None
         result["speed_min"] = min(speeds) if speeds else None
+    if name in ("course", "far"):
+        keys = []
+        for row in rows:
+            keys += [k for k in row if (k.startswith("leg") or k.startswith("arrive")) and k not in keys]
+        for key in keys:
+            seconds = _numbers(rows, key)
+            result[key + "_median"] = statistics.median(seconds) if seconds else None
     if name == "turn":
         rates = _numbers(rows, "turn_rate")
         result["turn_rate_median"] = statistics.median(rates) if rates else None

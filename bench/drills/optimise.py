@@ -45,6 +45,10 @@ FAILED_TRIAL_COST = 10.0  # a trial that could not be played
 CONTACT_COST = 0.3  # per second from the kick's request to the ball: a second costs 1.8 m of kick
 RETRY_COST = 4.0  # a get-up's second attempt: one in ten trials outweighs a second saved in the others
 LONG_GETUP = 3.0  # s: a get-up longer than this costs one more
+# deg/s: turning faster than this earns nothing more. Counted in full, the turn's surplus over its 90 deg/s
+# target bought the walk's shortfall: the search traded 0.05 m/s of walk for 20 deg/s of turn and ended
+# below the turn target.
+TURN_ENOUGH = 100.0
 
 
 def drill_cost(name, row):
@@ -55,7 +59,7 @@ def drill_cost(name, row):
     if name in ("walk", "course", "dribble"):
         return -row["speed"] + falls
     if name == "turn":
-        return -row["turn_rate"] / 90.0 + falls
+        return -min(row["turn_rate"], TURN_ENOUGH) / 90.0 + falls
     if name == "stop":
         return (row["stop_error"] if row["stopped"] else 1.0) + falls
     if name.startswith("kick") or name.startswith("strike"):

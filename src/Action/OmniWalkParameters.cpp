@@ -33,6 +33,7 @@ const Field kFields[] = {
     {"MaxBackward", &OmniWalkParameters::maxBackward},
     {"MaxSide", &OmniWalkParameters::maxSide},
     {"MaxTurn", &OmniWalkParameters::maxTurn},
+    {"TurnShare", &OmniWalkParameters::turnShare},
     {"ForwardRamp", &OmniWalkParameters::forwardRamp},
     {"SideRamp", &OmniWalkParameters::sideRamp},
     {"TurnRamp", &OmniWalkParameters::turnRamp},
@@ -62,6 +63,12 @@ bool MustBePositive(float OmniWalkParameters::*member)
            member == &OmniWalkParameters::placementLimit;
 }
 
+// Shares that go from 0 to 1.
+bool IsUnitShare(float OmniWalkParameters::*member)
+{
+    return member == &OmniWalkParameters::turnShare;
+}
+
 // Shares of the step at each of its ends.
 bool IsRampShare(float OmniWalkParameters::*member)
 {
@@ -77,6 +84,10 @@ char const* UpperBound(float OmniWalkParameters::*member)
     if (member == &OmniWalkParameters::setDownRamp)
     {
         return " and at most 1";
+    }
+    if (IsUnitShare(member))
+    {
+        return " from 0 to 1";
     }
     return IsRampShare(member) ? " and at most 0.5" : "";
 }
@@ -102,7 +113,8 @@ OmniWalkParameters OmniWalkParameters::Read(int type)
         // A leg stretched beyond its length has no pose to solve, and a swing can turn at most half its way.
         bool const inRange = (field.member != &OmniWalkParameters::legExtension || value < 1.0f) &&
                              (!IsRampShare(field.member) || value <= 0.5f) &&
-                             (field.member != &OmniWalkParameters::setDownRamp || value <= 1.0f);
+                             (field.member != &OmniWalkParameters::setDownRamp || value <= 1.0f) &&
+                             (!IsUnitShare(field.member) || (value >= 0.0f && value <= 1.0f));
         bool const good =
             whole && std::isfinite(value) && (!MustBePositive(field.member) || value > 0.0f) && inRange;
         if (!good)

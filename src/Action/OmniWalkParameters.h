@@ -32,6 +32,8 @@ class OmniWalkParameters
     float maxBackward = 0.0f;  // m per step
     float maxSide = 0.0f;      // m per step, either way
     float maxTurn = 0.0f;      // deg per step, either way
+    float turnShare = 0.0f;    // how much of its share of the turn limit a turn takes from the step's other
+                               // ways, 0 to 1
     float forwardRamp = 0.0f;  // m per step: the forward step changes by at most this from step to step
     float sideRamp = 0.0f;     // m per step
     float turnRamp = 0.0f;     // deg per step

@@ -247,11 +247,14 @@ OmniWalkingEngine::Step OmniWalkingEngine::Target(WalkRequest const& request) co
     // shares them, its shares of the limits summing to at most 1. One at every limit together fell in the
     // drills' diagonals and in play, and so did one whose squared shares summed to 1: asked for by a go-to
     // that walks, steps aside and turns at its limits, it pitched the robot back over a second of steps.
+    // The turn's share counts by its own weight: the go-to steers at a few degrees a step all the way, and
+    // at full weight that took a third off every forward step.
     float const forwardLimit = s.forward >= 0.0f ? parameters.maxForward : parameters.maxBackward;
     float const forwardShare = s.forward / forwardLimit;
     float const sideShare = s.left / parameters.maxSide;
     float const turnShare = s.turn / parameters.maxTurn;
-    float const reach = std::fabs(forwardShare) + std::fabs(sideShare) + std::fabs(turnShare);
+    float const reach =
+        std::fabs(forwardShare) + std::fabs(sideShare) + parameters.turnShare * std::fabs(turnShare);
     if (reach > 1.0f)
     {
         s.forward /= reach;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,44 @@ TEST_F(OmniWalkingEngineTest, StepsStayWithinTheLimitsAndRampsOfTheRobotType)
     EXPECT_FALSE(engine->HasTakenRequest());
 }
 
+// A turn of a third of the turn limit beside a full forward step: the forward share it leaves, by its weight.
+struct TurnShareCase
+{
+    char const* turnShare;
+    float forward; // of the forward limit
+};
+
+void PrintTo(TurnShareCase const& c, std::ostream* out)
+{
+    *out << "TurnShare " << c.turnShare;
+}
+
+class OmniWalkTurnShare : public OmniWalkingEngineTest, public ::testing::WithParamInterface<TurnShareCase>
+{
+  protected:
+    void SetUp() override
+    {
+        StartWith(MotionConfig().set("/Kestro/RobotType/Type1/OmniWalk/TurnShare", GetParam().turnShare), 1);
+    }
+};
+
+TEST_P(OmniWalkTurnShare, ATurnTakesItsShareOfTheOtherWaysByItsWeight)
+{
+    OmniWalkParameters const& limits = engine->GetParameters();
+    for (int cycle = 0; cycle < 200; ++cycle)
+    {
+        Cycle(Walk(limits.maxForward, 0.0f, limits.maxTurn / 3.0f));
+    }
+    OmniWalkingEngine::Step const& step = engine->GetStep();
+    EXPECT_NEAR(step.forward, GetParam().forward * limits.maxForward, 1e-5f);
+    // The turn keeps its part of the request.
+    EXPECT_NEAR(step.turn / step.forward, limits.maxTurn / 3.0f / limits.maxForward, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Weights, OmniWalkTurnShare,
+                         ::testing::Values(TurnShareCase{"1", 0.75f}, TurnShareCase{"0.5", 6.0f / 7.0f},
+                                           TurnShareCase{"0", 1.0f}));
+
 class OmniWalkOfType3 : public OmniWalkingEngineTest
 {
   protected:
@@ -313,11 +352,11 @@ TEST_F(OmniWalkBadValue, NamesItsKeyAndEndsTheAgent)
         char const* bad;
     };
     // A swing turning over more than half its step on each end has no even pace left between.
-    Case const cases[] = {{"StepTime", "fast"},    {"StepTime", "0"},       {"StepTime", "nan"},
-                          {"StepTime", "0.2 m"},   {"SwingRamp", "0"},      {"SwingRamp", "0.6"},
-                          {"LiftRamp", "0.6"},     {"PlacementLimit", "0"}, {"PlacementGain", "x"},
-                          {"SetDownRamp", "0"},    {"SetDownRamp", "1.5"},  {"HipPitchGain", "nan"},
-                          {"HipPitchGyroGain", ""}};
+    Case const cases[] = {{"StepTime", "fast"},     {"StepTime", "0"},       {"StepTime", "nan"},
+                          {"StepTime", "0.2 m"},    {"SwingRamp", "0"},      {"SwingRamp", "0.6"},
+                          {"LiftRamp", "0.6"},      {"PlacementLimit", "0"}, {"PlacementGain", "x"},
+                          {"SetDownRamp", "0"},     {"SetDownRamp", "1.5"},  {"HipPitchGain", "nan"},
+                          {"HipPitchGyroGain", ""}, {"TurnShare", "1.5"},    {"TurnShare", "-0.1"}};
     for (Case const& c : cases)
     {
         std::string const key = std::string("/Kestro/RobotType/Type1/OmniWalk/") + c.key;

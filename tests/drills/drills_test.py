@@ -161,6 +161,20 @@ class DrillFigures(unittest.TestCase):
         self.assertEqual(drills.figures_course(samples, 0.0, targets), (2, samples[4].time))
         self.assertEqual(drills.figures_course(samples[:4], 0.0, targets), (1, None))
 
+    def test_course_legs_split_each_leg_into_the_walk_and_its_last_stretch_at_the_target(self):
+        targets = [(2.0, 0.0, 0.0), (2.0, 0.0, 90.0)]
+        # 1 m/s to 2 m ahead, then turning on the spot at 187.5 deg/s.
+        walk = [(0.04 * i + 0.02, 0.0, 0.35, 10.0, -0.17, 0.0) for i in range(50)]
+        turn = [(2.0, 0.0, 0.35, 10.0, -0.17, 7.5 * i) for i in range(1, 13)]
+        samples = track(walk + turn)
+        legs = drills.course_legs(samples, 0.0, targets)
+        self.assertAlmostEqual(legs["leg1"], 1.64, places=6)  # within 0.35 m at 1.66 m
+        self.assertAlmostEqual(legs["arrive1"], 1.64 - 1.40, places=6)  # within 0.6 m at 1.42 m
+        self.assertAlmostEqual(legs["leg2"], 2.36 - 1.64, places=6)  # within 20 deg at 75 deg
+        self.assertAlmostEqual(legs["arrive2"], legs["leg2"], places=6)
+        # A leg not reached has no figures.
+        self.assertNotIn("leg2", drills.course_legs(samples[:52], 0.0, targets))
+
     def test_kick_distance_and_direction_come_from_where_the_ball_rests(self):
         kick = drills.DRILLS["kick"]
         ball = kick.ball
@@ -286,6 +300,14 @@ class Optimiser(unittest.TestCase):
         slow = optimise.drill_cost("getup_back", {"time": 2.6, "attempts": 1})
         self.assertLess(slow, sum(quick) / len(quick))
         self.assertEqual(optimise.drill_cost("kick", {"error": "no server"}), optimise.FAILED_TRIAL_COST)
+
+    def test_turning_beyond_enough_buys_no_walking_speed(self):
+        def cost(walk, turn):
+            return optimise.drill_cost("walk", {"speed": walk, "falls": 0}) + \
+                optimise.drill_cost("turn", {"turn_rate": turn, "falls": 0})
+        self.assertLess(cost(0.65, 100.0), cost(0.60, 130.0))
+        # Below the margin a slower turn still costs.
+        self.assertLess(cost(0.65, 100.0), cost(0.66, 80.0))
 
     def test_a_saved_search_goes_on_where_it_stopped(self):
         def generation(search):

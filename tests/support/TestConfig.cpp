@@ -129,6 +129,7 @@ TestConfig::TestConfig()
                                        {"MaxBackward", "0.06"},
                                        {"MaxSide", "0.06"},
                                        {"MaxTurn", "18"},
+                                       {"TurnShare", "1"},
                                        {"ForwardRamp", "0.03"},
                                        {"SideRamp", "0.02"},
                                        {"TurnRamp", "6"},
