@@ -7,7 +7,8 @@
 Each trial runs in a folder of its own under OUT (kept: the agent's output and its action and behaviour
 logs under agent/Logs/), with the monitor stream in monitor.txt. From the monitor's scene graph it prints,
 per cycle from the start of the drill's motion until --after seconds after the ball first moved, the ball
-from the torso and from each foot (m, forward and left in the torso's heading), the torso's speed, each foot's
+from the torso and from each foot (m, forward and left in the torso's heading at the start: the torso yaws
+by up to 7 degrees in the stroke, which in its own heading moved a still ball by centimetres), the torso's speed, each foot's
 speed (its centre, in space) and height, the torso's tilt and how much of it leans back (below 0 forward), and at the end the
 foot speeds at the ball's first move beside the fastest of the stroke before it, and the agent's kick lines:
 when it asked for the kick, where it believed the ball, and why a kick ended."""
@@ -34,8 +35,13 @@ KICK_LINES = ("Kick asked", "Kick starts", "Kick ends", "Kick withdraws", "BallL
 
 def in_heading(torso, point):
     """point (x, y) from the torso, in metres forward and left of its heading."""
-    heading = math.radians(torso.heading)
-    dx, dy = point[0] - torso.x, point[1] - torso.y
+    return in_frame((torso.x, torso.y), torso.heading, point)
+
+
+def in_frame(origin, heading, point):
+    """point (x, y) from origin (x, y), in metres forward and left of heading (deg)."""
+    heading = math.radians(heading)
+    dx, dy = point[0] - origin[0], point[1] - origin[1]
     return math.cos(heading) * dx + math.sin(heading) * dy, -math.sin(heading) * dx + math.cos(heading) * dy
 
 
@@ -69,18 +75,19 @@ def trace_rows(rows, since, place, after):
     touched, last, last_feet = None, None, None
     fastest = {"l": (0.0, None), "r": (0.0, None)}  # foot -> (m/s, time), up to the first move
     at_touch = None
+    heading = None  # deg, the torso's at the first row traced
     for time, ball, torso, feet in rows:
         if time < since or ball is None or torso is None or len(feet) < 2:
             continue
+        if heading is None:
+            heading = torso.heading
         if touched is None and math.dist(ball[:2], place) > 0.01:
             touched = time
         if touched is not None and time > touched + after:
             break
-        cells = [in_heading(torso, ball[:2])]
+        cells = [in_frame((torso.x, torso.y), heading, ball[:2])]
         for foot in "lr":
-            bx, by = in_heading(torso, ball[:2])
-            fx, fy = in_heading(torso, feet[foot][:2])
-            cells.append((bx - fx, by - fy))
+            cells.append(in_frame(feet[foot][:2], heading, ball[:2]))
         speed = math.dist((torso.x, torso.y), last[1:]) / (time - last[0]) if last and time > last[0] else 0.0
         last = (time, torso.x, torso.y)
         foot_speeds = {foot: math.dist(feet[foot], last_feet[1][foot]) / (time - last_feet[0])

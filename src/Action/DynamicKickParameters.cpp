@@ -22,9 +22,11 @@ const Field kFields[] = {
     {"FollowThrough", &DynamicKickParameters::followThrough, 0.0f, 0.4f},
     {"StrikeHeight", &DynamicKickParameters::strikeHeight, 0.0f, 0.15f},
     {"LiftHeight", &DynamicKickParameters::liftHeight, 0.0f, 0.2f},
+    {"BallLine", &DynamicKickParameters::ballLine, 0.0f, 1.0f},
     {"StrikeTime", &DynamicKickParameters::strikeTime, 0.005f, 1.0f},
     {"SupportTime", &DynamicKickParameters::supportTime, 0.005f, 1.0f},
     {"TorsoSide", &DynamicKickParameters::torsoSide, -0.05f, 0.05f},
+    {"HoldTime", &DynamicKickParameters::holdTime, 0.0f, 0.5f},
     {"RecoverTime", &DynamicKickParameters::recoverTime, 0.0f, 2.0f},
     {"RecoverReach", &DynamicKickParameters::recoverReach, 0.0f, 1.0f},
 };

@@ -30,10 +30,16 @@ class DynamicKickParameters
     float followThrough = 0.2f;  // m ahead of the support foot at the end of the stroke
     float strikeHeight = 0.029f; // m, the foot's lowest point in the stroke, where it meets the ball
     float liftHeight = 0.07f;    // m, the foot's height before and after the stroke
+    // Share of the way from the pass's laid-out stroke, which swings in toward the support foot, to the
+    // ball's own line, from the draw back on: 0 the laid-out stroke, 1 straight along the ball's line.
+    float ballLine = 0.0f;
     // How hard the legs follow the path in the stroke: the time over which they would close the gap.
     float strikeTime = 0.04f;  // s, the kicking leg
     float supportTime = 0.02f; // s, the support leg
     float torsoSide = 0.0f;    // m, the torso moved toward the kicking foot from the laid-out lean
+    // s the stroke's end is held, the legs as stiff as in the stroke, before the recovery or the kick's end:
+    // the kicking foot lags its path and meets the ball only as the swing ends.
+    float holdTime = 0.0f;
     // s after the stroke over which both feet come back down into the crouch before the kick ends; 0 ends it
     // at the stroke's end, the kicking foot still up and ahead.
     float recoverTime = 0.0f;

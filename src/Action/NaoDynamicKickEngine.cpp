@@ -116,6 +116,11 @@ int NaoDynamicKickEngine::SwingCycles() const
     return static_cast<int>(std::lround(mParams.swingTime / kCycleTime));
 }
 
+int NaoDynamicKickEngine::HoldCycles() const
+{
+    return static_cast<int>(std::lround(mParams.holdTime / kCycleTime));
+}
+
 int NaoDynamicKickEngine::RecoverCycles() const
 {
     return static_cast<int>(std::lround(mParams.recoverTime / kCycleTime));
@@ -243,7 +248,7 @@ void NaoDynamicKickEngine::Transition()
     if (mPhase == Swing && Elapsed() > SwingCycles())
     {
         mPhaseStartCycle = now;
-        if (mSplinesReady && RecoverCycles() > 0)
+        if (mSplinesReady && HoldCycles() + RecoverCycles() > 0)
         {
             mPhase = Recover;
         }
@@ -253,7 +258,7 @@ void NaoDynamicKickEngine::Transition()
             mFinished = true;
         }
     }
-    if (mPhase == Recover && Elapsed() >= RecoverCycles())
+    if (mPhase == Recover && Elapsed() >= HoldCycles() + RecoverCycles())
     {
         mFinished = true;
     }
@@ -378,6 +383,14 @@ bool NaoDynamicKickEngine::BuildSplines()
         {
             values[FootX][k] = std::min(footX[k] + (k > 0 ? shiftX : 0.0f), footX[KnotCount - 1]);
         }
+        // The laid-out stroke swings in toward the support foot, and the foot lags its path: on the real
+        // server it met the ball at the path's end, 0.04 to 0.05 m inside the ball's centre, with its edge,
+        // and a ball farther ahead it ran past. The type's share moves the stroke onto the ball's line.
+        const float ballX = std::min(kPassBall.x() + shiftX, footX[KnotCount - 1]);
+        for (int k = kFirstStrokeKnot; k < KnotCount; ++k)
+        {
+            values[FootX][k] += mParams.ballLine * (ballX - values[FootX][k]);
+        }
         for (int k = 1; k < KnotCount; ++k)
         {
             values[FootY][k] += drawBack;
@@ -477,7 +490,11 @@ void NaoDynamicKickEngine::recover()
     planted[TorsoZ] = mParams.crouchHeight;
     planted[FootX] = -2.0f * side * hip;
     planted[FootY] = ahead;
-    const float u = std::min(static_cast<float>(Elapsed() + 1) / static_cast<float>(RecoverCycles()), 1.0f);
+    // The stroke's end is held first: the foot lags its path and reaches the ball only as the swing ends.
+    const int ramped = Elapsed() + 1 - HoldCycles();
+    const float u = ramped <= 0 || RecoverCycles() == 0
+                        ? 0.0f
+                        : std::min(static_cast<float>(ramped) / static_cast<float>(RecoverCycles()), 1.0f);
     const float ramp = u * u * (3.0f - 2.0f * u);
     float values[SplineCount];
     for (int i = 0; i < SplineCount; ++i)

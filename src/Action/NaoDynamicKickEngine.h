@@ -10,7 +10,8 @@ class NaoDynamicKickEngine : public KickEngine
 {
   public:
     // The phases of every variant; no variant stays in Pose. Withdraw ends a kick early, off the ball;
-    // Recover follows the swing when the type has a recovery time, in place of the end pose.
+    // Recover follows the swing when the type holds the stroke's end or has a recovery time, in place of the
+    // end pose.
     enum TPhaseForKickLeft
     {
         Crouch = 0,
@@ -89,6 +90,7 @@ class NaoDynamicKickEngine : public KickEngine
 
     int PlanCycles() const;
     int SwingCycles() const;
+    int HoldCycles() const;
     int RecoverCycles() const;
     // s from the start of the swing to knot k.
     float KnotTime(int k) const;

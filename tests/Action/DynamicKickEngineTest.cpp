@@ -458,6 +458,65 @@ TEST_F(DynamicKickEngineTest, PassPathFollowsABallAwayFromItsPlace)
     }
 }
 
+// A type's share of the way from the pass's laid-out stroke, which swings in toward the support foot, to the
+// ball's own line: type 0 none, type 1 half, type 2 all of it.
+class DynamicKickBallLineTest : public DynamicKickEngineTest
+{
+  protected:
+    kestro::test::TestConfig Config() const override
+    {
+        kestro::test::TestConfig config = MotionConfig();
+        char const* const shares[] = {"0", "0.5", "1"};
+        for (int type = 0; type < 3; ++type)
+        {
+            config.set("/Kestro/RobotType/Type" + std::to_string(type) + "/Kick/BallLine", shares[type]);
+        }
+        return config;
+    }
+};
+
+TEST_F(DynamicKickBallLineTest, PassStrokeRunsOnTheBallsLineByTheTypesShare)
+{
+    // The right foot at (0.02, -0.06) in the agent frame. From the draw back on, the stroke moves from the
+    // laid-out path toward the ball's line (kick frame x right), held to the path's sideways reach (0.08 m
+    // from the place it is laid out for, 0.1 m left of the foot) and no nearer the support foot than 0.05 m.
+    struct Case
+    {
+        float ballLeft; // m, agent frame y
+        float ballX;    // m, kick frame x, from the support foot
+        float shiftX;   // m, the laid-out path's sideways shift
+    };
+    const Case cases[] = {
+        {0.04f, -0.1f, 0.0f},    // at its place
+        {0.01f, -0.07f, 0.03f},  // to the right
+        {-0.03f, -0.05f, 0.07f}, // beside the support foot: held off it
+        {0.3f, -0.18f, -0.08f},  // far to the left: the sideways limit
+    };
+    const std::vector<float> footX = {-0.11f, -0.11f, -0.1075f, -0.1f, -0.08f, -0.05f};
+    const float shares[] = {0.0f, 0.5f, 1.0f};
+    request.kickRequest.kickMode = KickRequest::PassKick;
+    for (int type = 0; type < 3; ++type)
+    {
+        self().sceneRobotType = type;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE("type " + std::to_string(type) + " ball left " + std::to_string(c.ballLeft));
+            Place();
+            request.kickRequest.kickMode = KickRequest::PassKick;
+            StaticModule<WorldModel>::getInstance().getBall().SetBallLocalPos(
+                salt::Vector3f(0.185f, c.ballLeft, 0.0f));
+            RunKick();
+            for (int k = 0; k < Engine::KnotCount; ++k)
+            {
+                const float laidOut = std::min(footX[k] + (k > 0 ? c.shiftX : 0.0f), -0.05f);
+                const float x = k >= 3 ? laidOut + shares[type] * (c.ballX - laidOut) : laidOut;
+                EXPECT_NEAR(engine->GetSpline(Engine::FootX).GetYGivenX(Engine::Knots[k], 0), x, 1e-5f)
+                    << "knot " << k;
+            }
+        }
+    }
+}
+
 TEST_F(DynamicKickEngineTest, PassAtABallBeyondItsReachEndsWithoutASwing)
 {
     // The right foot at (0.02, -0.06) in the agent frame: the pass swings at a ball at most 0.2 m ahead of
@@ -620,6 +679,80 @@ TEST_F(DynamicKickRecoverTest, FeetArePlantedBeforeTheKickEnds)
         }
         // It starts where the swing ended, the kicking foot up and ahead.
         EXPECT_GT(moved, 0.1f);
+    }
+}
+
+// A type that holds the stroke's end keeps the legs on it, as stiff as in the stroke, before its recovery or
+// the kick's end: type 0 holds 0.1 s and ends, type 1 holds 0.1 s and then recovers in 0.2 s.
+class DynamicKickHoldTest : public DynamicKickEngineTest
+{
+  protected:
+    kestro::test::TestConfig Config() const override
+    {
+        kestro::test::TestConfig config = MotionConfig();
+        config.set("/Kestro/RobotType/Type0/Kick/HoldTime", "0.1");
+        config.set("/Kestro/RobotType/Type1/Kick/HoldTime", "0.1");
+        config.set("/Kestro/RobotType/Type1/Kick/RecoverTime", "0.2");
+        config.set("/Kestro/RobotType/Type1/Kick/RecoverReach", "1");
+        return config;
+    }
+};
+
+TEST_F(DynamicKickHoldTest, StrokesEndIsHeldBeforeTheRecoveryOrTheEnd)
+{
+    struct Case
+    {
+        int type;
+        int calls; // in the phase after the swing, the last included
+    };
+    const Case cases[] = {{0, 6}, {1, 16}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        self().sceneRobotType = c.type;
+        Place();
+        request.kickRequest.kickMode = KickRequest::PassKick;
+        CallUntil(Engine::Swing);
+        for (int call = 0; call < 300 && engine->GetPhase() == Engine::Swing; ++call)
+        {
+            ASSERT_TRUE(Call());
+        }
+        // In place of the pass's end pose.
+        ASSERT_EQ(engine->GetPhase(), Engine::Recover);
+        const std::vector<float> held(nao().GetIKJointAngle().get() + 12, nao().GetIKJointAngle().get() + 24);
+        std::vector<std::vector<float>> solutions = {held};
+        bool busy = true;
+        while (busy && solutions.size() < 100)
+        {
+            busy = Call();
+            ExpectLegTowardSolution(true, 0.04f, "kicking");
+            ExpectLegTowardSolution(false, 0.02f, "support");
+            solutions.emplace_back(nao().GetIKJointAngle().get() + 12, nao().GetIKJointAngle().get() + 24);
+        }
+        EXPECT_EQ(static_cast<int>(solutions.size()), c.calls);
+        // The first five calls aim at the stroke's end, where the swing's last call aimed.
+        for (int call = 0; call < 5; ++call)
+        {
+            for (int joint = 0; joint < 12; ++joint)
+            {
+                EXPECT_NEAR(solutions[call][joint], held[joint], 1e-4f)
+                    << "call " << call << " joint " << joint;
+            }
+        }
+        // Then the recovery moves the legs on, and without one the kick ends.
+        float moved = 0.0f; // rad
+        for (int joint = 0; joint < 12; ++joint)
+        {
+            moved = std::max(moved, std::fabs(solutions.back()[joint] - held[joint]));
+        }
+        if (c.type == 1)
+        {
+            EXPECT_GT(moved, 0.1f);
+        }
+        else
+        {
+            EXPECT_LT(moved, 1e-4f);
+        }
     }
 }
 

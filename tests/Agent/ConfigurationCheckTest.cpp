@@ -146,6 +146,8 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/RobotType/Type4/Kick/PlanTime", "nan"},
         {"/Kestro/RobotType/Type2/Kick/RecoverTime", "-0.1"},
         {"/Kestro/RobotType/Type0/Kick/RecoverReach", "1.5"},
+        {"/Kestro/RobotType/Type3/Kick/BallLine", "-0.2"},
+        {"/Kestro/RobotType/Type1/Kick/HoldTime", "0.6"},
         // The pass's window lies within its reach, its sides the right way round.
         {"/Kestro/RobotType/Type1/Kick/PassFar", "0.25"},
         {"/Kestro/RobotType/Type3/Kick/PassLeft", "0.04"},

@@ -230,6 +230,16 @@ class KickTrace(unittest.TestCase):
         self.assertEqual(steps[3][-1], "touched")
         self.assertEqual(lines[6:], ["  lfoot: 2.00 m/s at the first move (1.12 s), fastest 3.00 m/s at 1.08 s"])
 
+    def test_the_ball_is_seen_in_the_torsos_heading_at_the_start_not_as_the_torso_yaws(self):
+        # Nothing moves but the torso's heading, 0 then 10 degrees: the ball stays 0.3 m ahead of the torso
+        # and 0.25 m ahead of the left foot, 0.05 m to its right.
+        right = (0.0, -0.05, 0.02)
+        rows = [(1.0 + 0.04 * i, (0.3, 0.0, 0.04), Torso(0.0, 0.0, tilt=0.0, forward=0.0, heading=h),
+                 {"l": (0.05, 0.05, 0.02), "r": right}) for i, h in enumerate([0.0, 10.0])]
+        lines = kick_trace.trace_rows(rows, since=1.0, place=(0.3, 0.0), after=1.0)
+        for line in lines[1:3]:
+            self.assertEqual([float(v) for v in line.split()[1:5]], [0.3, 0.0, 0.25, -0.05])
+
 
 class ConfigurationEdit(unittest.TestCase):
     XML = ("<Kestro><Module><BehaviorControl>0</BehaviorControl></Module><RobotType>"
