@@ -22,6 +22,7 @@ const Field kFields[] = {
     {"FollowThrough", &DynamicKickParameters::followThrough, 0.0f, 0.4f},
     {"StrikeHeight", &DynamicKickParameters::strikeHeight, 0.0f, 0.15f},
     {"LiftHeight", &DynamicKickParameters::liftHeight, 0.0f, 0.2f},
+    {"FollowHeight", &DynamicKickParameters::followHeight, 0.0f, 0.2f},
     {"BallLine", &DynamicKickParameters::ballLine, 0.0f, 1.0f},
     {"StrikeTime", &DynamicKickParameters::strikeTime, 0.005f, 1.0f},
     {"SupportTime", &DynamicKickParameters::supportTime, 0.005f, 1.0f},

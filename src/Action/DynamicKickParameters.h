@@ -29,7 +29,10 @@ class DynamicKickParameters
     float backSwing = 0.04f;     // m the foot draws back behind the support foot before the stroke
     float followThrough = 0.2f;  // m ahead of the support foot at the end of the stroke
     float strikeHeight = 0.029f; // m, the foot's lowest point in the stroke, where it meets the ball
-    float liftHeight = 0.07f;    // m, the foot's height before and after the stroke
+    float liftHeight = 0.07f;    // m, the foot's height before the stroke
+    // m, the foot's height at the stroke's end. The foot lags its path and meets the ball late, on its way
+    // up to this height: rising into the ball above its centre, it pressed the ball down and rode over it.
+    float followHeight = 0.07f;
     // Share of the way from the pass's laid-out stroke, which swings in toward the support foot, to the
     // ball's own line, from the draw back on: 0 the laid-out stroke, 1 straight along the ball's line.
     float ballLine = 0.0f;

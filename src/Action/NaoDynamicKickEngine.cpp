@@ -344,7 +344,7 @@ bool NaoDynamicKickEngine::BuildSplines()
         {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
         {-0.11f * side},
         {0.0072f, 0.0072f, 0.0079f, -mParams.backSwing, 0.0f, mParams.followThrough},
-        {0.0082f, 0.02f, 0.04f, lift, mParams.strikeHeight, lift},
+        {0.0082f, 0.02f, 0.04f, lift, mParams.strikeHeight, mParams.followHeight},
         {0.0f, 0.0f, -7.0f, -12.0f, 7.0f, 12.0f},
         {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
         {0.0f, 0.0f, 0.0f, 0.0f, side * a / 3.0f, side * a},

@@ -140,6 +140,7 @@ class DynamicKickTypeTest : public DynamicKickEngineTest
         config.set("/Kestro/RobotType/Type3/Kick/Reach", "0.2");
         config.set("/Kestro/RobotType/Type3/Kick/PassFar", "0.195");
         config.set("/Kestro/RobotType/Type3/Kick/PassRight", "0.08");
+        config.set("/Kestro/RobotType/Type3/Kick/FollowHeight", "0.04");
         return config;
     }
 };
@@ -157,9 +158,10 @@ TEST_F(DynamicKickTypeTest, TheOwnRobotTypesValuesHold)
         float passRight;   // m
         // s into the swing: the foot starts to draw back, is drawn back, and ends its stroke.
         std::vector<float> strokeKnots;
+        float followHeight; // m, the foot at the stroke's end
     };
-    const Case cases[] = {{3, 1, 26, 0.42f, 0.2f, 0.195f, 0.08f, {0.2f, 0.35f, 0.5f}},
-                          {0, 21, 51, 0.366f, 0.16f, 0.185f, 0.045f, {0.6f, 0.8f, 1.0f}}};
+    const Case cases[] = {{3, 1, 26, 0.42f, 0.2f, 0.195f, 0.08f, {0.2f, 0.35f, 0.5f}, 0.04f},
+                          {0, 21, 51, 0.366f, 0.16f, 0.185f, 0.045f, {0.6f, 0.8f, 1.0f}, 0.07f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE("type " + std::to_string(c.type));
@@ -181,6 +183,10 @@ TEST_F(DynamicKickTypeTest, TheOwnRobotTypesValuesHold)
         EXPECT_NEAR(footY.GetYGivenX(c.strokeKnots[0], 0), 0.0079f, 1e-5f);
         EXPECT_NEAR(footY.GetYGivenX(c.strokeKnots[1], 0), -0.04f, 1e-5f);
         EXPECT_NEAR(footY.GetYGivenX(c.strokeKnots[2], 0), 0.2f, 1e-5f);
+        // Drawn back at the lift height; the stroke ends at the type's own.
+        Spline const& footZ = engine->GetSpline(Engine::FootZ);
+        EXPECT_NEAR(footZ.GetYGivenX(c.strokeKnots[1], 0), 0.07f, 1e-5f);
+        EXPECT_NEAR(footZ.GetYGivenX(c.strokeKnots[2], 0), c.followHeight, 1e-5f);
     }
 }
 
