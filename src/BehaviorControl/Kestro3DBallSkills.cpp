@@ -184,6 +184,27 @@ constexpr float kFacingRoomSlack = 0.25f; // m
 constexpr float kDuelMaxTurn = 90.0f;   // deg off the attack direction
 constexpr float kBodyClearance = 0.16f; // m, torso to the ball's path
 constexpr float kDuelReach = 1.0f;      // m
+// The quick duel. Against itself the opponent stood within 0.5 m of the ball when our player arrived (a
+// median 0.46 m), and the player then lined up for the pass's window for a median 1.8 to 2.5 s before it
+// asked for a kick, at most 4 s of 70 s at the ball spent asking: the window, 2 by 4 cm, wandered with every
+// step and view, and the step toward it was held back by the opponent beyond the ball (in one match two
+// players stood 45 s at the ball side by side). Turning on the spot moves the ball across the window without
+// a step: the kick goes the way the ball's place gives, unless that is out over a line, back beyond
+// kFromHereMaxTurn off the attack, or, for the first kFromHereWaitCycles, into an opponent or with less than
+// kDribbleRoom of room. From kLooseWindowCycles on the kick is asked for with the ball kLooseAhead and
+// kLooseSide beyond the window, where the pass's foot path still follows it (up to 0.08 m aside), short of
+// KickLimits::kPassReach.
+constexpr int kFromHereWaitCycles = 25;    // 0.5 s
+constexpr int kLooseWindowCycles = 50;     // 1 s
+constexpr float kFromHereMaxTurn = 100.0f; // deg off the attack direction
+constexpr float kLooseAhead = 0.02f;       // m, ahead and behind
+constexpr float kLooseSide = 0.03f;        // m, to each side
+constexpr float kReachMargin = 0.005f;     // m short of the pass's reach
+// A way toward a team-mate seen lately kMateNear to kSpaceReach on, within kMateLane of it, is a pass and
+// counts kMateBonus more.
+constexpr float kMateNear = 1.5f;  // m
+constexpr float kMateLane = 0.6f;  // m
+constexpr float kMateBonus = 0.5f; // m
 // The uncalled fuzzy controller's gains.
 constexpr float kFuzzyDistanceGain = 4.0f / 3.0f;
 constexpr float kFuzzyAngleGain = 0.08888889f;
@@ -196,6 +217,13 @@ bool alignsToKickAngle(int kickMode)
 {
     return kickMode == KickRequest::RightFootKick || kickMode == KickRequest::LeftFootKick ||
            kickMode == KickRequest::QuickPassKick;
+}
+
+// Where the pass takes the ball best, seen from the right foot (m, agent frame).
+salt::Vector2f passWindowMiddle(KickLimits const& limits)
+{
+    return salt::Vector2f(0.5f * (limits.passNear + limits.passFar),
+                          0.5f * (limits.passRight + limits.passLeft));
 }
 
 float directionDeg(salt::Vector2f const& v)
@@ -336,8 +364,7 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
         salt::Vector2f const fromFoot = ballLocal() + rolled - stanceRightFoot();
         inPassWindow = fromFoot.x() >= limits.passNear && fromFoot.x() <= limits.passFar &&
                        fromFoot.y() >= limits.passRight && fromFoot.y() <= limits.passLeft;
-        salt::Vector2f const middle(0.5f * (limits.passNear + limits.passFar),
-                                    0.5f * (limits.passRight + limits.passLeft));
+        salt::Vector2f const middle = passWindowMiddle(limits);
         offset = inPassWindow ? salt::Vector2f(0.0f, 0.0f) : fromFoot - middle;
         // Inside the window the robot stands where it is and only turns: a step on pushes the ball off.
         step = inPassWindow ? salt::Vector2f(0.0f, 0.0f) : offset.Normalized() * kAdjustStep;
@@ -750,7 +777,7 @@ bool Kestro3DBehaviorControl::bodyInTheWay(salt::Vector2f ball, salt::Vector2f d
 
 salt::Vector2f Kestro3DBehaviorControl::pressureKickTarget() const
 {
-    return openKickTarget(mDuel == kClearDuel ? kDuelMaxTurn : kPressureMaxTurn);
+    return openKickTarget(mDuel == kWrittenDuel ? kPressureMaxTurn : kDuelMaxTurn);
 }
 
 float Kestro3DBehaviorControl::kickWayScore(salt::Vector2f direction, float bonus) const
@@ -767,9 +794,31 @@ float Kestro3DBehaviorControl::kickWayScore(salt::Vector2f direction, float bonu
     }
     // Into an opponent's legs the ball goes nowhere: such a way counts only where no other is left.
     float const blocked =
-        mDuel == kClearDuel && bodyInTheWay(ball, direction) ? kSpaceCap + kShotBonus : 0.0f;
-    return kickSpace(ball, direction) + bonus - blocked -
+        mDuel != kWrittenDuel && bodyInTheWay(ball, direction) ? kSpaceCap + kShotBonus : 0.0f;
+    float const pass = mDuel == kQuickDuel && mateOnTheWay(ball, direction) ? kMateBonus : 0.0f;
+    return kickSpace(ball, direction) + bonus + pass - blocked -
            kTurnAwayCost * salt::gAbs(salt::gNormalizeDeg(direction.GetAngleDeg()));
+}
+
+bool Kestro3DBehaviorControl::mateOnTheWay(salt::Vector2f ball, salt::Vector2f direction) const
+{
+    WorldModel& wm = world();
+    int const ownUnum = wm.getSelf().GetUnum();
+    for (int index = 0; index < WorldModel::TEAM_SIZE; ++index)
+    {
+        Player const& mate = wm.getTmm(index);
+        if (mate.GetUnum() == ownUnum || mate.CyclesSinceSeen() > kMateMemoryCycles)
+        {
+            continue;
+        }
+        salt::Vector2f const offset = mate.pos.To2D() - ball;
+        float const along = offset.Dot(direction);
+        if (along >= kMateNear && along <= kSpaceReach && (offset - direction * along).Length() <= kMateLane)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 salt::Vector2f Kestro3DBehaviorControl::openKickTarget(float maxTurn) const
@@ -832,17 +881,22 @@ bool Kestro3DBehaviorControl::KickUnderPressure()
     if (!canPlayOut() || pressingOpponent(radius) == nullptr)
     {
         mPressureCycles = 0;
+        mFromHere = false;
         return false;
     }
     mPlayedOutCycle = world().getSelf().CurrentCycle;
     ++mPressureCycles;
+    if (mDuel == kQuickDuel && kickFromHere())
+    {
+        return true;
+    }
     salt::Vector2f target = pressureKickTarget();
     // The opponent leaves no time to turn to the open way: the kick goes where the agent faces, unless that
     // is out over a line or back toward the own goal.
     float const rad = salt::gDegToRad(torsoYaw());
     salt::Vector2f const facing(salt::gCos(rad), salt::gSin(rad));
     float const facingScore = kickWayScore(facing, 0.0f);
-    bool const facingClear = mDuel != kClearDuel || !bodyInTheWay(ball, facing);
+    bool const facingClear = mDuel == kWrittenDuel || !bodyInTheWay(ball, facing);
     if (facingClear && facingScore > -kNoScore &&
         salt::gAbs(salt::gNormalizeDeg(torsoYaw())) <= kMaxFacingKick &&
         (mPressureCycles > kPressureWaitCycles ||
@@ -853,6 +907,66 @@ bool Kestro3DBehaviorControl::KickUnderPressure()
     log() << "kick under pressure toward " << target << " after " << mPressureCycles << " cycles"
           << std::endl;
     passToward(target);
+    return true;
+}
+
+float Kestro3DBehaviorControl::wayFromHere()
+{
+    KickLimits const& limits = mInterfaces.actionInfo.kickLimits;
+    salt::Vector2f const middle = passWindowMiddle(limits);
+    salt::Vector2f const place = stanceRightFoot() + middle; // m, agent frame: the ball there is kicked
+    float const turn = salt::gNormalizeDeg(ballAtKickPlan(kPassPlanLead).GetAngleDeg() - place.GetAngleDeg());
+    return salt::gNormalizeDeg(torsoYaw() + turn);
+}
+
+bool Kestro3DBehaviorControl::kickFromHere()
+{
+    salt::Vector2f const ball = ballPos();
+    float const wayDeg = wayFromHere();
+    float const rad = salt::gDegToRad(wayDeg);
+    salt::Vector2f const way(salt::gCos(rad), salt::gSin(rad));
+    bool const playable = kickWayScore(way, 0.0f) > -kNoScore && salt::gAbs(wayDeg) <= kFromHereMaxTurn;
+    bool const waited = mPressureCycles > kFromHereWaitCycles;
+    if (!playable)
+    {
+        mFromHere = false;
+        return false;
+    }
+    if (!mFromHere && !waited && (bodyInTheWay(ball, way) || kickSpace(ball, way) < kDribbleRoom))
+    {
+        return false;
+    }
+    mFromHere = true;
+
+    KickRequest& kick = mInterfaces.actionRequest.kickRequest;
+    kick.kickMode = KickRequest::PassKick;
+    kick.kickAngle = 0.0f;
+    KickLimits const& limits = mInterfaces.actionInfo.kickLimits;
+    bool const loose = mPressureCycles > kLooseWindowCycles;
+    float const ahead = loose ? kLooseAhead : 0.0f;
+    float const side = loose ? kLooseSide : 0.0f;
+    float const far = salt::gMin(limits.passFar + ahead, KickLimits::kPassReach - kReachMargin);
+    salt::Vector2f const fromFoot = ballAtKickPlan(kPassPlanLead) - stanceRightFoot();
+    bool const inWindow = ballAsSeen() && fromFoot.x() >= limits.passNear - ahead && fromFoot.x() <= far &&
+                          fromFoot.y() >= limits.passRight - side && fromFoot.y() <= limits.passLeft + side;
+    log() << "kicks from here toward " << wayDeg << " after " << mPressureCycles << " cycles, ball "
+          << fromFoot << (inWindow ? " in the window" : " outside the window") << (loose ? " (loose)" : "")
+          << std::endl;
+    if (inWindow)
+    {
+        askForKick();
+        return true;
+    }
+    salt::Vector2f const middle = passWindowMiddle(limits);
+    salt::Vector2f step;
+    float rotation = 0.0f;
+    quickLineUpStep(fromFoot - middle, salt::gNormalizeDeg(wayDeg - torsoYaw()), kAdjustStep, step, rotation);
+    // The written line-up's steps at most, a creep far below the charging speed: the walk's clearance, which
+    // stops 0.35 m off an upright robot, would hold them back from a ball between two torsos.
+    ActionRequest& request = mInterfaces.actionRequest;
+    request.actionID = ActionRequest::walk;
+    request.walkRequest.translation = AgentToWalkFrame(step);
+    request.walkRequest.rotation = rotation;
     return true;
 }
 

@@ -138,9 +138,11 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void selectLineUp(int solution) { mLineUp = solution; }
     // How the player at the ball kicks out of a duel: solution 1 turns at most 50 degrees off the attack and
     // after 0.5 s kicks where it faces; solution 2 turns up to 90 degrees and never kicks along a way that
-    // passes an opponent by the ball.
+    // passes an opponent by the ball; solution 3 kicks from where it stands, turning on the spot to the way
+    // the ball's place gives, within a bounded time.
     static constexpr int kWrittenDuel = 1;
     static constexpr int kClearDuel = 2;
+    static constexpr int kQuickDuel = 3;
     static constexpr char const* kDuelKey = "/Kestro/Play/Duel";
     // The duel solution, as kDuelKey names it at the start.
     void selectDuel(int solution) { mDuel = solution; }
@@ -187,12 +189,23 @@ class Kestro3DBehaviorControl : public BehaviorControl
     bool PassOn(salt::Vector2f aim);
     // Where a kick under pressure goes (m, field frame): the way from the ball with the most room.
     salt::Vector2f pressureKickTarget() const;
+    // The quick duel's kick from where the agent stands: the way (deg, field frame) it kicks once turned on
+    // the spot so that the ball lies where the pass takes it.
+    float wayFromHere();
+    // The quick duel at the ball: turns on the spot to the way from here and kicks once the ball lies in the
+    // pass's window, looser after a second; false (nothing written) while that way is not to be played: out
+    // over a line, back toward the own goal, or, for the first half second, into an opponent or with less
+    // than half a metre of room.
+    bool kickFromHere();
     // The way from the ball with the most room within maxTurn degrees of the attack direction, looked at in
     // steps of 25 degrees; an end point 5 m on from the ball (m, field frame).
     salt::Vector2f openKickTarget(float maxTurn) const;
     // How good a kick from the ball along the unit direction is (m): the room along it, plus bonus, less a
     // little per degree off the attack; far below zero when the ball would leave the field beside the goal.
     float kickWayScore(salt::Vector2f direction, float bonus) const;
+    // Whether a team-mate seen lately stands on the way from the ball along the unit direction, to be passed
+    // to.
+    bool mateOnTheWay(salt::Vector2f ball, salt::Vector2f direction) const;
     void KickTo(salt::Vector2f target);
     void LocalKickTo(salt::Vector2f target);
     void LocalKickToForTest(salt::Vector2f target);
@@ -418,6 +431,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     bool mShootFlag = false;                  // IsCanShoot: shooting allowed
     bool mPassFlag = false;                   // IsCanPassout: clearing allowed
     int mPressureCycles = 0;                  // KickUnderPressure: cycles in a row at the ball under pressure
+    bool mFromHere = false;                   // kickFromHere: the quick duel kicks the way from here
     int mPlayedOutCycle = -2;                 // Self::CurrentCycle of the last pressure kick or pass on
     int mLocalisedCycle = -1000;              // canPlayOut: Self::CurrentCycle of its last localised call
     int mAtBallCycles = 0;                    // AdjustmentForKick: cycles in a row lining up at the ball

@@ -1271,11 +1271,122 @@ TEST_P(DuelTable, TheKickGoesIntoTheOpponentOnlyInTheWrittenDuel)
     EXPECT_EQ(kicked, c.kicksAhead);
 }
 
+INSTANTIATE_TEST_SUITE_P(Scenes, DuelTable,
+                         testing::Values(DuelCase{"Written", Kestro3DBehaviorControl::kWrittenDuel, 0.0f,
+                                                  true},
+                                         DuelCase{"Clear", Kestro3DBehaviorControl::kClearDuel, 75.0f, false},
+                                         DuelCase{"Quick", Kestro3DBehaviorControl::kQuickDuel, 75.0f, true}),
+                         [](testing::TestParamInfo<DuelCase> const& p) { return std::string(p.param.name); });
+
+// The quick duel kicks from where the agent stands: the ball lies 0.165 m before the torso (the pass's window
+// seen from the right foot), and the kick goes the way it faces once the ball lies in the window. It waits
+// neither for a free field nor for the open way: into an opponent or with less than 0.5 m of room it first
+// turns toward the open way, and after half a second kicks from here all the same; out over a line or back
+// toward the own goal it never kicks from here.
+struct QuickDuelCase
+{
+    char const* name;
+    float agentX, agentY, yaw; // m, m, deg: the ball lies at the field origin
+    float oppX, oppY;          // m
+    float ballY;               // m, field y of the ball
+    bool fromHere;             // kicks the way from here in the first cycle (else the open way's line-up)
+    int kickCycle;             // the first cycle that asks for the kick; 0: none within 40
+};
+
+void PrintTo(QuickDuelCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class QuickDuelTable : public testing::TestWithParam<QuickDuelCase>
+{
+};
+
+TEST_P(QuickDuelTable, KicksFromWhereItStandsWithinTheBound)
+{
+    QuickDuelCase const& c = GetParam();
+    BehaviorScene scene;
+    scene.main.behaviour.selectDuel(Kestro3DBehaviorControl::kQuickDuel);
+    scene.placeBall(0, c.ballY);
+    scene.placeAgent(c.agentX, c.ballY + c.agentY, c.yaw);
+    standOnFeet(scene);
+    ASSERT_TRUE(scene.localise());
+    scene.addOpponent(4, c.oppX, c.ballY + c.oppY);
+    std::ostringstream& log = scene.captureLog();
+    ActionRequest& r = scene.main.request;
+    int kicked = 0;
+    for (int cycle = 1; cycle <= 40 && kicked == 0; ++cycle)
+    {
+        log.str("");
+        ++scene.wm.getSelf().CurrentCycle;
+        ASSERT_TRUE(scene.main.behaviour.KickUnderPressure());
+        if (cycle == 1)
+        {
+            EXPECT_EQ(log.str().find("kicks from here") != std::string::npos, c.fromHere) << log.str();
+        }
+        if (r.actionID == ActionRequest::kick)
+        {
+            kicked = cycle;
+            EXPECT_EQ(r.kickRequest.kickMode, KickRequest::PassKick);
+        }
+    }
+    EXPECT_EQ(kicked, c.kickCycle);
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Scenes, DuelTable,
-    testing::Values(DuelCase{"Written", Kestro3DBehaviorControl::kWrittenDuel, 0.0f, true},
-                    DuelCase{"Clear", Kestro3DBehaviorControl::kClearDuel, 75.0f, false}),
-    [](testing::TestParamInfo<DuelCase> const& p) { return std::string(p.param.name); });
+    Scenes, QuickDuelTable,
+    testing::Values(
+        // The ball in the window, the opponent beside the way: kicked at once.
+        QuickDuelCase{"AnOpponentBesideKicksAtOnce", -0.165f, -0.05f, 0, 0.3f, 0.8f, 0, true, 1},
+        // Face to face over the ball: half a second toward the open way, then the kick from here.
+        QuickDuelCase{"FaceToFaceKicksAfterHalfASecond", -0.165f, -0.05f, 0, 0.17f, 0, 0, false, 26},
+        // The ball behind the agent: the way from here leads back toward the own goal.
+        QuickDuelCase{"TheBallBehindIsNotKickedFromHere", 0.165f, 0.05f, 180, 1.0f, 1.0f, 0, false, 0},
+        // Facing the touch line beside it: the way from here leaves the field.
+        QuickDuelCase{"NeverOutOverTheTouchLine", -0.05f, 0.165f, -90, 1.0f, 0.5f, -5.7f, false, 0}),
+    [](testing::TestParamInfo<QuickDuelCase> const& p) { return std::string(p.param.name); });
+
+// Beside the ball, as two players stood side by side at it for 45 s against itself: the agent turns on the
+// spot, without a step that the opponent beyond the ball would hold back, and kicks once turned.
+TEST(QuickDuelTest, TheBallBesideIsKickedAfterATurnOnTheSpot)
+{
+    BehaviorScene scene;
+    scene.main.behaviour.selectDuel(Kestro3DBehaviorControl::kQuickDuel);
+    scene.placeBall(0, 0);
+    scene.placeAgent(0.0f, -0.175f, 0);
+    standOnFeet(scene);
+    ASSERT_TRUE(scene.localise());
+    scene.addOpponent(4, -0.6f, 0.5f);
+    ActionRequest& r = scene.main.request;
+    ++scene.wm.getSelf().CurrentCycle;
+    ASSERT_TRUE(scene.main.behaviour.KickUnderPressure());
+    float const way = scene.main.behaviour.wayFromHere();
+    EXPECT_GT(way, 60.0f) << "the way the ball's place gives, to the left";
+    ASSERT_EQ(r.actionID, ActionRequest::walk);
+    EXPECT_GT(r.walkRequest.rotation, 0.0) << "turning left";
+    EXPECT_FLOAT_EQ(r.walkRequest.translation.Length(), 0.0f) << "on the spot";
+
+    scene.placeAgent(0.0f, -0.175f, way);
+    ASSERT_TRUE(scene.localise());
+    ++scene.wm.getSelf().CurrentCycle;
+    ASSERT_TRUE(scene.main.behaviour.KickUnderPressure());
+    EXPECT_EQ(r.actionID, ActionRequest::kick) << "turned: the ball lies in the window";
+}
+
+// With the way ahead blocked by an opponent 1 m on, the quick duel's open way is the one with the most room,
+// and a way toward a team-mate seen lately 3 m on is a pass that counts more.
+TEST(QuickDuelTest, TheOpenWayPassesToATeamMateOnIt)
+{
+    BehaviorScene scene;
+    scene.main.behaviour.selectDuel(Kestro3DBehaviorControl::kQuickDuel);
+    scene.placeBall(0, 0);
+    scene.placeAgent(-0.3f, 0, 0);
+    scene.addOpponent(4, 1.0f, 0.0f);
+    EXPECT_NEAR(scene.main.behaviour.pressureKickTarget().GetAngleDeg(), 50.0f, 0.01) << "no team-mate";
+    float const rad = salt::gDegToRad(-25.0f);
+    scene.addTeammate(7, 3.0f * std::cos(rad), 3.0f * std::sin(rad));
+    EXPECT_NEAR(scene.main.behaviour.pressureKickTarget().GetAngleDeg(), -25.0f, 0.01) << "the pass";
+}
 
 // Free of pressure, the ball is passed on toward the aim, or past a robot standing in that way, the way with
 // the most room; away from the ball, or unlocalised, the dribble goes on and nothing is written.
