@@ -117,6 +117,9 @@ void SetPlay::updateTaker()
     cycle.selfTouches = model.IsBallAtOwnFeet() || mActionInfo.runningAction == ActionRequest::kick;
     cycle.otherTouches = model.IsBallTouchedByOther();
     cycle.vision = model.getVisionState();
+    cycle.ballSeen = model.SeeBall();
+    cycle.ball = model.getBall().pos.To2D();
+    cycle.ballLocal = model.getBall().GetBallLocalPos().To2D();
     mTaker.Update(cycle);
     // A kick running as the taker's touch shows draws its foot back: a second touch is a foul.
     mActionRequest.kickRequest.withdraw = mTaker.KeepsOffBall();

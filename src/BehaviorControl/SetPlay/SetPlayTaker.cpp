@@ -2,11 +2,13 @@
 
 void SetPlayTaker::Update(Cycle const& cycle)
 {
+    bool movedOn = false;
     if (cycle.vision)
     {
         mOtherTouchFrames = cycle.otherTouches ? mOtherTouchFrames + 1 : 0;
+        movedOn = mKeepOff && cycle.ballSeen && ballMovedOn(cycle);
     }
-    bool const otherTouched = mOtherTouchFrames >= kOtherTouchFrames;
+    bool const otherTouched = mOtherTouchFrames >= kOtherTouchFrames || movedOn;
     if (cycle.ownSetPlay)
     {
         mKeepOff = false;
@@ -40,6 +42,45 @@ void SetPlayTaker::Update(Cycle const& cycle)
         mTouchedLast = false;
     }
     mWasOwnSetPlay = cycle.ownSetPlay;
+    if (!mKeepOff)
+    {
+        forgetBall();
+    }
+}
+
+bool SetPlayTaker::ballMovedOn(Cycle const& cycle)
+{
+    salt::Vector2f const& ball = cycle.ball;
+    if (cycle.ballLocal.Length() < kRestAway)
+    {
+        mAnchorFrames = 0;
+    }
+    else if (mAnchorFrames > 0 && (ball - mAnchor).Length() <= kStillRadius)
+    {
+        ++mAnchorFrames;
+    }
+    else
+    {
+        mAnchor = ball;
+        mAnchorFrames = 1;
+    }
+    if (!mRested && mAnchorFrames >= kStillFrames)
+    {
+        mRested = true;
+        mRest = mAnchor;
+        mRestLocal = cycle.ballLocal;
+    }
+    bool const moved = mRested && (ball - mRest).Length() > kMovedRadius &&
+                       (cycle.ballLocal - mRestLocal).Length() > kMovedRadius;
+    mMovedFrames = moved ? mMovedFrames + 1 : 0;
+    return mMovedFrames >= kOtherTouchFrames;
+}
+
+void SetPlayTaker::forgetBall()
+{
+    mAnchorFrames = 0;
+    mRested = false;
+    mMovedFrames = 0;
 }
 
 bool SetPlayTaker::KeepsOffBall() const
