@@ -171,6 +171,8 @@ void ConfigurationCheck::checkStartup()
     std::string const duel = configured(Kestro3DBehaviorControl::kDuelKey);
     require(duel == "1" || duel == "2" || duel == "3", Kestro3DBehaviorControl::kDuelKey, duel,
             "1, 2 or 3 is expected");
+    std::string const roles = configured(WorldModel::kRolesKey);
+    require(roles == "1" || roles == "2", WorldModel::kRolesKey, roles, "1 or 2 is expected");
     std::string const approach = configured(SetPlayAim::kSetPlayKey);
     require(approach == "1" || approach == "2" || approach == "3", SetPlayAim::kSetPlayKey, approach,
             "1, 2 or 3 is expected");

@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "Parser/Parser.h"
+#include "Utilities/StaticModule.h"
+#include "Utilities/XMLParser.h"
 
 namespace
 {
@@ -36,7 +38,8 @@ WorldModel::WorldModel()
       mOurTeamNearestToBall(nullptr), mOurTeamSecondToBall(nullptr), mOppTeamNearestToBall(nullptr),
       mOppTeamNearestToGoalie(nullptr), mPlayerNearestToBall(nullptr), mRoleForward1(nullptr),
       mRoleForward2(nullptr), mTmm{}, mOpp{}, mSimTime(0.0f), mPrevSimTime(0.0f), mHearCycles(0),
-      mVisionOn(false), mHearingOn(false), mCanLocalize(false), mSeeBall(false), mCanHitout(false)
+      mVisionOn(false), mHearingOn(false), mCanLocalize(false), mSeeBall(false), mCanHitout(false),
+      mRoles(StaticModule<XMLParser>::getInstance().getXMLValue(kRolesKey)->asInt())
 {
     mParser = new Parser;
     mSelf = new Self;

@@ -11,6 +11,7 @@
 #include "WorldModel/FieldInfo.h"
 #include "WorldModel/HearInfo.h"
 #include "WorldModel/Player.h"
+#include "WorldModel/RoleRankHold.h"
 #include "WorldModel/Self.h"
 #include "WorldModel/SetPlayTakerTrack.h"
 #include "WorldModel/VisionObject.h"
@@ -23,6 +24,13 @@ class WorldModel
 {
   public:
     static constexpr int TEAM_SIZE = 11;
+    // How the roles are chosen: 1 by the plain distances of each view, 2 held against the views' flicker
+    // (RoleRankHold, and the goalkeeper keeps its forwards until another is clearly better placed).
+    static constexpr int kWrittenRoles = 1;
+    static constexpr int kHeldRoles = 2;
+    static constexpr char const* kRolesKey = "/Kestro/Play/Roles";
+    // The role solution, as kRolesKey names it at the start.
+    void selectRoles(int solution) { mRoles = solution; }
 
     // Creates every record it owns; the configuration reader must exist, the logger need not.
     WorldModel();
@@ -117,8 +125,15 @@ class WorldModel
     // Where a teammate other than the agent is (m, field frame): where it is seen, or else where the
     // goalkeeper reported it lately; false when neither is known.
     bool knownTeammatePosition(const Player& mate, salt::Vector2f& position) const;
-    // count: field players nearer to the ball than the agent.
-    void assignOwnRole(int count);
+    // How many forwards the last team message named that the roles by rank leave out: 0 while the count
+    // alone decides, 1 when only forward1 is a field player, 2 when both are.
+    int namedForwards() const;
+    bool isNamedForward(int unum) const;
+    // The field players nearer to the ball than the agent, own distance to the ball own (m), that count for
+    // its role: in the held roles only those the team message does not name forwards.
+    int rankForRole(float own);
+    // rank: as rankForRole gives it.
+    void assignOwnRole(int rank);
     // Follows who of ours took the last own set play: the uniform number of our player nearest to the ball
     // when play went on after it, until another player reaches the ball; 0 for nobody.
     void trackSetPlayTaker();
@@ -156,6 +171,8 @@ class WorldModel
     bool mSeeBall;                  // the ball was seen in the last vision message
     bool mCanHitout;
     SetPlayTakerTrack mSetPlayTaker;      // trackSetPlayTaker
+    int mRoles;                           // as kRolesKey names it at the start
+    RoleRankHold mRankHold;               // rankForRole, roles 2
     ConvexHullManager mObstacleHulls;     // bodies of the valid players
     ConvexHullManager mSafeHulls;         // safe areas: the ball, valid players, opponents seen lately
     std::queue<double> mBallOppDistances; // m, last distances between the ball and its nearest opponent

@@ -15,6 +15,11 @@ LogStream& actionLog()
     return StaticModule<Logger>::getInstance()["ActionLog"];
 }
 
+LogStream& mainLog()
+{
+    return StaticModule<Logger>::getInstance()["MainLog"];
+}
+
 // Distances kept for the shooting judgements, and how many they need.
 constexpr size_t BALL_OPP_WINDOW = 20;
 constexpr size_t BALL_OPP_NEEDED = 11;
@@ -29,13 +34,23 @@ constexpr int ROLE_BY_COUNT[3][ROLES_BY_COUNT] = {
     // both forwards are known field players
     {ROLE_CENTER, ROLE_CENTER, ROLE_CENTER, ROLE_GUARD3, ROLE_GUARD4, ROLE_GUARD5, ROLE_GUARD6},
 };
+// Held roles go by rank among the field players that the team message does not name forwards, after the
+// named ones: counted with them, a player nearer to the ball than both forwards took the centre with every
+// other such player, and they walked to one place. (Not so in the written roles: there the forwards that the
+// goalkeeper names afresh in every message, flickering, would make every other role flicker with them.)
+constexpr const int* ROLE_BY_RANK = ROLE_BY_COUNT[0];
 const char* const ROLE_WORDS[] = {"unknow", "golie",  "forward1", "forward2", "center", "guard1",
                                   "guard2", "guard3", "guard4",   "guard5",   "guard6"};
+
+const char* roleWord(int role)
+{
+    return role >= ROLE_UNKNOWN && role <= ROLE_GUARD6 ? ROLE_WORDS[role + 1] : "unknow";
+}
 
 void assignRole(Self& self, int role)
 {
     self.roleinteam = role;
-    actionLog() << "mSelf.roleinteam: " << ROLE_WORDS[role + 1] << std::endl;
+    actionLog() << "mSelf.roleinteam: " << roleWord(role) << std::endl;
 }
 
 // A teammate out of sight still counts where the goalkeeper last reported it, for this long. Players that
@@ -49,6 +64,11 @@ bool ignoredForCount(int unum)
 {
     return unum == 1 || unum == 8 || unum == 9 || unum == 11;
 }
+
+// Held roles: the goalkeeper keeps the forwards it named last until another is better placed by these; named
+// afresh by every message, two players alike placed swapped between going for the ball and waiting behind it.
+constexpr float kForward1CostMargin = 0.2f; // path cost, about 0.33 m nearer the ball
+constexpr float kForward2Margin = 0.5f;     // m nearer forward2's point
 
 bool excludedFromForwards(int unum)
 {
@@ -132,7 +152,6 @@ void WorldModel::AnalysePlayerPosition()
     float best = own;
     Player* second = mSelf;
     float secondBest = own;
-    int count = 0;
     for (Player* mate : mTmm)
     {
         if (!isTeammateInPlay(*mate))
@@ -146,15 +165,7 @@ void WorldModel::AnalysePlayerPosition()
             best = d;
         }
     }
-    for (Player* mate : mTmm)
-    {
-        salt::Vector2f position;
-        if (knownTeammatePosition(*mate, position) && (ball.To2D() - position).Length() < own &&
-            !ignoredForCount(mate->GetUnum()))
-        {
-            ++count;
-        }
-    }
+    const int rank = rankForRole(own);
     logPointer("mOurTeamNearestToBall: ", nearest);
     for (Player* mate : mTmm)
     {
@@ -204,7 +215,15 @@ void WorldModel::AnalysePlayerPosition()
     actionLog() << "mHearCycles:" << mHearCycles << "      mRoleForward1: " << mRoleForward1->GetUnum()
                 << std::endl;
     trackSetPlayTaker();
-    assignOwnRole(count);
+    const int before = mSelf->roleinteam;
+    assignOwnRole(rank);
+    // One line per change, so that a match's logs show how long each role was held.
+    if (mSelf->roleinteam != before)
+    {
+        mainLog() << "WorldModel-->role " << roleWord(mSelf->roleinteam) << " after " << roleWord(before)
+                  << " at game time " << mFieldInfo->gameTime << ": " << rank << " nearer, the ball " << own
+                  << " m off" << std::endl;
+    }
 }
 
 void WorldModel::trackSetPlayTaker()
@@ -240,24 +259,61 @@ void WorldModel::trackSetPlayTaker()
     }
 }
 
-void WorldModel::assignOwnRole(int count)
+int WorldModel::namedForwards() const
+{
+    if (mHearCycles >= 5 || mRoleForward1->GetUnum() == 1)
+    {
+        return 0;
+    }
+    return mRoleForward2 != nullptr && mRoleForward2->GetUnum() == 1 ? 1 : 2;
+}
+
+bool WorldModel::isNamedForward(int unum) const
+{
+    const int forwards = namedForwards();
+    return (forwards >= 1 && unum == mRoleForward1->GetUnum()) ||
+           (forwards == 2 && mRoleForward2 != nullptr && unum == mRoleForward2->GetUnum());
+}
+
+int WorldModel::rankForRole(float own)
+{
+    const salt::Vector2f ball = mBall->pos.To2D();
+    const int ownUnum = mSelf->GetUnum();
+    int rank = 0;
+    for (Player* mate : mTmm)
+    {
+        salt::Vector2f position;
+        const int unum = mate->GetUnum();
+        if (unum == ownUnum || ignoredForCount(unum))
+        {
+            continue;
+        }
+        const bool known = knownTeammatePosition(*mate, position);
+        const float d = known ? (ball - position).Length() : 0.0f;
+        if (mRoles != kHeldRoles)
+        {
+            // A tie goes to the lower number, the same on every player.
+            rank += known && (d < own || (d == own && unum < ownUnum)) ? 1 : 0;
+            continue;
+        }
+        // Every teammate's standing is kept up, a named forward's too: it may be named no more.
+        const bool ahead = mRankHold.Ahead({unum, ownUnum, known, d, own, getMySimTime()});
+        rank += ahead && !isNamedForward(unum) ? 1 : 0;
+    }
+    return rank;
+}
+
+void WorldModel::assignOwnRole(int rank)
 {
     LogStream& log = actionLog();
-    int branch = 0;
-    if (mHearCycles >= 5 || mRoleForward1->GetUnum() == 1)
+    const int branch = namedForwards();
+    if (branch == 0)
     {
         log << "ROLEASSIGN1111111" << std::endl;
     }
-    else if (mRoleForward2 != nullptr && mRoleForward2->GetUnum() == 1)
-    {
-        log << "ROLEASSIGN2222222" << std::endl;
-        branch = 1;
-        ++mHearCycles;
-    }
     else
     {
-        log << "ROLEASSIGN333333" << std::endl;
-        branch = 2;
+        log << (branch == 1 ? "ROLEASSIGN2222222" : "ROLEASSIGN333333") << std::endl;
         ++mHearCycles;
     }
 
@@ -287,13 +343,22 @@ void WorldModel::assignOwnRole(int count)
         log << "mSelf.roleinteam:forward2" << std::endl;
         return;
     }
-    assignRole(*mSelf, count < ROLES_BY_COUNT ? ROLE_BY_COUNT[branch][count] : ROLE_UNKNOWN);
+    if (mRoles == kHeldRoles)
+    {
+        const int slot = rank + branch;
+        assignRole(*mSelf, slot < ROLES_BY_COUNT ? ROLE_BY_RANK[slot] : ROLE_UNKNOWN);
+        return;
+    }
+    assignRole(*mSelf, rank < ROLES_BY_COUNT ? ROLE_BY_COUNT[branch][rank] : ROLE_UNKNOWN);
 }
 
 void WorldModel::RoleAssignment_forward1()
 {
     Player* forward1 = mSelf;
     float best = pathCost(*mSelf, "forward1--self:");
+    const int keptUnum = mRoleForward1->GetUnum();
+    Player* kept = keptUnum == mSelf->GetUnum() ? mSelf : nullptr;
+    float keptCost = best;
     for (Player* mate : mTmm)
     {
         if (!isTeammateInPlay(*mate) || excludedFromForwards(mate->GetUnum()) ||
@@ -302,11 +367,20 @@ void WorldModel::RoleAssignment_forward1()
             continue;
         }
         const float cost = pathCost(*mate, candidateTitle(*mate));
+        if (mate->GetUnum() == keptUnum)
+        {
+            kept = mate;
+            keptCost = cost;
+        }
         if (cost < best)
         {
             forward1 = mate;
             best = cost;
         }
+    }
+    if (mRoles == kHeldRoles && kept != nullptr && keptCost <= best + kForward1CostMargin)
+    {
+        forward1 = kept;
     }
     mRoleForward1 = forward1;
 }
@@ -322,6 +396,9 @@ void WorldModel::RoleAssignment_forward2()
 
     Player* forward2 = mSelf;
     float best = (target - mSelf->pos.To2D()).Length();
+    const int keptUnum = mRoleForward2 != nullptr ? mRoleForward2->GetUnum() : 0;
+    Player* kept = keptUnum == mSelf->GetUnum() ? mSelf : nullptr;
+    float keptDistance = best;
     for (Player* mate : mTmm)
     {
         const int unum = mate->GetUnum();
@@ -330,11 +407,20 @@ void WorldModel::RoleAssignment_forward2()
             continue;
         }
         const float d = (target - mate->pos.To2D()).Length();
+        if (unum == keptUnum)
+        {
+            kept = mate;
+            keptDistance = d;
+        }
         if (d < best)
         {
             forward2 = mate;
             best = d;
         }
+    }
+    if (mRoles == kHeldRoles && kept != nullptr && keptDistance <= best + kForward2Margin)
+    {
+        forward2 = kept;
     }
     mRoleForward2 = forward2;
 }

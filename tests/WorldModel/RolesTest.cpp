@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../Parser/PerceptionWorld.h"
 #include "Utilities/TeamMessage.h"
+#include "WorldModel/Role.h"
 
 using namespace perception_test;
 
@@ -133,6 +136,7 @@ struct RoleCase
     int heardForward1, heardForward2; // 0: no team message
     int analysesBefore;               // earlier cycles counting the hearing cycles up
     int role;
+    int roles = WorldModel::kWrittenRoles;
 };
 
 void PrintTo(const RoleCase& c, std::ostream* os)
@@ -160,13 +164,20 @@ const RoleCase ROLE_CASES[] = {
     {"SixNearerIsGuard6", agentFiveWith({2, 3, 4, 6, 7, 10}), 0, 0, 0, 9},
     {"HeardForwardsTwoNearerIsCenter", agentFiveWith({2, 3}), 6, 7, 0, 3},
     {"HeardForwardsThreeNearerIsGuard3", agentFiveWith({2, 3, 4}), 6, 7, 0, 6},
+    {"HeldHeardForwardsTwoNearerIsCenter", agentFiveWith({6, 7}), 6, 7, 0, 3, WorldModel::kHeldRoles},
+    {"HeldHeardForwardsFartherTheRestRankAfterThem", agentFiveWith({2, 3}), 6, 7, 0, 7,
+     WorldModel::kHeldRoles},
     {"HeardForwardsNoneNearerIsCenter", agentFiveWith({}), 6, 7, 0, 3},
     {"HeardAsForward1", agentFiveWith({2, 3}), 5, 7, 0, 1},
     {"HeardAsForward2", agentFiveWith({2, 3}), 6, 5, 0, 2},
     {"GoalieAsForward2OneNearerIsForward2", agentFiveWith({2}), 6, 1, 0, 2},
+    {"HeldGoalieAsForward2AnotherNearerIsCenter", agentFiveWith({2}), 6, 1, 0, 3, WorldModel::kHeldRoles},
     {"GoalieAsForward2AndAgentForward1", agentFiveWith({2}), 5, 1, 0, 1},
     {"FiveSilentCyclesFallBackToCount", agentFiveWith({}), 6, 7, 5, 1},
     {"FourSilentCyclesStillHeard", agentFiveWith({}), 6, 7, 4, 3},
+    {"ATieGoesToTheLowerNumber", {5, 0, -2, 0, 0, {{4, 0, 2}}, {}}, 0, 0, 0, 2},
+    {"ATieWithAHigherNumberIsWon", {5, 0, -2, 0, 0, {{6, 0, 2}}, {}}, 0, 0, 0, 1},
+    {"HeldATieGoesToTheLowerNumber", {5, 0, -2, 0, 0, {{4, 0, 2}}, {}}, 0, 0, 0, 2, WorldModel::kHeldRoles},
     {"Goalie", {1, -14, 0, 0, 0, {{2, -0.5f, 0}}, {}}, 0, 0, 0, 0},
     {"Guard1", {8, -10, 0, 0, 0, {{2, -0.5f, 0}}, {}}, 6, 7, 0, 4},
     {"Guard2", {9, -10, 0, 0, 0, {}, {}}, 0, 0, 0, 5},
@@ -180,6 +191,7 @@ TEST_P(RoleAssignment, ByBranchAndCount)
 {
     const RoleCase& c = GetParam();
     PerceptionWorld w(c.layout.ownUnum);
+    w.world().selectRoles(c.roles);
     place(w, c.layout);
     if (c.heardForward1 != 0)
     {
@@ -238,6 +250,155 @@ TEST_P(HeardTeammates, CountWhereTheGoalieLastReportedThemForASecond)
 
 INSTANTIATE_TEST_SUITE_P(Perception, HeardTeammates, ::testing::ValuesIn(HEARD_CASES),
                          [](const ::testing::TestParamInfo<HeardCase>& row) { return row.param.name; });
+
+// One layout seen alike by every field player that takes a role by its distance: with the held roles no two
+// take one role.
+struct SharedViewCase
+{
+    const char* name;
+    float ballX, ballY;
+    std::vector<Placed> players;      // numbers 2 to 7 and 10
+    int heardForward1, heardForward2; // 0: no team message
+};
+
+void PrintTo(const SharedViewCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const SharedViewCase SHARED_VIEW_CASES[] = {
+    {"InARowWithoutAMessage",
+     0,
+     0,
+     {{2, -1, 0}, {3, -2, 0}, {4, -3, 0}, {5, -4, 0}, {6, -5, 0}, {7, -6, 0}, {10, -7, 0}},
+     0,
+     0},
+    {"HeardForwardsBehindTheRest",
+     0,
+     0,
+     {{2, -1, 0}, {3, -2, 0}, {4, -3, 0}, {5, -4, 0}, {6, -5, 0}, {7, -6, 0}, {10, -7, 0}},
+     7,
+     10},
+    {"HeardForwardsAmongTheRest",
+     0,
+     0,
+     {{2, -1, 0}, {3, -2, 0}, {4, -3, 0}, {5, -4, 0}, {6, -5, 0}, {7, -6, 0}, {10, -7, 0}},
+     4,
+     2},
+    {"GoalieAsForward2AndForward1Behind",
+     0,
+     0,
+     {{2, -1, 0}, {3, -2, 0}, {4, -3, 0}, {5, -4, 0}, {6, -5, 0}, {7, -6, 0}, {10, -7, 0}},
+     10,
+     1},
+    {"TwoAtTheSameDistance",
+     2,
+     1,
+     {{2, 1, 1}, {3, 3, 1}, {4, 2, 3}, {5, 2, -1}, {6, -1, 1}, {7, 5, 1}, {10, -3, 1}},
+     0,
+     0},
+};
+
+class SharedView : public ::testing::TestWithParam<SharedViewCase>
+{
+};
+
+TEST_P(SharedView, NoTwoFieldPlayersTakeOneRole)
+{
+    const SharedViewCase& c = GetParam();
+    // One world per process: each player's view in turn, the others as its teammates.
+    PerceptionWorld w(c.players.front().unum);
+    WorldModel& wm = w.world();
+    wm.selectRoles(WorldModel::kHeldRoles);
+    wm.getBall().pos = salt::Vector3f(c.ballX, c.ballY, 0);
+    for (const Placed& p : c.players)
+    {
+        wm.getTmm(p.unum - 1).setPos(salt::Vector3f(p.x, p.y, 0));
+    }
+    std::map<int, int> taken; // role -> number
+    for (const Placed& p : c.players)
+    {
+        wm.getSelf().setUnum(p.unum);
+        wm.getSelf().pos = salt::Vector3f(p.x, p.y, 0);
+        if (c.heardForward1 != 0)
+        {
+            hearForwards(w, c.heardForward1, c.heardForward2);
+        }
+        wm.AnalysePlayerPosition();
+        const int role = wm.getSelf().roleinteam;
+        EXPECT_NE(role, ROLE_UNKNOWN) << "player " << p.unum;
+        EXPECT_TRUE(taken.emplace(role, p.unum).second)
+            << "players " << taken[role] << " and " << p.unum << " both take role " << role;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Perception, SharedView, ::testing::ValuesIn(SHARED_VIEW_CASES),
+                         [](const ::testing::TestParamInfo<SharedViewCase>& row) { return row.param.name; });
+
+// Agent 5 and teammate 4 about as far from the ball, 4 seen a little nearer or farther and now and then not
+// at all, one cycle to the next: the written roles swap forward1 and forward2 with the views, the held ones
+// keep the first standing.
+TEST(HeldRoles, ATeammateAsFarAsTheAgentFlickeringInViewLeavesTheRole)
+{
+    // One world per process: the written roles first, which leave the held standings untouched.
+    PerceptionWorld w(5);
+    WorldModel& wm = w.world();
+    for (int solution : {WorldModel::kWrittenRoles, WorldModel::kHeldRoles})
+    {
+        wm.selectRoles(solution);
+        place(w, {5, -3, 0, 0, 0, {{4, -2.9f, 0.3f}}, {}});
+        std::set<int> roles;
+        const float views[] = {2.8f, 3.2f, 2.95f, 3.3f};
+        for (int cycle = 0; cycle < 100; ++cycle)
+        {
+            wm.setMySimTime(10.0f + cycle * 0.02f);
+            Player& mate = wm.getTmm(3);
+            if (cycle % 7 == 6)
+            {
+                mate.setIsValid(false);
+            }
+            else
+            {
+                mate.setPos(salt::Vector3f(-views[cycle % 4], 0, 0));
+            }
+            wm.AnalysePlayerPosition();
+            roles.insert(wm.getSelf().roleinteam);
+        }
+        if (solution == WorldModel::kHeldRoles)
+        {
+            EXPECT_EQ(roles, std::set<int>{ROLE_FORWARD2});
+        }
+        else
+        {
+            EXPECT_EQ(roles, (std::set<int>{ROLE_FORWARD1, ROLE_FORWARD2}))
+                << "the flicker the held roles mend";
+        }
+    }
+}
+
+// The goalkeeper names forward1 afresh in every message: with two players about as well placed, the written
+// choice swaps with each view, the held one keeps its forward until another is clearly better placed.
+TEST(HeldRoles, TheGoalieKeepsItsForwardsUntilAnotherIsClearlyBetterPlaced)
+{
+    PerceptionWorld w(1);
+    WorldModel& wm = w.world();
+    wm.selectRoles(WorldModel::kHeldRoles);
+    // Ball at the centre: both approach it from behind, 2 m and 2.1 m off.
+    place(w, {1, -14, 0, 0, 0, {{2, -2.0f, 0.2f}, {3, -2.1f, -0.2f}}, {}});
+    wm.AnalysePlayerPosition();
+    ASSERT_EQ(wm.getOurForward1(), &wm.getTmm(1));
+    place(w, {1, -14, 0, 0, 0, {{2, -2.2f, 0.2f}, {3, -2.1f, -0.2f}}, {}});
+    wm.AnalysePlayerPosition();
+    EXPECT_EQ(wm.getOurForward1(), &wm.getTmm(1)) << "0.1 m farther than 3 is no reason to swap";
+    place(w, {1, -14, 0, 0, 0, {{2, -3.0f, 0.2f}, {3, -2.1f, -0.2f}}, {}});
+    wm.AnalysePlayerPosition();
+    EXPECT_EQ(wm.getOurForward1(), &wm.getTmm(2)) << "0.9 m farther is";
+
+    wm.selectRoles(WorldModel::kWrittenRoles);
+    place(w, {1, -14, 0, 0, 0, {{2, -2.0f, 0.2f}, {3, -2.1f, -0.2f}}, {}});
+    wm.AnalysePlayerPosition();
+    EXPECT_EQ(wm.getOurForward1(), &wm.getTmm(1)) << "written: the lower cost at once";
+}
 
 TEST(GoalieForwards, Forward1ApproachesFromBehindForward2CoversTheGoal)
 {
