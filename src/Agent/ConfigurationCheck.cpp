@@ -173,6 +173,8 @@ void ConfigurationCheck::checkStartup()
             "1, 2 or 3 is expected");
     std::string const roles = configured(WorldModel::kRolesKey);
     require(roles == "1" || roles == "2", WorldModel::kRolesKey, roles, "1 or 2 is expected");
+    std::string const wait = configured(Kestro3DBehaviorControl::kWaitKey);
+    require(wait == "1" || wait == "2", Kestro3DBehaviorControl::kWaitKey, wait, "1 or 2 is expected");
     std::string const approach = configured(SetPlayAim::kSetPlayKey);
     require(approach == "1" || approach == "2" || approach == "3", SetPlayAim::kSetPlayKey, approach,
             "1, 2 or 3 is expected");

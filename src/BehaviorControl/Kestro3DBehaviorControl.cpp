@@ -76,7 +76,8 @@ Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler,
       golieState(goAround), mGoTo(StaticModule<XMLParser>::getInstance().getXMLValue(kGoToKey)->asInt()),
       mAttack(StaticModule<XMLParser>::getInstance().getXMLValue(kAttackKey)->asInt()),
       mLineUp(StaticModule<XMLParser>::getInstance().getXMLValue(kLineUpKey)->asInt()),
-      mDuel(StaticModule<XMLParser>::getInstance().getXMLValue(kDuelKey)->asInt())
+      mDuel(StaticModule<XMLParser>::getInstance().getXMLValue(kDuelKey)->asInt()),
+      mWait(StaticModule<XMLParser>::getInstance().getXMLValue(kWaitKey)->asInt())
 {
     selectSetPlay(StaticModule<XMLParser>::getInstance().getXMLValue(SetPlayAim::kSetPlayKey)->asInt());
 }

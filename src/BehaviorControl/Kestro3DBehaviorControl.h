@@ -9,6 +9,7 @@
 #include "BehaviorControl/BehaviorControl.h"
 #include "BehaviorControl/SetPlay/SetPlayAim.h"
 #include "BehaviorControl/SetPlay/SetPlayReceiver.h"
+#include "BehaviorControl/WaitingPlace.h"
 #include "salt/Vector2f.h"
 #include "salt/Vector3f.h"
 
@@ -146,6 +147,13 @@ class Kestro3DBehaviorControl : public BehaviorControl
     static constexpr char const* kDuelKey = "/Kestro/Play/Duel";
     // The duel solution, as kDuelKey names it at the start.
     void selectDuel(int solution) { mDuel = solution; }
+    // Where the centre and the guards wait: solution 1 at their places; solution 2 moves the place aside
+    // and back after each long wait there while the ball is in play (WaitingPlace).
+    static constexpr int kWrittenWait = 1;
+    static constexpr int kMovingWait = 2;
+    static constexpr char const* kWaitKey = "/Kestro/Play/Wait";
+    // The wait solution, as kWaitKey names it at the start.
+    void selectWait(int solution) { mWait = solution; }
     // Where forward2 waits for forward1's pass (m, field frame): on from the ball toward the goal, beside the
     // pass's way on the agent's side.
     salt::Vector2f receivePoint();
@@ -413,6 +421,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // Guards 6 and 7: behind the ball toward the own goal and to the field's middle, facing the ball; stand
     // once there.
     void holdBackupPlace();
+    // The role's waiting place as the wait solution moves it.
+    salt::Vector2f waitingPlace(salt::Vector2f const& place);
 
     ModuleHandler& mModuleHandler;
     std::vector<salt::Vector2f> wayPoints; // m, field frame: the last detour of the movement skills
@@ -425,6 +435,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     int mAttack;                              // the attack's solution
     int mLineUp;                              // the kick's line-up solution
     int mDuel;                                // the duel's solution
+    int mWait;                                // the centre's and guards' wait solution
+    WaitingPlace mWaitingPlace;               // positionOnBallLine and holdBackupPlace, wait 2
     bool mPushingBall = false;                // DribbleTo: pushing the ball on toward the destination
     KickPhase mKickPhase = kKickApproach;     // LocalKickTo
     KickPhase mTestKickPhase = kKickApproach; // LocalKickToForTest

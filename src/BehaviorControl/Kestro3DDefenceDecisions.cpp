@@ -65,6 +65,7 @@ void Kestro3DBehaviorControl::positionOnBallLine(char const* entry, float coverD
         salt::Vector2f const lineEnd = plan.nearPointOnBallLine ? ball : onBallLine;
         destination = linePointAtX(lineStart, lineEnd, plan.nearX);
     }
+    destination = waitingPlace(destination);
     // The ball line may run through a robot standing on it: walking there, a guard was called for charging.
     clearOfRobots(destination);
     destination = outsideOwnArea(destination);
@@ -200,12 +201,23 @@ void Kestro3DBehaviorControl::holdBackupPlace()
     float const maxY = field.fieldWidth / 2.0f - kBackupInset;
     place.Set(BehaviorGeometry::clamp(place.x(), -maxX, maxX),
               BehaviorGeometry::clamp(place.y(), -maxY, maxY));
+    place = waitingPlace(place);
     clearOfRobots(place);
     place = outsideOwnArea(place);
     if (GoToPointAndTurnTo(place, (ball - place).GetAngleDeg()))
     {
         Stand();
     }
+}
+
+salt::Vector2f Kestro3DBehaviorControl::waitingPlace(salt::Vector2f const& place)
+{
+    if (mWait != kMovingWait)
+    {
+        return place;
+    }
+    FieldInfo const& field = world().getFieldInfo();
+    return mWaitingPlace.Place(place, selfPos(), field.playMode == PM_PlayOn, field.gameTime);
 }
 
 void Kestro3DBehaviorControl::Guard6DefDecision()

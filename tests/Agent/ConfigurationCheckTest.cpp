@@ -171,6 +171,7 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/Play/Duel", "0"},
         {"/Kestro/Play/Duel", "4"},
         {"/Kestro/Play/Roles", "3"},
+        {"/Kestro/Play/Wait", "0"},
         {"/Kestro/Movement/SetPlay", "0"},
         {"/Kestro/Movement/SetPlay", "4"},
         // Numbers read whole and held to their range: none wraps onto another port.

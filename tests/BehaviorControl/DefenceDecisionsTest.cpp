@@ -280,6 +280,36 @@ INSTANTIATE_TEST_SUITE_P(BallPositions, FarthestRoleTable,
                          testing::Values(salt::Vector2f(0, 0), salt::Vector2f(4, 0.7f), salt::Vector2f(6, -3),
                                          salt::Vector2f(8, 4), salt::Vector2f(2, 1.9f)));
 
+// With the moving wait a guard that has stood at its place for 10 s of play on waits 1.5 m toward the
+// field's middle: behind a scrum guard6 stood 30 s at its place.
+TEST(BallLineTest, WithTheMovingWaitALongWaitMovesThePlaceAside)
+{
+    salt::Vector2f const ball(4, 0.7f);
+    salt::Vector2f const reference(-kHalf, kPw2);
+    salt::Vector2f const onLine = ball + (reference - ball).Normalized() * 8.0f;
+    BehaviorScene scene;
+    scene.placeBall(ball.x(), ball.y());
+    scene.placeAgent(onLine.x(), onLine.y(), 0);
+    scene.addOpponent(4, ball.x() + 0.5f, ball.y());
+    scene.addTeammate(7, ball.x() + 0.1f, ball.y());
+    scene.analyse(8);
+    scene.main.behaviour.selectWait(K::kMovingWait);
+    FieldInfo& field = scene.wm.getFieldInfo();
+    field.playMode = PM_PlayOn;
+    salt::Vector2f waited;
+    for (int cycle = 0; cycle <= 505; ++cycle)
+    {
+        field.gameTime = 100.0f + cycle * 0.02f;
+        waited = loggedDestination(scene, &K::Guard5DefDecision);
+        if (cycle < 495)
+        {
+            ASSERT_LT((waited - onLine).Length(), 0.01f) << field.gameTime;
+        }
+    }
+    EXPECT_NEAR(waited.x(), onLine.x(), 0.01f);
+    EXPECT_NEAR(waited.y(), onLine.y() + (onLine.y() > 0 ? -1.5f : 1.5f), 0.01f);
+}
+
 // Guards 8 and 9 with the hit-out flag go for the ball, wherever it is.
 TEST(GuardHitoutTest, HitoutPlaysTheForwardsDefence)
 {
