@@ -15,22 +15,20 @@ salt::Vector2f WaitingPlace::Place(salt::Vector2f const& place, salt::Vector2f c
     if (!inPlay)
     {
         mAside = false;
-        mWaitingSince = -1.0f;
+        mStoodSince = -1.0f;
         return place;
     }
-    if ((self - target(place)).Length() > kArrived)
+    // Stillness, not arrival: the place that the walk ends at may lie off the one given, cleared of robots
+    // or moved out of the own penalty area.
+    if (mStoodSince < 0.0f || time < mStoodSince || (self - mStoodAt).Length() > kStill)
     {
-        mWaitingSince = -1.0f;
-        return target(place);
+        mStoodAt = self;
+        mStoodSince = time;
     }
-    if (mWaitingSince < 0.0f || time < mWaitingSince)
-    {
-        mWaitingSince = time;
-    }
-    if (time - mWaitingSince >= kLongWait)
+    else if (time - mStoodSince >= kLongWait)
     {
         mAside = !mAside;
-        mWaitingSince = -1.0f;
+        mStoodSince = time;
     }
     return target(place);
 }

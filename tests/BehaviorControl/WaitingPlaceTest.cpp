@@ -41,17 +41,17 @@ TEST(WaitingPlaceTest, AfterALongWaitThePlaceMovesAsideAndBack)
     EXPECT_EQ(waiter.standThere(rolePlace, 0.4f), rolePlace);
 }
 
-TEST(WaitingPlaceTest, OnlyTheTimeAtThePlaceInPlayCounts)
+TEST(WaitingPlaceTest, OnlyStandingInPlayCounts)
 {
     salt::Vector2f const rolePlace(-6.0f, -2.0f);
     struct Case
     {
         const char* name;
-        salt::Vector2f self; // m, held
+        float speed; // m/s along x
         bool inPlay;
     } const cases[] = {
-        {"walking there, 0.6 m off", salt::Vector2f(-6.6f, -2.0f), true},
-        {"at the place outside play on", rolePlace, false},
+        {"walking at 0.1 m/s", 0.1f, true},
+        {"standing outside play on", 0.0f, false},
     };
     for (const Case& c : cases)
     {
@@ -59,10 +59,26 @@ TEST(WaitingPlaceTest, OnlyTheTimeAtThePlaceInPlayCounts)
         salt::Vector2f place = rolePlace;
         for (int cycle = 0; cycle < 1500; ++cycle)
         {
-            place = waiting.Place(rolePlace, c.self, c.inPlay, 100.0f + cycle * kCycle);
+            salt::Vector2f const self(-12.0f + c.speed * cycle * kCycle, -2.0f);
+            place = waiting.Place(rolePlace, self, c.inPlay, 100.0f + cycle * kCycle);
         }
         EXPECT_EQ(place, rolePlace) << c.name;
     }
+}
+
+// The walk may end off the place given, kept clear of a robot or out of the own penalty area: standing there
+// long counts as well.
+TEST(WaitingPlaceTest, StandingLongOffThePlaceCountsToo)
+{
+    salt::Vector2f const rolePlace(-13.0f, 1.0f);
+    salt::Vector2f const stood(-12.2f, 1.9f);
+    WaitingPlace waiting;
+    salt::Vector2f place = rolePlace;
+    for (int cycle = 0; cycle <= 505; ++cycle)
+    {
+        place = waiting.Place(rolePlace, stood, true, 100.0f + cycle * kCycle);
+    }
+    EXPECT_EQ(place, salt::Vector2f(-13.0f, 1.0f - WaitingPlace::kAside));
 }
 
 TEST(WaitingPlaceTest, PlayStoppingPutsThePlaceBack)
