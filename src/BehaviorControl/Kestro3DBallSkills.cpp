@@ -189,11 +189,14 @@ constexpr float kDuelReach = 1.0f;      // m
 // asked for a kick, at most 4 s of 70 s at the ball spent asking: the window, 2 by 4 cm, wandered with every
 // step and view, and the step toward it was held back by the opponent beyond the ball (in one match two
 // players stood 45 s at the ball side by side). Turning on the spot moves the ball across the window without
-// a step: the kick goes the way the ball's place gives, unless that is out over a line, back beyond
-// kFromHereMaxTurn off the attack, or, for the first kFromHereWaitCycles, into an opponent or with less than
-// kDribbleRoom of room. From kLooseWindowCycles on the kick is asked for with the ball kLooseAhead and
-// kLooseSide beyond the window, where the pass's foot path still follows it (up to 0.08 m aside), short of
-// KickLimits::kPassReach.
+// a step: with an opponent within kFromHereRadius of the ball the kick goes the way the ball's place gives,
+// unless that is out over a line or back beyond kFromHereMaxTurn off the attack; for the first
+// kFromHereWaitCycles a way into an opponent or with less than kDribbleRoom of room leaves it to the written
+// duel. From kLooseWindowCycles on the kick is asked for with the ball kLooseAhead and kLooseSide beyond the
+// window, where the pass's foot path still follows it (up to 0.08 m aside), short of KickLimits::kPassReach.
+// Farther opponents leave it to the written duel: against the passive team the robots standing near the ball
+// count as pressing.
+constexpr float kFromHereRadius = 1.0f;    // m, opponent to ball
 constexpr int kFromHereWaitCycles = 25;    // 0.5 s
 constexpr int kLooseWindowCycles = 50;     // 1 s
 constexpr float kFromHereMaxTurn = 100.0f; // deg off the attack direction
@@ -777,7 +780,7 @@ bool Kestro3DBehaviorControl::bodyInTheWay(salt::Vector2f ball, salt::Vector2f d
 
 salt::Vector2f Kestro3DBehaviorControl::pressureKickTarget() const
 {
-    return openKickTarget(mDuel == kWrittenDuel ? kPressureMaxTurn : kDuelMaxTurn);
+    return openKickTarget(mDuel == kClearDuel ? kDuelMaxTurn : kPressureMaxTurn);
 }
 
 float Kestro3DBehaviorControl::kickWayScore(salt::Vector2f direction, float bonus) const
@@ -794,7 +797,7 @@ float Kestro3DBehaviorControl::kickWayScore(salt::Vector2f direction, float bonu
     }
     // Into an opponent's legs the ball goes nowhere: such a way counts only where no other is left.
     float const blocked =
-        mDuel != kWrittenDuel && bodyInTheWay(ball, direction) ? kSpaceCap + kShotBonus : 0.0f;
+        mDuel == kClearDuel && bodyInTheWay(ball, direction) ? kSpaceCap + kShotBonus : 0.0f;
     float const pass = mDuel == kQuickDuel && mateOnTheWay(ball, direction) ? kMateBonus : 0.0f;
     return kickSpace(ball, direction) + bonus + pass - blocked -
            kTurnAwayCost * salt::gAbs(salt::gNormalizeDeg(direction.GetAngleDeg()));
@@ -886,7 +889,7 @@ bool Kestro3DBehaviorControl::KickUnderPressure()
     }
     mPlayedOutCycle = world().getSelf().CurrentCycle;
     ++mPressureCycles;
-    if (mDuel == kQuickDuel && kickFromHere())
+    if (mDuel == kQuickDuel && pressingOpponent(kFromHereRadius) != nullptr && kickFromHere())
     {
         return true;
     }
@@ -896,7 +899,7 @@ bool Kestro3DBehaviorControl::KickUnderPressure()
     float const rad = salt::gDegToRad(torsoYaw());
     salt::Vector2f const facing(salt::gCos(rad), salt::gSin(rad));
     float const facingScore = kickWayScore(facing, 0.0f);
-    bool const facingClear = mDuel == kWrittenDuel || !bodyInTheWay(ball, facing);
+    bool const facingClear = mDuel != kClearDuel || !bodyInTheWay(ball, facing);
     if (facingClear && facingScore > -kNoScore &&
         salt::gAbs(salt::gNormalizeDeg(torsoYaw())) <= kMaxFacingKick &&
         (mPressureCycles > kPressureWaitCycles ||

@@ -139,8 +139,9 @@ class Kestro3DBehaviorControl : public BehaviorControl
     void selectLineUp(int solution) { mLineUp = solution; }
     // How the player at the ball kicks out of a duel: solution 1 turns at most 50 degrees off the attack and
     // after 0.5 s kicks where it faces; solution 2 turns up to 90 degrees and never kicks along a way that
-    // passes an opponent by the ball; solution 3 kicks from where it stands, turning on the spot to the way
-    // the ball's place gives, within a bounded time.
+    // passes an opponent by the ball; solution 3, with an opponent within 1 m of the ball, kicks from where
+    // it stands, turning on the spot to the way the ball's place gives, within a bounded time, and otherwise
+    // plays as 1.
     static constexpr int kWrittenDuel = 1;
     static constexpr int kClearDuel = 2;
     static constexpr int kQuickDuel = 3;

@@ -1271,18 +1271,17 @@ TEST_P(DuelTable, TheKickGoesIntoTheOpponentOnlyInTheWrittenDuel)
     EXPECT_EQ(kicked, c.kicksAhead);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, DuelTable,
-                         testing::Values(DuelCase{"Written", Kestro3DBehaviorControl::kWrittenDuel, 0.0f,
-                                                  true},
-                                         DuelCase{"Clear", Kestro3DBehaviorControl::kClearDuel, 75.0f, false},
-                                         DuelCase{"Quick", Kestro3DBehaviorControl::kQuickDuel, 75.0f, true}),
-                         [](testing::TestParamInfo<DuelCase> const& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, DuelTable,
+    testing::Values(DuelCase{"Written", Kestro3DBehaviorControl::kWrittenDuel, 0.0f, true},
+                    DuelCase{"Clear", Kestro3DBehaviorControl::kClearDuel, 75.0f, false}),
+    [](testing::TestParamInfo<DuelCase> const& p) { return std::string(p.param.name); });
 
-// The quick duel kicks from where the agent stands: the ball lies 0.165 m before the torso (the pass's window
-// seen from the right foot), and the kick goes the way it faces once the ball lies in the window. It waits
-// neither for a free field nor for the open way: into an opponent or with less than 0.5 m of room it first
-// turns toward the open way, and after half a second kicks from here all the same; out over a line or back
-// toward the own goal it never kicks from here.
+// With an opponent within 1 m of the ball the quick duel kicks from where the agent stands: the ball lies
+// 0.165 m before the torso (the pass's window seen from the right foot), and the kick goes the way it faces
+// once the ball lies in the window. Into an opponent or with less than 0.5 m of room the written duel plays
+// for half a second, and then the kick from here all the same; out over a line or back toward the own goal it
+// never kicks from here.
 struct QuickDuelCase
 {
     char const* name;
@@ -1290,7 +1289,7 @@ struct QuickDuelCase
     float oppX, oppY;          // m
     float ballY;               // m, field y of the ball
     bool fromHere;             // kicks the way from here in the first cycle (else the open way's line-up)
-    int kickCycle;             // the first cycle that asks for the kick; 0: none within 40
+    int kickCycle;             // the first cycle that asks for the kick; 0: none within 60
 };
 
 void PrintTo(QuickDuelCase const& c, std::ostream* os)
@@ -1315,7 +1314,7 @@ TEST_P(QuickDuelTable, KicksFromWhereItStandsWithinTheBound)
     std::ostringstream& log = scene.captureLog();
     ActionRequest& r = scene.main.request;
     int kicked = 0;
-    for (int cycle = 1; cycle <= 40 && kicked == 0; ++cycle)
+    for (int cycle = 1; cycle <= 60 && kicked == 0; ++cycle)
     {
         log.str("");
         ++scene.wm.getSelf().CurrentCycle;
@@ -1338,12 +1337,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The ball in the window, the opponent beside the way: kicked at once.
         QuickDuelCase{"AnOpponentBesideKicksAtOnce", -0.165f, -0.05f, 0, 0.3f, 0.8f, 0, true, 1},
-        // Face to face over the ball: half a second toward the open way, then the kick from here.
-        QuickDuelCase{"FaceToFaceKicksAfterHalfASecond", -0.165f, -0.05f, 0, 0.17f, 0, 0, false, 26},
+        // Face to face over the ball: the written duel, which kicks as it faces.
+        QuickDuelCase{"FaceToFacePlaysTheWrittenDuelFirst", -0.165f, -0.05f, 0, 0.17f, 0, 0, false, 1},
         // The ball behind the agent: the way from here leads back toward the own goal.
         QuickDuelCase{"TheBallBehindIsNotKickedFromHere", 0.165f, 0.05f, 180, 1.0f, 1.0f, 0, false, 0},
         // Facing the touch line beside it: the way from here leaves the field.
-        QuickDuelCase{"NeverOutOverTheTouchLine", -0.05f, 0.165f, -90, 1.0f, 0.5f, -5.7f, false, 0}),
+        QuickDuelCase{"NeverOutOverTheTouchLine", -0.05f, 0.165f, -90, 0.5f, 0.5f, -5.7f, false, 0},
+        // The ball 5 mm beyond the window: lined up for a second, then kicked within the looser window.
+        QuickDuelCase{"JustBeyondTheWindowKicksAfterASecond", -0.195f, -0.05f, 0, 0.3f, 0.8f, 0, true, 51},
+        // No opponent within 1 m of the ball: the written duel.
+        QuickDuelCase{"AFarOpponentLeavesItToTheWrittenDuel", -0.165f, -0.05f, 0, 1.2f, 0.8f, 0, false, 1}),
     [](testing::TestParamInfo<QuickDuelCase> const& p) { return std::string(p.param.name); });
 
 // Beside the ball, as two players stood side by side at it for 45 s against itself: the agent turns on the
