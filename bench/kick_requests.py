@@ -99,18 +99,42 @@ def player_logs(folder):
     return logs
 
 
-def requests(behaviour):
-    """(game time, ball seen (x, y), right foot (x, y)) of the first ask of every request."""
+# What the behaviour chose in the cycle of a request, by the log line it writes for it before the ask.
+CYCLE = re.compile(r'\. time: ')
+CHOICES = (('pass on toward', 'pass on'), ('kick under pressure', 'pressure'), ('I Can Localize', 'shot'),
+           ("I Can't Localize", 'shot'))
+
+
+def grouped_asks(behaviour):
+    """[game time, ball seen (x, y), right foot (x, y), last ask's time, the choice in the first ask's cycle]
+    of every request."""
     found = []
+    choice = '-'
     for line in behaviour:
+        if CYCLE.search(line):
+            choice = '-'
+        for text, name in CHOICES:
+            if text in line:
+                choice = name
         asked = ASKED.search(line)
         if asked:
             values = [float(v) for v in asked.groups()]
             if not found or values[0] - found[-1][3] >= GAP:
-                found.append([values[0], values[1:3], values[3:5], values[0]])
+                found.append([values[0], values[1:3], values[3:5], values[0], choice])
             else:
                 found[-1][3] = values[0]  # the last ask of the request
-    return [(t, ball, foot) for t, ball, foot, _ in found]
+    return found
+
+
+def requests(behaviour):
+    """(game time, ball seen (x, y), right foot (x, y)) of the first ask of every request."""
+    return [(t, ball, foot) for t, ball, foot, _, _ in grouped_asks(behaviour)]
+
+
+def request_choices(behaviour):
+    """What the behaviour chose for each request: pass on, pressure (a kick out of a duel), shot, or - (a set
+    play's kick)."""
+    return [choice for *_, choice in grouped_asks(behaviour)]
 
 
 def kick_events(action):
@@ -151,7 +175,7 @@ def trace_request(samples, key, t, seen, events):
         return None
     now, ball, robots = samples[i]
     x, y, heading, left, right = robots[key]
-    row = {'t': t, 'key': key, 'true': in_heading(x, y, heading, ball), 'seen': seen}
+    row = {'t': t, 'key': key, 'at': ball, 'true': in_heading(x, y, heading, ball), 'seen': seen}
     row['from_foot'] = in_heading(x, y, heading, ball) if len(right) < 2 else tuple(
         a - b for a, b in zip(in_heading(x, y, heading, ball), in_heading(x, y, heading, right)))
     j = at(samples, t - BEFORE)
@@ -191,21 +215,22 @@ def analyse(folder, title):
     rows = []
     for (letter, unum), (behaviour, action) in sorted(player_logs(folder).items()):
         events = kick_events(action)
-        for t, seen, _ in requests(behaviour):
+        for (t, seen, _), choice in zip(requests(behaviour), request_choices(behaviour)):
             row = trace_request(samples, '%s%d' % (letter, unum), t, seen, events)
             if row is not None:
                 row['type'] = TYPES.get(unum)
+                row['choice'] = choice
                 rows.append(row)
     rows.sort(key=lambda r: r['t'])
     print('\n%s: %d kick requests' % (title, len(rows)))
-    print('%7s %4s %2s %14s %14s %14s %5s %6s %6s %5s %5s %5s  %s' % (
-        'time', 'who', 'ty', 'ball true', 'ball seen', 'from r. foot', 'm/s', 'deg/s', 'start', 'foot', 'ball',
-        'other', 'engine'))
+    print('%7s %4s %2s %12s %8s %14s %14s %14s %5s %6s %6s %5s %5s %5s  %s' % (
+        'time', 'who', 'ty', 'ball at', 'chose', 'ball true', 'ball seen', 'from r. foot', 'm/s', 'deg/s', 'start',
+        'foot', 'ball', 'other', 'engine'))
     for r in rows:
         start = '-' if r['start'] is None else '%.2f' % r['start']
         foot = '-' if r['nearest_foot'] is None else '%.2f' % r['nearest_foot']
-        print('%7.2f %4s %2s %6.3f,%6.3f %6.3f,%6.3f %6.3f,%6.3f %5.2f %6.1f %6s %5s %5.2f %5.2f  %s' % (
-            r['t'], r['key'], r['type'], r['true'][0], r['true'][1], r['seen'][0], r['seen'][1], r['from_foot'][0],
+        print('%7.2f %4s %2s %6.2f,%5.2f %8s %6.3f,%6.3f %6.3f,%6.3f %6.3f,%6.3f %5.2f %6.1f %6s %5s %5.2f %5.2f  %s' % (
+            r['t'], r['key'], r['type'], r['at'][0], r['at'][1], r['choice'], r['true'][0], r['true'][1], r['seen'][0], r['seen'][1], r['from_foot'][0],
             r['from_foot'][1], r.get('speed', float('nan')), r.get('turn', float('nan')), start, foot, r['travel'],
             r['other'] if r['other'] is not None else float('nan'), r['end']))
     for letter in sorted({r['key'][0] for r in rows}):
@@ -217,6 +242,11 @@ def analyse(folder, title):
         print('%s side: %d of %d requests sent the ball %.0f m or more, %d moved it under %.1f m; the kick started '
               'in %d; the ball as seen lay a median %.3f m farther ahead than the true ball' % (
                   letter, sent, len(side), SENT, stayed, STAYED, started, statistics.median(ahead) if ahead else 0))
+        for name in sorted({name for _, name in CHOICES}) + ['-']:
+            chosen = [r for r in side if r['choice'] == name]
+            if chosen:
+                print('  %s: %d of %d sent the ball %.0f m or more' % (
+                    name, sum(1 for r in chosen if r['travel'] >= SENT), len(chosen), SENT))
     return rows
 
 

@@ -24,6 +24,15 @@ class Requests(unittest.TestCase):
         self.assertEqual(found[1][1], [0.2, -0.01])
         self.assertEqual(found[0][2], [0.057, -0.057])
 
+    def test_each_request_takes_the_choice_logged_in_its_first_asks_cycle(self):
+        lines = ["  1:0:1. time: 10.000", "  1:0:2. pass on toward (5.0, 0.0)", asked(10.0),
+                 "  1:0:3. time: 10.020", "  1:0:4. I Can Localize", asked(10.02),
+                 "  1:0:5. time: 14.000", "  1:0:6. I Can't Localize", asked(14.0),
+                 "  1:0:7. time: 20.000", "  1:0:8. kick under pressure toward (9.0, 1.0) after 30 cycles",
+                 "  1:0:9. time: 30.000", asked(30.0)]
+        self.assertEqual(kick_requests.request_choices(lines), ["pass on", "shot", "-"],
+                         "10.02 belongs to the request of 10.0; at 30.0 nothing was chosen in its cycle")
+
     def test_each_kick_start_takes_the_engine_line_that_follows_it(self):
         lines = ["  3:365:630. Kick starts at game time 21.260",
                  "  3:985:665. BallLocalPostoRightFoot: (-0.1, 0.2)",
