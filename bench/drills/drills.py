@@ -16,6 +16,8 @@ ARRIVING = 0.6  # m from a course target: the last stretch of its leg, where the
 WALK_DISTANCE = 8.0  # m
 DRIBBLE_DISTANCE = 6.0  # m
 TURN_PER_STEP = 20.0  # deg per step asked of the walk in the turn drill
+ARC_FORWARD = 0.5  # of the forward step limit, in the arc drill
+ARC_TURN = 10.0  # deg per step, either way, in the arc drill
 KICKED = 0.2  # m the ball must move to count as kicked
 UNUM = 2
 
@@ -191,6 +193,34 @@ class TurnOnTheSpot(Drill):
                 "falls": self.fall_count(samples, t0)}
 
 
+class Arc(Drill):
+    """Walking on while turning, as players far from the ball do on their way to a place: in play walking
+    engine 2 fell doing so at 0.1 to 0.35 m/s and 40 to 75 deg/s with nobody near."""
+    name = "arc"
+    start = (-5.0, 0.0, 0.0)
+    script = f"stand {SETTLE}\nwalk {ARC_FORWARD} 0 {ARC_TURN} 12\nwalk {ARC_FORWARD} 0 {-ARC_TURN} 12\n"
+    seconds = SETTLE + 24.0
+
+    def figures(self, samples):
+        t0 = self.t0(samples)
+        # Every half second, so that the torso's sway from foot to foot does not count as way.
+        moving = [s for s in figures.with_torso(samples) if s.time >= t0]
+        moving = [s for k, s in enumerate(moving) if k == 0 or int((s.time - t0) / 0.5) > int((moving[k - 1].time - t0) / 0.5)]
+        path = sum(math.dist((a.torso.x, a.torso.y), (b.torso.x, b.torso.y)) for a, b in zip(moving, moving[1:]))
+        seconds = samples[-1].time - t0
+        return {"speed": path / seconds if seconds > 0 else 0.0,
+                "turn_rate": abs(figures.turned_angle(samples, t0, t0 + seconds / 2)) / (seconds / 2),
+                "falls": self.fall_count(samples, t0)}
+
+
+class Hunt(Arc):
+    """Requests that change every few tenths of a second, as a go-to asks that hunts round its point: forward
+    and to one side turning, to the other side turning back, forward turning, a stand."""
+    name = "hunt"
+    script = f"stand {SETTLE}\n" + "walk 0.3 0.4 10 0.4\nwalk 0.3 -0.4 -10 0.4\nwalk 0.5 0 12 0.3\nstand 0.2\n" * 18
+    seconds = SETTLE + 18 * 1.3
+
+
 class Dribble(Drill):
     name = "dribble"
     start = (-7.4, 0.0, 0.0)
@@ -354,7 +384,8 @@ class WalkThenFall(Drill):
         return figures.get_up(samples, since, walking_on=True)
 
 
-DRILLS = {d.name: d for d in [WalkStraight(), Course(), FarCourse(), StopAndGo(), TurnOnTheSpot(), Dribble(),
+DRILLS = {d.name: d for d in [WalkStraight(), Course(), FarCourse(), StopAndGo(), TurnOnTheSpot(), Arc(), Hunt(),
+                              Dribble(),
                               Kick("kick", MATCH_KICK), Kick("kick_right", "right"), Kick("kick_left", "left"),
                               Strike("strike", MATCH_KICK),
                               GetUp("backward", "getup_back"), GetUp("forward", "getup_belly"),
@@ -380,7 +411,7 @@ def summary(name, rows):
     if not rows:
         return {}
     result = {"trials": len(rows)}
-    if name in ("walk", "course", "far", "dribble"):
+    if name in ("walk", "course", "far", "dribble", "arc", "hunt"):
         speeds = _numbers(rows, "speed")
         result["speed_median"] = statistics.median(speeds) if speeds else None
         result["speed_min"] = min(speeds) if speeds else None
@@ -391,7 +422,7 @@ def summary(name, rows):
         for key in keys:
             seconds = _numbers(rows, key)
             result[key + "_median"] = statistics.median(seconds) if seconds else None
-    if name == "turn":
+    if name in ("turn", "arc", "hunt"):
         rates = _numbers(rows, "turn_rate")
         result["turn_rate_median"] = statistics.median(rates) if rates else None
     if name == "stop":

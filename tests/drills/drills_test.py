@@ -175,6 +175,22 @@ class DrillFigures(unittest.TestCase):
         # A leg not reached has no figures.
         self.assertNotIn("leg2", drills.course_legs(samples[:52], 0.0, targets))
 
+    def test_arc_speed_is_the_way_walked_and_not_the_sway_from_foot_to_foot(self):
+        arc = drills.DRILLS["arc"]
+        x0, y0, _ = arc.start
+        stand = [(x0, y0, 0.35, 10.0, -0.17, 0.0)] * 25  # 1 s
+        # 0.3 m/s on a circle of radius 1 m, 0.02 m of sway every 0.08 s.
+        walk = []
+        for i in range(1, 601):  # 24 s
+            a = 0.3 * 0.04 * i
+            sway = 0.02 if (i // 2) % 2 else -0.02
+            walk.append((x0 + math.sin(a) + sway * math.cos(a), y0 + 1.0 - math.cos(a) + sway * math.sin(a),
+                         0.35, 10.0, -0.17, math.degrees(a) % 360.0))
+        result = arc.figures(track(stand + walk))
+        self.assertAlmostEqual(result["speed"], 0.3, delta=0.02)
+        self.assertAlmostEqual(result["turn_rate"], math.degrees(0.3), delta=1.0)
+        self.assertEqual(result["falls"], 0)
+
     def test_kick_distance_and_direction_come_from_where_the_ball_rests(self):
         kick = drills.DRILLS["kick"]
         ball = kick.ball
