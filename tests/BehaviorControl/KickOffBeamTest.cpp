@@ -140,6 +140,7 @@ constexpr float kToesAhead = 0.12f;      // m
 constexpr float kFeetHalfWidth = 0.095f; // m
 constexpr float kBallRadius = 0.042f;    // m
 constexpr float kMargin = 0.015f;        // m
+constexpr float kLocalisation = 0.1f;    // m, the error of the taker's field pose beside the centre spot
 
 float distanceToFeet(float x, float y)
 {
@@ -149,9 +150,9 @@ float distanceToFeet(float x, float y)
 }
 
 // The server moves a beam by up to 0.05 m along each axis and turns it by up to 10 degrees. Wherever the
-// shipped kick-off place lands within that, the ball on the centre spot lies clear of the taker's feet: a
+// shipped kick-off place lands within that, the ball on the centre spot lies clear of the taker's feet (a
 // kick-off given as the taker lands with a foot on the ball is its first touch, and the foot resting there a
-// second, a free kick to the other side at once.
+// second, a free kick to the other side at once), and the taker still knows itself at the kick-off place.
 TEST(KickOffBeamTest, ShippedKickOffPlaceKeepsTheFeetOffTheBallWhereverTheBeamLands)
 {
     std::ifstream in(std::string(KESTRO_TEST_DATA) + "/../../Configs/configure.xml");
@@ -188,6 +189,12 @@ TEST(KickOffBeamTest, ShippedKickOffPlaceKeepsTheFeetOffTheBallWhereverTheBeamLa
                     EXPECT_GE(distanceToFeet(ahead, left), kBallRadius + kMargin)
                         << "player " << (*it)[1] << " landed at " << x + dx << " " << y + dy << " turned "
                         << turn;
+                    // Seen up to kLocalisation farther off, it still takes the kick-off from there.
+                    salt::Vector2f const landed(x + dx, y + dy);
+                    salt::Vector2f const seen =
+                        landed * ((landed.Length() + kLocalisation) / landed.Length());
+                    EXPECT_TRUE(SetPlay::IsKickOffPlace(seen.x(), seen.y()))
+                        << "landed at " << landed.x() << " " << landed.y();
                 }
             }
         }

@@ -16,8 +16,9 @@
 namespace
 {
 // The agent may start the kick-off itself only this close to the centre spot. Its kick-off place lies
-// 0.2 m from it, clear of the ball, and localisation and the beam add their errors.
-constexpr float kKickOffRadius = 0.3f;      // m, field plane
+// 0.24 m from it, clear of the ball, the beam scatters it by up to 0.07 m and localisation adds its error:
+// within 0.3 m, a taker that saw itself farther off played on from there and never kicked off.
+constexpr float kKickOffRadius = 0.45f;     // m, field plane
 constexpr float kKickOffHeadPitch = -45.0f; // deg, the head's lowest
 // Own kick-off cycles spent elsewhere after which the agent stops trying to kick off.
 constexpr int kMaxKickOffCount = 9;
