@@ -263,6 +263,21 @@ TEST(SetPlayAimTest, TheSelectedApproachPlansTheStep)
     later.time = 11.2f;
     EXPECT_NEAR((along.Plan(later, direction).point - ball).Length(), SetPlayAim::kNearLineUpDistance, 1e-4f);
     EXPECT_NEAR(along.Plan(later, direction).point.y(), 0.0f, 1e-4f);
+
+    // The quick take goes round the ball on the wide circle during the pause and on the near one after it,
+    // and backs out to neither from between them.
+    SetPlayAim quick;
+    quick.SelectApproach(SetPlayAim::kQuickTake);
+    quick.Direction(scene);
+    SetPlayAim::Scene beside = sceneOf(ball, {0.0f, 0.62f});
+    beside.time = 10.5f;
+    EXPECT_NEAR((quick.Plan(beside, direction).point - ball).Length(), SetPlayAim::kLineUpDistance, 1e-4f);
+    beside.time = 11.2f;
+    SetPlayAim::Step const near = quick.Plan(beside, direction);
+    EXPECT_NEAR((near.point - ball).Length(), SetPlayAim::kNearLineUpDistance, 1e-4f);
+    EXPECT_LT(near.point.x(), -0.1f) << "it goes on round the ball";
+    beside.self = salt::Vector2f(0.0f, 0.36f);
+    EXPECT_LT(quick.Plan(beside, direction).point.x(), -0.1f);
 }
 
 namespace

@@ -177,7 +177,7 @@ float SetPlayAim::Direction(Scene const& scene)
     return direction;
 }
 
-SetPlayAim::Step SetPlayAim::Next(Scene const& scene, float direction)
+SetPlayAim::Step SetPlayAim::Next(Scene const& scene, float direction, float radius)
 {
     salt::Vector2f const fromBall = scene.self - scene.ball;
     float const behindDeg = salt::gNormalizeDeg(direction + 180.0f);
@@ -185,10 +185,10 @@ SetPlayAim::Step SetPlayAim::Next(Scene const& scene, float direction)
     float const off = salt::gNormalizeDeg(behindDeg - selfDeg); // deg still to go round the ball
     // Well inside the circle it first backs straight out to it: the way round from there led past the ball
     // within the taker's keep-off distance, and it stepped to and fro there.
-    bool const inside = fromBall.Length() < kLineUpDistance - kInsideSlack;
+    bool const inside = fromBall.Length() < radius - kInsideSlack;
     float const arc = inside ? 0.0f : std::clamp(off, -kArcStep, kArcStep);
     Step step;
-    step.point = scene.ball + unit(selfDeg + arc) * kLineUpDistance;
+    step.point = scene.ball + unit(selfDeg + arc) * radius;
     // Near the ball it faces the ball while it steps round: facing its point or the way there, it lost the
     // ball from view, walked by where it had last seen it and turned away from the way. Behind the ball on
     // the kick's line, facing the ball is facing the way. Farther off it faces where it walks, since sideways
@@ -260,9 +260,10 @@ salt::Vector2f SetPlayAim::ReceivePoint(Scene const& scene, float direction)
 
 SetPlayAim::Step SetPlayAim::Plan(Scene const& scene, float direction)
 {
+    bool const pause = !mChosen || scene.time - mChosenAt < kServerPause;
     if (mApproach == kQuickTake)
     {
-        Step step = Next(scene, direction);
+        Step step = Next(scene, direction, pause ? kLineUpDistance : kNearLineUpDistance);
         mLinedUp =
             step.linedUp || (mLinedUp && linedUp(scene, direction, kKeepLinedUpAngle, kKeepLinedUpFacing));
         step.linedUp = mLinedUp;
@@ -272,7 +273,6 @@ SetPlayAim::Step SetPlayAim::Plan(Scene const& scene, float direction)
     {
         return Next(scene, direction);
     }
-    bool const pause = !mChosen || scene.time - mChosenAt < kServerPause;
     return NextAlongLine(scene, direction, pause ? kLineUpDistance : kNearLineUpDistance);
 }
 

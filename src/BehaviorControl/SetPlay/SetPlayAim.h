@@ -39,7 +39,7 @@ class SetPlayAim
 
     // Round the ball to the point behind it on the kick's line, at most a quarter of the circle at a time,
     // so that the taker never walks through the ball; near the ball it faces the ball.
-    static Step Next(Scene const& scene, float direction);
+    static Step Next(Scene const& scene, float direction, float radius = kLineUpDistance);
     // Walking forward, as the walking engine walks fastest: round the ball well clear of it, then onto the
     // kick's line behind it and along the line to the point lineUp (m) behind the ball, arriving facing the
     // way.
@@ -73,7 +73,9 @@ class SetPlayAim
     // The point behind the ball where the taker waits, beyond the 0.5 m within which the server moves the
     // taker's team away from the ball when its pause ends.
     static constexpr float kLineUpDistance = 0.6f; // m
-    // Along the line, once the pause is over: the step in to the ball from there is short.
+    // Along the line, once the pause is over: the step in to the ball from there is short. The quick take
+    // goes round the ball on this circle too once the pause is over: stepping sideways round it at the
+    // walking engine's side step, it turns about the ball a third faster than on the wider one.
     static constexpr float kNearLineUpDistance = 0.45f; // m
 
   private:
