@@ -50,7 +50,13 @@ LOOK = 0.8  # s of game time of play on after placing the players
 SETTLE = 0.15  # s of game time of play on after placing the ball, so the server takes it as the set play's place
 OBSERVE = 5.0  # s of game time after the touch
 HALF = 300.0  # s of game time of one half
-TRIAL_SPAN = 17.0  # s of game time a trial may take
+TRIAL_SPAN = 25.0  # s of game time a trial may take
+# Robots moved through the monitor as they walked fell in about half the trials and spent the set play getting
+# up: they are moved while they stand for the other side's kick-off, and the drill waits for any that still
+# fell to stand again (for STAND_STEADY, at most STAND_WAIT) before it puts the ball back and begins.
+HALT = 1.0  # s of game time for our players to stop walking
+STAND_STEADY = 0.5  # s of game time
+STAND_WAIT = 8.0  # s of game time
 KICK_OFF_BEAM = 5.0  # s of wall time in BeforeKickOff for the players to beam and stand
 POLL = 0.1  # s of game time
 
@@ -72,12 +78,12 @@ def inside(point, margin=0.3):
 
 
 class Drill:
-    def __init__(self, match, recorder, rng, log, folder=None):
+    def __init__(self, match, recorder, log, folder=None, seed=1):
         self.folder = folder
+        self.seed = seed
         self.match = match
         self.monitor = match.monitor
         self.recorder = recorder
-        self.rng = rng
         self.log = log
 
     def now(self):
@@ -106,59 +112,98 @@ class Drill:
         self.monitor.send(f"(agent (unum {unum})(team {side.capitalize()})"
                           f"(move {point[0]:.2f} {point[1]:.2f} {pose.z:.3f} {heading - 90.0:.1f}))")
 
-    def around(self, spot, distance, toward, spread):
+    def around(self, spot, distance, toward, spread, rng):
         """A point at a distance (m, range) from spot within spread (deg) of the bearing toward, on the field."""
         for _ in range(50):
-            bearing = math.radians(toward + self.rng.uniform(-spread, spread))
-            d = self.rng.uniform(*distance)
+            bearing = math.radians(toward + rng.uniform(-spread, spread))
+            d = rng.uniform(*distance)
             point = (spot[0] + d * math.cos(bearing), spot[1] + d * math.sin(bearing))
             if inside(point):
                 return point
         return (spot[0] - math.copysign(distance[1], spot[0]) * 0.5, spot[1] * 0.8)
 
-    def spot(self, play):
-        side_y = self.rng.choice((1.0, -1.0))
+    def spot(self, play, rng):
+        side_y = rng.choice((1.0, -1.0))
         if play == "kick_in":
-            return (self.rng.uniform(-10.0, 10.0), side_y * (figures.FIELD_HALF_WIDTH - BALL_RADIUS))
+            return (rng.uniform(-10.0, 10.0), side_y * (figures.FIELD_HALF_WIDTH - BALL_RADIUS))
         if play == "corner":
             return (CORNER[0], side_y * CORNER[1])
         if play == "goal_kick":
             return GOAL_KICK
-        return (self.rng.uniform(-8.0, 8.0), self.rng.uniform(-7.0, 7.0))
+        return (rng.uniform(-8.0, 8.0), rng.uniform(-7.0, 7.0))
 
-    def set_up(self, spot):
-        """Places a taker, two helpers and two opponents about the spot; returns the taker's unum."""
+    def set_up(self, spot, rng):
+        """Where a taker, two helpers and two opponents go about the spot: [(side, unum, point, heading)], the
+        taker first."""
         inward = math.degrees(math.atan2(-spot[1], -spot[0] * 0.3))
         ours = self.upright("left")
         unums = [u for u in FIELD_UNUMS if u in ours]
-        self.rng.shuffle(unums)
+        rng.shuffle(unums)
+        placements = []
         for index, unum in enumerate(unums[:3]):
             distance = TAKER_DISTANCE if index == 0 else HELPER_DISTANCE
-            self.place("left", unum, ours[unum], self.around(spot, distance, inward, 70.0),
-                       self.rng.uniform(-180.0, 180.0))
+            point = self.around(spot, distance, inward, 70.0, rng)
+            placements.append(("left", unum, point, rng.uniform(-180.0, 180.0)))
         theirs = self.upright("right")
         opponents = [u for u in range(2, 12) if u in theirs]
-        self.rng.shuffle(opponents)
+        rng.shuffle(opponents)
         for unum in opponents[:2]:
-            self.place("right", unum, theirs[unum], self.around(spot, OPPONENT_DISTANCE, inward, 80.0), 180.0)
-        return unums[0] if unums else None
+            placements.append(("right", unum, self.around(spot, OPPONENT_DISTANCE, inward, 80.0, rng), 180.0))
+        return placements
+
+    def move_all(self, placements):
+        """Moves the standing robots to their places."""
+        standing = {side: self.upright(side) for side in ("left", "right")}
+        for side, unum, point, heading in placements:
+            if unum in standing[side]:
+                self.place(side, unum, standing[side][unum], point, heading)
+
+    def all_standing(self, placements):
+        standing = {side: self.upright(side) for side in ("left", "right")}
+        return all(unum in standing[side] for side, unum, _, _ in placements)
+
+    def wait_standing(self, placements):
+        """Plays on until every placed robot has stood for STAND_STEADY (at most STAND_WAIT)."""
+        since = None
+        until = self.now() + STAND_WAIT
+        while self.now() < until:
+            if self.all_standing(placements):
+                since = self.now() if since is None else since
+                if self.now() - since >= STAND_STEADY:
+                    return
+            else:
+                since = None
+            self.run_for(POLL)
 
     def before_half_ends(self):
         """False when a trial would not fit into the first half: in the second half the other side takes the
         kick-off places, so that the trials go on in a new match."""
         return self.now() + TRIAL_SPAN < HALF
 
-    def set_play(self, play):
+    def set_play(self, play, index):
         mode = MODES[play]
-        spot = self.spot(play)
+        # Each trial draws from its own generator, so that a trial's places do not hang on what went before.
+        rng = random.Random(self.seed * 100003 + index)
+        spot = self.spot(play, rng)
+        # At the other side's kick-off our players stand still.
+        self.monitor.set_play_mode("KickOff_Right")
+        self.run_for(HALT)
+        placements = self.set_up(spot, rng)
+        placed = placements[0][1] if placements and placements[0][0] == "left" else None
+        # Moved in play on, still standing: at the kick-off the server moves our players out of the other half.
         self.monitor.set_play_mode("PlayOn")
-        self.run_for(POLL)
-        placed = self.set_up(spot)
+        self.move_all(placements)
         self.monitor.send(f"(ball (pos {spot[0]:.3f} {spot[1]:.3f} {BALL_RADIUS})(vel 0 0 0))")
         # The players see where the others were put, as they would have seen them come there.
         self.run_for(LOOK)
+        fell = not self.all_standing(placements)
+        if fell:
+            self.wait_standing(placements)
+            self.monitor.send(f"(ball (pos {spot[0]:.3f} {spot[1]:.3f} {BALL_RADIUS})(vel 0 0 0))")
+            self.run_for(LOOK)
         self.monitor.send(f"(ball (pos {spot[0]:.3f} {spot[1]:.3f} {BALL_RADIUS})(vel 0 0 0))")
         self.run_for(SETTLE)
+        standing = self.all_standing(placements)
         self.monitor.set_play_mode(mode)
         self.run_for(2.0, lambda: self.monitor.state.play_mode == mode)
         start = self.now()
@@ -173,7 +218,8 @@ class Drill:
         result = figures.trial_figures(self.recorder.samples, mode, spot, start)
         self.keep(start)
         self.log("modes: %s" % [(t, m) for t, m, _ in self.monitor.state.mode_changes if t >= start - 3.0])
-        return {"play": play, "start": start, "spot": spot, "placed": placed, **vars(result)}
+        return {"play": play, "start": start, "spot": spot, "placed": placed, "fell_when_placed": fell,
+                "standing": standing, **vars(result)}
 
     def keep(self, start):
         """Writes the samples of the trial that began at start into the run folder."""
@@ -275,7 +321,6 @@ def main():
     binary = build(args.binary)
     folder = args.out or os.path.join(ROOT, "build", "matches", time.strftime("%Y%m%d-%H%M%S") + "-set-plays")
     os.makedirs(folder, exist_ok=True)
-    rng = random.Random(args.seed)
     schedule = [play for _ in range(args.trials) for play in plays]
     settings = {"Kestro/Logger/BehaviorControlLog": 1} if args.logs else {}
     for setting in args.set:
@@ -294,11 +339,11 @@ def main():
             try:
                 match.start()
                 match.kick_off("Left")
-                drill = Drill(match, recorder, rng, print, os.path.join(folder, "session-%d" % session))
+                drill = Drill(match, recorder, print, os.path.join(folder, "session-%d" % session), args.seed)
                 drill.run_for(3.0)
                 while schedule and drill.before_half_ends():
                     play = schedule[0]
-                    trial = drill.kick_off() if play == "kick_off" else drill.set_play(play)
+                    trial = drill.kick_off() if play == "kick_off" else drill.set_play(play, len(trials))
                     schedule.pop(0)
                     trial["session"] = session
                     trials.append(trial)
