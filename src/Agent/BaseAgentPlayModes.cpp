@@ -182,7 +182,7 @@ void BaseAgent::kickOff()
         runActionControlOnly();
         return;
     }
-    if (setPlayStage().TakeKickOff(mKickOffCount))
+    if (setPlayStage().TakeKickOff(mKickOffCount, mBeamAtBall))
     {
         runActionControlOnly();
         setPlayStage().KickOffActionRan();

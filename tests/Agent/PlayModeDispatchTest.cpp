@@ -614,8 +614,15 @@ TEST_F(PlayModeDispatch, KickOffTakerStepsABallSeenOffThePassSpotToItFirst)
     seatAsRecorded();
     field().teamIndex = TI_LEFT;
     ActionRequest const& request = mAgent->GetActionRequest();
-    // Seen 0.17 m straight ahead, the ball lies 0.045 m right of where the pass is laid out.
-    mAgent->Think(uprightSeeing("KickOff_Left", kBallAtFeet));
+    // Seen 0.17 m straight ahead, the ball lies 0.045 m right of where the pass is laid out. Just landed from
+    // a beam, the taker first stands while it sinks into its stance and sees the ball afresh: stepping
+    // toward a sighting from before, it ran its foot into the ball twice as the kick-off began.
+    std::string const offSpot = uprightSeeing("KickOff_Left", kBallAtFeet);
+    mAgent->Think(offSpot);
+    EXPECT_EQ(request.actionID, ActionRequest::stop);
+    mAgent->Think(later(offSpot, 0.2f));
+    EXPECT_EQ(request.actionID, ActionRequest::stop);
+    mAgent->Think(later(offSpot, 0.35f));
     ASSERT_EQ(request.actionID, ActionRequest::walk);
     EXPECT_GT(request.walkRequest.translation.y(), 0.0f); // to the right
     EXPECT_LE(request.walkRequest.translation.Length(), 0.03f + 1e-6f);
@@ -860,3 +867,35 @@ INSTANTIATE_TEST_SUITE_P(KickOffWithEngines, KickOffSwing,
                                            SwingCase{"UntouchedSwingsOn", "KickOff_Left", false, 20, 40}),
                          [](::testing::TestParamInfo<SwingCase> const& row)
                          { return std::string(row.param.name); });
+
+namespace
+{
+// Player 3 takes the kick-off: its place lies beside the centre spot.
+class KickOffTakerPlace : public PlayModeDispatch
+{
+  protected:
+    void configure(TestConfig& config) override
+    {
+        config.set("/Kestro/TeamFormation/TmmStart/Player3", "-0.24 -0.045 0");
+    }
+};
+} // namespace
+
+// Looking down at the ball, the taker's field pose may still be one from before its beams: beamed to the
+// kick-off place, it takes the kick-off wherever it sees itself. A taker that saw itself elsewhere played on
+// and never kicked off, and the server dropped the ball after 15 s.
+TEST_F(KickOffTakerPlace, BeamedTakerKicksOffWhereverItSeesItself)
+{
+    localiseAwayFromCentre();
+    field().teamIndex = TI_LEFT;
+    ASSERT_EQ(think("BeforeKickOff").rfind("(beam -0.24 -0.045 0)", 0), 0u);
+    ActionRequest const& request = mAgent->GetActionRequest();
+    for (int cycle = 0; cycle <= kKickOffLookCycles; ++cycle)
+    {
+        think("KickOff_Left");
+        // Taking the kick-off, it holds the kick's stance or kicks; playing on, it would keep the init
+        // posture.
+        ASSERT_NE(request.actionID, ActionRequest::specialAction) << cycle;
+    }
+    EXPECT_EQ(mAgent->GetKickOffCount(), 0);
+}

@@ -25,6 +25,8 @@ constexpr int kMaxKickOffCount = 9;
 // The kick-off taker waits this long for the ball to come into view before it kicks off unaligned: its head
 // turns down to the ball only as the kick-off begins, and a blind pass misses the ball or meets it badly.
 constexpr int kKickOffLookCycles = 25;
+// A kick-off that begins with the ball off the pass's spot waits this long before the taker steps.
+constexpr float kKickOffSettle = 0.3f; // s of game time
 // A taker keeping off the ball walks away from it while it lies closer than this, and does not walk
 // toward it while it lies closer than the hold radius. Both lie beyond the 1.5 to 1.8 m at which the
 // second forward supports the ball: a taker standing nearer stays the player nearest to the ball, and no
@@ -183,12 +185,15 @@ void SetPlay::approachBall()
     mApproach.Apply(ballOf(worldModel()), mActionInfo.walkLimits, mActionRequest, mHeadMotionRequest);
 }
 
-bool SetPlay::TakeKickOff(int kickOffCount)
+bool SetPlay::TakeKickOff(int kickOffCount, bool beamedToBall)
 {
     WorldModel& model = worldModel();
     float const distanceToCentre = model.getSelf().pos.To2D().Length();
+    // The beam tells the taker where it stands: looking down at the ball, its field pose may still be the
+    // one from before its last beams, and a taker that saw itself elsewhere played on and never kicked off.
+    bool const atCentre = beamedToBall || distanceToCentre < kKickOffRadius;
     // One kick per kick-off: another would be the taker's second touch.
-    if (distanceToCentre >= kKickOffRadius || kickOffCount > kMaxKickOffCount || mKickOffKicked)
+    if (!atCentre || kickOffCount > kMaxKickOffCount || mKickOffKicked)
     {
         return false;
     }
@@ -204,7 +209,15 @@ bool SetPlay::TakeKickOff(int kickOffCount)
     mHeadMotionRequest.pitch = kKickOffHeadPitch;
     // The beam scatters the taker by up to 0.05 m and 10 degrees: a ball seen off the pass's spot is
     // stepped to it first, or the pass may miss it.
-    if (model.SeeBall())
+    FieldInfo const& field = model.getFieldInfo();
+    bool const offSpot = !SetPlayApproach::AtBallSpot(model.getBall().GetBallLocalPos().To2D());
+    if (model.SeeBall() && offSpot && field.gameTime - mModeStart < kKickOffSettle)
+    {
+        // Just landed from a beam, the taker still sinks into its stance and sees the ball from where it
+        // was: a step toward that sighting as the kick-off began ran its foot into the ball twice.
+        mActionRequest.actionID = ActionRequest::stop;
+    }
+    else if (model.SeeBall())
     {
         approachBall();
     }

@@ -26,8 +26,9 @@ class SetPlay
     // keeps off it, the taker of an own set play comes to the ball's spot and passes.
     void Apply();
     // At the own kick-off: the taker's request when it takes the kick-off from here; false when the agent
-    // plays normally instead. kickOffCount: cycles of this kick-off spent playing normally.
-    bool TakeKickOff(int kickOffCount);
+    // plays normally instead. kickOffCount: cycles of this kick-off spent playing normally; beamedToBall:
+    // the agent's last beam was to the kick-off place beside the centre spot.
+    bool TakeKickOff(int kickOffCount, bool beamedToBall);
     // After the action control has run the kick-off taker's request.
     void KickOffActionRan();
     // Before a kick-off, at the taker's place: looks down at the ball; true when the taker should beam now.
