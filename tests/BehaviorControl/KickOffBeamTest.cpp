@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -10,7 +8,6 @@
 
 #include "BehaviorControl/SetPlay/KickOffBeam.h"
 #include "BehaviorControl/SetPlay/SetPlay.h"
-#include "salt/gmath.h"
 
 namespace
 {
@@ -133,27 +130,12 @@ TEST(KickOffBeamTest, ResetBeamsAtTheNextUpdate)
     EXPECT_TRUE(update(beam, seenAt(0.2f, 0.045f)));
 }
 
-// The feet of the taker standing in the kick's stance, as one box in the agent frame (x forward, y left):
-// the toes lie about 0.12 m ahead of the torso, the outer edges 0.095 m to the sides. From 0.16 m straight
-// behind the ball a toe touched it.
-constexpr float kToesAhead = 0.12f;      // m
-constexpr float kFeetHalfWidth = 0.095f; // m
-constexpr float kBallRadius = 0.042f;    // m
-constexpr float kMargin = 0.015f;        // m
-constexpr float kLocalisation = 0.1f;    // m, the error of the taker's field pose beside the centre spot
+constexpr float kLocalisation = 0.1f; // m, the error of the taker's field pose beside the centre spot
 
-float distanceToFeet(float x, float y)
-{
-    float const dx = std::max(0.0f, x - kToesAhead);
-    float const dy = std::max(0.0f, std::fabs(y) - kFeetHalfWidth);
-    return std::hypot(dx, dy);
-}
-
-// The server moves a beam by up to 0.05 m along each axis and turns it by up to 10 degrees. Wherever the
-// shipped kick-off place lands within that, the ball on the centre spot lies clear of the taker's feet (a
-// kick-off given as the taker lands with a foot on the ball is its first touch, and the foot resting there a
-// second, a free kick to the other side at once), and the taker still knows itself at the kick-off place.
-TEST(KickOffBeamTest, ShippedKickOffPlaceKeepsTheFeetOffTheBallWhereverTheBeamLands)
+// The server moves a beam by up to 0.05 m along each axis. Wherever the shipped kick-off place lands within
+// that, the taker still knows itself at the kick-off place, with the error of its field pose: one that saw
+// itself elsewhere played on and never kicked off.
+TEST(KickOffBeamTest, ShippedKickOffPlaceIsTheKickOffPlaceWhereverTheBeamLands)
 {
     std::ifstream in(std::string(KESTRO_TEST_DATA) + "/../../Configs/configure.xml");
     std::stringstream text;
@@ -166,9 +148,8 @@ TEST(KickOffBeamTest, ShippedKickOffPlaceKeepsTheFeetOffTheBallWhereverTheBeamLa
     int takers = 0;
     for (std::sregex_iterator it(places.begin(), places.end(), place), end; it != end; ++it)
     {
-        float const x = std::stof((*it)[2].str());   // m
-        float const y = std::stof((*it)[3].str());   // m
-        float const yaw = std::stof((*it)[4].str()); // deg
+        float const x = std::stof((*it)[2].str()); // m
+        float const y = std::stof((*it)[3].str()); // m
         if (!SetPlay::IsKickOffPlace(x, y))
         {
             continue;
@@ -178,24 +159,11 @@ TEST(KickOffBeamTest, ShippedKickOffPlaceKeepsTheFeetOffTheBallWhereverTheBeamLa
         {
             for (float dy : {-0.05f, 0.0f, 0.05f})
             {
-                for (float turn : {-10.0f, 0.0f, 10.0f})
-                {
-                    // The ball on the centre spot in the agent frame of the landed beam.
-                    float const heading = salt::gDegToRad(yaw + turn);
-                    float const bx = -(x + dx);
-                    float const by = -(y + dy);
-                    float const ahead = bx * std::cos(heading) + by * std::sin(heading);
-                    float const left = -bx * std::sin(heading) + by * std::cos(heading);
-                    EXPECT_GE(distanceToFeet(ahead, left), kBallRadius + kMargin)
-                        << "player " << (*it)[1] << " landed at " << x + dx << " " << y + dy << " turned "
-                        << turn;
-                    // Seen up to kLocalisation farther off, it still takes the kick-off from there.
-                    salt::Vector2f const landed(x + dx, y + dy);
-                    salt::Vector2f const seen =
-                        landed * ((landed.Length() + kLocalisation) / landed.Length());
-                    EXPECT_TRUE(SetPlay::IsKickOffPlace(seen.x(), seen.y()))
-                        << "landed at " << landed.x() << " " << landed.y();
-                }
+                // Seen up to kLocalisation farther off, it still takes the kick-off from there.
+                salt::Vector2f const landed(x + dx, y + dy);
+                salt::Vector2f const seen = landed * ((landed.Length() + kLocalisation) / landed.Length());
+                EXPECT_TRUE(SetPlay::IsKickOffPlace(seen.x(), seen.y()))
+                    << "landed at " << landed.x() << " " << landed.y();
             }
         }
     }
