@@ -57,7 +57,7 @@ TRIAL_SPAN = 25.0  # s of game time a trial may take
 HALT = 1.0  # s of game time for our players to stop walking
 STAND_STEADY = 0.5  # s of game time
 STAND_WAIT = 8.0  # s of game time
-KICK_OFF_BEAM = 5.0  # s of wall time in BeforeKickOff for the players to beam and stand
+KICK_OFF_BEAM = 5.0  # s of wall time in BeforeKickOff for the players to beam and stand (--beam-wait)
 POLL = 0.1  # s of game time
 
 
@@ -78,7 +78,8 @@ def inside(point, margin=0.3):
 
 
 class Drill:
-    def __init__(self, match, recorder, log, folder=None, seed=1):
+    def __init__(self, match, recorder, log, folder=None, seed=1, beam_wait=KICK_OFF_BEAM):
+        self.beam_wait = beam_wait
         self.folder = folder
         self.seed = seed
         self.match = match
@@ -232,7 +233,8 @@ class Drill:
     def kick_off(self):
         self.monitor.set_play_mode("BeforeKickOff")
         self.monitor.send(f"(ball (pos 0 0 {BALL_RADIUS})(vel 0 0 0))")
-        self.wait_wall(KICK_OFF_BEAM)
+        # A short wait gives the kick-off as a match may, just as the taker lands from a beam.
+        self.wait_wall(self.beam_wait)
         self.monitor.kick_off("Left")
         self.run_for(2.0, lambda: self.monitor.state.play_mode == "KickOff_Left")
         start = self.now()
@@ -300,6 +302,8 @@ def main():
     parser.add_argument("--trials", type=int, default=10)
     parser.add_argument("--plays", default="kick_in,corner,goal_kick,free_kick,kick_off")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--beam-wait", type=float, default=KICK_OFF_BEAM,
+                        help="s of wall time between BeforeKickOff and the kick-off")
     parser.add_argument("--out")
     parser.add_argument("--binary")
     parser.add_argument("--logs", action="store_true", help="our players also write their behaviour logs")
@@ -339,7 +343,8 @@ def main():
             try:
                 match.start()
                 match.kick_off("Left")
-                drill = Drill(match, recorder, print, os.path.join(folder, "session-%d" % session), args.seed)
+                drill = Drill(match, recorder, print, os.path.join(folder, "session-%d" % session), args.seed,
+                              args.beam_wait)
                 drill.run_for(3.0)
                 while schedule and drill.before_half_ends():
                     play = schedule[0]
