@@ -33,15 +33,17 @@ DONE_CHECK = 12  # monitor samples (about 0.5 s of game time) between two looks 
 
 
 class Sample:
-    """One monitor sample: game time (s), the ball (x, y, z in m, field frame, or None) and the robot's torso
-    as a scene_graph.TorsoPose (or None)."""
+    """One monitor sample: game time (s), the ball (x, y, z in m, field frame, or None), the robot's torso
+    as a scene_graph.TorsoPose (or None) and, where the trial tracks them, the centres of its feet
+    ({"l": (x, y, z), "r": (x, y, z)}, m, field frame; else None)."""
 
-    __slots__ = ("time", "ball", "torso")
+    __slots__ = ("time", "ball", "torso", "feet")
 
-    def __init__(self, time, ball, torso):
+    def __init__(self, time, ball, torso, feet=None):
         self.time = time
         self.ball = ball
         self.torso = torso
+        self.feet = feet
 
 
 class Recorder:
@@ -54,7 +56,8 @@ class Recorder:
     def on_sample(self, state):
         if state.play_mode != "PlayOn" or state.game_time < self.since:
             return
-        self.samples.append(Sample(state.game_time, state.ball, state.torsos.get((SIDE, UNUM))))
+        self.samples.append(Sample(state.game_time, state.ball, state.torsos.get((SIDE, UNUM)),
+                                   state.feet.get((SIDE, UNUM))))
 
 
 STEP = re.compile(r"([A-Za-z_][\w.-]*)(?:\[([1-9]\d*)\])?$")
@@ -131,10 +134,10 @@ class Trial:
     events: (seconds after the start, command) sent while the drill runs; settings: configuration key ->
     value for this trial (e.g. a motion value of the robot's type); done(samples), when given, ends the trial
     before its seconds once it holds; real_time plays it on a server that keeps real time, without sync
-    mode, to confirm what sync mode showed."""
+    mode, to confirm what sync mode showed; feet has the samples carry the robot's feet."""
 
     def __init__(self, binary, robot_type, script, seconds, setup=(), events=(), settings=None, done=None,
-                 real_time=False):
+                 real_time=False, feet=False):
         self.binary = str(Path(binary).resolve())
         self.robot_type = robot_type
         self.script = script
@@ -144,6 +147,7 @@ class Trial:
         self.settings = dict(settings or {})
         self.done = done
         self.real_time = real_time
+        self.feet = feet
 
     def run(self, folder=None, record=None, keep=None):
         """Plays the trial; returns the samples of play on, the first at the script's start. record, when
@@ -177,7 +181,7 @@ class Trial:
                                           f"-t={TEAM}"], cwd=folder, stdin=subprocess.DEVNULL, stdout=out,
                                          stderr=subprocess.STDOUT)
             recorder = Recorder(since=math.inf)  # until the setup is sent
-            monitor = MonitorClient(monitor_port, observers=[recorder], record=record)
+            monitor = MonitorClient(monitor_port, observers=[recorder], record=record, feet=self.feet)
             self._wait(lambda: (SIDE, UNUM) in monitor.state.torsos, agent, monitor, "the robot to appear")
             standing_height = monitor.state.torsos[(SIDE, UNUM)].z
             monitor.set_play_mode("PlayOn")

@@ -19,6 +19,7 @@ TURN_PER_STEP = 20.0  # deg per step asked of the walk in the turn drill
 ARC_FORWARD = 0.5  # of the forward step limit, in the arc drill
 ARC_TURN = 10.0  # deg per step, either way, in the arc drill
 KICKED = 0.2  # m the ball must move to count as kicked
+FAR_KICK = 3.0  # m: a kick this long or longer sends the ball on
 UNUM = 2
 
 
@@ -40,6 +41,7 @@ class Drill:
     script = ""
     seconds = 0.0
     events = ()
+    feet = False  # whether its samples carry the robot's feet
 
     def setup(self):
         return [place_robot(*self.start), place_ball(*self.ball)]
@@ -248,15 +250,19 @@ MATCH_KICK = "pass"  # the kick the match behaviour plays in open play and at se
 PASS_BALL = (0.165, 0.045)
 BALL_MOVED = 0.01  # m the ball must move from its place to count as touched
 BALL_REST = 1.0  # s a kicked ball lies still before a kick trial is done
+BALL_STILL_STEP = 0.002  # m a still ball may seem to move (positions come in millimetres)
+BALL_STILL_SAMPLES = 5  # monitor samples (0.2 s) over which a ball that lies still moves no more
 
 
 class Kick(Drill):
-    """Walks to a still ball 0.5 m ahead and kicks it toward the far goal with the given kick mode."""
+    """Walks to a still ball 0.5 m ahead and kicks it toward the far goal with the given kick mode; also
+    where the ball lay from the right foot as it was kicked."""
 
     start = (-5.5, 0.0, 0.0)
     ball = (-5.0, 0.0)
     target = (15.0, 0.0)
     seconds = SETTLE + 20.0 + 8.0
+    feet = True
 
     def __init__(self, name, mode):
         self.name = name
@@ -268,6 +274,7 @@ class Kick(Drill):
         # The walk to the ball and the kick together: what a match waits for.
         touched = first_touch(samples, t0, self.ball)
         result["touch_time"] = touched - t0 if touched is not None else None
+        result.update(ball_from_right_foot(samples, t0, self.target))
         return result
 
     def done(self, samples):
@@ -278,6 +285,39 @@ def first_touch(samples, since, place):
     """Game time at which the ball first lies BALL_MOVED from place, from since on; None if it never does."""
     return next((s.time for s in samples
                  if s.time >= since and s.ball is not None and math.dist(s.ball[:2], place) > BALL_MOVED), None)
+
+
+def before_last_move(samples, since):
+    """The last sample from since on in which the ball lay still, away from where it rests at the end: the
+    ball just before the move that took it there (a kick, where the walk up may have nudged it before).
+    Still: within BALL_STILL_STEP over the BALL_STILL_SAMPLES up to it, so that a ball slowing down as it
+    rolls out is none. None if it never moved."""
+    balls = [s for s in samples if s.time >= since and s.ball is not None]
+    if not balls:
+        return None
+    rest = balls[-1].ball[:2]
+    for i in range(len(balls) - 1, BALL_STILL_SAMPLES - 2, -1):
+        here = balls[i].ball[:2]
+        if math.dist(here, rest) >= BALL_MOVED and \
+                all(math.dist(here, b.ball[:2]) <= BALL_STILL_STEP for b in balls[i - BALL_STILL_SAMPLES + 1:i]):
+            return balls[i]
+    return None
+
+
+def ball_from_right_foot(samples, since, target):
+    """Where the ball lay from the right foot's centre just before its last move from since on: the pass's
+    window, along the kick's way (toward target) and to its left. The pass stands on the right foot, which
+    stays put through the kick, and the walk up faces the kick's way within a few degrees. Empty when the
+    ball never moved or the feet were not seen then."""
+    before = before_last_move(samples, since)
+    if before is None or not before.feet or "r" not in before.feet:
+        return {}
+    foot = before.feet["r"]
+    place = before.ball[:2]
+    way = math.atan2(target[1] - place[1], target[0] - place[0])
+    dx, dy = place[0] - foot[0], place[1] - foot[1]
+    return {"ball_ahead": math.cos(way) * dx + math.sin(way) * dy,
+            "ball_left": -math.sin(way) * dx + math.cos(way) * dy}
 
 
 def ball_at_rest_after_kick(samples, since, place):
@@ -307,6 +347,7 @@ class Strike(Drill):
 
     start = (-5.0, 0.0, 0.0)
     seconds = SETTLE + 3.0 + 8.0
+    feet = True
 
     def __init__(self, name, mode, offset=PASS_BALL):
         self.name = name
@@ -325,6 +366,7 @@ class Strike(Drill):
         result = kick_figures(samples, t0, ball, (ball[0] + 20.0, ball[1]))
         touched = first_touch(samples, t0, ball)
         result["contact_time"] = touched - t0 if touched is not None else None
+        result.update(ball_from_right_foot(samples, t0, (ball[0] + 20.0, ball[1])))
         if at_request.torso is not None:
             torso = at_request.torso
             heading = math.radians(torso.heading)
@@ -437,6 +479,7 @@ def summary(name, rows):
         result["direction_error_median"] = statistics.median(errors) if errors else None
         result["direction_error_max"] = max(errors) if errors else None
         result["kicked_rate"] = _rate(r["kicked"] for r in rows)
+        result["far_rate"] = _rate(d >= FAR_KICK for d in distances)
     if name.startswith("strike"):
         times = _numbers(rows, "contact_time")
         result["contact_time_median"] = statistics.median(times) if times else None

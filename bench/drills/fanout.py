@@ -22,7 +22,8 @@ def run_trial(drill_name, robot_type, trial, binary, settings, real_time=False):
     row = {"drill": drill_name, "type": robot_type, "trial": trial}
     try:
         samples = Trial(binary, robot_type, drill.script, drill.seconds, setup=drill.setup(),
-                        events=drill.events, settings=settings, done=drill.done, real_time=real_time).run()
+                        events=drill.events, settings=settings, done=drill.done, real_time=real_time,
+                        feet=drill.feet).run()
         if len(samples) < 2:
             raise RuntimeError("no samples of play on")
         row.update(drill.figures(samples))

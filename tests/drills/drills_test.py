@@ -17,6 +17,7 @@ import drills  # noqa: E402
 import figures  # noqa: E402
 import kick_trace  # noqa: E402
 import optimise  # noqa: E402
+import run_drills  # noqa: E402
 from drill_scene import Recorder, Sample, get_key, set_key  # noqa: E402
 from monitor import MonitorStream  # noqa: E402
 
@@ -219,6 +220,46 @@ class DrillFigures(unittest.TestCase):
         self.assertAlmostEqual(result["distance"], 3.0, places=6)
         self.assertIsNone(drills.drill("strike_lob"))
         self.assertIsNone(drills.drill("strike_pass@0.2"))
+
+    def test_the_kicks_place_is_the_ball_from_the_right_foot_before_the_move_that_took_it_where_it_rests(self):
+        kick = drills.DRILLS["kick"]
+        x, y = kick.ball
+        torso = Torso(x - 0.2, y - 0.05)
+
+        def feet(right_x):
+            return {"l": (right_x, y + 0.1, 0.02), "r": (right_x, y - 0.05, 0.02)}
+
+        def at(t, ball_x, right_x, ball_y=y):
+            return Sample(t, (ball_x, ball_y, 0.04), torso, feet(right_x))
+
+        # Walking up, the left foot nudges the ball 0.04 m on; lined up, the right foot stands 0.145 m
+        # behind it and the pass sends it 3 m on, rolling slower and slower.
+        walk = [at(0.04 * i, x, x - 0.3 + 0.005 * i) for i in range(32)]
+        nudge = [at(1.28 + 0.04 * i, x + 0.02 * (i + 1), x - 0.14) for i in range(2)]
+        stand = [at(1.36 + 0.04 * i, x + 0.04, x - 0.105) for i in range(20)]
+        roll = [at(2.24 + 0.04 * i, x + 0.04 + 3.0 * (1 - 0.8 ** (i + 1)), x - 0.105, y + 0.001 * i)
+                for i in range(40)]
+        result = kick.figures(walk + nudge + stand + roll)
+        self.assertAlmostEqual(result["ball_ahead"], 0.145, places=6)
+        self.assertAlmostEqual(result["ball_left"], 0.05, places=6)
+        self.assertAlmostEqual(result["touch_time"], 1.28 - drills.SETTLE, places=6)
+        # Never moved, or no feet seen as it lay still: no place.
+        self.assertNotIn("ball_ahead", kick.figures(walk))
+        bare = [Sample(s.time, s.ball, s.torso) for s in walk + nudge + stand + roll]
+        self.assertNotIn("ball_ahead", kick.figures(bare))
+
+    def test_kicks_are_told_per_place_ahead_of_the_foot_with_the_share_sent_on(self):
+        rows = [{"ball_ahead": a, "distance": d, "falls": f, "kicked": d >= drills.KICKED}
+                for a, d, f in [(0.131, 4.0, 0), (0.139, 1.0, 0), (0.1399, 5.0, 1), (0.155, 0.3, 0),
+                                (0.15, 3.0, 0)]]
+        rows += [{"distance": 4.0, "falls": 0}, {"ball_ahead": 0.14, "error": "the agent ended"}]
+        table = run_drills.place_table(rows)
+        self.assertEqual([(round(near, 3), count) for near, count, *_ in table], [(0.13, 3), (0.15, 2)])
+        _, _, median, share, falls = table[0]
+        self.assertEqual((median, falls), (4.0, 1))
+        self.assertAlmostEqual(share, 2 / 3)
+        self.assertEqual(table[1][2:], (1.65, 0.5, 0))
+        self.assertEqual(drills.summary("kick", rows[:5])["far_rate"], 0.6)
 
     def test_summary_gives_rates_and_medians_over_the_trials(self):
         rows = [{"side": "back", "time": t, "attempts": 1, "first_attempt": ok}
