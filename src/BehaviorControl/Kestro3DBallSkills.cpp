@@ -379,7 +379,7 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
         quickLineUpStep(offset, headingError, kAdjustStep, step, rotation);
     }
     salt::Vector2f const translation = AgentToWalkFrame(step);
-    writeWalk(translation, rotation);
+    writeWalk(translation, rotation, true);
     float const facingAllowance = kickFacingAllowance();
 
     Self& self = world().getSelf();

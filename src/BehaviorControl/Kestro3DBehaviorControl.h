@@ -342,10 +342,12 @@ class Kestro3DBehaviorControl : public BehaviorControl
 
     Bearing bearingTo(salt::Vector2f destination, float minDistance) const;
     // translation as the walking engine reads it (x forward, y to the right), rotation in degrees; the step
-    // keeps clear of the robots around.
-    void writeWalk(salt::Vector2f translation, double rotation);
-    // The step (walk frame) slowed or turned aside where it heads at a robot seen lately close by.
-    salt::Vector2f keepClearOfRobots(salt::Vector2f translation) const;
+    // keeps clear of the robots around. atBall: the line-up's creep at the ball, which keeps off an upright
+    // robot only to where two torsos touch.
+    void writeWalk(salt::Vector2f translation, double rotation, bool atBall = false);
+    // The step (walk frame) slowed or turned aside where it heads at a robot seen lately close by; atBall:
+    // the line-up's keep-off from an upright robot.
+    salt::Vector2f keepClearOfRobots(salt::Vector2f translation, bool atBall) const;
     // The longest step (m per step) along the unit direction (agent frame) that the walking engine's ramp
     // eases down to nothing within gap (m).
     float stepToStopWithin(salt::Vector2f direction, float gap) const;

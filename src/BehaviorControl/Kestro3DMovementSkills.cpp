@@ -98,6 +98,10 @@ constexpr float kKeepOffDown = 0.8f;       // m: the legs and arms of a robot ge
 constexpr float kCreepStep = 0.04f;        // walk units toward the robot
 constexpr int kObstacleMemoryCycles = 150; // a robot seen in the last 3 s: close by, it leaves the view
 constexpr float kTowardTolerance = 1e-4f;  // walk units
+// The line-up at the ball creeps at most 0.024 m a step, far below the charging speed, and a ball between two
+// torsos puts them 0.33 to 0.4 m apart: held at kKeepOffUpright, the step toward the ball slid aside instead,
+// and two players stood 45 s at one ball, each lining up.
+constexpr float kKeepOffAtBall = 0.28f; // m
 
 // GoToBallToTargetLine: the point behind the ball and to the agent's side of it.
 constexpr float kBehindTargetLine = 0.4f;  // m along x and y of the field frame
@@ -135,7 +139,7 @@ float Kestro3DBehaviorControl::stepToStopWithin(salt::Vector2f direction, float 
                        ThinkCycle::kSeconds);
 }
 
-salt::Vector2f Kestro3DBehaviorControl::keepClearOfRobots(salt::Vector2f translation) const
+salt::Vector2f Kestro3DBehaviorControl::keepClearOfRobots(salt::Vector2f translation, bool atBall) const
 {
     // In the agent frame (x forward, y left).
     salt::Vector2f step = AgentToWalkFrame(translation);
@@ -158,7 +162,7 @@ salt::Vector2f Kestro3DBehaviorControl::keepClearOfRobots(salt::Vector2f transla
         salt::Vector2f const offset = BehaviorGeometry::toLocal(robot.pos.To2D(), selfPos(), torsoYaw());
         float const distance = offset.Length();
         bool const down = robot.GetState() == PS_LYING;
-        float const keepOff = down ? kKeepOffDown : kKeepOffUpright;
+        float const keepOff = down ? kKeepOffDown : (atBall ? kKeepOffAtBall : kKeepOffUpright);
         if (distance >= keepOff + kBrakeRange || distance < kTowardTolerance)
         {
             continue;
@@ -187,9 +191,9 @@ salt::Vector2f Kestro3DBehaviorControl::keepClearOfRobots(salt::Vector2f transla
     return AgentToWalkFrame(step);
 }
 
-void Kestro3DBehaviorControl::writeWalk(salt::Vector2f translation, double rotation)
+void Kestro3DBehaviorControl::writeWalk(salt::Vector2f translation, double rotation, bool atBall)
 {
-    translation = keepClearOfRobots(translation);
+    translation = keepClearOfRobots(translation, atBall);
     ActionRequest& request = mInterfaces.actionRequest;
     request.actionID = ActionRequest::walk;
     request.walkRequest.translation = translation;

@@ -1277,6 +1277,85 @@ INSTANTIATE_TEST_SUITE_P(
                     DuelCase{"Clear", Kestro3DBehaviorControl::kClearDuel, 75.0f, false}),
     [](testing::TestParamInfo<DuelCase> const& p) { return std::string(p.param.name); });
 
+// The ball at (0, ballY), the agent localised standing on its feet at (agentX, ballY + agentY) facing yaw
+// (deg), playing the duel solution.
+bool atBallInDuel(BehaviorScene& scene, int duel, float agentX, float agentY, float yaw, float ballY = 0.0f)
+{
+    scene.main.behaviour.selectDuel(duel);
+    scene.placeBall(0, ballY);
+    scene.placeAgent(agentX, ballY + agentY, yaw);
+    standOnFeet(scene);
+    return scene.localise();
+}
+
+// The written duel's line-up between two torsos: the ball in the middle of the pass's window lies 0.1625 m
+// ahead of the right foot, so with a robot standing 0.15 m beyond the ball the torsos are 0.31 to 0.35 m
+// apart once lined up. The line-up's creep keeps off an upright robot only to where torsos touch; held at the
+// walk's 0.35 m, the step toward the ball slid aside instead and two players stood 45 s at one ball. A robot
+// getting up is still kept off at the walk's radius.
+struct BetweenTorsosCase
+{
+    char const* name;
+    float behind;  // m the ball lies beyond the window's middle, seen from the right foot
+    float robotX;  // m, field x of the other robot beyond the ball at the origin
+    bool teammate; // else an opponent
+    bool lying;    // on the ground, getting up
+    bool stepsOn;  // the step goes on toward the ball, not aside
+};
+
+void PrintTo(BetweenTorsosCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BetweenTorsosTable : public testing::TestWithParam<BetweenTorsosCase>
+{
+};
+
+TEST_P(BetweenTorsosTable, TheLineUpStepsToTheBallUpToWhereTorsosTouch)
+{
+    BetweenTorsosCase const& c = GetParam();
+    BehaviorScene scene;
+    presetPassInAWindow(scene);
+    // The window's middle, seen from the right foot at (0, -0.055): 0.1625 m ahead, 0.0975 m to the left.
+    ASSERT_TRUE(atBallInDuel(scene, Kestro3DBehaviorControl::kWrittenDuel, -0.1625f - c.behind, -0.0425f, 0));
+    Player& robot = c.teammate ? scene.addTeammate(7, c.robotX, 0) : scene.addOpponent(4, c.robotX, 0);
+    if (c.lying)
+    {
+        salt::Vector3f const at(c.robotX, 0, 0.1f);
+        robot.SetHead(at, at);
+        robot.SetLeftFoot(at, at);
+        robot.SetRightFoot(at, at);
+        robot.renew();
+        ASSERT_EQ(robot.GetState(), PS_LYING);
+    }
+    scene.addOpponent(5, 0.6f, 0.9f); // the pressing opponent, for a teammate beyond the ball
+    ActionRequest const& r = scene.main.request;
+    ++scene.wm.getSelf().CurrentCycle;
+    ASSERT_TRUE(scene.main.behaviour.KickUnderPressure());
+    ASSERT_EQ(r.actionID, ActionRequest::walk);
+    salt::Vector2f const step = r.walkRequest.translation; // x forward, y to the right
+    if (c.stepsOn)
+    {
+        EXPECT_GT(step.x(), 0.02f) << "on toward the ball";
+        EXPECT_LT(salt::gAbs(step.y()), 0.005f) << "not aside";
+    }
+    else
+    {
+        EXPECT_LT(step.x(), 0.005f) << "held off the robot";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, BetweenTorsosTable,
+                         testing::Values(
+                             // Torsos 0.345 m apart, the ball 0.03 m beyond the window's middle.
+                             BetweenTorsosCase{"FaceToFace", 0.03f, 0.15f, false, false, true},
+                             BetweenTorsosCase{"FaceToFaceFartherOff", 0.05f, 0.15f, false, false, true},
+                             BetweenTorsosCase{"ATeamMateBeyondTheBall", 0.03f, 0.15f, true, false, true},
+                             BetweenTorsosCase{"ARobotGettingUpIsKeptOff", 0.03f, 0.3f, false, true, false}),
+                         [](testing::TestParamInfo<BetweenTorsosCase> const& p)
+                         { return std::string(p.param.name); });
+
 // With an opponent within 1 m of the ball the quick duel kicks from where the agent stands: the ball lies
 // 0.165 m before the torso (the pass's window seen from the right foot), and the kick goes the way it faces
 // once the ball lies in the window. Into an opponent or with less than 0.5 m of room the written duel plays
