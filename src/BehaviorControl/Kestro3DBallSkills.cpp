@@ -340,7 +340,7 @@ void Kestro3DBehaviorControl::DribbleTo(salt::Vector2f destination)
     }
 }
 
-bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
+bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target, bool loose)
 {
     salt::Vector2f const ball = ballPos();
     float const back = mInterfaces.actionRequest.kickRequest.kickMode == KickRequest::PassKick
@@ -365,8 +365,9 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
     if (pass)
     {
         salt::Vector2f const fromFoot = ballLocal() + rolled - stanceRightFoot();
-        inPassWindow = fromFoot.x() >= limits.passNear && fromFoot.x() <= limits.passFar &&
-                       fromFoot.y() >= limits.passRight && fromFoot.y() <= limits.passLeft;
+        inPassWindow = loose ? inQuickWindow(fromFoot, true)
+                             : fromFoot.x() >= limits.passNear && fromFoot.x() <= limits.passFar &&
+                                   fromFoot.y() >= limits.passRight && fromFoot.y() <= limits.passLeft;
         salt::Vector2f const middle = passWindowMiddle(limits);
         offset = inPassWindow ? salt::Vector2f(0.0f, 0.0f) : fromFoot - middle;
         // Inside the window the robot stands where it is and only turns: a step on pushes the ball off.
@@ -391,7 +392,8 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target)
     log() << "walkParams: " << translation << "\trotation: " << rotation << std::endl;
     log() << "facing error " << headingError << " allowed " << facingAllowance << ", ball " << toBall
           << " (rolling on " << rolled.Length() << ")"
-          << (pass ? (inPassWindow ? " in the window" : " outside the window") : "") << std::endl;
+          << (pass ? (inPassWindow ? " in the window" : " outside the window") : "")
+          << (loose ? " (loose)" : "") << std::endl;
     log() << "**********************AdjustmentForKick End***********************" << std::endl;
     if (salt::gAbs(headingError) >= facingAllowance)
     {
@@ -909,7 +911,9 @@ bool Kestro3DBehaviorControl::KickUnderPressure()
     }
     log() << "kick under pressure toward " << target << " after " << mPressureCycles << " cycles"
           << std::endl;
-    passToward(target);
+    // The loose duel: the window, 2 by 4 cm, wanders with every step and view, and lining up for it took 1.8
+    // to 2.5 s; after a second the quick duel's looser window serves.
+    passToward(target, mDuel == kLooseDuel && mPressureCycles > kLooseWindowCycles);
     return true;
 }
 
@@ -946,12 +950,8 @@ bool Kestro3DBehaviorControl::kickFromHere()
     kick.kickAngle = 0.0f;
     KickLimits const& limits = mInterfaces.actionInfo.kickLimits;
     bool const loose = mPressureCycles > kLooseWindowCycles;
-    float const ahead = loose ? kLooseAhead : 0.0f;
-    float const side = loose ? kLooseSide : 0.0f;
-    float const far = salt::gMin(limits.passFar + ahead, KickLimits::kPassReach - kReachMargin);
     salt::Vector2f const fromFoot = ballAtKickPlan(kPassPlanLead) - stanceRightFoot();
-    bool const inWindow = ballAsSeen() && fromFoot.x() >= limits.passNear - ahead && fromFoot.x() <= far &&
-                          fromFoot.y() >= limits.passRight - side && fromFoot.y() <= limits.passLeft + side;
+    bool const inWindow = ballAsSeen() && inQuickWindow(fromFoot, loose);
     log() << "kicks from here toward " << wayDeg << " after " << mPressureCycles << " cycles, ball "
           << fromFoot << (inWindow ? " in the window" : " outside the window") << (loose ? " (loose)" : "")
           << std::endl;
@@ -971,6 +971,16 @@ bool Kestro3DBehaviorControl::kickFromHere()
     request.walkRequest.translation = AgentToWalkFrame(step);
     request.walkRequest.rotation = rotation;
     return true;
+}
+
+bool Kestro3DBehaviorControl::inQuickWindow(salt::Vector2f fromFoot, bool loose) const
+{
+    KickLimits const& limits = mInterfaces.actionInfo.kickLimits;
+    float const ahead = loose ? kLooseAhead : 0.0f;
+    float const side = loose ? kLooseSide : 0.0f;
+    float const far = salt::gMin(limits.passFar + ahead, KickLimits::kPassReach - kReachMargin);
+    return fromFoot.x() >= limits.passNear - ahead && fromFoot.x() <= far &&
+           fromFoot.y() >= limits.passRight - side && fromFoot.y() <= limits.passLeft + side;
 }
 
 bool Kestro3DBehaviorControl::PassOn(salt::Vector2f aim)
@@ -998,19 +1008,19 @@ bool Kestro3DBehaviorControl::PassOn(salt::Vector2f aim)
     return true;
 }
 
-void Kestro3DBehaviorControl::passToward(salt::Vector2f target)
+void Kestro3DBehaviorControl::passToward(salt::Vector2f target, bool loose)
 {
     KickRequest& kick = mInterfaces.actionRequest.kickRequest;
     kick.kickMode = KickRequest::PassKick;
     kick.kickAngle = 0.0f;
-    kickFromBall(target);
+    kickFromBall(target, loose);
 }
 
-void Kestro3DBehaviorControl::kickFromBall(salt::Vector2f target)
+void Kestro3DBehaviorControl::kickFromBall(salt::Vector2f target, bool loose)
 {
     if (atBallFor(target))
     {
-        if (AdjustmentForKick(target))
+        if (AdjustmentForKick(target, loose))
         {
             askForKick();
         }

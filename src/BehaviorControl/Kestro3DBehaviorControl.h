@@ -141,10 +141,12 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // after 0.5 s kicks where it faces; solution 2 turns up to 90 degrees and never kicks along a way that
     // passes an opponent by the ball; solution 3, with an opponent within 1 m of the ball, kicks from where
     // it stands, turning on the spot to the way the ball's place gives, within a bounded time, and otherwise
-    // plays as 1.
+    // plays as 1; solution 4 plays as 1, but after a second at the ball under pressure asks for the pass with
+    // the ball within the quick duel's looser window.
     static constexpr int kWrittenDuel = 1;
     static constexpr int kClearDuel = 2;
     static constexpr int kQuickDuel = 3;
+    static constexpr int kLooseDuel = 4;
     static constexpr char const* kDuelKey = "/Kestro/Play/Duel";
     // The duel solution, as kDuelKey names it at the start.
     void selectDuel(int solution) { mDuel = solution; }
@@ -183,7 +185,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // Where a dribble at the opponent goal aims: aim itself, or, when a keeper stands in the ball's path to
     // it, just inside the post on the ball's side of the keeper.
     salt::Vector2f aimPastKeeper(salt::Vector2f aim);
-    bool AdjustmentForKick(salt::Vector2f target);
+    // loose: the pass is asked for within the quick duel's looser window.
+    bool AdjustmentForKick(salt::Vector2f target, bool loose = false);
     // Keeps where the ball is seen from the foot on the ground; execute calls it once per cycle, before
     // deciding.
     void noteBallSighting();
@@ -206,6 +209,9 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // over a line, back toward the own goal, or, for the first half second, into an opponent or with less
     // than half a metre of room.
     bool kickFromHere();
+    // Whether the ball seen from the right foot (m, agent frame) lies where the quick duel asks for the pass:
+    // the pass's window, or, loose, a little beyond it, short of the pass's reach.
+    bool inQuickWindow(salt::Vector2f fromFoot, bool loose) const;
     // The way from the ball with the most room within maxTurn degrees of the attack direction, looked at in
     // steps of 25 degrees; an end point 5 m on from the ball (m, field frame).
     salt::Vector2f openKickTarget(float maxTurn) const;
@@ -375,10 +381,10 @@ class Kestro3DBehaviorControl : public BehaviorControl
     bool quickApproach(salt::Vector2f ball, salt::Vector2f back, salt::Vector2f standPoint, float heading,
                        bool& arrived);
     // The pass toward a field target: lines up behind the ball on the way there, then kicks.
-    void passToward(salt::Vector2f target);
+    void passToward(salt::Vector2f target, bool loose = false);
     // The kick of the request's mode and angle toward a field target: walks up behind the ball on the way
     // there, lines up by the ball as seen, then kicks.
-    void kickFromBall(salt::Vector2f target);
+    void kickFromBall(salt::Vector2f target, bool loose = false);
     // Whether the agent stands at the ball to line up for a kick toward a field target: by the ball as seen,
     // within reach and behind it along the kick's way; once lining up it keeps at it a little farther out.
     bool atBallFor(salt::Vector2f target);

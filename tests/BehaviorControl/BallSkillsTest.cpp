@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "BehaviorScene.h"
 #include "salt/gmath.h"
@@ -1288,6 +1289,32 @@ bool atBallInDuel(BehaviorScene& scene, int duel, float agentX, float agentY, fl
     return scene.localise();
 }
 
+// Runs the kick under pressure cycle by cycle, up to `most`; the first cycle that asks for the pass, 0 for
+// none. after(cycle) runs after each.
+int firstPressureKick(BehaviorScene& scene, int most, std::function<void(int)> const& after = {})
+{
+    ActionRequest const& r = scene.main.request;
+    for (int cycle = 1; cycle <= most; ++cycle)
+    {
+        ++scene.wm.getSelf().CurrentCycle;
+        if (!scene.main.behaviour.KickUnderPressure())
+        {
+            ADD_FAILURE() << "no kick under pressure in cycle " << cycle;
+            return -1;
+        }
+        if (after)
+        {
+            after(cycle);
+        }
+        if (r.actionID == ActionRequest::kick)
+        {
+            EXPECT_EQ(r.kickRequest.kickMode, KickRequest::PassKick);
+            return cycle;
+        }
+    }
+    return 0;
+}
+
 // The written duel's line-up between two torsos: the ball in the middle of the pass's window lies 0.1625 m
 // ahead of the right foot, so with a robot standing 0.15 m beyond the ball the torsos are 0.31 to 0.35 m
 // apart once lined up. The line-up's creep keeps off an upright robot only to where torsos touch; held at the
@@ -1356,6 +1383,46 @@ INSTANTIATE_TEST_SUITE_P(Scenes, BetweenTorsosTable,
                          [](testing::TestParamInfo<BetweenTorsosCase> const& p)
                          { return std::string(p.param.name); });
 
+// Lined up facing the open way with the ball just beyond the pass's window, an opponent pressing beside the
+// way: the written duel waits for the window, the loose duel asks for the pass after a second within the
+// quick duel's looser window (0.02 m nearer or farther, short of the pass's reach), and never for a ball
+// beyond it.
+struct LooseDuelCase
+{
+    char const* name;
+    int solution;
+    float ballFromFoot; // m ahead of the right foot; the window reaches 0.15 to 0.175 m
+    int kickCycle;      // the first cycle that asks for the kick; 0: none within 60
+};
+
+void PrintTo(LooseDuelCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LooseDuelTable : public testing::TestWithParam<LooseDuelCase>
+{
+};
+
+TEST_P(LooseDuelTable, TheLineUpUnderPressureLoosensAfterASecond)
+{
+    LooseDuelCase const& c = GetParam();
+    BehaviorScene scene;
+    presetPassInAWindow(scene);
+    ASSERT_TRUE(atBallInDuel(scene, c.solution, -c.ballFromFoot, -0.0425f, 0));
+    scene.addOpponent(4, 0.3f, 0.8f);
+    EXPECT_EQ(firstPressureKick(scene, 60), c.kickCycle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, LooseDuelTable,
+    testing::Values(
+        LooseDuelCase{"WrittenWaitsForTheWindow", Kestro3DBehaviorControl::kWrittenDuel, 0.185f, 0},
+        LooseDuelCase{"LooseInTheWindowAtOnce", Kestro3DBehaviorControl::kLooseDuel, 0.165f, 1},
+        LooseDuelCase{"LooseJustBeyondAfterASecond", Kestro3DBehaviorControl::kLooseDuel, 0.185f, 51},
+        LooseDuelCase{"LooseNeverBeyondTheLooserWindow", Kestro3DBehaviorControl::kLooseDuel, 0.2f, 0}),
+    [](testing::TestParamInfo<LooseDuelCase> const& p) { return std::string(p.param.name); });
+
 // With an opponent within 1 m of the ball the quick duel kicks from where the agent stands: the ball lies
 // 0.165 m before the torso (the pass's window seen from the right foot), and the kick goes the way it faces
 // once the ball lies in the window. Into an opponent or with less than 0.5 m of room the written duel plays
@@ -1384,30 +1451,19 @@ TEST_P(QuickDuelTable, KicksFromWhereItStandsWithinTheBound)
 {
     QuickDuelCase const& c = GetParam();
     BehaviorScene scene;
-    scene.main.behaviour.selectDuel(Kestro3DBehaviorControl::kQuickDuel);
-    scene.placeBall(0, c.ballY);
-    scene.placeAgent(c.agentX, c.ballY + c.agentY, c.yaw);
-    standOnFeet(scene);
-    ASSERT_TRUE(scene.localise());
+    ASSERT_TRUE(atBallInDuel(scene, Kestro3DBehaviorControl::kQuickDuel, c.agentX, c.agentY, c.yaw, c.ballY));
     scene.addOpponent(4, c.oppX, c.ballY + c.oppY);
     std::ostringstream& log = scene.captureLog();
-    ActionRequest& r = scene.main.request;
-    int kicked = 0;
-    for (int cycle = 1; cycle <= 60 && kicked == 0; ++cycle)
-    {
-        log.str("");
-        ++scene.wm.getSelf().CurrentCycle;
-        ASSERT_TRUE(scene.main.behaviour.KickUnderPressure());
-        if (cycle == 1)
+    int const kicked = firstPressureKick(
+        scene, 60,
+        [&](int cycle)
         {
-            EXPECT_EQ(log.str().find("kicks from here") != std::string::npos, c.fromHere) << log.str();
-        }
-        if (r.actionID == ActionRequest::kick)
-        {
-            kicked = cycle;
-            EXPECT_EQ(r.kickRequest.kickMode, KickRequest::PassKick);
-        }
-    }
+            if (cycle == 1)
+            {
+                EXPECT_EQ(log.str().find("kicks from here") != std::string::npos, c.fromHere) << log.str();
+            }
+            log.str("");
+        });
     EXPECT_EQ(kicked, c.kickCycle);
 }
 
