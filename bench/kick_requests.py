@@ -11,7 +11,8 @@ request) it prints where the ball truly lay from the torso and the right foot (m
 torso's heading) beside where the agent saw it, how fast the torso moved and turned over the last 0.2 s,
 whether the kick engine started (and how it ended), the nearest any foot of the kicker came to the ball in
 the next 2.5 s, and how far the ball went in the next 3 s. At the end, per match, the share of requests that
-sent the ball 2 m or more. --set keys go to the left side only; the right side of the match against itself
+sent the ball 2 m or more, and per side the spells at the ball with an opponent near as the player came: how
+many asked for a kick and how soon. --set keys go to the left side only; the right side of the match against itself
 plays the shipped configuration. A kept folder is read again with --analyse.
 """
 
@@ -39,6 +40,12 @@ CONTACT_WINDOW = 2.5  # s after the request in which a foot may meet the ball
 FLIGHT = 3.0  # s after the request over which the ball's travel is taken
 SENT = 2.0  # m: a request that moved the ball this far sent it on
 STAYED = 0.5  # m
+# A spell at the ball: the torso within AT_BALL of it, with breaks of at most SPELL_GAP, for SPELL_LEAST at least;
+# pressed when an opponent's torso stood within PRESSED of the ball as the player came.
+AT_BALL = 0.35  # m
+SPELL_GAP = 0.1  # s
+SPELL_LEAST = 0.2  # s
+PRESSED = 1.0  # m
 TYPES = {1: 0, 3: 0, 2: 1, 6: 1, 7: 1, 8: 1, 9: 1, 10: 1, 11: 1, 4: 4, 5: 4}  # the agent's types by number
 NUMBER = r'(-?[\d.]+(?:e-?\d+)?)'
 ASKED = re.compile(r'Kick asked at game time ' + NUMBER + r', ball \(' + NUMBER + r', ' + NUMBER + r'\) right foot \('
@@ -206,6 +213,51 @@ def trace_request(samples, key, t, seen, events):
     return row
 
 
+def pressure_spells(samples, key, request_times):
+    """Each spell of the player key within AT_BALL of the ball with an opponent's torso within PRESSED of it as
+    it came: [start, end, the opponent's distance then, s from the start to the spell's first request or
+    None]."""
+    side = key[0]
+    spells, start, last, opponent = [], None, None, None
+    for t, ball, robots in samples:
+        robot = robots.get(key)
+        near = robot is not None and math.hypot(robot[0] - ball[0], robot[1] - ball[1]) <= AT_BALL
+        if near and start is not None and t - last <= SPELL_GAP:
+            last = t
+            continue
+        if start is not None:
+            spells.append([start, last, opponent])
+            start = None
+        if near:
+            others = [math.hypot(r[0] - ball[0], r[1] - ball[1]) for k, r in robots.items() if k[0] != side]
+            start, last, opponent = t, t, min(others) if others else None
+    if start is not None:
+        spells.append([start, last, opponent])
+    pressed = []
+    for begin, end, opponent in spells:
+        if opponent is None or opponent > PRESSED or end - begin < SPELL_LEAST:
+            continue
+        asked = [r for r in request_times if begin <= r <= end + SPELL_GAP]
+        pressed.append([begin, end, opponent, asked[0] - begin if asked else None])
+    return pressed
+
+
+def report_spells(spells_by_side):
+    """Per side: the spells at the ball under pressure, how many asked for a kick, and how soon."""
+    for letter, spells in sorted(spells_by_side.items()):
+        if not spells:
+            continue
+        waits = [wait for *_, wait in spells if wait is not None]
+        lengths = [end - begin for begin, end, _, wait in spells if wait is None]
+        print('%s side: %d spells at the ball (%.2f m) with an opponent within %.1f m as it came (a median %.2f m); '
+              '%d asked for a kick, the first a median %.2f s after coming (longest %.2f s); the %d without a '
+              'request lasted a median %.2f s (longest %.2f s), %.1f s at the ball under pressure in all' % (
+                  letter, len(spells), AT_BALL, PRESSED, statistics.median(o for _, _, o, _ in spells), len(waits),
+                  statistics.median(waits) if waits else 0, max(waits) if waits else 0, len(lengths),
+                  statistics.median(lengths) if lengths else 0, max(lengths) if lengths else 0,
+                  sum(end - begin for begin, end, _, _ in spells)))
+
+
 def analyse(folder, title):
     path = os.path.join(folder, 'samples.json.gz')
     if not os.path.isfile(path):
@@ -213,8 +265,11 @@ def analyse(folder, title):
     with gzip.open(path, 'rt') as kept:
         samples = json.load(kept)
     rows = []
+    spells = {}
     for (letter, unum), (behaviour, action) in sorted(player_logs(folder).items()):
         events = kick_events(action)
+        spells.setdefault(letter, []).extend(
+            pressure_spells(samples, '%s%d' % (letter, unum), [t for t, _, _ in requests(behaviour)]))
         for (t, seen, _), choice in zip(requests(behaviour), request_choices(behaviour)):
             row = trace_request(samples, '%s%d' % (letter, unum), t, seen, events)
             if row is not None:
@@ -247,6 +302,7 @@ def analyse(folder, title):
             if chosen:
                 print('  %s: %d of %d sent the ball %.0f m or more' % (
                     name, sum(1 for r in chosen if r['travel'] >= SENT), len(chosen), SENT))
+    report_spells(spells)
     return rows
 
 

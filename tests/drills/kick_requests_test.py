@@ -66,5 +66,31 @@ class TraceRequest(unittest.TestCase):
         self.assertIsNone(kick_requests.trace_request(samples, "L7", 10.0, [0.2, 0.0], []))
 
 
+class PressureSpells(unittest.TestCase):
+    def test_a_spell_at_the_ball_with_an_opponent_near_times_its_first_request(self):
+        # L7 stands 0.2 m from the ball for 2 s from 10 s on with R4 0.5 m off, leaves, and comes back alone at
+        # 14 s; at 17 s it passes by for 0.1 s with R4 near.
+        samples = []
+        for step in range(400):
+            t = 10.0 + 0.02 * step
+            near = t < 12.0 or 14.0 <= t < 16.0 or 17.0 <= t < 17.1
+            robots = {"L7": [-0.2 if near else -2.0, 0.0, 0.0, [], []],
+                      "R4": [0.5 if t < 12.0 or t >= 17.0 else 5.0, 0.0, 180.0, [], []],
+                      "L6": [0.1, 0.1, 0.0, [], []]}
+            samples.append([t, [0.0, 0.0], robots])
+        spells = kick_requests.pressure_spells(samples, "L7", [9.0, 11.2, 11.5, 15.0])
+        self.assertEqual(len(spells), 1, "alone at 14 s and passing by at 17 s are left out; L6 is a team-mate")
+        begin, end, opponent, wait = spells[0]
+        self.assertAlmostEqual(begin, 10.0)
+        self.assertAlmostEqual(end, 11.98)
+        self.assertAlmostEqual(opponent, 0.5)
+        self.assertAlmostEqual(wait, 1.2, msg="the first request within the spell")
+
+    def test_a_spell_without_a_request_has_no_wait(self):
+        samples = [[10.0 + 0.02 * k, [0.0, 0.0], {"R2": [-0.2, 0.0, 0.0, [], []], "L4": [0.3, 0.0, 0.0, [], []]}]
+                   for k in range(50)]
+        self.assertEqual(kick_requests.pressure_spells(samples, "R2", []), [[10.0, 10.98, 0.3, None]])
+
+
 if __name__ == "__main__":
     unittest.main()
