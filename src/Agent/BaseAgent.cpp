@@ -214,6 +214,11 @@ ActionRequest const& BaseAgent::GetActionRequest() const
     return mActionRequest;
 }
 
+HeadMotionRequest const& BaseAgent::GetHeadMotionRequest() const
+{
+    return mHeadMotionRequest;
+}
+
 ActionInfo const& BaseAgent::GetActionInfo() const
 {
     return mActionInfo;

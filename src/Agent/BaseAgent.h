@@ -48,6 +48,7 @@ class BaseAgent
     bool KeepsOffBall() const;
     ActionRequest const& GetActionRequest() const;
     ActionInfo const& GetActionInfo() const;
+    HeadMotionRequest const& GetHeadMotionRequest() const;
 
     // The beam command to the formation place, empty without a uniform number.
     std::string beam() const;

@@ -1,6 +1,7 @@
 #include "BehaviorControl/BehaviorGeometry.h"
 
 #include <cfloat>
+#include <utility>
 
 #include "salt/gmath.h"
 
@@ -27,6 +28,41 @@ double boundedDenominator(double value)
         return value;
     }
     return salt::gSign(value) * kMinPullDenominator;
+}
+
+// Whether the segment from a to b meets the box [x0, x1] x [y0, y1].
+bool segmentMeetsBox(salt::Vector2f const& a, salt::Vector2f const& b, float x0, float x1, float y0, float y1)
+{
+    float enter = 0.0f;
+    float leave = 1.0f;
+    float const from[2] = {a.x(), a.y()};
+    float const along[2] = {b.x() - a.x(), b.y() - a.y()};
+    float const low[2] = {x0, y0};
+    float const high[2] = {x1, y1};
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        if (along[axis] == 0.0f)
+        {
+            if (from[axis] < low[axis] || from[axis] > high[axis])
+            {
+                return false;
+            }
+            continue;
+        }
+        float t0 = (low[axis] - from[axis]) / along[axis];
+        float t1 = (high[axis] - from[axis]) / along[axis];
+        if (t0 > t1)
+        {
+            std::swap(t0, t1);
+        }
+        enter = salt::gMax(enter, t0);
+        leave = salt::gMin(leave, t1);
+        if (enter > leave)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -110,6 +146,51 @@ salt::Vector2f toLocal(salt::Vector2f const& point, salt::Vector2f const& origin
     double const c = salt::gCos(h);
     double const s = salt::gSin(h);
     return salt::Vector2f(toFloatRange(c * dx + s * dy), toFloatRange(-s * dx + c * dy));
+}
+
+bool goalCorner(salt::Vector2f const& start, salt::Vector2f const& destination, float halfLength,
+                float halfGoalWidth, float goalDepth, float clearance, salt::Vector2f& corner)
+{
+    // Folded onto the goal at +x.
+    float const side = start.x() < 0.0f ? -1.0f : 1.0f;
+    salt::Vector2f const from(side * start.x(), start.y());
+    salt::Vector2f const to(side * destination.x(), destination.y());
+    float const beyond = from.x() - halfLength;
+    if (beyond <= 0.0f)
+    {
+        return false;
+    }
+    bool const behindBack = beyond > goalDepth;
+    if (!behindBack && salt::gAbs(from.y()) < halfGoalWidth)
+    {
+        return false;
+    }
+    float const margin = 0.5f * clearance;
+    if (!segmentMeetsBox(from, to, halfLength, halfLength + goalDepth + margin, -(halfGoalWidth + margin),
+                         halfGoalWidth + margin))
+    {
+        return false;
+    }
+    float const wide = halfGoalWidth + clearance;
+    auto const mouthSide = [&](float sideY) { return salt::Vector2f(halfLength - clearance, sideY * wide); };
+    salt::Vector2f folded = mouthSide(from.y() >= 0.0f ? 1.0f : -1.0f);
+    if (behindBack && salt::gAbs(from.y()) < wide)
+    {
+        float shortest = 0.0f;
+        for (float const sideY : {1.0f, -1.0f})
+        {
+            salt::Vector2f const back(halfLength + goalDepth + clearance, sideY * wide);
+            float const way = (back - from).Length() + (mouthSide(sideY) - back).Length() +
+                              (to - mouthSide(sideY)).Length();
+            if (sideY > 0.0f || way < shortest)
+            {
+                shortest = way;
+                folded = back;
+            }
+        }
+    }
+    corner.Set(side * folded.x(), folded.y());
+    return true;
 }
 
 } // namespace BehaviorGeometry

@@ -38,4 +38,12 @@ double pullFactor(salt::Vector2f const& ball);
 // finite input, however far the point.
 salt::Vector2f toLocal(salt::Vector2f const& point, salt::Vector2f const& origin, float headingDeg);
 
+// The goals stand beyond the goal lines, open only to the field: a post at each side of the mouth and the
+// back wall between. From behind a goal line, where a walk straight at a point in the field would run into
+// them, corner receives the corner to walk to first: off the back on the side that makes the shorter way,
+// then beside the mouth, clear by `clearance`; false when the way is free (also from inside a goal, whose
+// mouth is open). Field sizes in m; halfLength to the goal lines.
+bool goalCorner(salt::Vector2f const& start, salt::Vector2f const& destination, float halfLength,
+                float halfGoalWidth, float goalDepth, float clearance, salt::Vector2f& corner);
+
 } // namespace BehaviorGeometry

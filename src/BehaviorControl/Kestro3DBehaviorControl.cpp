@@ -156,7 +156,15 @@ void Kestro3DBehaviorControl::execute()
     int const unum = wm.getSelf().GetUnum();
     if (unum == kGoalieUnum)
     {
-        mInterfaces.headMotionRequest.headMotionType = HeadMotionRequest::LookAtBall;
+        if (wm.CanLocalize())
+        {
+            mGoalieLocalisedCycle = wm.getSelf().CurrentCycle;
+            mGoalieLocalisedYaw = torsoYaw();
+        }
+        // Lost, it looks about for landmarks as the field players do: with its eyes on a ball beside its goal
+        // it saw too few to localise by, and never found its pose again.
+        mInterfaces.headMotionRequest.headMotionType =
+            goalieLost() ? HeadMotionRequest::AutoMode : HeadMotionRequest::LookAtBall;
         // Our goal kick's spot lies beside the goalkeeper: nearest, it takes the set play like any player.
         if (!TakeOwnSetPlay())
         {

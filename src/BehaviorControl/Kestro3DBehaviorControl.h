@@ -101,6 +101,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
 
     // Goalkeeper.
     void GoalieDecision();
+    // The goalkeeper has gone without a pose for more than kGoalieLostCycles.
+    bool goalieLost() const;
     void newgoliestatejudge();
     void DivingSave(bool left);
     void defencestatejudge();
@@ -472,6 +474,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     CommittedWayPoint mDest7 = {salt::Vector2f(), false};
     bool mGoalieGatePassed = false; // GoalieDecision: GoBeHindBall found nothing to do
     bool mGoalieClearing = false;   // newgoliestatejudge: clearing the ball out of the own penalty area
+    int mGoalieLocalisedCycle = 0;  // execute: Self::CurrentCycle of the goalkeeper's last cycle with a pose
+    float mGoalieLocalisedYaw = 0.0f; // deg, field frame: its torso yaw then
     // The ball as seen from the foot on the ground over the last cycles, oldest first: a foot on the ground
     // stays where it is, so the ball's moves from it are its own, not the walk's.
     struct BallSighting

@@ -24,6 +24,11 @@ constexpr float kClearReach = 20.0f;         // m: the clearing kick aims this f
 constexpr float kFarBallX = 6.0f;            // m from the own goal line: a ball beyond is far
 constexpr float kDiveMinBallDistance = 1.8f; // m: a nearer ball is blocked, not dived for
 constexpr float kDiveShooterX = 5.5f;        // m from the own goal line: the shooter must be within it
+// Without a pose for longer than this the goalkeeper turns on the spot until it finds it again, toward the
+// field from its last heading with a pose: standing, one that faced away from the field saw no landmark. A
+// shorter gap, a vision cycle or two with too few landmarks, leaves the walk in force.
+constexpr int kGoalieLostCycles = 25;      // 0.5 s
+constexpr float kGoalieSearchTurn = 20.0f; // deg per step, the walking engine's turn on the spot
 
 // The older judge.
 constexpr float kNearGoal = 2.5f;         // m from the own goal centre: clear the ball
@@ -52,6 +57,16 @@ void Kestro3DBehaviorControl::GoalieDecision()
     if (!wm.CanLocalize())
     {
         mGoalieGatePassed = false;
+        // The request in force would go on: a walk carried it blind off the field behind its goal, and the
+        // get-up of a fall there left it standing in the goal until the play mode changed.
+        if (goalieLost())
+        {
+            ActionRequest& request = mInterfaces.actionRequest;
+            request.actionID = ActionRequest::walk;
+            request.walkRequest.translation = salt::Vector2f(0.0f, 0.0f);
+            request.walkRequest.rotation =
+                mGoalieLocalisedYaw <= 0.0f ? kGoalieSearchTurn : -kGoalieSearchTurn;
+        }
         return;
     }
     Player const* opp = wm.getOppTeamNearestToBall();
@@ -74,6 +89,11 @@ void Kestro3DBehaviorControl::GoalieDecision()
         return;
     }
     newgoliestatejudge();
+}
+
+bool Kestro3DBehaviorControl::goalieLost() const
+{
+    return world().getSelf().CurrentCycle - mGoalieLocalisedCycle > kGoalieLostCycles;
 }
 
 void Kestro3DBehaviorControl::newgoliestatejudge()

@@ -32,6 +32,7 @@ constexpr double kSpeedScale = 0.8;     // of the speed factor
 constexpr float kStepToWalk = 0.2f;     // walk units per m of the local step
 constexpr float kPointTurnLimit = 6.0f; // deg
 constexpr double kDetourSpeed = 0.8;    // speed factor toward a hull corner
+constexpr float kGoalClearance = 0.4f;  // m off a goal's posts and back wall: a torso and its swinging arms
 
 // GoToRelativePoint: a wide target turns on the spot with short forward steps.
 constexpr float kRelativeBearingRange = 180.0f; // deg
@@ -492,8 +493,17 @@ salt::Vector2f Kestro3DBehaviorControl::detourTarget(salt::Vector2f destination)
     salt::Vector2f const travel = destination - start;
     float const travelLength = travel.Length();
     std::set<ConvexHull*> crossed;
+    FieldInfo const& field = world().getFieldInfo();
+    // Walked straight at its place, a goalkeeper behind its goal ran into the back wall and fell there
+    // again and again.
+    salt::Vector2f besideGoal;
+    if (BehaviorGeometry::goalCorner(start, destination, field.fieldLength / 2.0f, field.goalWidth / 2.0f,
+                                     field.goalDepth, kGoalClearance, besideGoal))
+    {
+        target = besideGoal;
+    }
     // Without a way to go there is no side to pass an obstacle on.
-    if (travelLength > 0.0f && world().getSafeConvexHullManager().IsSegmentCross(s, t, crossed))
+    else if (travelLength > 0.0f && world().getSafeConvexHullManager().IsSegmentCross(s, t, crossed))
     {
         ConvexHull* nearest = nullptr;
         float nearestDistance = kNoBound;

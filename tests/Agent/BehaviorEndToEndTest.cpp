@@ -12,6 +12,7 @@
 #include "Agent/BaseAgent.h"
 #include "Agent/Startup.h"
 #include "FakeSimulator.h"
+#include "HeadControl/HeadMotionRequest.h"
 #include "Net/NetManager.h"
 #include "RobotModel/Nao.h"
 #include "TempFolder.h"
@@ -37,12 +38,14 @@ struct Pose
     float x, y, yawDeg;
 };
 
-// One play cycle of the script: where the agent stands, the ball, and an opponent (none when oppX is NaN).
+// One play cycle of the script: where the agent stands, the ball, and an opponent (none when oppX is NaN);
+// with fewLandmarks it sees one corner flag alone, too few to localise by.
 struct Cycle
 {
     Pose agent;
     float ballX, ballY;
     float oppX, oppY;
+    bool fewLandmarks = false;
 };
 
 // What the agent had requested when its answer to a play cycle arrived.
@@ -51,6 +54,8 @@ struct Seen
     ActionRequest::ActionID action;
     float stepX; // walk translation x
     SpecialActionRequest::SpecialActionID special;
+    int head;    // HeadMotionRequest::HeadMotionType
+    double turn; // walk rotation, deg, to the left
 };
 
 // Polar coordinates, as the camera reports them, of a field point seen by an agent at the pose.
@@ -122,8 +127,9 @@ class BehaviorEndToEnd : public testing::Test
         {
             std::lock_guard<std::mutex> lock(mMutex);
             ActionRequest const& r = mAgent->GetActionRequest();
-            mSeen.push_back(
-                {r.actionID, r.walkRequest.translation.x(), r.specialActionRequest.specialActionID});
+            mSeen.push_back({r.actionID, r.walkRequest.translation.x(),
+                             r.specialActionRequest.specialActionID,
+                             mAgent->GetHeadMotionRequest().headMotionType, r.walkRequest.rotation});
         }
         std::size_t const next = index - kLastInit;
         if (next < mScript.size())
@@ -144,10 +150,13 @@ class BehaviorEndToEnd : public testing::Test
         text +=
             "(GS (t 10.00) (pm PlayOn))(GYR (n torso) (rt 0.00 0.00 0.00))(ACC (n torso) (a 0.00 0.00 9.81))";
         text += "(See (F1L " + pol(salt::Vector3f(-x, y, 0), c.agent) + ")";
-        text += " (F1R " + pol(salt::Vector3f(x, y, 0), c.agent) + ")";
-        text += " (F2L " + pol(salt::Vector3f(-x, -y, 0), c.agent) + ")";
-        text += " (G1R " + pol(salt::Vector3f(x, 1.05f, 0.8f), c.agent) + ")";
-        text += " (G2R " + pol(salt::Vector3f(x, -1.05f, 0.8f), c.agent) + ")";
+        if (!c.fewLandmarks)
+        {
+            text += " (F1R " + pol(salt::Vector3f(x, y, 0), c.agent) + ")";
+            text += " (F2L " + pol(salt::Vector3f(-x, -y, 0), c.agent) + ")";
+            text += " (G1R " + pol(salt::Vector3f(x, 1.05f, 0.8f), c.agent) + ")";
+            text += " (G2R " + pol(salt::Vector3f(x, -1.05f, 0.8f), c.agent) + ")";
+        }
         text += " (B " + pol(salt::Vector3f(c.ballX, c.ballY, kBallRadius), c.agent) + ")";
         if (!std::isnan(c.oppX))
         {
@@ -242,6 +251,41 @@ TEST_F(BehaviorEndToEnd, GoalkeeperDivesTowardTheShot)
     }
     EXPECT_EQ(s[16].action, ActionRequest::specialAction);
     EXPECT_EQ(s[16].special, SpecialActionRequest::divingSaveLeft);
+}
+// Its eyes on a ball beside its goal, the goalkeeper saw too few landmarks to localise by and never found its
+// pose again: its last walk carried it blind off the field behind its goal, and after a fall there the get-up
+// left it standing in the goal until the play mode changed.
+TEST_F(BehaviorEndToEnd, GoalkeeperWithoutAPoseTurnsOnTheSpotAndLooksForLandmarks)
+{
+    // Facing its place on the goal line, 1.3 m ahead.
+    Cycle const seeing{{-8.4f, -0.5f, 90}, -6.0f, 4.0f, -4.0f, 4.5f};
+    Cycle lost = seeing;
+    lost.fewLandmarks = true;
+    std::vector<Cycle> script(20, seeing);
+    script.insert(script.end(), 60, lost);
+    script.insert(script.end(), 20, seeing);
+    start(1, 18, 12, script);
+    std::vector<Seen> const s = seen();
+    ASSERT_GE(s.size() + 1, script.size());
+    EXPECT_EQ(s[19].action, ActionRequest::walk);
+    EXPECT_GT(s[19].stepX, 0.0f) << "to its place on the goal line";
+    for (std::size_t k = 20; k < 40; ++k)
+    {
+        EXPECT_GT(s[k].stepX, 0.0f) << "a short gap leaves the walk in force, cycle " << k;
+        EXPECT_EQ(s[k].head, HeadMotionRequest::LookAtBall) << k;
+    }
+    for (std::size_t k = 50; k < 80; ++k)
+    {
+        EXPECT_EQ(s[k].action, ActionRequest::walk) << k;
+        EXPECT_EQ(s[k].stepX, 0.0f) << "no blind walk, cycle " << k;
+        EXPECT_LT(s[k].turn, 0.0f) << "toward the field, the shorter way from its last heading, cycle " << k;
+        EXPECT_EQ(s[k].head, HeadMotionRequest::AutoMode) << "looks about for landmarks, cycle " << k;
+    }
+    for (std::size_t k = 85; k < s.size(); ++k)
+    {
+        EXPECT_GT(s[k].stepX, 0.0f) << "plays on with its pose, cycle " << k;
+        EXPECT_EQ(s[k].head, HeadMotionRequest::LookAtBall) << k;
+    }
 }
 // The server puts a player that fouled beside the touch line. With every counted teammate nearer to the ball
 // it is the last of the row (guard6), which stood where it was: off the field, for minutes.

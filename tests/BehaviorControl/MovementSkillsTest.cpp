@@ -401,6 +401,47 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](testing::TestParamInfo<DetourCase> const& p) { return std::string(p.param.name); });
 
+struct GoalDetourCase
+{
+    char const* name;
+    salt::Vector2f start;       // m, field frame (18 m by 12 m, goals 2.1 m wide and 0.6 m deep)
+    salt::Vector2f destination; // m, field frame
+    salt::Vector2f via;         // m, field frame: the point walked to first
+};
+
+void PrintTo(GoalDetourCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GoalDetourTable : public testing::TestWithParam<GoalDetourCase>
+{
+};
+
+// From behind a goal line the walk goes round the goal's back wall and posts, 0.4 m clear of them.
+TEST_P(GoalDetourTable, WalksRoundTheGoal)
+{
+    GoalDetourCase const& c = GetParam();
+    BehaviorScene scene;
+    scene.placeAgent(c.start.x(), c.start.y(), 0);
+    scene.main.behaviour.ObstacleAvoidanceTo(c.destination);
+    scene.twin.behaviour.GoToPoint(c.via, 0.8);
+    EXPECT_TRUE(BehaviorScene::sameWalk(scene.main.request, scene.twin.request));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, GoalDetourTable,
+    testing::Values(
+        GoalDetourCase{
+            "BehindTheOwnGoalOffTheBackOnTheShorterSide", {-10.2f, 0.3f}, {-8.6f, 0.5f}, {-10.0f, 1.45f}},
+        GoalDetourCase{
+            "BehindTheOwnGoalTheOtherSideWhenShorter", {-10.2f, -0.4f}, {-6, -1}, {-10.0f, -1.45f}},
+        GoalDetourCase{"BesideTheOwnGoalPastTheMouth", {-9.3f, 1.7f}, {-8.6f, 0.5f}, {-8.6f, 1.45f}},
+        GoalDetourCase{"BehindTheOpponentGoal", {10.3f, -0.2f}, {6, 0}, {10.0f, -1.45f}},
+        GoalDetourCase{"WideOfTheGoalStraight", {-9.5f, 4}, {-6, 3}, {-6, 3}},
+        GoalDetourCase{"InTheMouthStraightOut", {-9.3f, 0.2f}, {-7, 0}, {-7, 0}}),
+    [](testing::TestParamInfo<GoalDetourCase> const& p) { return std::string(p.param.name); });
+
 // The safe areas (with their margins) are the ones walked round, not the bare bodies.
 TEST(ObstacleAvoidanceTest, OnlyTheSafeAreasCount)
 {
