@@ -172,7 +172,8 @@ void ConfigurationCheck::checkStartup()
     require(duel == "1" || duel == "2" || duel == "3" || duel == "4", Kestro3DBehaviorControl::kDuelKey, duel,
             "1, 2, 3 or 4 is expected");
     std::string const roles = configured(WorldModel::kRolesKey);
-    require(roles == "1" || roles == "2", WorldModel::kRolesKey, roles, "1 or 2 is expected");
+    require(roles == "1" || roles == "2" || roles == "3", WorldModel::kRolesKey, roles,
+            "1, 2 or 3 is expected");
     std::string const wait = configured(Kestro3DBehaviorControl::kWaitKey);
     require(wait == "1" || wait == "2", Kestro3DBehaviorControl::kWaitKey, wait, "1 or 2 is expected");
     std::string const approach = configured(SetPlayAim::kSetPlayKey);

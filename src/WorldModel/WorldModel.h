@@ -25,9 +25,11 @@ class WorldModel
   public:
     static constexpr int TEAM_SIZE = 11;
     // How the roles are chosen: 1 by the plain distances of each view, 2 held against the views' flicker
-    // (RoleRankHold, and the goalkeeper keeps its forwards until another is clearly better placed).
+    // (RoleRankHold, and the goalkeeper keeps its forwards until another is clearly better placed), 3 as 2
+    // with the forwards named afresh in every message, as 1 names them.
     static constexpr int kWrittenRoles = 1;
     static constexpr int kHeldRoles = 2;
+    static constexpr int kHeldStandingRoles = 3;
     static constexpr char const* kRolesKey = "/Kestro/Play/Roles";
     // The role solution, as kRolesKey names it at the start.
     void selectRoles(int solution) { mRoles = solution; }
@@ -132,6 +134,8 @@ class WorldModel
     // The field players nearer to the ball than the agent, own distance to the ball own (m), that count for
     // its role: in the held roles only those the team message does not name forwards.
     int rankForRole(float own);
+    // Roles 2 and 3 hold each teammate's standing and rank after the named forwards.
+    bool holdsStandings() const { return mRoles == kHeldRoles || mRoles == kHeldStandingRoles; }
     // rank: as rankForRole gives it.
     void assignOwnRole(int rank);
     // Follows who of ours took the last own set play: the uniform number of our player nearest to the ball
@@ -172,7 +176,7 @@ class WorldModel
     bool mCanHitout;
     SetPlayTakerTrack mSetPlayTaker;      // trackSetPlayTaker
     int mRoles;                           // as kRolesKey names it at the start
-    RoleRankHold mRankHold;               // rankForRole, roles 2
+    RoleRankHold mRankHold;               // rankForRole, roles 2 and 3
     ConvexHullManager mObstacleHulls;     // bodies of the valid players
     ConvexHullManager mSafeHulls;         // safe areas: the ball, valid players, opponents seen lately
     std::queue<double> mBallOppDistances; // m, last distances between the ball and its nearest opponent

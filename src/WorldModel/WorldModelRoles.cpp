@@ -290,7 +290,7 @@ int WorldModel::rankForRole(float own)
         }
         const bool known = knownTeammatePosition(*mate, position);
         const float d = known ? (ball - position).Length() : 0.0f;
-        if (mRoles != kHeldRoles)
+        if (!holdsStandings())
         {
             // A tie goes to the lower number, the same on every player.
             rank += known && (d < own || (d == own && unum < ownUnum)) ? 1 : 0;
@@ -343,7 +343,7 @@ void WorldModel::assignOwnRole(int rank)
         log << "mSelf.roleinteam:forward2" << std::endl;
         return;
     }
-    if (mRoles == kHeldRoles)
+    if (holdsStandings())
     {
         const int slot = rank + branch;
         assignRole(*mSelf, slot < ROLES_BY_COUNT ? ROLE_BY_RANK[slot] : ROLE_UNKNOWN);

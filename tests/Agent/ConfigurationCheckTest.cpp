@@ -170,7 +170,7 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/Play/LineUp", "3"},
         {"/Kestro/Play/Duel", "0"},
         {"/Kestro/Play/Duel", "5"},
-        {"/Kestro/Play/Roles", "3"},
+        {"/Kestro/Play/Roles", "4"},
         {"/Kestro/Play/Wait", "0"},
         {"/Kestro/Movement/SetPlay", "0"},
         {"/Kestro/Movement/SetPlay", "4"},

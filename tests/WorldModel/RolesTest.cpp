@@ -343,7 +343,7 @@ TEST(HeldRoles, ATeammateAsFarAsTheAgentFlickeringInViewLeavesTheRole)
     // One world per process: the written roles first, which leave the held standings untouched.
     PerceptionWorld w(5);
     WorldModel& wm = w.world();
-    for (int solution : {WorldModel::kWrittenRoles, WorldModel::kHeldRoles})
+    for (int solution : {WorldModel::kWrittenRoles, WorldModel::kHeldRoles, WorldModel::kHeldStandingRoles})
     {
         wm.selectRoles(solution);
         place(w, {5, -3, 0, 0, 0, {{4, -2.9f, 0.3f}}, {}});
@@ -364,9 +364,9 @@ TEST(HeldRoles, ATeammateAsFarAsTheAgentFlickeringInViewLeavesTheRole)
             wm.AnalysePlayerPosition();
             roles.insert(wm.getSelf().roleinteam);
         }
-        if (solution == WorldModel::kHeldRoles)
+        if (solution != WorldModel::kWrittenRoles)
         {
-            EXPECT_EQ(roles, std::set<int>{ROLE_FORWARD2});
+            EXPECT_EQ(roles, std::set<int>{ROLE_FORWARD2}) << "roles " << solution;
         }
         else
         {
@@ -394,10 +394,17 @@ TEST(HeldRoles, TheGoalieKeepsItsForwardsUntilAnotherIsClearlyBetterPlaced)
     wm.AnalysePlayerPosition();
     EXPECT_EQ(wm.getOurForward1(), &wm.getTmm(2)) << "0.9 m farther is";
 
-    wm.selectRoles(WorldModel::kWrittenRoles);
-    place(w, {1, -14, 0, 0, 0, {{2, -2.0f, 0.2f}, {3, -2.1f, -0.2f}}, {}});
-    wm.AnalysePlayerPosition();
-    EXPECT_EQ(wm.getOurForward1(), &wm.getTmm(1)) << "written: the lower cost at once";
+    // Named afresh, as the written roles and roles 3 name them: the lower cost at once, either way.
+    for (int solution : {WorldModel::kWrittenRoles, WorldModel::kHeldStandingRoles})
+    {
+        wm.selectRoles(solution);
+        place(w, {1, -14, 0, 0, 0, {{2, -2.0f, 0.2f}, {3, -2.1f, -0.2f}}, {}});
+        wm.AnalysePlayerPosition();
+        EXPECT_EQ(wm.getOurForward1(), &wm.getTmm(1)) << "roles " << solution;
+        place(w, {1, -14, 0, 0, 0, {{2, -2.2f, 0.2f}, {3, -2.1f, -0.2f}}, {}});
+        wm.AnalysePlayerPosition();
+        EXPECT_EQ(wm.getOurForward1(), &wm.getTmm(2)) << "roles " << solution;
+    }
 }
 
 TEST(GoalieForwards, Forward1ApproachesFromBehindForward2CoversTheGoal)
