@@ -31,6 +31,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tools", "match"))
 
 import set_play_figures as figures  # noqa: E402
+from play_figures import FOLLOW_UP_LIMIT  # noqa: E402
 from match_runner import Match, MatchAborted, TeamSetup  # noqa: E402
 from options import OneLineParser  # noqa: E402
 from server import WHERE_TO_GET, find_server, full_match_lock  # noqa: E402
@@ -58,6 +59,10 @@ HALT = 1.0  # s of game time for our players to stop walking
 STAND_STEADY = 0.5  # s of game time
 STAND_WAIT = 8.0  # s of game time
 KICK_OFF_BEAM = 5.0  # s of wall time in BeforeKickOff for the players to beam and stand (--beam-wait)
+# --after-move: the taker is moved back from where it landed by this much (m, field frame), and aside by up to
+# KICK_OFF_ASIDE, as a beam's scatter may leave it with the ball off the pass's spot, but clear of its feet.
+KICK_OFF_BACK = (0.02, 0.05)  # m
+KICK_OFF_ASIDE = 0.02  # m
 POLL = 0.1  # s of game time
 
 
@@ -78,8 +83,9 @@ def inside(point, margin=0.3):
 
 
 class Drill:
-    def __init__(self, match, recorder, log, folder=None, seed=1, beam_wait=KICK_OFF_BEAM):
+    def __init__(self, match, recorder, log, folder=None, seed=1, beam_wait=KICK_OFF_BEAM, after_move=None):
         self.beam_wait = beam_wait
+        self.after_move = after_move
         self.folder = folder
         self.seed = seed
         self.match = match
@@ -222,6 +228,16 @@ class Drill:
         return {"play": play, "start": start, "spot": spot, "placed": placed, "fell_when_placed": fell,
                 "standing": standing, **vars(result)}
 
+    def move_taker(self, rng):
+        """Moves our robot nearest to the ball as a beam might have left it, the ball off the pass's spot."""
+        ours = self.upright("left")
+        if not ours:
+            return
+        unum, pose = min(ours.items(), key=lambda item: math.hypot(item[1].x, item[1].y))
+        point = (pose.x - rng.uniform(*KICK_OFF_BACK), pose.y + rng.uniform(-KICK_OFF_ASIDE, KICK_OFF_ASIDE))
+        self.place("left", unum, pose, point, pose.heading)
+        self.log("kick-off taker %d moved from (%.3f, %.3f) to (%.3f, %.3f)" % (unum, pose.x, pose.y, *point))
+
     def keep(self, start):
         """Writes the samples of the trial that began at start into the run folder."""
         if self.folder is None:
@@ -230,19 +246,30 @@ class Drill:
             json.dump([(t, m, b, [[k[0], k[1], *p] for k, p in r.items()])
                        for t, m, b, r in self.recorder.samples if t >= start - 1.0], kept)
 
-    def kick_off(self):
+    def kick_off(self, index=0):
         self.monitor.set_play_mode("BeforeKickOff")
         self.monitor.send(f"(ball (pos 0 0 {BALL_RADIUS})(vel 0 0 0))")
         # A short wait gives the kick-off as a match may, just as the taker lands from a beam.
         self.wait_wall(self.beam_wait)
+        if self.after_move is not None:
+            self.move_taker(random.Random(self.seed * 100003 + index))
+            self.wait_wall(self.after_move)
+        changes = len(self.monitor.state.mode_changes)
         self.monitor.kick_off("Left")
-        self.run_for(2.0, lambda: self.monitor.state.play_mode == "KickOff_Left")
-        start = self.now()
+        self.run_for(2.0, lambda: self.monitor.state.play_mode != "BeforeKickOff")
+        # A touch in the kick-off's first cycle turns it into play on before the monitor shows the kick-off.
+        start = next((t for t, _, _ in self.monitor.state.mode_changes[changes:]), self.now())
         self.run_for(figures.GIVE_UP, lambda: self.monitor.state.play_mode != "KickOff_Left")
-        self.run_for(OBSERVE + 3.0)
+        # The receivers walk from outside the centre circle: the drill waits for the next touch as the play
+        # benchmark does.
+        self.run_for(FOLLOW_UP_LIMIT,
+                     lambda: figures.kick_off_figures(self.recorder.samples[-1000:], start)[1] is not None)
+        self.run_for(1.0)
         first, following = figures.kick_off_figures(self.recorder.samples, start)
+        fouled = figures.kick_off_fouled(self.recorder.samples, start)
         self.keep(start)
-        return {"play": "kick_off", "start": start, "taken": first, "next_touch": following}
+        self.log("modes: %s" % [(t, m) for t, m, _ in self.monitor.state.mode_changes[changes:]])
+        return {"play": "kick_off", "start": start, "taken": first, "next_touch": following, "foul": fouled}
 
 
 def build(binary):
@@ -271,11 +298,11 @@ def print_table(trials, out=print):
     if kick_offs:
         first = [t["taken"] for t in kick_offs if t["taken"] is not None]
         following = [t["next_touch"] for t in kick_offs if t["next_touch"] is not None]
-        out("kick-off: %d trials, first touch median %s s, longest %s s, within 3 s %d; next touch median %s s, "
-            "longest %s s, within 3 s %d, never %d" % (
+        out("kick-off: %d trials, first touch median %s s, longest %s s, within 3 s %d, double-touch fouls %d; "
+            "next touch median %s s, longest %s s, within 3 s %d, never %d" % (
                 len(kick_offs), _median(first), _f(max(first) if first else None),
-                sum(1 for t in first if t <= figures.KICK_OFF_LIMIT), _median(following),
-                _f(max(following) if following else None),
+                sum(1 for t in first if t <= figures.KICK_OFF_LIMIT), sum(1 for t in kick_offs if t.get("foul")),
+                _median(following), _f(max(following) if following else None),
                 sum(1 for t in following if t <= figures.KICK_OFF_LIMIT), len(kick_offs) - len(following)))
 
 
@@ -304,6 +331,9 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--beam-wait", type=float, default=KICK_OFF_BEAM,
                         help="s of wall time between BeforeKickOff and the kick-off")
+    parser.add_argument("--after-move", type=float, metavar="S",
+                        help="after the beam wait, move the kick-off taker back by 0.02 to 0.05 m and aside by up "
+                        "to 0.02 m, and give the kick-off S s of wall time later")
     parser.add_argument("--out")
     parser.add_argument("--binary")
     parser.add_argument("--logs", action="store_true", help="our players also write their behaviour logs")
@@ -344,11 +374,11 @@ def main():
                 match.start()
                 match.kick_off("Left")
                 drill = Drill(match, recorder, print, os.path.join(folder, "session-%d" % session), args.seed,
-                              args.beam_wait)
+                              args.beam_wait, args.after_move)
                 drill.run_for(3.0)
                 while schedule and drill.before_half_ends():
                     play = schedule[0]
-                    trial = drill.kick_off() if play == "kick_off" else drill.set_play(play, len(trials))
+                    trial = drill.kick_off(len(trials)) if play == "kick_off" else drill.set_play(play, len(trials))
                     schedule.pop(0)
                     trial["session"] = session
                     trials.append(trial)

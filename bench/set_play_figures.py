@@ -114,6 +114,18 @@ def kick_off_figures(samples, start, side="left"):
     return touch - start, kick_off_follow_up([(s[0], s[2], s[3]) for s in after], touch, side)
 
 
+def kick_off_fouled(samples, start, side="left"):
+    """True when the kick-off that began at start ended within OUT_WINDOW of its first touch in a free kick for
+    the other side: the taker's second touch (a foot still resting on the ball, or a beam landing on it)."""
+    after = [s for s in samples if s[0] >= start]
+    play_on = next((s for s in after if s[1] == "PlayOn"), None)
+    if play_on is None:
+        return False
+    ended = next((s for s in after if s[0] > play_on[0] and s[1] != "PlayOn"), None)
+    return (ended is not None and ended[0] - play_on[0] <= OUT_WINDOW and ended[1].startswith("free_kick_")
+            and not ended[1].endswith(side))
+
+
 def summary(trials):
     """One row of the drill's table from a set play's TrialFigures."""
     taken = [t.taken for t in trials if t.taken is not None]

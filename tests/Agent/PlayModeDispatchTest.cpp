@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -471,6 +472,12 @@ std::string later(std::string const& message, float seconds)
            found.suffix().str();
 }
 
+// The longer of a walk step's forward and sideways parts (m per step).
+float longerPart(salt::Vector2f const& step)
+{
+    return std::max(std::fabs(step.x()), std::fabs(step.y()));
+}
+
 char const* const kBallAtFeet = "(pol 0.5 0 -70)"; // about 0.17 m ahead of the torso
 char const* const kBallAway = "(pol 3 20 -10)";
 char const* const kBallWithinApproach = "(pol 0.96 0 -28)";     // about 0.85 m ahead
@@ -609,6 +616,27 @@ TEST_F(PlayModeDispatch, KickOffTakerWaitsInTheKicksStanceAndKicksAtOnce)
     EXPECT_EQ(request.actionID, ActionRequest::kick);
 }
 
+// A beam that lands on the ball makes the kick-off's touch in its first cycle: play on follows the wait for
+// the kick-off at once, and the taker, which never saw the kick-off, played the ball again (a free kick to
+// the other side). Any other player plays on.
+TEST_F(PlayModeDispatch, KickOffTakerWhoseKickOffTurnsStraightIntoPlayOnKeepsOff)
+{
+    seatAsRecorded();
+    field().teamIndex = TI_LEFT;
+    for (int unum : {11, 3})
+    {
+        SCOPED_TRACE(unum);
+        self().setUnum(unum);
+        for (int cycle = 0; cycle < 30; ++cycle)
+        {
+            mAgent->Think(uprightSeeing("BeforeKickOff", kBallAtPassSpot));
+        }
+        mAgent->Think(uprightSeeing("PlayOn", kBallAtPassSpot, kOpponentAway));
+        EXPECT_EQ(mAgent->KeepsOffBall(), unum == 11);
+        mAgent->Think(uprightSeeing("KickIn_Right", kBallAway));
+    }
+}
+
 TEST_F(PlayModeDispatch, KickOffTakerStepsABallSeenOffThePassSpotToItFirst)
 {
     seatAsRecorded();
@@ -625,7 +653,7 @@ TEST_F(PlayModeDispatch, KickOffTakerStepsABallSeenOffThePassSpotToItFirst)
     mAgent->Think(later(offSpot, 0.35f));
     ASSERT_EQ(request.actionID, ActionRequest::walk);
     EXPECT_GT(request.walkRequest.translation.y(), 0.0f); // to the right
-    EXPECT_LE(request.walkRequest.translation.Length(), 0.03f + 1e-6f);
+    EXPECT_NEAR(longerPart(request.walkRequest.translation), 0.03f, 1e-6f) << "the shortest step";
     // Out of sight, the ball is waited for while the head could find it; then the taker kicks off from its
     // place as laid out.
     std::string const unseen = std::regex_replace(uprightSeeing("KickOff_Left", kBallAtFeet),
@@ -687,7 +715,7 @@ TEST_F(PlayModeDispatch, SetPlayTakerComesToAStandAtTheBallThenPasses)
     EXPECT_LE(request.walkRequest.translation.Length(), 0.065f + 1e-6f);
     askForTheKick(later(uprightSeeing("KickIn_Left", kBallNearlyInReach), 1.1f));
     EXPECT_EQ(request.actionID, ActionRequest::walk);
-    EXPECT_LE(request.walkRequest.translation.Length(), 0.03f + 1e-6f);
+    EXPECT_LE(longerPart(request.walkRequest.translation), 0.03f + 1e-6f);
     EXPECT_GT(request.walkRequest.translation.x(), 0.0f);
     // Out of sight, the ball's tracked place near the feet holds the taker still.
     askForTheKick(std::regex_replace(later(uprightSeeing("KickIn_Left", kBallAtFeet), 1.1f),
@@ -815,6 +843,48 @@ TEST_F(KickOffWithEngines, OwnKickOffKicksOnce)
     }
     EXPECT_EQ(countOf(log("ActionLog"), "Action Type :kick"), 1);
     EXPECT_GE(countOf(log("ActionLog"), " Passing Phase"), 90);
+}
+
+namespace
+{
+// With the shipped walking engine, whose shortest step is short enough that a step of that length at a slant
+// is no step at all.
+class KickOffWithShippedWalk : public KickOffWithEngines
+{
+  protected:
+    void configure(TestConfig& config) override
+    {
+        KickOffWithEngines::configure(config);
+        config.set("/Kestro/Module/WalkingEngine", "2");
+    }
+};
+} // namespace
+
+// Given just after a beam, the kick-off began with the ball 4 cm too far ahead and 1 cm to the left of the
+// pass's spot; the taker asked for a step of the walking engine's shortest length toward it, whose forward
+// and sideways parts were both shorter than the engine takes for a step, and it stood until the server
+// dropped the ball after 15 s.
+TEST_F(KickOffWithShippedWalk, TakerWithTheBallOffItsSpotAsksForAStepTheWalkingEngineTakes)
+{
+    mAgent->InitRobot();
+    seatAsRecorded();
+    field().teamIndex = TI_LEFT;
+    std::string const offSpot = uprightSeeing("KickOff_Left", "(pol 0.531 12.9 -62.4)");
+    mAgent->Think(offSpot);
+    salt::Vector3f const ball = world().getBall().GetBallLocalPos();
+    ASSERT_NEAR(ball.x(), 0.24f, 0.01f);
+    ASSERT_NEAR(ball.y(), 0.055f, 0.01f);
+    ActionRequest const& request = mAgent->GetActionRequest();
+    ActionInfo const& info = mAgent->GetActionInfo();
+    for (int cycle = 0; cycle < 10; ++cycle)
+    {
+        mAgent->Think(later(offSpot, 0.35f + 0.02f * static_cast<float>(cycle)));
+        ASSERT_EQ(request.actionID, ActionRequest::walk) << cycle;
+        ASSERT_LT(info.walkLimits.minStep, 0.02f) << "the shipped walking engine's shortest step";
+        salt::Vector2f const step = request.walkRequest.translation;
+        EXPECT_GT(step.x(), 0.0f);
+        EXPECT_GE(longerPart(step), info.walkLimits.minStep) << cycle;
+    }
 }
 
 namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "BehaviorControl/SetPlay/SetPlayApproach.h"
 
 namespace
@@ -57,13 +60,23 @@ Answer approachOnce(SetPlayApproach::Ball const& ball, ActionRequest const& requ
     return answer;
 }
 
+// The longer of a step's forward and sideways parts (m per step): the walking engine walks a step only when
+// it reaches the shortest step.
+float longerPart(salt::Vector2f const& step)
+{
+    return std::max(std::fabs(step.x()), std::fabs(step.y()));
+}
+
 // The answer to a ball seen at (x, y) m that the taker meets with the shortest useful step: shorter steps
 // hardly move the robot, longer ones carry it past the ball's spot.
-Answer shortStepFor(float x, float y)
+Answer shortStepFor(float x, float y, WalkLimits const& walk = WalkLimits{})
 {
-    Answer const answer = approachOnce(seenAt(x, y));
+    SetPlayApproach approach = steppingIn();
+    Answer answer{walkAhead(0.08f), HeadMotionRequest()};
+    approach.Apply(seenAt(x, y), walk, answer.request, answer.head);
     EXPECT_EQ(answer.request.actionID, ActionRequest::walk);
-    EXPECT_NEAR(answer.request.walkRequest.translation.Length(), 0.03f, 1e-5f);
+    EXPECT_NEAR(longerPart(answer.request.walkRequest.translation), walk.minStep, 1e-6f);
+    EXPECT_LE(answer.request.walkRequest.translation.Length(), walk.minStep * std::sqrt(2.0f) + 1e-6f);
     return answer;
 }
 
@@ -126,23 +139,33 @@ TEST(SetPlayApproachTest, NearTheBallTheTakerStepsTheBallToItsSpot)
         {0.12f, 0.045f, -1, 0}, // too near: back
         {0.2f, -0.15f, 0, 1},   // to the right: step right
         {0.25f, 0.2f, 0, -1},   // to the left: step left
+        // A few centimetres off at a slant: at a step of the shortest length both parts were shorter than
+        // the walking engine walks, and a kick-off taker stood there until the server dropped the ball.
+        {0.24f, 0.055f, 1, 0},
+        {0.15f, 0.035f, -1, 0},
+        {0.19f, 0.085f, 0, -1},
     };
+    WalkLimits shipped; // the shortest step of the shipped walking engine
+    shipped.minStep = 0.0101f;
     for (auto const& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
-        auto const [request, head] = shortStepFor(c.x, c.y);
-        salt::Vector2f const step = request.walkRequest.translation;
-        EXPECT_EQ(request.walkRequest.rotation, 0.0);
-        if (c.stepX != 0)
+        for (WalkLimits const& walk : {WalkLimits{}, shipped})
         {
-            EXPECT_GT(step.x() * c.stepX, 0.0f);
+            SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " shortest step " << walk.minStep);
+            auto const [request, head] = shortStepFor(c.x, c.y, walk);
+            salt::Vector2f const step = request.walkRequest.translation;
+            EXPECT_EQ(request.walkRequest.rotation, 0.0);
+            if (c.stepX != 0)
+            {
+                EXPECT_GT(step.x() * c.stepX, 0.0f);
+            }
+            if (c.stepY != 0)
+            {
+                EXPECT_GT(step.y() * c.stepY, 0.0f);
+            }
+            // The head looks down at the ball.
+            EXPECT_EQ(head.pitch, -45.0f);
         }
-        if (c.stepY != 0)
-        {
-            EXPECT_GT(step.y() * c.stepY, 0.0f);
-        }
-        // The head looks down at the ball.
-        EXPECT_EQ(head.pitch, -45.0f);
     }
 }
 
@@ -250,7 +273,7 @@ TEST(SetPlayApproachTest, TheTakerLiningUpKeepsItsWalkUntilItAsksForTheKick)
         ASSERT_EQ(request.actionID, ActionRequest::walk);
         salt::Vector2f const step = request.walkRequest.translation;
         EXPECT_LT(salt::Vector2f(step.x(), -step.y()).Dot(at), 0.0f) << "straight away from the ball";
-        EXPECT_NEAR(step.Length(), 0.03f, 1e-5f);
+        EXPECT_NEAR(longerPart(step), 0.03f, 1e-6f);
     }
     // One short step also where the ball's tracked place lags behind, nearer than the ball as seen: scaled
     // by that distance, the step asked for was 0.9 m.
@@ -258,7 +281,7 @@ TEST(SetPlayApproachTest, TheTakerLiningUpKeepsItsWalkUntilItAsksForTheKick)
     lagging.trackedDistance = 0.01f;
     ActionRequest away = walkAhead(0.08f);
     approach.Apply(lagging, WalkLimits{}, away, head);
-    EXPECT_NEAR(away.walkRequest.translation.Length(), 0.03f, 1e-5f);
+    EXPECT_NEAR(longerPart(away.walkRequest.translation), 0.03f, 1e-6f);
 
     // Once it has asked for the kick, the approach leads, also when the behaviour walks again between two
     // requests for the kick.

@@ -81,17 +81,24 @@ if __name__ == "__main__":
 
 
 class KickOffFigures(unittest.TestCase):
-    def kick_off(self, runs_into):
+    def samples(self, runs_into, after_touch=()):
         """A kick-off at 10 s, touched at 12 s by our 6 at the centre, the ball rolling 2 m/s along +x into
-        the robot runs_into ((side, unum)) that stands 2.4 m on."""
+        the robot runs_into ((side, unum)) that stands 2.4 m on; after_touch: (s since the touch, mode) that
+        follow play on."""
         samples = []
         t = 10.0
         while t < 18.0:
             rolled = max(0.0, min(2.4, 2.0 * (t - 12.0)))
             robots = {("left", 6): (-0.2, 0.0, 0.35), runs_into: (2.5, 0.05, 0.35), ("left", 7): (-4.0, 3.0, 0.35)}
-            samples.append((round(t, 3), "KickOff_Left" if t < 12.0 else "PlayOn", (rolled, 0.0, 0.04), robots))
+            mode = "KickOff_Left" if t < 12.0 else "PlayOn"
+            for at, later in after_touch:
+                mode = later if t >= 12.0 + at else mode
+            samples.append((round(t, 3), mode, (rolled, 0.0, 0.04), robots))
             t += STEP
-        return figures.kick_off_figures(samples, 10.0)
+        return samples
+
+    def kick_off(self, runs_into):
+        return figures.kick_off_figures(self.samples(runs_into), 10.0)
 
     def test_the_next_touch_is_a_team_mates(self):
         first, following = self.kick_off(("left", 10))
@@ -102,3 +109,10 @@ class KickOffFigures(unittest.TestCase):
         first, following = self.kick_off(("right", 4))
         self.assertAlmostEqual(first, 2.0, delta=STEP)
         self.assertIsNone(following)
+
+    def test_a_free_kick_to_the_other_side_soon_after_the_touch_is_a_foul(self):
+        cases = [((), False), (((0.2, "free_kick_right"),), True), (((0.2, "free_kick_left"),), False),
+                 (((4.5, "free_kick_right"),), False), (((1.0, "KickIn_Right"),), False)]
+        for after_touch, fouled in cases:
+            with self.subTest(after_touch=after_touch):
+                self.assertEqual(figures.kick_off_fouled(self.samples(("left", 10), after_touch), 10.0), fouled)

@@ -14,6 +14,8 @@ class KickOffBeam
     bool Update(bool ballSeen, salt::Vector2f const& ball);
     // A new wait before a kick-off: the next update beams.
     void Reset();
+    // The taker has beamed to its place in this wait.
+    bool Beamed() const { return mBeamed; }
 
     // A ball nearer ahead than this may touch a toe (one did at 0.16 m); the place lies 0.2 m behind it,
     // and the beam scatters it by 0.05 m.

@@ -115,9 +115,14 @@ void SetPlay::updateTaker()
     WorldModel& model = worldModel();
     bool const keptOff = mTaker.KeepsOffBall();
     SetPlayTaker::Cycle cycle;
-    cycle.ownSetPlay = worldModel().getFieldInfo().IsOwnSetPlay();
+    // The taker waiting beside the ball for its kick-off counts as the player at it: a beam that landed on
+    // the ball makes the kick-off's touch in its first cycle, play on follows before the taker sees the
+    // kick-off, and its own touch after that is the second.
+    bool const awaitsKickOff = mKickOffBeam.Beamed();
+    cycle.ownSetPlay = worldModel().getFieldInfo().IsOwnSetPlay() || awaitsKickOff;
     cycle.playOn = model.getFieldInfo().playMode == PM_PlayOn;
-    cycle.selfTouches = model.IsBallAtOwnFeet() || mActionInfo.runningAction == ActionRequest::kick;
+    cycle.selfTouches =
+        awaitsKickOff || model.IsBallAtOwnFeet() || mActionInfo.runningAction == ActionRequest::kick;
     cycle.otherTouches = model.IsBallTouchedByOther();
     cycle.vision = model.getVisionState();
     cycle.ballSeen = model.SeeBall();

@@ -113,8 +113,8 @@ bool SetPlayApproach::Apply(Ball const& ball, WalkLimits const& walk, ActionRequ
     if (seenDistance < (mSteppingIn ? kClearance : kLineUpClearance))
     {
         request.actionID = ActionRequest::walk;
-        request.walkRequest.translation =
-            AgentToWalkFrame(ball.local * (-walk.minStep / std::max(ball.local.Length(), 0.01f)));
+        request.walkRequest.translation = AgentToWalkFrame(
+            Walkable(ball.local * (-walk.minStep / std::max(ball.local.Length(), 0.01f)), walk));
         request.walkRequest.rotation = 0.0;
         return false;
     }
@@ -183,6 +183,25 @@ float SetPlayApproach::Stoppable(float room, WalkLimits const& walk)
                      std::max(0.0f, room));
 }
 
+salt::Vector2f SetPlayApproach::Walkable(salt::Vector2f const& step, WalkLimits const& walk)
+{
+    // The walking engine takes a step only when its forward or its sideways part reaches the shortest step:
+    // a step of that length at a slant is no step, and a kick-off taker with the ball a few centimetres too
+    // far ahead stood beside it until the server dropped it.
+    float const forward = std::fabs(step.x());
+    float const sideways = std::fabs(step.y());
+    float const longest = std::max(forward, sideways);
+    if (longest >= walk.minStep || longest <= 0.0f)
+    {
+        return step;
+    }
+    if (forward >= sideways)
+    {
+        return salt::Vector2f(std::copysign(walk.minStep, step.x()), step.y() * (walk.minStep / forward));
+    }
+    return salt::Vector2f(step.x() * (walk.minStep / sideways), std::copysign(walk.minStep, step.y()));
+}
+
 void SetPlayApproach::Align(Ball const& ball, WalkLimits const& walk, ActionRequest& request)
 {
     if (!ball.seen)
@@ -201,7 +220,7 @@ void SetPlayApproach::Align(Ball const& ball, WalkLimits const& walk, ActionRequ
                                                std::min(kQuickAlignMax, StepLimit(ball.local.Length(), walk)))
                                   : walk.minStep;
         request.actionID = ActionRequest::walk;
-        request.walkRequest.translation = AgentToWalkFrame(error * (step / length));
+        request.walkRequest.translation = AgentToWalkFrame(Walkable(error * (step / length), walk));
         request.walkRequest.rotation = 0.0;
         return;
     }

@@ -43,6 +43,8 @@ class SetPlayApproach
     static void limitTowardBall(Ball const& ball, float limit, ActionRequest& request);
     // Cuts the part of a walk that closes in on the ball to limit (m per step), keeping the part round it.
     static void limitInward(Ball const& ball, float limit, ActionRequest& request);
+    // The step (m, agent frame) lengthened along its way until the walking engine walks it.
+    static salt::Vector2f Walkable(salt::Vector2f const& step, WalkLimits const& walk);
     void Align(Ball const& ball, WalkLimits const& walk, ActionRequest& request);
 
     int mStillCycles = 0;     // cycles in a row with the ball at its spot and the walk told to stop
