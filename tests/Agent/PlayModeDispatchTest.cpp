@@ -783,6 +783,30 @@ TEST_F(PlayModeDispatch, WhoTakesTheSetPlayKeepsOff)
     EXPECT_FALSE(mAgent->KeepsOffBall());
 }
 
+// A taker stepping in to the ball may touch it with a walking foot before its kick, the ball still seen
+// beyond its feet: on the real server five of six such takers walked on into the ball as play on began, a
+// free kick to the other side within 0.16 s. One still lining up when play on begins has touched nothing.
+TEST_F(PlayModeDispatch, TakerSteppingInWhenPlayOnBeginsKeepsOff)
+{
+    seatAsRecorded();
+    field().teamIndex = TI_LEFT;
+    ActionRequest& request = const_cast<ActionRequest&>(mAgent->GetActionRequest());
+    for (bool const asksForTheKick : {true, false})
+    {
+        SCOPED_TRACE(asksForTheKick ? "stepping in" : "lining up");
+        mAgent->Think(uprightSeeing("Goal_Left", kBallAway));
+        mAgent->Think(uprightSeeing("KickIn_Left", kBallWithinApproach));
+        for (int cycle = 0; cycle < 5; ++cycle)
+        {
+            request.actionID = asksForTheKick ? ActionRequest::kick : ActionRequest::walk;
+            mAgent->Think(later(uprightSeeing("KickIn_Left", kBallNearlyInReach), 1.1f));
+        }
+        ASSERT_EQ(request.actionID, ActionRequest::walk);
+        mAgent->Think(later(uprightSeeing("PlayOn", kBallNearlyInReach), 1.2f));
+        EXPECT_EQ(mAgent->KeepsOffBall(), asksForTheKick);
+    }
+}
+
 namespace
 {
 // The same with the action control and its engines, the dynamic kick as shipped; behaviour and head

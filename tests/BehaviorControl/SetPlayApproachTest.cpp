@@ -368,3 +368,28 @@ TEST(SetPlayApproachTest, TheQuickTakeLiningUpEasesItsWalkTowardTheBallOnly)
     EXPECT_FLOAT_EQ(chord.walkRequest.translation.y(), 0.05f);
     EXPECT_LE(chord.walkRequest.translation.x(), 1e-6f);
 }
+
+TEST(SetPlayApproachTest, TheBallLiesOnTheGroundBelowTheLeaningTorsosForwardAxis)
+{
+    // Cycles of a taker stepping in on the real server: the ball as seen in the torso's frame, the torso's
+    // lean, and how far ahead of the torso the ball lay by the monitor.
+    struct Case
+    {
+        salt::Vector3f seen; // m, agent frame
+        float lean;          // deg, forward
+        float ahead;         // m
+    } const cases[] = {
+        {salt::Vector3f(0.400f, 0.109f, -0.255f), 10.0f, 0.338f},
+        {salt::Vector3f(0.295f, 0.085f, -0.269f), 12.3f, 0.231f},
+        {salt::Vector3f(0.213f, 0.045f, -0.287f), 11.5f,
+         0.144f},                                           // the pass's spot as seen, a foot on the ball
+        {salt::Vector3f(0.2f, 0.045f, -0.33f), 0.0f, 0.2f}, // upright: as seen
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.lean);
+        salt::Vector2f const ground = SetPlayApproach::OnTheGround(c.seen, c.lean);
+        EXPECT_NEAR(ground.x(), c.ahead, 0.012f);
+        EXPECT_FLOAT_EQ(ground.y(), c.seen.y());
+    }
+}

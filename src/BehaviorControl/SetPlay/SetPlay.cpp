@@ -68,6 +68,17 @@ SetPlayApproach::Ball ballOf(WorldModel& model)
     ball.trackedDistance = trackedBallDistance(model);
     return ball;
 }
+
+// The ball as the taker of a kick-in, corner, goal kick or free kick steps to it, on the ground: from the
+// walking engine's lean the ball looked 0.06 m farther than it lay, and the step in to the pass's spot as
+// seen put a foot on the ball before the pass (play on), then again (a free kick to the other side).
+SetPlayApproach::Ball groundBallOf(WorldModel& model)
+{
+    SetPlayApproach::Ball ball = ballOf(model);
+    ball.local =
+        SetPlayApproach::OnTheGround(model.getBall().GetBallLocalPos(), model.getSelf().GetTorsoPitchAngle());
+    return ball;
+}
 } // namespace
 
 SetPlay::SetPlay(ActionInfo const& info, ActionRequest& request, HeadMotionRequest& head)
@@ -121,8 +132,10 @@ void SetPlay::updateTaker()
     bool const awaitsKickOff = mKickOffBeam.Beamed();
     cycle.ownSetPlay = worldModel().getFieldInfo().IsOwnSetPlay() || awaitsKickOff;
     cycle.playOn = model.getFieldInfo().playMode == PM_PlayOn;
-    cycle.selfTouches =
-        awaitsKickOff || model.IsBallAtOwnFeet() || mActionInfo.runningAction == ActionRequest::kick;
+    // So does a taker stepping in to the ball: a walking foot may touch it before the kick, the ball still
+    // seen beyond the feet.
+    cycle.selfTouches = awaitsKickOff || model.IsBallAtOwnFeet() ||
+                        mActionInfo.runningAction == ActionRequest::kick || mApproach.SteppingIn();
     cycle.otherTouches = model.IsBallTouchedByOther();
     cycle.vision = model.getVisionState();
     cycle.ballSeen = model.SeeBall();
@@ -146,6 +159,7 @@ void SetPlay::Apply()
     mApproach.SetQuick(mQuickTake);
     if (mTaker.KeepsOffBall())
     {
+        mApproach.Reset();
         keepOffBall();
     }
     else if (worldModel().getFieldInfo().IsOwnSetPlay())
@@ -159,7 +173,7 @@ void SetPlay::Apply()
         }
         // Head control runs after this stage: the look at the ball is held over its mode.
         HeadMotionRequest look = mHeadMotionRequest;
-        if (mApproach.Apply(ballOf(worldModel()), mActionInfo.walkLimits, mActionRequest, look))
+        if (mApproach.Apply(groundBallOf(worldModel()), mActionInfo.walkLimits, mActionRequest, look))
         {
             mHeadMotionRequest.hold = true;
             mHeadMotionRequest.holdYaw = look.yaw;
@@ -181,8 +195,7 @@ bool SetPlay::stepsInDuringPause() const
     // The walking engine takes about a second to build up a step: the quick take's taker starts its step in
     // before the pause ends, down to where the server's move of the taker's team at its end leaves it alone.
     WorldModel& model = worldModel();
-    return mQuickTake && model.SeeBall() &&
-           model.getBall().GetBallLocalPos().To2D().Length() > kPauseStepInStop;
+    return mQuickTake && model.SeeBall() && groundBallOf(model).local.Length() > kPauseStepInStop;
 }
 
 void SetPlay::approachBall()

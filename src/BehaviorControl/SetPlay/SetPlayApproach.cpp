@@ -69,6 +69,14 @@ void SetPlayApproach::HoldStill(Ball const& ball)
     mStillCycles = ball.seen && AtBallSpot(ball.local) ? mStillCycles + 1 : 0;
 }
 
+salt::Vector2f SetPlayApproach::OnTheGround(salt::Vector3f const& seen, float torsoPitch)
+{
+    // Leaning forward, the torso's forward axis points down by the lean: its x reaches the ground point
+    // beyond the one below the head.
+    float const lean = salt::gDegToRad(torsoPitch);
+    return salt::Vector2f(seen.x() * std::cos(lean) + seen.z() * std::sin(lean), seen.y());
+}
+
 bool SetPlayApproach::AtBallSpot(salt::Vector2f const& ball)
 {
     salt::Vector2f const error = ball - BallSpot();

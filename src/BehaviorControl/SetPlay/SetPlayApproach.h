@@ -5,6 +5,7 @@
 #include "Action/WalkLimits.h"
 #include "HeadControl/HeadMotionRequest.h"
 #include "salt/Vector2f.h"
+#include "salt/Vector3f.h"
 
 class SetPlayApproach
 {
@@ -33,6 +34,13 @@ class SetPlayApproach
     static salt::Vector2f BallSpot() { return salt::Vector2f(0.2f, 0.045f); } // m, agent frame
     // The ball (m, agent frame) lies at its spot closely enough for the pass.
     static bool AtBallSpot(salt::Vector2f const& ball);
+    // Where on the ground the ball lies (m, x forward, y left from the torso), from where it is seen in the
+    // torso's frame (m, agent frame with z up) and the torso's lean forward (deg): in the walking engine's
+    // stance the torso leans about 10 degrees, and the ball it sees 0.15 m ahead on the ground lies 0.21 m
+    // along the torso's own forward axis.
+    static salt::Vector2f OnTheGround(salt::Vector3f const& seen, float torsoPitch);
+    // The approach leads the taker to the ball: it has asked for its kick with the ball within reach.
+    bool SteppingIn() const { return mSteppingIn; }
 
   private:
     // The walking engine eases a step change in over many cycles, so the steps shrink from far off.
