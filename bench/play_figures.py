@@ -37,6 +37,10 @@ SET_PLAY_LIMIT = 4.0  # s to take an own set play
 KICK_OFF_LIMIT = 3.0  # s from the kick-off to the first touch, and from there to the next player's
 TOUCH_REACH = 0.3  # m, planar, ball to torso: a robot this near the ball plays it
 FOLLOW_UP_LIMIT = 15.0  # s after the kick-off's first touch within which the next one is looked for
+# s after an own set play's first touch within which a free kick to the other side is the taker's second touch
+# (the server gives it once the taker's contacts span 0.1 s).
+SECOND_TOUCH_WINDOW = 1.0
+FREE_KICK_AGAINST = {'left': 'free_kick_right', 'right': 'free_kick_left'}
 OWN_SET_PLAYS = {'left': ('KickIn_Left', 'corner_kick_left', 'goal_kick_left', 'free_kick_left',
                           'direct_free_kick_left'),
                  'right': ('KickIn_Right', 'corner_kick_right', 'goal_kick_right', 'free_kick_right',
@@ -193,6 +197,32 @@ def kick_off_follow_ups(frames, mode_changes, side):
     return follow_ups
 
 
+def second_touches(mode_changes, side):
+    """(mode, game time) of every own set play and kick-off of the side that the server gave whose first touch
+    was followed within SECOND_TOUCH_WINDOW by a free kick to the other side: the taker touched the ball again."""
+    own = OWN_SET_PLAYS[side] + (KICK_OFFS[side],)
+    found = []
+    for index, (time, mode, commanded) in enumerate(mode_changes[:-2]):
+        (touched, taken, _), (then, after, _) = mode_changes[index + 1], mode_changes[index + 2]
+        if (mode in own and not commanded and taken == 'PlayOn' and after == FREE_KICK_AGAINST[side]
+                and then - touched <= SECOND_TOUCH_WINDOW):
+            found.append((mode, time))
+    return found
+
+
+def set_play_follow_ups(frames, mode_changes, side):
+    """(mode, game time of the first touch, s until a team-mate of the taker reached the ball or None) of every
+    own set play of the side other than the kick-offs."""
+    samples = [(frame.time, frame.ball, frame.robots) for _, frame in frames]
+    follow_ups = []
+    for index, (time, mode, commanded) in enumerate(mode_changes[:-1]):
+        touched, next_mode, _ = mode_changes[index + 1]
+        if mode in OWN_SET_PLAYS[side] and not commanded and next_mode == 'PlayOn':
+            follow_ups.append((mode, touched, kick_off_follow_up(samples, touched, TEAM_LETTERS[side],
+                                                                 FOLLOW_UP_LIMIT)))
+    return follow_ups
+
+
 def charging_fouls(fouls):
     return sum(1 for foul in fouls if foul.kind == 'charging')
 
@@ -215,6 +245,7 @@ def report(frames, figures, sides=('left', 'right')):
             'charging': charging_fouls(team.fouls),
             'longest_still': (still, unum, began),
             'still_over_limit': over,
+            'second_touches': second_touches(figures.mode_changes, side),
         }
         results[side] = result
         print('%s (%s): frozen off the field %.1f robot-s (target 0); open-play kicks %d (target >= 20); '
@@ -230,6 +261,11 @@ def report(frames, figures, sides=('left', 'right')):
                                                                 else ' (slow)')))
         for play in plays:
             print('  ' + set_play_text(*play))
+        for mode, time in result['second_touches']:
+            print('  %s at %.1f s: the taker touched the ball again (a free kick to the other side)' % (mode, time))
+        for mode, touched, follow_up in set_play_follow_ups(frames, figures.mode_changes, side):
+            print('  %s touched at %.1f s: %s' % (mode, touched, 'no team-mate played the ball next' if follow_up is None
+                                                  else 'a team-mate played it next %.1f s later' % follow_up))
     return results
 
 
@@ -265,6 +301,7 @@ def match_table(title, play_on_time, teams):
         '' if figures['longest_still'][1] is None else ' (player %d)' % figures['longest_still'][1]))
     row('own set plays slow or out', lambda figures: '%d of %d' % (len(set_plays_missed(figures['set_plays'])),
                                                                    len(figures['set_plays'])))
+    row('second-touch fouls', lambda figures: str(len(figures.get('second_touches', ()))))
     for name, _, _, figures in teams:
         if figures is not None:
             for play in figures['set_plays']:

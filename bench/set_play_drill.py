@@ -67,13 +67,18 @@ POLL = 0.1  # s of game time
 
 
 class SampleRecorder:
-    """A monitor observer that keeps (game time, play mode, ball, torsos) of every sample."""
+    """A monitor observer that keeps (game time, play mode, ball, torsos) of every sample; where the monitor
+    follows the feet, a torso's entry goes on with its heading (deg) and the left and right foot (x, y, z)."""
 
     def __init__(self):
         self.samples = []
 
     def on_sample(self, state):
-        torsos = {key: (pose.x, pose.y, pose.z) for key, pose in state.torsos.items()}
+        torsos = {}
+        for key, pose in state.torsos.items():
+            feet = state.feet.get(key)
+            torsos[key] = (pose.x, pose.y, pose.z) + (
+                (pose.heading, *feet.get('l', (0.0, 0.0, 0.0)), *feet.get('r', (0.0, 0.0, 0.0))) if feet else ())
         self.samples.append((state.game_time, state.play_mode, state.ball, torsos))
 
 
@@ -337,6 +342,8 @@ def main():
     parser.add_argument("--out")
     parser.add_argument("--binary")
     parser.add_argument("--logs", action="store_true", help="our players also write their behaviour logs")
+    parser.add_argument("--feet", action="store_true",
+                        help="the kept samples also hold every robot's heading and feet (to trace touches)")
     parser.add_argument("--set", action="append", default=[], metavar="KEY=VALUE",
                         help="a configuration key of our players, say Kestro/Movement/SetPlay=2")
     parser.add_argument("--table", help="only print the table of an earlier run's trials.json")
@@ -369,7 +376,7 @@ def main():
         recorder = SampleRecorder()
         with full_match_lock(log=print), Match(install, binary, TeamSetup("Kestro3D", True, settings), TeamSetup("Passive", False),
                                                folder=os.path.join(folder, "session-%d" % session),
-                                               observers=[recorder]) as match:
+                                               observers=[recorder], feet=args.feet) as match:
             try:
                 match.start()
                 match.kick_off("Left")

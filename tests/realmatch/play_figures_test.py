@@ -130,6 +130,17 @@ class SetPlays(unittest.TestCase):
         follow_ups = play_figures.kick_off_follow_ups(record(samples, start=2.0), changes, "left")
         self.assertEqual(follow_ups, [(2.0, None)])
 
+    def test_a_free_kick_to_the_other_side_right_after_the_touch_is_a_second_touch(self):
+        changes = [(0.0, "KickOff_Left", False), (0.04, "PlayOn", False), (3.7, "free_kick_right", False),
+                   (18.7, "PlayOn", False), (302.4, "free_kick_left", False), (305.17, "PlayOn", False),
+                   (305.33, "free_kick_right", False), (309.69, "PlayOn", False), (320.0, "KickIn_Left", True),
+                   (321.0, "PlayOn", False), (321.1, "free_kick_right", False), (330.0, "corner_kick_left", False),
+                   (332.0, "PlayOn", False), (335.0, "free_kick_left", False)]
+        # The kick-off's pass lay 3.7 s before the foul, a free kick set by us is no set play of the server's,
+        # and a free kick to the own side is none against it.
+        self.assertEqual(play_figures.second_touches(changes, "left"), [("free_kick_left", 302.4)])
+        self.assertEqual(play_figures.second_touches(changes, "right"), [])
+
     def test_a_set_play_slow_untaken_or_straight_out_is_missed(self):
         plays = [("KickOff_Left", 0.0, 2.9, False), ("KickOff_Left", 80.0, 3.2, False),
                  ("KickIn_Left", 50.0, 3.9, False), ("KickIn_Left", 60.0, 3.0, True),
@@ -138,15 +149,17 @@ class SetPlays(unittest.TestCase):
 
     def test_the_table_of_a_match_sets_the_sides_apart_and_lists_every_own_set_play(self):
         ours = {"open_kicks": 7, "frozen": 0.0, "charging": 1, "longest_still": (12.5, 6, 40.0),
-                "set_plays": [("KickOff_Left", 0.0, 2.9, False), ("KickIn_Left", 50.0, 9.0, True)]}
+                "set_plays": [("KickOff_Left", 0.0, 2.9, False), ("KickIn_Left", 50.0, 9.0, True)],
+                "second_touches": [("KickIn_Left", 50.0)]}
         lines = play_figures.match_table("self 1", 301.2, [("Kestro3D", "left", 2, ours),
                                                              ("Passive", "right", 0, None)])
         self.assertEqual(lines[0], "self 1: 301 s of play on, Kestro3D 2 : 0 Passive")
-        rows = {line[:30].strip(): line[30:].split() for line in lines[2:7]}
+        rows = {line[:30].strip(): line[30:].split() for line in lines[2:8]}
         self.assertEqual(rows["open-play kicks"], ["7", "-"])
         self.assertEqual(rows["longest still"], ["12.5", "s", "(player", "6)", "-"])
         self.assertEqual(rows["own set plays slow or out"], ["1", "of", "2", "-"])
-        self.assertEqual(lines[7:], ["    Kestro3D KickOff_Left at 0.0 s: 2.9 s",
+        self.assertEqual(rows["second-touch fouls"], ["1", "-"])
+        self.assertEqual(lines[8:], ["    Kestro3D KickOff_Left at 0.0 s: 2.9 s",
                                      "    Kestro3D KickIn_Left at 50.0 s: 9.0 s (slow), straight out"])
 
     def test_charging_fouls_are_counted_apart(self):
