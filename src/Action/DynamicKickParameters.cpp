@@ -24,6 +24,8 @@ const Field kFields[] = {
     {"LiftHeight", &DynamicKickParameters::liftHeight, 0.0f, 0.2f},
     {"FollowHeight", &DynamicKickParameters::followHeight, 0.0f, 0.2f},
     {"BallLine", &DynamicKickParameters::ballLine, 0.0f, 1.0f},
+    {"PassBall", &DynamicKickParameters::passBall, 0.1f, KickLimits::kPassReach},
+    {"PassLead", &DynamicKickParameters::passLead, -0.03f, 0.05f},
     {"StrikeTime", &DynamicKickParameters::strikeTime, 0.005f, 1.0f},
     {"SupportTime", &DynamicKickParameters::supportTime, 0.005f, 1.0f},
     {"TorsoSide", &DynamicKickParameters::torsoSide, -0.05f, 0.05f},

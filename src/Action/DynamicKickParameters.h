@@ -36,6 +36,12 @@ class DynamicKickParameters
     // Share of the way from the pass's laid-out stroke, which swings in toward the support foot, to the
     // ball's own line, from the draw back on: 0 the laid-out stroke, 1 straight along the ball's line.
     float ballLine = 0.0f;
+    // m ahead of the right foot: the ball the pass's stroke is laid out for. A nearer ball draws the foot
+    // path back and leaves the torso; a farther one moves both on.
+    float passBall = 0.165f;
+    // m the pass's torso leads its laid-out place from the draw back on: on the long legs the stroke struck
+    // far only at a ball far enough ahead that the torso moved on with it.
+    float passLead = 0.0f;
     // How hard the legs follow the path in the stroke: the time over which they would close the gap.
     float strikeTime = 0.04f;  // s, the kicking leg
     float supportTime = 0.02f; // s, the support leg

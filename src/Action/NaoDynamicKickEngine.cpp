@@ -43,11 +43,11 @@ constexpr int kWithdrawCycles = 10;
 constexpr float kWithdrawTime = 0.05f; // s
 // The speed factor of the swing; the last knot is 1 / (0.1 k + 0.9).
 constexpr float kSpeedFactor = 1.0f;
-// Where the pass's own foot path meets the ball best, seen from the right foot (kick frame: x right, y
-// forward), how far the path follows a ball beside that place, and the knot where the stroke begins: the foot
-// draws back, then swings through.
-const salt::Vector2f kPassBall(-0.1f, 0.165f); // m
-constexpr float kPassShift = 0.08f;            // m
+// m, kick frame x (right): where beside the right foot the pass's own foot path meets the ball best (the
+// type tells how far ahead), how far the path follows a ball beside that place, and the knot where the
+// stroke begins: the foot draws back, then swings through.
+constexpr float kPassBallX = -0.1f;
+constexpr float kPassShift = 0.08f; // m
 constexpr int kFirstStrokeKnot = 3;
 // m, kick frame y: how far, at most, the foot path draws back for a nearer ball.
 constexpr float kPassNearShift = 0.05f;
@@ -362,13 +362,13 @@ bool NaoDynamicKickEngine::BuildSplines()
     }
     if (mKickMode == Passing)
     {
-        // The pass sweeps the foot through on a fixed path, laid out for a ball at kPassBall; a ball
+        // The pass sweeps the foot through on a fixed path, laid out for a ball at the type's place; a ball
         // elsewhere (the beam alone scatters the kick-off taker by 0.05 m) shifts it, or the foot would
         // glance off the ball or reach it only at the end of the stroke and rest against it: at a set play, a
         // second touch.
         const float footX[KnotCount] = {-0.11f, -0.11f, -0.1075f, -0.1f, -0.08f, -0.05f};
-        const float shiftX = std::clamp(BR.x() - kPassBall.x(), -kPassShift, kPassShift);
-        const float ahead = BR.y() - kPassBall.y(); // m, of the ball's place on the path
+        const float shiftX = std::clamp(BR.x() - kPassBallX, -kPassShift, kPassShift);
+        const float ahead = BR.y() - mParams.passBall; // m, of the ball's place on the path
         // A farther ball, within KickLimits::kPassReach, moves the stroke forward, the torso with it.
         const float shiftY = std::max(ahead, 0.0f);
         // A nearer ball draws the whole foot path back, from the first knot on: unshifted, the foot's slow
@@ -386,7 +386,7 @@ bool NaoDynamicKickEngine::BuildSplines()
         // The laid-out stroke swings in toward the support foot, and the foot lags its path: on the real
         // server it met the ball at the path's end, 0.04 to 0.05 m inside the ball's centre, with its edge,
         // and a ball farther ahead it ran past. The type's share moves the stroke onto the ball's line.
-        const float ballX = std::min(kPassBall.x() + shiftX, footX[KnotCount - 1]);
+        const float ballX = std::min(kPassBallX + shiftX, footX[KnotCount - 1]);
         for (int k = kFirstStrokeKnot; k < KnotCount; ++k)
         {
             values[FootX][k] += mParams.ballLine * (ballX - values[FootX][k]);
@@ -398,7 +398,7 @@ bool NaoDynamicKickEngine::BuildSplines()
         for (int k = kFirstStrokeKnot; k < KnotCount; ++k)
         {
             values[FootY][k] += shiftY;
-            values[TorsoY][k] += shiftY;
+            values[TorsoY][k] += shiftY + mParams.passLead;
         }
     }
     if (mKickMode == PassingQuick)

@@ -30,6 +30,17 @@ class DynamicKickEngineTest : public OneEngineFixture<Engine, KickEngineInterfac
   protected:
     // The configuration the engine starts with.
     virtual kestro::test::TestConfig Config() const { return MotionConfig(); }
+    // The motion configuration with these keys set.
+    static kestro::test::TestConfig
+    MotionConfigWith(std::vector<std::pair<std::string, std::string>> const& keys)
+    {
+        kestro::test::TestConfig config = MotionConfig();
+        for (auto const& [key, value] : keys)
+        {
+            config.set(key, value);
+        }
+        return config;
+    }
 
     void SetUp() override
     {
@@ -519,6 +530,60 @@ TEST_F(DynamicKickBallLineTest, PassStrokeRunsOnTheBallsLineByTheTypesShare)
                 EXPECT_NEAR(engine->GetSpline(Engine::FootX).GetYGivenX(Engine::Knots[k], 0), x, 1e-5f)
                     << "knot " << k;
             }
+        }
+    }
+}
+
+// Where a type lays out the pass's stroke: type 0 for a ball 0.165 m ahead of the right foot, type 1 for one
+// 0.145 m ahead, type 2 as type 0 with its torso 0.02 m on from the draw back.
+class DynamicKickPassPlaceTest : public DynamicKickEngineTest
+{
+  protected:
+    kestro::test::TestConfig Config() const override
+    {
+        return MotionConfigWith({{"/Kestro/RobotType/Type1/Kick/PassBall", "0.145"},
+                                 {"/Kestro/RobotType/Type2/Kick/PassLead", "0.02"}});
+    }
+};
+
+TEST_F(DynamicKickPassPlaceTest, TypesPlaceAndLeadMoveTheStrokeAndTheTorso)
+{
+    // The right foot at (0.02, -0.06) in the agent frame, the ball 0.1 m to its left. A ball beyond the
+    // type's place moves the stroke and the torso on by as much, a nearer one draws the foot back alone; the
+    // lead moves the torso alone.
+    struct Case
+    {
+        int type;
+        float ahead;  // m, the ball ahead of the right foot
+        float shiftY; // m, the stroke and the torso, from the draw back on
+        float back;   // m, the foot from the first knot on
+        float lead;   // m, the torso alone, from the draw back on
+    };
+    const Case cases[] = {
+        {0, 0.165f, 0.0f, 0.0f, 0.0f},   {0, 0.145f, 0.0f, -0.02f, 0.0f}, {1, 0.165f, 0.02f, 0.0f, 0.0f},
+        {1, 0.145f, 0.0f, 0.0f, 0.0f},   {1, 0.135f, 0.0f, -0.01f, 0.0f}, {2, 0.165f, 0.0f, 0.0f, 0.02f},
+        {2, 0.175f, 0.01f, 0.0f, 0.02f},
+    };
+    const std::vector<float> footY = {0.0072f, 0.0072f, 0.0079f, -0.04f, 0.0f, 0.2f};
+    const std::vector<float> torsoY = {-0.025f, -0.025f, -0.0222f, -0.0216f, -0.0275f, 0.0f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("type " + std::to_string(c.type) + " ball ahead " + std::to_string(c.ahead));
+        self().sceneRobotType = c.type;
+        Place();
+        request.kickRequest.kickMode = KickRequest::PassKick;
+        StaticModule<WorldModel>::getInstance().getBall().SetBallLocalPos(
+            salt::Vector3f(0.02f + c.ahead, 0.04f, 0.0f));
+        RunKick();
+        for (int k = 0; k < Engine::KnotCount; ++k)
+        {
+            const float stroke = k >= 3 ? c.shiftY : 0.0f;
+            EXPECT_NEAR(engine->GetSpline(Engine::FootY).GetYGivenX(Engine::Knots[k], 0),
+                        footY[k] + stroke + (k > 0 ? c.back : 0.0f), 1e-5f)
+                << "knot " << k;
+            EXPECT_NEAR(engine->GetSpline(Engine::TorsoY).GetYGivenX(Engine::Knots[k], 0),
+                        torsoY[k] + stroke + (k >= 3 ? c.lead : 0.0f), 1e-5f)
+                << "knot " << k;
         }
     }
 }

@@ -149,6 +149,9 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/RobotType/Type3/Kick/BallLine", "-0.2"},
         {"/Kestro/RobotType/Type1/Kick/HoldTime", "0.6"},
         {"/Kestro/RobotType/Type4/Kick/FollowHeight", "0.25"},
+        // The pass's stroke laid out within its reach.
+        {"/Kestro/RobotType/Type2/Kick/PassBall", "0.25"},
+        {"/Kestro/RobotType/Type0/Kick/PassLead", "0.1"},
         // The pass's window lies within its reach, its sides the right way round.
         {"/Kestro/RobotType/Type1/Kick/PassFar", "0.25"},
         {"/Kestro/RobotType/Type3/Kick/PassLeft", "0.04"},

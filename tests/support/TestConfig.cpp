@@ -163,7 +163,8 @@ TestConfig::TestConfig()
         {"Reach", "0.16"},        {"Facing", "5"},           {"PassNear", "0.155"},
         {"PassFar", "0.185"},     {"PassRight", "0.045"},    {"PassLeft", "0.115"},
         {"RecoverTime", "0"},     {"RecoverReach", "0"},     {"BallLine", "0"},
-        {"FollowHeight", "0.07"}, {"HoldTime", "0"}};
+        {"FollowHeight", "0.07"}, {"HoldTime", "0"},         {"PassBall", "0.165"},
+        {"PassLead", "0"}};
     for (int type = 0; type < 5; ++type)
     {
         for (auto const& value : kick)
