@@ -9,6 +9,7 @@
 #include "WorldModel/Ball.h"
 #include "WorldModel/ConvexHullManager.h"
 #include "WorldModel/FieldInfo.h"
+#include "WorldModel/HeadingTracker.h"
 #include "WorldModel/HearInfo.h"
 #include "WorldModel/Player.h"
 #include "WorldModel/RoleRankHold.h"
@@ -172,6 +173,7 @@ class WorldModel
     bool mHeardTeamMessage = false; // a team message of the own side was stored since the last decoding
     bool mHeardOwnPosition = false; // a team message has given the agent its heard position
     bool mCanLocalize;              // the last vision message gave a pose
+    HeadingTracker mHeading;        // the torso yaw between poses
     bool mSeeBall;                  // the ball was seen in the last vision message
     bool mCanHitout;
     SetPlayTakerTrack mSetPlayTaker;      // trackSetPlayTaker

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../Parser/PerceptionWorld.h"
+#include "Utilities/TeamMessage.h"
 #include "salt/gmath.h"
 
 using namespace perception_test;
@@ -147,6 +148,54 @@ TEST(LocalizationLine, PostsAtOneHorizontalAngleGiveSignZero)
     ASSERT_TRUE(w.world().CanLocalize());
     EXPECT_NE(w.actionText().find(" sign: 0\n"), std::string::npos) << w.actionText();
     EXPECT_NEAR(w.world().getSelf().pos.x(), -FIELD_LENGTH / 2, 1e-3);
+}
+
+// Without a pose the heading is the last pose's, turned on by the gyro. Before, the heard heading took its
+// place whenever the ball was seen: the direction between the heard agent and the heard ball, which at the
+// ball lie a few centimetres apart, was off by tens of degrees; and without the ball the last pose's heading
+// stayed behind every turn.
+TEST(LocalizationHeading, WithoutAPoseTheHeadingTurnsWithTheGyro)
+{
+    PerceptionWorld w(2);
+    auto const body = [](float turnRate)
+    { return "(GYR (n torso) (rt 0 0 " + std::to_string(turnRate) + "))(ACC (n torso) (a 0 0 9.81))"; };
+    const salt::Matrix truth = agentPose(5.0f, 2.0f, TORSO_HEIGHT, 30.0f);
+    w.world().Update(timeText(5.0) + "(GS (team left))" + body(0) +
+                     seeLandmarks(truth, {VO_F1L, VO_F1R, VO_F2L}, false));
+    ASSERT_TRUE(w.world().CanLocalize());
+    ASSERT_NEAR(w.world().getSelf().GetTorsoYawAngle(), 30.0f, 0.5f);
+
+    // Turning left at 40 degrees a second for 0.5 s, the ball seen before the feet, no landmark.
+    const std::string ballAhead = "(See (B (pol 0.4 0 -40)))";
+    double now = 5.0;
+    for (int cycle = 1; cycle <= 25; ++cycle)
+    {
+        now += 0.02;
+        w.world().Update(timeText(now) + body(40) + (cycle % 3 == 0 ? ballAhead : ""));
+    }
+    ASSERT_FALSE(w.world().CanLocalize());
+    EXPECT_NEAR(w.world().getSelf().GetTorsoYawAngle(), 50.0f, 0.5f);
+
+    // The team message puts the ball 0.1 m to the agent's left: that heading (90 degrees) is not taken.
+    TeamMessage m;
+    m.target = 2;
+    m.forward1 = 1;
+    m.forward2 = 3;
+    m.targetPos = salt::Vector3f(5.0f, 2.0f, 0.0f);
+    m.ballPos = salt::Vector3f(5.0f, 2.1f, 0.0f);
+    now += 0.02;
+    w.world().Update(timeText(now) + body(40) + ballAhead + "(hear 5.0 -30 " + m.encode(1) + ")");
+    ASSERT_NE(w.actionText().find("### Using Hearing Infomation!"), std::string::npos)
+        << "the heard fallback";
+    EXPECT_NEAR(w.world().getSelf().GetTorsoYawAngle(), 50.8f, 0.5f);
+
+    // Seeing landmarks again, the pose holds.
+    now += 0.02;
+    w.world().Update(
+        timeText(now) + body(0) +
+        seeLandmarks(agentPose(5.0f, 2.0f, TORSO_HEIGHT, 55.0f), {VO_F1L, VO_F1R, VO_F2L}, false));
+    ASSERT_TRUE(w.world().CanLocalize());
+    EXPECT_NEAR(w.world().getSelf().GetTorsoYawAngle(), 55.0f, 0.5f);
 }
 
 } // namespace
