@@ -159,17 +159,22 @@ constexpr float kAtBallKeep = 0.3f;      // m
 constexpr float kFacingShortcut = 15.0f; // deg
 // The way with the most room: the least distance of an opponent from the first kSpaceReach of the kick's
 // path, at most kSpaceCap, less kTurnAwayCost per degree off the attack, a shot at the goal within
-// kShotRange counting kShotBonus more. Kicks that end beyond a touch line (less kLineMargin) or the goal line
-// beside the goal are not taken.
+// kShotRange counting kShotBonus more. Kicks that end beyond a touch line or the goal line (less kLineMargin)
+// are not taken, unless they cross the goal line between the posts.
 constexpr float kSpaceReach = 5.0f;       // m
 constexpr float kSpaceCap = 3.0f;         // m
 constexpr float kTurnAwayCost = 0.01f;    // m per degree
 constexpr float kShotRange = 7.0f;        // m, ball to the opponent goal centre
 constexpr float kShotBonus = 1.0f;        // m
 constexpr float kLineMargin = 0.5f;       // m
+constexpr float kPostMargin = 0.1f;       // m inside a post: the ball's radius and the post's
 constexpr float kNoScore = 1e6f;          // m
 constexpr float kWayStep = 25.0f;         // deg between two ways looked at, from the attack direction on
 constexpr float kPressureMaxTurn = 50.0f; // deg off the attack direction
+// Near the goal (within kShotRange) one aim is held at the ball: beside the post the pass on, aimed at the
+// goal's centre, and the kick under pressure, aimed at the open way about 25 degrees off, took turns, and the
+// player turned between the two. The ball moved on by kAimBallMoved takes a new one.
+constexpr float kAimBallMoved = 0.5f; // m
 // A pressing opponent never leaves time to face the open way exactly: the kick goes where the agent faces,
 // if that is forward within kMaxFacingKick of the attack and on the field, at once when that way has about
 // as much room as the open one (within kFacingRoomSlack), and after kPressureWaitCycles at the ball anyway.
@@ -791,9 +796,22 @@ float Kestro3DBehaviorControl::kickWayScore(salt::Vector2f direction, float bonu
     salt::Vector2f const ball = ballPos();
     salt::Vector2f const end = ball + direction * kSpaceReach;
     float const halfLength = field.fieldLength / 2.0f;
-    // A kick out over a line gives the ball away; into the goal mouth it is a shot.
-    bool const intoGoal = end.x() > halfLength && salt::gAbs(end.y()) < field.goalWidth / 2.0f;
-    if (!intoGoal && (end.x() > halfLength || salt::gAbs(end.y()) > field.fieldWidth / 2.0f - kLineMargin))
+    // A kick out over a line gives the ball away; one that crosses the goal line between the posts is a
+    // shot. Judged where the way meets the goal line, not where it ends: beside the post a way ending
+    // behind the goal mouth went into the post, and one ending on the goal line went out.
+    bool intoGoal = false;
+    if (end.x() > halfLength - kLineMargin)
+    {
+        float const crossY = direction.x() > 0.0f && ball.x() < halfLength
+                                 ? ball.y() + direction.y() * (halfLength - ball.x()) / direction.x()
+                                 : field.fieldWidth;
+        intoGoal = salt::gAbs(crossY) < field.goalWidth / 2.0f - kPostMargin;
+        if (!intoGoal)
+        {
+            return -kNoScore;
+        }
+    }
+    if (!intoGoal && salt::gAbs(end.y()) > field.fieldWidth / 2.0f - kLineMargin)
     {
         return -kNoScore;
     }
@@ -1016,8 +1034,32 @@ void Kestro3DBehaviorControl::passToward(salt::Vector2f target, bool loose)
     kickFromBall(target, loose);
 }
 
-void Kestro3DBehaviorControl::kickFromBall(salt::Vector2f target, bool loose)
+salt::Vector2f Kestro3DBehaviorControl::heldAim(salt::Vector2f target)
 {
+    salt::Vector2f const ball = ballPos();
+    salt::Vector2f const goal = world().getFieldInfo().oppGoalCenter.To2D();
+    int const now = world().getSelf().CurrentCycle;
+    // A way the agent already faces costs no turn: taken at once, as the pass on and the pressed kick take
+    // it.
+    bool const faced =
+        salt::gAbs(salt::gNormalizeDeg((target - ball).GetAngleDeg() - torsoYaw())) <= kFacingShortcut;
+    bool const holding = !faced && now - mAimCycle <= 1 && (goal - ball).Length() <= kShotRange &&
+                         (ball - mAimBall).Length() <= kAimBallMoved &&
+                         kickWayScore(unitByAngle(mAim - ball), 0.0f) > -kNoScore;
+    mAimCycle = now;
+    if (holding)
+    {
+        log() << "holds its aim at " << mAim << std::endl;
+        return mAim;
+    }
+    mAim = target;
+    mAimBall = ball;
+    return target;
+}
+
+void Kestro3DBehaviorControl::kickFromBall(salt::Vector2f aim, bool loose)
+{
+    salt::Vector2f const target = heldAim(aim);
     if (atBallFor(target))
     {
         if (AdjustmentForKick(target, loose))

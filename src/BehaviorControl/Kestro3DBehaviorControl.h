@@ -203,6 +203,9 @@ class Kestro3DBehaviorControl : public BehaviorControl
     bool PassOn(salt::Vector2f aim);
     // Where a kick under pressure goes (m, field frame): the way from the ball with the most room.
     salt::Vector2f pressureKickTarget() const;
+    // The aim a kick at the ball goes for (m, field frame): near the goal the one taken first, for as long as
+    // the agent stays at the ball, it lies still and that way is still to be played; else target.
+    salt::Vector2f heldAim(salt::Vector2f target);
     // The quick duel's kick from where the agent stands: the way (deg, field frame) it kicks once turned on
     // the spot so that the ball lies where the pass takes it.
     float wayFromHere();
@@ -456,6 +459,9 @@ class Kestro3DBehaviorControl : public BehaviorControl
     int mPressureCycles = 0;                  // KickUnderPressure: cycles in a row at the ball under pressure
     bool mFromHere = false;                   // kickFromHere: the quick duel kicks the way from here
     int mPlayedOutCycle = -2;                 // Self::CurrentCycle of the last pressure kick or pass on
+    salt::Vector2f mAim;                      // heldAim: m, field frame
+    salt::Vector2f mAimBall;                  // heldAim: m, field frame, the ball when the aim was taken
+    int mAimCycle = -2;                       // heldAim: Self::CurrentCycle of its last call
     int mLocalisedCycle = -1000;              // canPlayOut: Self::CurrentCycle of its last localised call
     int mAtBallCycles = 0;                    // AdjustmentForKick: cycles in a row lining up at the ball
     int mAtBallLastCycle = -2;                // Self::CurrentCycle of its last call

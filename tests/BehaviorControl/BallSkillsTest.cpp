@@ -1119,6 +1119,106 @@ INSTANTIATE_TEST_SUITE_P(
         PressureCase{"ShootsWithinRange", 4, 3, 4.5f, 4.0f, -30.9638f}),
     [](testing::TestParamInfo<PressureCase> const& p) { return std::string(p.param.name); });
 
+// A way toward the goal line is judged where it meets the line: between the posts (less the ball's and the
+// post's radius) it is a shot, beside them or ending within 0.5 m of the line it gives the ball away. Judged
+// where the way ended, a kick from beside the post went into the post and one aimed 3 mm short of the line
+// went out.
+struct GoalLineCase
+{
+    char const* name;
+    float ballX, ballY;
+    float angle; // deg, field frame
+    bool taken;
+};
+
+void PrintTo(GoalLineCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GoalLineTable : public testing::TestWithParam<GoalLineCase>
+{
+};
+
+TEST_P(GoalLineTable, AWayIsJudgedWhereItMeetsTheGoalLine)
+{
+    GoalLineCase const& c = GetParam();
+    BehaviorScene scene;
+    scene.placeBall(c.ballX, c.ballY);
+    scene.placeAgent(c.ballX - 0.3f, c.ballY, 0);
+    float const rad = salt::gDegToRad(c.angle);
+    float const score =
+        scene.main.behaviour.kickWayScore(salt::Vector2f(salt::gCos(rad), salt::gSin(rad)), 0.0f);
+    EXPECT_EQ(score > -1e5f, c.taken) << score;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GoalLineTable,
+                         testing::Values(GoalLineCase{"StraightAtTheGoal", 5.0f, 0.0f, 0.0f, true},
+                                         GoalLineCase{"IntoThePostFromBesideIt", 8.5f, -1.3f, 25.0f, false},
+                                         GoalLineCase{"EndingOnTheGoalLine", 3.997f, -3.0f, 0.0f, false},
+                                         GoalLineCase{"AcrossTheMouthFromTheSide", 8.0f, 2.0f, -60.0f, true},
+                                         GoalLineCase{"BackFromTheGoalLine", 8.9f, -1.3f, 150.0f, true}),
+                         [](testing::TestParamInfo<GoalLineCase> const& p)
+                         { return std::string(p.param.name); });
+
+// Near the goal the aim taken at the ball is held while the agent stays there: beside the post the kick under
+// pressure (the open way) and the pass on (the goal's centre) took turns from one view to the next, and the
+// player turned between the two. Far from the goal, or once the ball has moved on, each cycle aims afresh.
+struct HeldAimCase
+{
+    char const* name;
+    float ballX, ballY;
+    float movedX; // m the ball has moved on in x by the second cycle
+    bool held;
+};
+
+void PrintTo(HeldAimCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeldAimTable : public testing::TestWithParam<HeldAimCase>
+{
+};
+
+TEST_P(HeldAimTable, OneAimIsHeldAtTheBallNearTheGoal)
+{
+    HeldAimCase const& c = GetParam();
+    BehaviorScene scene;
+    scene.placeBall(c.ballX, c.ballY);
+    scene.placeAgent(c.ballX - 0.3f, c.ballY, 0);
+    standOnFeet(scene);
+    ASSERT_TRUE(scene.localise());
+    // Pressed by a robot before the goal, between the ball and the goal's centre.
+    Player& opponent = scene.addOpponent(1, c.ballX + 0.7f, c.ballY - 0.9f);
+    std::ostringstream& log = scene.captureLog();
+    ++scene.wm.getSelf().CurrentCycle;
+    ASSERT_TRUE(scene.main.behaviour.KickUnderPressure());
+    std::string const first = log.str();
+    std::size_t const at = first.find("kick under pressure toward ");
+    ASSERT_NE(at, std::string::npos) << first;
+    std::string const aim = first.substr(at + 27, first.find(')', at) - at - 26);
+
+    // The next view (localising counts the cycle on): the robot seen 3 m off, the ball free to pass on toward
+    // the goal's centre.
+    log.str("");
+    opponent.setPos(salt::Vector3f(c.ballX - 3.0f, c.ballY + 3.0f, 0.0f));
+    scene.placeBall(c.ballX + c.movedX, c.ballY);
+    scene.placeAgent(c.ballX + c.movedX - 0.3f, c.ballY, 0);
+    ASSERT_TRUE(scene.localise());
+    ASSERT_FALSE(scene.main.behaviour.KickUnderPressure());
+    ASSERT_TRUE(scene.main.behaviour.PassOn(scene.wm.getFieldInfo().oppGoalCenter.To2D()));
+    EXPECT_EQ(log.str().find("holds its aim at " + aim) != std::string::npos, c.held) << aim << "\n"
+                                                                                      << log.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, HeldAimTable,
+                         testing::Values(HeldAimCase{"BesideThePost", 7.8f, 1.6f, 0.0f, true},
+                                         HeldAimCase{"InMidfield", -2.0f, 1.6f, 0.0f, false},
+                                         HeldAimCase{"TheBallMovedOn", 7.0f, 1.6f, 0.6f, false}),
+                         [](testing::TestParamInfo<HeldAimCase> const& p)
+                         { return std::string(p.param.name); });
+
 TEST(KickUnderPressureTest, WithoutAnOpponentCloseByTheDribbleGoesOn)
 {
     BehaviorScene scene;
