@@ -12,11 +12,13 @@
 #include "Action/ActionInfo.h"
 #include "Action/GetupEngineInterfaces.h"
 #include "Action/NaoActionControl.h"
-#include "Action/NaoWalkingEngine.h"
 #include "Action/RobotTypeSettings.h"
 #include "Action/TimedGetupEngine.h"
 #include "Action/WalkingEngineInterfaces.h"
+#include "Action/WalkingEngineSelector.h"
 #include "EngineFixture.h"
+#include "Module/ModuleHandler.h"
+#include "Module/SolutionRequest.h"
 #include "RobotModel/JointId.h"
 #include "RobotModel/Nao.h"
 #include "WorldModel/Self.h"
@@ -250,7 +252,8 @@ class ShippedGetupTest : public MotionFixture
 };
 
 // A get-up that ends off the walk's stance leaves the walk to bend the legs on before the robot stands
-// still or takes its first step.
+// still or takes its first step: ending in the written walk's deeper squat, a type 3 robot stood for half a
+// second more while walking engine 2 raised it into its own stance.
 TEST_F(ShippedGetupTest, EveryTypeEndsItsGetUpsInTheStanceTheShippedWalkStandsIn)
 {
     StartShipped();
@@ -263,7 +266,8 @@ TEST_F(ShippedGetupTest, EveryTypeEndsItsGetUpsInTheStanceTheShippedWalkStandsIn
         {
             SCOPED_TRACE(testing::Message() << "type " << type << " " << sequence);
             TimedGetupEngine::Frame const last = TimedGetupEngine::ReadFrames(type, sequence).back();
-            ActionRequest::ActionID lastAction = ActionRequest::stand;
+            // The walk takes over from another motion.
+            ActionRequest::ActionID lastAction = ActionRequest::getup;
             ActionInfo info;
             unsigned long first = 0;
             bool flag = true;
@@ -273,7 +277,10 @@ TEST_F(ShippedGetupTest, EveryTypeEndsItsGetUpsInTheStanceTheShippedWalkStandsIn
             {
                 angles[joint] = salt::gDegToRad(last.angles[joint - JointId::FirstArm]);
             }
-            NaoWalkingEngine walk(WalkingEngineInterfaces(first, flag, lastAction, info, angles, velocities));
+            ModuleHandler handler;
+            WalkingEngineSelector walk(
+                handler, SolutionRequest::WalkingEngine,
+                WalkingEngineInterfaces(first, flag, lastAction, info, angles, velocities));
             WalkRequest stand;
             stand.translation = salt::Vector2f(0.01f, 0.0f);
             for (int cycle = 0; cycle < 100; ++cycle)
@@ -281,6 +288,7 @@ TEST_F(ShippedGetupTest, EveryTypeEndsItsGetUpsInTheStanceTheShippedWalkStandsIn
                 NextCycle();
                 std::fill(velocities.get(), velocities.get() + JointId::Last + 1, 0.0f);
                 walk.executeParameterized(stand, 0.0);
+                lastAction = ActionRequest::stand;
                 for (int joint = JointId::FirstArm; joint <= JointId::Last; ++joint)
                 {
                     angles[joint] += velocities[joint] * 0.02f;
