@@ -263,7 +263,8 @@ class Drill:
         self.monitor.kick_off("Left")
         self.run_for(2.0, lambda: self.monitor.state.play_mode != "BeforeKickOff")
         # A touch in the kick-off's first cycle turns it into play on before the monitor shows the kick-off.
-        start = next((t for t, _, _ in self.monitor.state.mode_changes[changes:]), self.now())
+        start = next((t for t, mode, _ in self.monitor.state.mode_changes[changes:] if mode != "BeforeKickOff"),
+                     self.now())
         self.run_for(figures.GIVE_UP, lambda: self.monitor.state.play_mode != "KickOff_Left")
         # The receivers walk from outside the centre circle: the drill waits for the next touch as the play
         # benchmark does.
