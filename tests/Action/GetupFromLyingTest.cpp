@@ -298,7 +298,8 @@ TEST_F(ShippedGetupTest, EveryTypeEndsItsGetUpsInTheStanceTheShippedWalkStandsIn
             for (int joint = JointId::FirstArm; joint <= JointId::Last; ++joint)
             {
                 EXPECT_NEAR(salt::gRadToDeg(angles[joint]), last.angles[joint - JointId::FirstArm], 1.0f)
-                    << "joint " << joint;
+                    << "joint " << joint
+                    << ": a walk whose stance moved needs the last get-up frames moved with it";
             }
         }
     }
