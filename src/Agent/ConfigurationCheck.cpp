@@ -174,6 +174,9 @@ void ConfigurationCheck::checkStartup()
     std::string const roles = configured(WorldModel::kRolesKey);
     require(roles == "1" || roles == "2" || roles == "3", WorldModel::kRolesKey, roles,
             "1, 2 or 3 is expected");
+    std::string const goalMouth = configured(Kestro3DBehaviorControl::kGoalMouthKey);
+    require(goalMouth == "1" || goalMouth == "2", Kestro3DBehaviorControl::kGoalMouthKey, goalMouth,
+            "1 or 2 is expected");
     std::string const wait = configured(Kestro3DBehaviorControl::kWaitKey);
     require(wait == "1" || wait == "2", Kestro3DBehaviorControl::kWaitKey, wait, "1 or 2 is expected");
     std::string const approach = configured(SetPlayAim::kSetPlayKey);

@@ -77,7 +77,8 @@ Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler,
       mAttack(StaticModule<XMLParser>::getInstance().getXMLValue(kAttackKey)->asInt()),
       mLineUp(StaticModule<XMLParser>::getInstance().getXMLValue(kLineUpKey)->asInt()),
       mDuel(StaticModule<XMLParser>::getInstance().getXMLValue(kDuelKey)->asInt()),
-      mWait(StaticModule<XMLParser>::getInstance().getXMLValue(kWaitKey)->asInt())
+      mWait(StaticModule<XMLParser>::getInstance().getXMLValue(kWaitKey)->asInt()),
+      mGoalMouth(StaticModule<XMLParser>::getInstance().getXMLValue(kGoalMouthKey)->asInt())
 {
     selectSetPlay(StaticModule<XMLParser>::getInstance().getXMLValue(SetPlayAim::kSetPlayKey)->asInt());
 }

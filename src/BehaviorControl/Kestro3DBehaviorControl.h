@@ -152,6 +152,14 @@ class Kestro3DBehaviorControl : public BehaviorControl
     static constexpr char const* kDuelKey = "/Kestro/Play/Duel";
     // The duel solution, as kDuelKey names it at the start.
     void selectDuel(int solution) { mDuel = solution; }
+    // Forward1 with the ball within half a goal width of the goal's centre: solution 1 pushes it on toward
+    // the goal line; solution 2 shoots it, the pass toward the goal's open side asked for in the looser
+    // window.
+    static constexpr int kGoalMouthPush = 1;
+    static constexpr int kGoalMouthShot = 2;
+    static constexpr char const* kGoalMouthKey = "/Kestro/Play/GoalMouth";
+    // The goal-mouth solution, as kGoalMouthKey names it at the start.
+    void selectGoalMouth(int solution) { mGoalMouth = solution; }
     // Where the centre and the guards wait: solution 1 at their places; solution 2 moves the place aside
     // and back after each long wait there while the ball is in play (WaitingPlace).
     static constexpr int kWrittenWait = 1;
@@ -450,6 +458,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     int mLineUp;                              // the kick's line-up solution
     int mDuel;                                // the duel's solution
     int mWait;                                // the centre's and guards' wait solution
+    int mGoalMouth;                           // forward1's goal-mouth solution
     WaitingPlace mWaitingPlace;               // positionOnBallLine and holdBackupPlace, wait 2
     bool mPushingBall = false;                // DribbleTo: pushing the ball on toward the destination
     KickPhase mKickPhase = kKickApproach;     // LocalKickTo

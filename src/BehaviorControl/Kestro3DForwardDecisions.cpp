@@ -120,6 +120,13 @@ void Kestro3DBehaviorControl::Forward1OffDecision()
 
     if (ballToGoal < field.goalWidth * 0.5f)
     {
+        if (mGoalMouth == kGoalMouthShot)
+        {
+            // Pushed on, the ball stuck at the keeper's feet: 15 to 20 s of dribbling at the goal mouth.
+            log() << "shoots from the goal mouth" << std::endl;
+            passToward(aimPastKeeper(goal), true);
+            return;
+        }
         log() << "DribbleForward!" << std::endl;
         DribbleTo(aimPastKeeper(salt::Vector2f(ball.x() + kDribbleForwardStep, ball.y())));
         return;

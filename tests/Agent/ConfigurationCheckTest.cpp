@@ -175,6 +175,8 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/Play/Duel", "5"},
         {"/Kestro/Play/Roles", "4"},
         {"/Kestro/Play/Wait", "0"},
+        {"/Kestro/Play/GoalMouth", "0"},
+        {"/Kestro/Play/GoalMouth", "shot"},
         {"/Kestro/Movement/SetPlay", "0"},
         {"/Kestro/Movement/SetPlay", "4"},
         // Numbers read whole and held to their range: none wraps onto another port.

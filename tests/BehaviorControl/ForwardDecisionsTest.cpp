@@ -76,6 +76,25 @@ INSTANTIATE_TEST_SUITE_P(
         DribbleCase{"FarUpTheFieldDribblesStraightAtTheGoal", 2, 3, 4.5f, 5.5f, 4, 6, 4, 9, 0}),
     [](testing::TestParamInfo<DribbleCase> const& p) { return std::string(p.param.name); });
 
+// With the goal-mouth shot the ball there is kicked, the pass toward the goal's side open of the keeper,
+// instead of being pushed on into the keeper.
+TEST(Forward1OffTest, TheGoalMouthShotKicksTheBallThere)
+{
+    BehaviorScene scene;
+    scene.main.behaviour.selectGoalMouth(Kestro3DBehaviorControl::kGoalMouthShot);
+    scene.placeAgent(7, 0, 0);
+    scene.placeBall(8.2f, 0.05f);
+    scene.addOpponent(1, 8.5f, 0);
+    scene.analyse(1);
+    scene.main.request.kickRequest.kickMode = 7;
+    std::ostringstream& log = scene.captureLog();
+    scene.main.behaviour.Forward1OffDecision();
+    EXPECT_NE(log.str().find("shoots from the goal mouth"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find("DribbleForward!"), std::string::npos);
+    EXPECT_EQ(scene.main.request.kickRequest.kickMode, KickRequest::PassKick);
+    EXPECT_EQ(scene.main.request.actionID, ActionRequest::walk) << "walking up to the ball";
+}
+
 // 2 m from the goal centre is inside the shooting zone: without opponents the shot is allowed.
 TEST(Forward1OffTest, ShootingZoneStartsAtTwoMetres)
 {
