@@ -5,6 +5,7 @@ metres in the field frame (x towards the opponent goal), headings in degrees fro
 
 import math
 import statistics
+from pathlib import Path
 
 import figures
 
@@ -223,6 +224,57 @@ class Hunt(Arc):
     seconds = SETTLE + 18 * 1.3
 
 
+REQUESTS = Path(__file__).resolve().parent / "requests.txt"  # bench/drills/replay_requests.py writes it
+REPLAY_PAUSE = 1.0  # s of standing between two recorded blocks
+
+
+def request_blocks(path=REQUESTS):
+    """The blocks of recorded requests, each a list of drill lines, in the order of the file."""
+    blocks = []
+    try:
+        lines = path.read_text().splitlines()
+    except OSError:
+        return blocks
+    for line in lines:
+        if line.startswith("#"):
+            blocks.append([])
+        elif line.strip() and blocks:
+            blocks[-1].append(line.strip())
+    return [b for b in blocks if b]
+
+
+def script_seconds(lines):
+    return sum(float(line.split()[-1]) for line in lines)
+
+
+class Replay(Arc):
+    """The walk requests that players sent before their falls in play, recorded by
+    bench/drills/replay_requests.py, each block after a stand; "replay@K" plays block K alone."""
+
+    start = (0.0, 0.0, 0.0)
+
+    def __init__(self, name, blocks):
+        self.name = name
+        lines = [f"stand {SETTLE}"]
+        for block in blocks:
+            lines += block + [f"stand {REPLAY_PAUSE}"]
+        self.script = "\n".join(lines) + "\n"
+        self.seconds = script_seconds(lines)
+
+
+def replay(name):
+    """The replay drill of a name "replay" (every recorded block) or "replay@K"; None if none."""
+    base, _, which = name.partition("@")
+    if base != "replay":
+        return None
+    blocks = request_blocks()
+    if not which:
+        return Replay(name, blocks) if blocks else None
+    if not which.isdigit() or not 1 <= int(which) <= len(blocks):
+        return None
+    return Replay(name, [blocks[int(which) - 1]])
+
+
 class Dribble(Drill):
     name = "dribble"
     start = (-7.4, 0.0, 0.0)
@@ -436,7 +488,7 @@ DRILLS = {d.name: d for d in [WalkStraight(), Course(), FarCourse(), StopAndGo()
 
 def drill(name):
     """The drill of a name: one of DRILLS, or a strike drill with its mode and ball offset; None if none."""
-    return DRILLS.get(name) or strike(name)
+    return DRILLS.get(name) or strike(name) or replay(name)
 
 
 def _rate(values):
@@ -453,7 +505,7 @@ def summary(name, rows):
     if not rows:
         return {}
     result = {"trials": len(rows)}
-    if name in ("walk", "course", "far", "dribble", "arc", "hunt"):
+    if name in ("walk", "course", "far", "dribble", "arc", "hunt") or name.startswith("replay"):
         speeds = _numbers(rows, "speed")
         result["speed_median"] = statistics.median(speeds) if speeds else None
         result["speed_min"] = min(speeds) if speeds else None
@@ -464,7 +516,7 @@ def summary(name, rows):
         for key in keys:
             seconds = _numbers(rows, key)
             result[key + "_median"] = statistics.median(seconds) if seconds else None
-    if name in ("turn", "arc", "hunt"):
+    if name in ("turn", "arc", "hunt") or name.startswith("replay"):
         rates = _numbers(rows, "turn_rate")
         result["turn_rate_median"] = statistics.median(rates) if rates else None
     if name == "stop":

@@ -9,6 +9,7 @@
 #include "Action/JointServo.h"
 #include "Action/RobotTypeSettings.h"
 #include "RobotModel/Nao.h"
+#include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
 #include "WorldModel/Self.h"
 #include "WorldModel/WorldModel.h"
@@ -146,6 +147,12 @@ Self& self()
 {
     return StaticModule<WorldModel>::getInstance().getSelf();
 }
+
+// The action log carries every leg solution's trace, far too much to keep over a match.
+LogStream& requestLog()
+{
+    return StaticModule<Logger>::getInstance()["DebugLog"];
+}
 } // namespace
 
 OmniWalkingEngine::OmniWalkingEngine(WalkingEngineInterfaces const& engineInterfaces)
@@ -221,6 +228,12 @@ bool OmniWalkingEngine::executeParameterized(WalkRequest const& request, double)
         entryCycle = 0;
     }
     Feedback();
+    // One line a cycle, so that the requests before a fall in play can be replayed in a drill.
+    Step const asked = StepOf(request);
+    requestLog() << "OmniWalk at game time " << StaticModule<WorldModel>::getInstance().getFieldInfo().gameTime
+                << ": asked " << asked.forward << " " << asked.left << " " << asked.turn << " stop "
+                << interfaces.actionInfo.stopWalking << " last " << last << "; tilt " << tiltForward << " "
+                << tiltRight << std::endl;
     Step const target = Target(request);
     Advance(target);
     walkedStep.translation = salt::Vector2f(step.forward, -step.left);

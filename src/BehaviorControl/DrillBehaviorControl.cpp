@@ -85,6 +85,15 @@ bool DrillBehaviorControl::play(DrillStep const& step)
     case DrillStep::kWalk:
         walk(step);
         return false;
+    case DrillStep::kAsk:
+    {
+        ActionRequest& request = mInterfaces.actionRequest;
+        request.actionID = ActionRequest::walk;
+        // The walking engine's y points to the right.
+        request.walkRequest.translation = salt::Vector2f(step.point.x(), -step.point.y());
+        request.walkRequest.rotation = step.angle;
+        return false;
+    }
     case DrillStep::kGoTo:
     {
         // A point followed by another is one on the way: walked through, not stopped at.

@@ -8,6 +8,8 @@ namespace
 {
 // Longest step: a drill is a short scene, and a longer one is a typing error.
 constexpr float kMaxDuration = 600.0f; // s
+// Longest asked step either way: no walk steps half a metre.
+constexpr float kMaxAskedStep = 0.5f; // m per step
 
 struct Verb
 {
@@ -18,9 +20,9 @@ struct Verb
 
 std::map<std::string, Verb> const kVerbs = {
     {"stand", {DrillStep::kStand, 1}},     {"walk", {DrillStep::kWalk, 4}},
-    {"goto", {DrillStep::kGoTo, 4}},       {"dribble", {DrillStep::kDribble, 3}},
-    {"kick", {DrillStep::kKick, 3, true}}, {"strike", {DrillStep::kStrike, 2}},
-    {"fall", {DrillStep::kFall, 1}},
+    {"ask", {DrillStep::kAsk, 4}},         {"goto", {DrillStep::kGoTo, 4}},
+    {"dribble", {DrillStep::kDribble, 3}}, {"kick", {DrillStep::kKick, 3, true}},
+    {"strike", {DrillStep::kStrike, 2}},   {"fall", {DrillStep::kFall, 1}},
 };
 constexpr int kLastKickMode = 3;
 
@@ -110,10 +112,11 @@ bool readStep(std::string const& line, DrillStep& step)
         }
         step.kickMode = static_cast<int>(n[0]);
     }
-    if (step.kind == DrillStep::kWalk)
+    if (step.kind == DrillStep::kWalk || step.kind == DrillStep::kAsk)
     {
         step.angle = n[2];
-        if (std::fabs(n[0]) > 1.0f || std::fabs(n[1]) > 1.0f)
+        float const most = step.kind == DrillStep::kWalk ? 1.0f : kMaxAskedStep;
+        if (std::fabs(n[0]) > most || std::fabs(n[1]) > most)
         {
             return false;
         }

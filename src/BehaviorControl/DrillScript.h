@@ -13,6 +13,7 @@ struct DrillStep
     {
         kStand,
         kWalk,
+        kAsk,
         kGoTo,
         kDribble,
         kKick,
@@ -21,10 +22,10 @@ struct DrillStep
     };
 
     Kind kind = kStand;
-    // kWalk: fractions -1 to 1 of the walking engine's longest step (x forward, y left); the others: a point,
-    // m, field frame.
+    // kWalk: fractions -1 to 1 of the walking engine's longest step (x forward, y left); kAsk: the step
+    // itself, m per step (x forward, y left); the others: a point, m, field frame.
     salt::Vector2f point;
-    float angle = 0.0f;    // deg: kWalk the turn per step, kGoTo the heading to face at the point
+    float angle = 0.0f;    // deg: kWalk and kAsk the turn per step, kGoTo the heading to face at the point
     float duration = 0.0f; // s: the longest the step lasts
     // kKick, kStrike: the kick mode asked for (KickRequest::KickMode); -1, kKick only: the request's own
     int kickMode = -1;
@@ -38,6 +39,8 @@ class DrillScript
     // One step a line, numbers in decimal; '#' starts a comment:
     //   stand SECONDS
     //   walk FORWARD LEFT TURN SECONDS     (FORWARD and LEFT from -1 to 1, TURN in deg per step)
+    //   ask FORWARD LEFT TURN SECONDS      (the walk request itself: m per step, y left, deg per step, as a
+    //                                       recording of play gives it)
     //   goto X Y HEADING SECONDS           (until arrived and facing HEADING)
     //   dribble X Y SECONDS                (until the ball is near X Y)
     //   kick X Y SECONDS [MODE]            (until one kick toward X Y has been played; MODE 0 to 3, the kick

@@ -57,8 +57,10 @@ TEST(DrillScript, ReadsEveryKindOfStepAndSkipsBadLinesNamingThem)
                                                   "kick 15 0 20 4\n"
                                                   "kick 15 0 20 1.5\n"
                                                   "strike -1 3\n"
-                                                  "strike 2\n");
-    ASSERT_EQ(script.steps.size(), 9u);
+                                                  "strike 2\n"
+                                                  "ask 0.03 -0.01 6 0.02\n"
+                                                  "ask 0.6 0 0 1\n");
+    ASSERT_EQ(script.steps.size(), 10u);
     EXPECT_EQ(script.steps[0].kind, DrillStep::kStand);
     EXPECT_FLOAT_EQ(script.steps[0].duration, 1.5f);
     DrillStep const& walk = script.steps[1];
@@ -85,12 +87,17 @@ TEST(DrillScript, ReadsEveryKindOfStepAndSkipsBadLinesNamingThem)
     EXPECT_EQ(script.steps[8].kind, DrillStep::kStrike);
     EXPECT_EQ(script.steps[8].kickMode, 1);
     EXPECT_FLOAT_EQ(script.steps[8].duration, 3.0f);
+    DrillStep const& ask = script.steps[9];
+    EXPECT_EQ(ask.kind, DrillStep::kAsk);
+    EXPECT_FLOAT_EQ(ask.point.x(), 0.03f);
+    EXPECT_FLOAT_EQ(ask.point.y(), -0.01f);
+    EXPECT_FLOAT_EQ(ask.angle, 6.0f);
     std::vector<std::string> const skipped = {
         "line 10: jump 1",         "line 11: walk 1.5 0 0 8",   "line 12: stand 0",
         "line 13: stand 601",      "line 14: stand nan",        "line 15: goto 0x10 0 0 5",
         "line 16: kick 15 0",      "line 17: fall sideways 5",  "line 18: stand 1 2",
         "line 21: kick 15 0 20 4", "line 22: kick 15 0 20 1.5", "line 23: strike -1 3",
-        "line 24: strike 2",
+        "line 24: strike 2",       "line 26: ask 0.6 0 0 1",
     };
     EXPECT_EQ(script.errors, skipped);
 }
@@ -112,6 +119,18 @@ TEST(DrillBehavior, WalksByTheEngineLimitsForItsTimeThenStands)
     drill.cycle();
     EXPECT_EQ(drill.drill->currentStep(), 2u);
     EXPECT_EQ(drill.scene.request.actionID, ActionRequest::stand);
+}
+
+// A recorded request is asked for as it stands, whatever the engine's limits.
+TEST(DrillBehavior, AsksForARecordedStepAsItIs)
+{
+    DrillScene drill("ask 0.03 -0.01 6 0.04\nask -0.2 0.02 -30 0.02\n");
+    drill.cycle();
+    EXPECT_EQ(drill.scene.request.actionID, ActionRequest::walk);
+    expectWalk(drill.scene.walk(), 0.03f, 0.01f, 6.0, "forward and to the right");
+    drill.cycle();
+    drill.cycle();
+    expectWalk(drill.scene.walk(), -0.2f, -0.02f, -30.0, "back and to the left");
 }
 
 // The fall's special action is asked for until it runs, and the step ends when it has; lying, the robot

@@ -17,6 +17,7 @@ import drills  # noqa: E402
 import figures  # noqa: E402
 import kick_trace  # noqa: E402
 import optimise  # noqa: E402
+import replay_requests  # noqa: E402
 import run_drills  # noqa: E402
 from drill_scene import Recorder, Sample, get_key, set_key  # noqa: E402
 from monitor import MonitorStream  # noqa: E402
@@ -269,6 +270,34 @@ class DrillFigures(unittest.TestCase):
         self.assertEqual(result["first_attempt_rate"], 0.5)
         self.assertEqual(result["time_median"], 2.0)
         self.assertEqual(result["time_max"], 5.0)
+
+
+class ReplayedRequests(unittest.TestCase):
+    def test_requests_before_a_fall_start_after_the_last_other_motion_and_runs_become_one_line(self):
+        # (game time, (forward, left, turn), stop, last action): a kick (2) at 10.00, then stand and walk.
+        lines = [(10.0, (0.01, 0.0, 0.0), False, 2), (10.02, (0.01, 0.0, 0.0), False, 0),
+                 (10.04, (0.03, -0.01, 6.0), False, 0), (10.06, (0.03, -0.01, 6.0), False, 1),
+                 (10.08, (0.03, -0.01, -6.0), True, 1), (10.2, (0.05, 0.0, 0.0), False, 5),
+                 (10.22, (0.05, 0.0, 0.0), False, 1), (13.0, (0.05, 0.0, 0.0), False, 1)]
+        kept = replay_requests.before_fall(lines, 12.0, 6.0)
+        self.assertEqual([x[0] for x in kept], [10.2, 10.22], "after the gap in game time, before the fall")
+        kept = replay_requests.before_fall(lines[:5], 12.0, 6.0)
+        self.assertEqual(replay_requests.script_of(kept), ["stand 0.04", "ask 0.03 -0.01 6 0.04", "stand 0.02"])
+
+    def test_the_replay_drill_plays_every_block_or_one_and_refuses_a_block_it_lacks(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = Path(folder) / "requests.txt"
+            path.write_text("# one\nask 0.03 0 6 0.5\n# two\nask 0.05 0.01 -6 0.25\nstand 0.25\n")
+            blocks = drills.request_blocks(path)
+            self.assertEqual(blocks, [["ask 0.03 0 6 0.5"], ["ask 0.05 0.01 -6 0.25", "stand 0.25"]])
+            both = drills.Replay("replay", blocks)
+            self.assertEqual(both.script.splitlines(), [f"stand {drills.SETTLE}", "ask 0.03 0 6 0.5",
+                                                        f"stand {drills.REPLAY_PAUSE}", "ask 0.05 0.01 -6 0.25",
+                                                        "stand 0.25", f"stand {drills.REPLAY_PAUSE}"])
+            self.assertAlmostEqual(both.seconds, drills.SETTLE + 0.5 + 0.5 + 2 * drills.REPLAY_PAUSE)
+        self.assertIsNone(drills.drill("replay@0"))
+        self.assertIsNone(drills.drill("replay@x"))
+        self.assertIsNone(drills.drill("replays"))
 
 
 class KickTrace(unittest.TestCase):
