@@ -224,6 +224,33 @@ class Hunt(Arc):
     seconds = SETTLE + 18 * 1.3
 
 
+class Jitter(Arc):
+    """A go-to that has reached its point and hunts round it, as recorded before most falls of walking
+    engine 2 in play (bench/drills/replay_requests.py): each vision frame the localisation's noise turns the
+    step of about 0.06 m to another way, forward, back or to a side, while the turn wanders by a few degrees
+    a step. The same steps in every trial, drawn from a fixed seed."""
+
+    name = "jitter"
+    start = (0.0, 0.0, 0.0)
+    FRAME = 0.06  # s between two requests: the vision frame
+    STEP = (0.05, 0.062)  # m per step, the step's length
+    TURN = 6.0  # deg per step, either way
+    SECONDS = 30.0
+
+    def __init__(self):
+        import random
+        draw = random.Random(40)
+        lines = [f"stand {SETTLE}"]
+        turn = 0.0
+        for _ in range(int(self.SECONDS / self.FRAME)):
+            way = draw.uniform(-math.pi, math.pi)
+            length = draw.uniform(*self.STEP)
+            turn = max(-self.TURN, min(self.TURN, turn + draw.uniform(-2.0, 2.0)))
+            lines.append("ask %.4f %.4f %.2f %g" % (length * math.cos(way), length * math.sin(way), turn, self.FRAME))
+        self.script = "\n".join(lines) + "\n"
+        self.seconds = SETTLE + self.SECONDS
+
+
 REQUESTS = Path(__file__).resolve().parent / "requests.txt"  # bench/drills/replay_requests.py writes it
 REPLAY_PAUSE = 1.0  # s of standing between two recorded blocks
 
@@ -478,7 +505,7 @@ class WalkThenFall(Drill):
         return figures.get_up(samples, since, walking_on=True)
 
 
-DRILLS = {d.name: d for d in [WalkStraight(), Course(), FarCourse(), StopAndGo(), TurnOnTheSpot(), Arc(), Hunt(),
+DRILLS = {d.name: d for d in [WalkStraight(), Course(), FarCourse(), StopAndGo(), TurnOnTheSpot(), Arc(), Hunt(), Jitter(),
                               Dribble(),
                               Kick("kick", MATCH_KICK), Kick("kick_right", "right"), Kick("kick_left", "left"),
                               Strike("strike", MATCH_KICK),
@@ -505,7 +532,7 @@ def summary(name, rows):
     if not rows:
         return {}
     result = {"trials": len(rows)}
-    if name in ("walk", "course", "far", "dribble", "arc", "hunt") or name.startswith("replay"):
+    if name in ("walk", "course", "far", "dribble", "arc", "hunt", "jitter") or name.startswith("replay"):
         speeds = _numbers(rows, "speed")
         result["speed_median"] = statistics.median(speeds) if speeds else None
         result["speed_min"] = min(speeds) if speeds else None
@@ -516,7 +543,7 @@ def summary(name, rows):
         for key in keys:
             seconds = _numbers(rows, key)
             result[key + "_median"] = statistics.median(seconds) if seconds else None
-    if name in ("turn", "arc", "hunt") or name.startswith("replay"):
+    if name in ("turn", "arc", "hunt", "jitter") or name.startswith("replay"):
         rates = _numbers(rows, "turn_rate")
         result["turn_rate_median"] = statistics.median(rates) if rates else None
     if name == "stop":

@@ -56,7 +56,7 @@ def drill_cost(name, row):
     if "error" in row:
         return FAILED_TRIAL_COST
     falls = FALL_COST * row.get("falls", 0)
-    if name in ("walk", "course", "dribble", "arc", "hunt") or name.startswith("replay"):
+    if name in ("walk", "course", "dribble", "arc", "hunt", "jitter") or name.startswith("replay"):
         return -row["speed"] + falls
     if name == "turn":
         return -min(row["turn_rate"], TURN_ENOUGH) / 90.0 + falls

@@ -228,14 +228,17 @@ bool OmniWalkingEngine::executeParameterized(WalkRequest const& request, double)
         entryCycle = 0;
     }
     Feedback();
-    // One line a cycle, so that the requests before a fall in play can be replayed in a drill.
-    Step const asked = StepOf(request);
-    requestLog() << "OmniWalk at game time " << StaticModule<WorldModel>::getInstance().getFieldInfo().gameTime
-                << ": asked " << asked.forward << " " << asked.left << " " << asked.turn << " stop "
-                << interfaces.actionInfo.stopWalking << " last " << last << "; tilt " << tiltForward << " "
-                << tiltRight << std::endl;
     Step const target = Target(request);
     Advance(target);
+    // One line a cycle, so that the requests before a fall in play can be replayed in a drill.
+    Step const asked = StepOf(request);
+    requestLog() << "OmniWalk at game time "
+                 << StaticModule<WorldModel>::getInstance().getFieldInfo().gameTime << ": asked "
+                 << asked.forward << " " << asked.left << " " << asked.turn << " stop "
+                 << interfaces.actionInfo.stopWalking << " last " << last << "; tilt " << tiltForward << " "
+                 << tiltRight << "; step " << step.forward << " " << step.left << " " << step.turn
+                 << (leftSupport ? " on the left" : " on the right") << " at cycle " << stepCycle
+                 << std::endl;
     walkedStep.translation = salt::Vector2f(step.forward, -step.left);
     walkedStep.rotation = step.turn;
     takenRequest = step.forward == target.forward && step.left == target.left && step.turn == target.turn;
