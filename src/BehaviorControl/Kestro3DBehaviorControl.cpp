@@ -318,7 +318,10 @@ bool Kestro3DBehaviorControl::TakeOwnSetPlay()
     int nearest = 0;
     int second = 0;
     rankForSetPlay(nearest, second);
-    int const ballMemory = mSetPlayAim.Chosen() ? kKeepClaimBallCycles : kClaimBallCycles;
+    // The quick take's taker claims a ball seen in the last seconds too: one that faced away from the ball
+    // went on with its role's walk backward toward it for 5 s before the head found it.
+    bool const quick = mSetPlayAim.Selected() == SetPlayAim::kQuickTake;
+    int const ballMemory = mSetPlayAim.Chosen() || quick ? kKeepClaimBallCycles : kClaimBallCycles;
     if (!own || !claimsSetPlay(nearest) || wm.getBall().CyclesSinceSeen() > ballMemory)
     {
         mSetPlayAim.Reset();

@@ -687,6 +687,47 @@ TEST_F(OwnSetPlayTest, TheQuickTakesTakerKeepsItsClaimAgainstATeamMateOnlyLittle
     }
 }
 
+// Facing away from a ball it saw 2 s ago, the quick take's taker still takes the set play and turns to the
+// ball; the written take leaves a ball out of sight for a second to the role, and both leave one out of sight
+// for 4 s.
+TEST_F(OwnSetPlayTest, TheQuickTakeClaimsABallSeenInTheLastSeconds)
+{
+    struct Case
+    {
+        int setPlay;
+        int cyclesUnseen;
+        bool takes;
+    } const cases[] = {
+        {SetPlayAim::kQuickTake, 100, true},
+        {SetPlayAim::kRoundTheBall, 100, false},
+        {SetPlayAim::kQuickTake, 200, false},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.setPlay << " " << c.cyclesUnseen);
+        scene.main.behaviour.selectSetPlay(c.setPlay);
+        // Play on ends the last case's set play.
+        FieldInfo& field = scene.wm.getFieldInfo();
+        field.playMode = PM_PlayOn;
+        scene.main.behaviour.TakeOwnSetPlay();
+        field.playMode = PM_KickIn_Left;
+        scene.placeAgent(2, -kFieldWidth / 2 + 1.5f, 90);
+        scene.placeBall(2, -kFieldWidth / 2);
+        for (int cycle = 0; cycle < c.cyclesUnseen; ++cycle)
+        {
+            scene.wm.getBall().renew();
+        }
+        scene.analyse(3);
+        scene.poison();
+        EXPECT_EQ(scene.main.behaviour.TakeOwnSetPlay(), c.takes);
+        if (c.takes)
+        {
+            ASSERT_EQ(scene.main.request.actionID, ActionRequest::walk);
+            EXPECT_NE(scene.main.request.walkRequest.rotation, 0.0) << "turning toward the ball behind it";
+        }
+    }
+}
+
 // A place in our penalty area moves out over its nearer edge, 0.4 m beyond it; the area reaches half a goal
 // width beyond the penalty width on each side. Our goalkeeper and our player nearest to the ball keep theirs.
 TEST(OwnAreaTest, PlacesInOurPenaltyAreaMoveOutOverTheNearerEdge)
