@@ -6,7 +6,8 @@ passive team standing on the right.
 Each trial puts the ball where the set play is taken (on the touch line, at the corner, on the goal-kick spot,
 at a free-kick spot), one of our field players 0.8 to 2 m from it and two more 4 to 7 m off, and two opponents
 near it; then it sets the play mode and reads from the monitor how long the ball lay, where it went and where
-our other players stood. A kick-off trial beams the teams (BeforeKickOff) and gives our kick-off.
+our other players stood. A kick-off trial beams the teams (BeforeKickOff) and gives our kick-off; with
+--after-goal it sets the other side's goal instead, the ball in our goal, and the server gives our kick-off.
 
     bench/set_play_drill.py [--trials 10] [--plays kick_in,corner,goal_kick,free_kick,kick_off]
                             [--seed 1] [--out FOLDER] [--binary PATH] [--set KEY=VALUE]
@@ -58,6 +59,7 @@ TRIAL_SPAN = 25.0  # s of game time a trial may take
 HALT = 1.0  # s of game time for our players to stop walking
 STAND_STEADY = 0.5  # s of game time
 STAND_WAIT = 8.0  # s of game time
+GOAL_PAUSE = 10.0  # s of game time the drill waits for the server's kick-off after a goal
 KICK_OFF_BEAM = 5.0  # s of wall time in BeforeKickOff for the players to beam and stand (--beam-wait)
 # --after-move: the taker is moved back from where it landed by this much (m, field frame), and aside by up to
 # KICK_OFF_ASIDE, as a beam's scatter may leave it with the ball off the pass's spot, but clear of its feet.
@@ -88,9 +90,11 @@ def inside(point, margin=0.3):
 
 
 class Drill:
-    def __init__(self, match, recorder, log, folder=None, seed=1, beam_wait=KICK_OFF_BEAM, after_move=None):
+    def __init__(self, match, recorder, log, folder=None, seed=1, beam_wait=KICK_OFF_BEAM, after_move=None,
+                 after_goal=False):
         self.beam_wait = beam_wait
         self.after_move = after_move
+        self.after_goal = after_goal
         self.folder = folder
         self.seed = seed
         self.match = match
@@ -252,17 +256,31 @@ class Drill:
                        for t, m, b, r in self.recorder.samples if t >= start - 1.0], kept)
 
     def kick_off(self, index=0):
-        self.monitor.set_play_mode("BeforeKickOff")
-        self.monitor.send(f"(ball (pos 0 0 {BALL_RADIUS})(vel 0 0 0))")
-        # A short wait gives the kick-off as a match may, just as the taker lands from a beam.
-        self.wait_wall(self.beam_wait)
-        if self.after_move is not None:
-            self.move_taker(random.Random(self.seed * 100003 + index))
-            self.wait_wall(self.after_move)
         changes = len(self.monitor.state.mode_changes)
-        self.monitor.kick_off("Left")
+        if self.after_goal:
+            # The other side's goal: the players beam while the ball lies in our goal, until the server puts it
+            # on the centre spot and gives us the kick-off.
+            self.monitor.set_play_mode("Goal_Right")
+            self.monitor.send(f"(ball (pos {-figures.FIELD_HALF_LENGTH - 0.3} 0 {BALL_RADIUS})(vel 0 0 0))")
+            self.run_for(1.0, lambda: self.monitor.state.play_mode == "Goal_Right")
+            self.run_for(GOAL_PAUSE, lambda: self.monitor.state.play_mode not in ("Goal_Right", "BeforeKickOff"))
+            if self.monitor.state.play_mode == "Goal_Right":
+                self.monitor.kick_off("Left")
+        else:
+            self.monitor.set_play_mode("BeforeKickOff")
+            self.monitor.send(f"(ball (pos 0 0 {BALL_RADIUS})(vel 0 0 0))")
+            # A short wait gives the kick-off as a match may, just as the taker lands from a beam.
+            self.wait_wall(self.beam_wait)
+            if self.after_move is not None:
+                self.move_taker(random.Random(self.seed * 100003 + index))
+                self.wait_wall(self.after_move)
+            changes = len(self.monitor.state.mode_changes)
+            self.monitor.kick_off("Left")
         self.run_for(2.0, lambda: self.monitor.state.play_mode != "BeforeKickOff")
         # A touch in the kick-off's first cycle turns it into play on before the monitor shows the kick-off.
+        modes = [mode for _, mode, _ in self.monitor.state.mode_changes[changes:]]
+        if self.after_goal and "Goal_Right" in modes:
+            changes += modes.index("Goal_Right") + 1
         start = next((t for t, mode, _ in self.monitor.state.mode_changes[changes:] if mode != "BeforeKickOff"),
                      self.now())
         self.run_for(figures.GIVE_UP, lambda: self.monitor.state.play_mode != "KickOff_Left")
@@ -340,6 +358,8 @@ def main():
     parser.add_argument("--after-move", type=float, metavar="S",
                         help="after the beam wait, move the kick-off taker back by 0.02 to 0.05 m and aside by up "
                         "to 0.02 m, and give the kick-off S s of wall time later")
+    parser.add_argument("--after-goal", action="store_true",
+                        help="give each kick-off as the server does after the other side's goal")
     parser.add_argument("--out")
     parser.add_argument("--binary")
     parser.add_argument("--logs", action="store_true", help="our players also write their behaviour logs")
@@ -382,7 +402,7 @@ def main():
                 match.start()
                 match.kick_off("Left")
                 drill = Drill(match, recorder, print, os.path.join(folder, "session-%d" % session), args.seed,
-                              args.beam_wait, args.after_move)
+                              args.beam_wait, args.after_move, args.after_goal)
                 drill.run_for(3.0)
                 while schedule and drill.before_half_ends():
                     play = schedule[0]
