@@ -37,6 +37,7 @@ const Field kFields[] = {
     {"ForwardRamp", &OmniWalkParameters::forwardRamp},
     {"SideRamp", &OmniWalkParameters::sideRamp},
     {"TurnRamp", &OmniWalkParameters::turnRamp},
+    {"SteadyTilt", &OmniWalkParameters::steadyTilt},
     {"AnklePitchGyroGain", &OmniWalkParameters::anklePitchGyroGain},
     {"AnkleRollGyroGain", &OmniWalkParameters::ankleRollGyroGain},
     {"HipRollGyroGain", &OmniWalkParameters::hipRollGyroGain},

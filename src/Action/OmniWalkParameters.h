@@ -37,6 +37,8 @@ class OmniWalkParameters
     float forwardRamp = 0.0f;  // m per step: the forward step changes by at most this from step to step
     float sideRamp = 0.0f;     // m per step
     float turnRamp = 0.0f;     // deg per step
+    float steadyTilt = 0.0f;   // deg off the planned lean beyond which a new step keeps the last one's pace;
+                               // 0 lets the step change whatever the tilt
     float anklePitchGyroGain = 0.0f; // deg of foot pitch per deg/s of torso pitch rate
     float ankleRollGyroGain = 0.0f;  // deg of foot roll per deg/s of torso roll rate
     float hipRollGyroGain = 0.0f;    // deg of torso roll against the hips per deg/s of torso roll rate

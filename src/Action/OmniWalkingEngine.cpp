@@ -330,11 +330,23 @@ bool OmniWalkingEngine::InStance() const
     return havePlan && entryCycle >= kEntryCycles;
 }
 
+bool OmniWalkingEngine::Unsteady() const
+{
+    float const lean = parameters.torsoLean + parameters.leanPerStep * step.forward;
+    float const off = std::fmax(salt::gAbs(tiltForward - lean), salt::gAbs(tiltRight));
+    return parameters.steadyTilt > 0.0f && off > parameters.steadyTilt;
+}
+
 void OmniWalkingEngine::BeginStep(Step const& target)
 {
-    step.forward = Approach(step.forward, target.forward, parameters.forwardRamp);
-    step.left = Approach(step.left, target.left, parameters.sideRamp);
-    step.turn = Approach(step.turn, target.turn, parameters.turnRamp);
+    // While the torso tilts well off its planned lean the step keeps its pace: a step that sped up, braked or
+    // turned the other way then (a go-to flipping its request at speed) swung the torso on over the feet.
+    if (!Unsteady())
+    {
+        step.forward = Approach(step.forward, target.forward, parameters.forwardRamp);
+        step.left = Approach(step.left, target.left, parameters.sideRamp);
+        step.turn = Approach(step.turn, target.turn, parameters.turnRamp);
+    }
     leftStart = leftFoot;
     rightStart = rightFoot;
     placeForward = placeLeft = 0.0f;

@@ -60,6 +60,8 @@ class OmniWalkingEngine : public WalkingEngine
     Step Target(WalkRequest const& request) const;
     void Advance(Step const& target);
     void BeginStep(Step const& target);
+    // The torso tilts farther off its planned lean than the steady tilt, forward, back or to a side.
+    bool Unsteady() const;
     // The legs stand in the planned standing pose.
     bool InStance() const;
     void PlaceFeet(float phase);

@@ -720,6 +720,77 @@ TEST_F(OmniWalkPlacement, TheSwingFootLandsWhereTheLeanCarriesTheRobot)
     }
 }
 
+// While the torso tilts well off its planned lean, each new step keeps the pace of the last: a go-to that
+// flipped its request at speed swung the torso on over the feet until the robot fell.
+class OmniWalkSteady : public OmniWalkPlacement
+{
+  protected:
+    void SetUp() override
+    {
+        kestro::test::TestConfig config = MotionConfig();
+        config.set("/Kestro/RobotType/Type1/OmniWalk/SteadyTilt", "6");
+        Start(config);
+    }
+};
+
+TEST_F(OmniWalkSteady, AStepKeepsItsPaceWhileTheTorsoTiltsOffItsLean)
+{
+    struct Case
+    {
+        char const* name;
+        int robotType;     // type 1 keeps its pace beyond 6 degrees, type 0 has no steady tilt
+        float pitch, roll; // deg forward and to the right; the planned lean is 5 degrees forward
+        bool held;
+    };
+    Case const cases[] = {{"pitched back", 1, -5.0f, 0.0f, true},
+                          {"pitched forward", 1, 14.0f, 0.0f, true},
+                          {"rolled to a side", 1, 5.0f, -9.0f, true},
+                          {"steady enough", 1, 9.0f, 4.0f, false},
+                          {"no steady tilt", 0, -5.0f, 0.0f, false}};
+    for (Case const& c : cases)
+    {
+        self().sceneRobotType = c.robotType;
+        NewEngine();
+        Lean(5.0f, 0.0f, 0.0f, 0.0f);
+        for (int cycle = 0; cycle < 150; ++cycle)
+        {
+            Cycle(Walk(0.06f, -0.015f, 3.0));
+        }
+        OmniWalkingEngine::Step const walking = engine->GetStep();
+        ASSERT_FLOAT_EQ(walking.forward, 0.06f) << c.name;
+        Lean(c.pitch, 0.0f, c.roll, 0.0f);
+        for (int cycle = 0; cycle < 150; ++cycle)
+        {
+            Cycle(Walk(0.06f, -0.015f, 3.0));
+        }
+        // Braking, stepping the other way and turning back, with the torso tilted so.
+        for (int cycle = 0; cycle < 60; ++cycle)
+        {
+            Cycle(Walk(-0.03f, 0.015f, -3.0));
+        }
+        OmniWalkingEngine::Step const asked = engine->GetStep();
+        if (c.held)
+        {
+            EXPECT_FLOAT_EQ(asked.forward, walking.forward) << c.name;
+            EXPECT_FLOAT_EQ(asked.left, walking.left) << c.name;
+            EXPECT_FLOAT_EQ(asked.turn, walking.turn) << c.name;
+            EXPECT_TRUE(engine->IsStepping()) << c.name;
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(asked.forward, -0.03f) << c.name;
+            EXPECT_FLOAT_EQ(asked.turn, -3.0f) << c.name;
+        }
+        // Level again, the step goes the new way within its ramps.
+        Lean(5.0f, 0.0f, 0.0f, 0.0f);
+        for (int cycle = 0; cycle < 200; ++cycle)
+        {
+            Cycle(Walk(-0.03f, 0.015f, -3.0));
+        }
+        EXPECT_FLOAT_EQ(engine->GetStep().forward, -0.03f) << c.name;
+    }
+}
+
 // The hips pitch the torso back against a forward pitch and its rate: the legs stand as they would under a
 // torso leant that much less.
 class OmniWalkHipPitch : public OmniWalkPlacement

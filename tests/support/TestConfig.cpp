@@ -136,6 +136,7 @@ TestConfig::TestConfig()
                                        {"ForwardRamp", "0.03"},
                                        {"SideRamp", "0.02"},
                                        {"TurnRamp", "6"},
+                                       {"SteadyTilt", "0"},
                                        {"AnklePitchGyroGain", "0.03"},
                                        {"AnkleRollGyroGain", "0.03"},
                                        {"HipRollGyroGain", "0.02"},
