@@ -38,6 +38,7 @@ GAP = 1.6  # s between two asks that count as two requests
 BEFORE = 0.2  # s over which the torso's speed and turn are taken
 CONTACT_WINDOW = 2.5  # s after the request in which a foot may meet the ball
 FLIGHT = 3.0  # s after the request over which the ball's travel is taken
+CONTACT_GUESS = 1.2  # s after the request where the ball never moved: about when the pass meets it
 SENT = 2.0  # m: a request that moved the ball this far sent it on
 STAYED = 0.5  # m
 # A spell at the ball: the torso within AT_BALL of it, with breaks of at most SPELL_GAP, for SPELL_LEAST at least;
@@ -210,7 +211,31 @@ def trace_request(samples, key, t, seen, events):
     # Anyone else near the ball at the request: an opponent pressing, a team-mate in the way.
     others = [math.hypot(r[0] - ball[0], r[1] - ball[1]) for k, r in robots.items() if k != key]
     row['other'] = min(others) if others else None
+    # The nearest opponent at the request and at the contact (or 1.2 s on): its torso and its nearer foot
+    # from the ball, forward and left in the kicker's heading.
+    row['opponent'] = opponent_from_ball(robots, key, ball, heading)
+    j = at(samples, t + (touched_at if touched_at is not None else CONTACT_GUESS))
+    if j < len(samples) and key in samples[j][2]:
+        row['opponent_at_contact'] = opponent_from_ball(samples[j][2], key, samples[j][1], samples[j][2][key][2])
     return row
+
+
+def opponent_from_ball(robots, key, ball, heading):
+    """(torso (forward, left), nearer foot (forward, left), torso distance) of the opponent of key nearest the
+    ball, in key's heading from the ball; None without one."""
+    opponents = [r for k, r in robots.items() if k[0] != key[0]]
+    if not opponents:
+        return None
+    r = min(opponents, key=lambda r: math.hypot(r[0] - ball[0], r[1] - ball[1]))
+    rad = math.radians(heading)
+
+    def turned(point):
+        dx, dy = point[0] - ball[0], point[1] - ball[1]
+        return (math.cos(rad) * dx + math.sin(rad) * dy, -math.sin(rad) * dx + math.cos(rad) * dy)
+
+    feet = [turned(f) for f in r[3:5] if len(f) == 2]
+    foot = min(feet, key=lambda f: math.hypot(*f)) if feet else None
+    return turned(r[:2]), foot, math.hypot(r[0] - ball[0], r[1] - ball[1])
 
 
 def pressure_spells(samples, key, request_times):
@@ -302,8 +327,34 @@ def analyse(folder, title):
             if chosen:
                 print('  %s: %d of %d sent the ball %.0f m or more' % (
                     name, sum(1 for r in chosen if r['travel'] >= SENT), len(chosen), SENT))
+    report_duels(rows)
     report_spells(spells)
     return rows
+
+
+def report_duels(rows):
+    """Per side, the requests with an opponent's torso within PRESSED of the ball: how soon the ball moved, where
+    the opponent stood at the contact, and how many sent the ball SENT or more, by where that opponent stood."""
+    for letter in sorted({r['key'][0] for r in rows}):
+        duels = [r for r in rows if r['key'][0] == letter and r.get('opponent') and r['opponent'][2] <= PRESSED]
+        if not duels:
+            continue
+        moved = [r['moved_at'] for r in duels if r['moved_at'] is not None]
+        print('%s side, %d requests with an opponent within %.1f m of the ball: the ball moved in %d, a median '
+              '%.2f s after the request (%.2f to %.2f)' % (
+                  letter, len(duels), PRESSED, len(moved), statistics.median(moved) if moved else 0,
+                  min(moved) if moved else 0, max(moved) if moved else 0))
+        for name, test in (('ahead (within 30 deg of the kick)', lambda a: abs(math.degrees(math.atan2(a[1], a[0]))) <= 30),
+                           ('beside or behind', lambda a: abs(math.degrees(math.atan2(a[1], a[0]))) > 30)):
+            group = [r for r in duels if r.get('opponent_at_contact') and test(r['opponent_at_contact'][0])]
+            if not group:
+                continue
+            torso = [r['opponent_at_contact'][2] for r in group]
+            feet = [math.hypot(*r['opponent_at_contact'][1]) for r in group if r['opponent_at_contact'][1]]
+            print('  opponent %s at the contact: %d, torso a median %.2f m from the ball, its nearer foot %.2f m; '
+                  '%d sent the ball %.0f m or more' % (
+                      name, len(group), statistics.median(torso), statistics.median(feet) if feet else float('nan'),
+                      sum(1 for r in group if r['travel'] >= SENT), SENT))
 
 
 def main():

@@ -169,8 +169,8 @@ void ConfigurationCheck::checkStartup()
     require(lineUp == "1" || lineUp == "2", Kestro3DBehaviorControl::kLineUpKey, lineUp,
             "1 or 2 is expected");
     std::string const duel = configured(Kestro3DBehaviorControl::kDuelKey);
-    require(duel == "1" || duel == "2" || duel == "3" || duel == "4", Kestro3DBehaviorControl::kDuelKey, duel,
-            "1, 2, 3 or 4 is expected");
+    require(duel == "1" || duel == "2" || duel == "3" || duel == "4" || duel == "5",
+            Kestro3DBehaviorControl::kDuelKey, duel, "1, 2, 3, 4 or 5 is expected");
     std::string const roles = configured(WorldModel::kRolesKey);
     require(roles == "1" || roles == "2" || roles == "3", WorldModel::kRolesKey, roles,
             "1, 2 or 3 is expected");

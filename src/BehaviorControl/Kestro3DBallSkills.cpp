@@ -102,6 +102,7 @@ constexpr float kRollStillSpeed = 0.03f; // m/s: slower, the ball lies still (th
 constexpr float kRollDecay = 1.0f;       // s
 constexpr float kMaxRollOn = 0.1f;       // m
 constexpr float kPassPlanLead = 0.5f;    // s
+constexpr float kQuickPlanLead = 0.3f;   // s, the quick pass: its crouch is half the pass's
 constexpr float kKickPlanLead = 0.36f;   // s
 // The shot choice.
 constexpr float kKeeperAtGoal = 2.5f;      // m from the goal centre: a farther keeper is ignored
@@ -227,6 +228,13 @@ bool alignsToKickAngle(int kickMode)
            kickMode == KickRequest::QuickPassKick;
 }
 
+// Kick modes lined up by the pass's window from the right foot: the pass, and the quick pass, which in the
+// strike drill took the ball from about the same place.
+bool linesUpAsPass(int kickMode)
+{
+    return kickMode == KickRequest::PassKick || kickMode == KickRequest::QuickPassKick;
+}
+
 // Where the pass takes the ball best, seen from the right foot (m, agent frame).
 salt::Vector2f passWindowMiddle(KickLimits const& limits)
 {
@@ -265,7 +273,7 @@ void Kestro3DBehaviorControl::askForKick()
 bool Kestro3DBehaviorControl::GoToBallForShoot(salt::Vector2f target)
 {
     float aside = 0.0f;
-    if (mInterfaces.actionRequest.kickRequest.kickMode == KickRequest::PassKick)
+    if (linesUpAsPass(mInterfaces.actionRequest.kickRequest.kickMode))
     {
         // The pass meets the ball before the left foot: the walk up comes in with the torso that far to the
         // right of the ball's way, so that lining up takes no sideways steps, which the walk takes slowly.
@@ -348,13 +356,15 @@ void Kestro3DBehaviorControl::DribbleTo(salt::Vector2f destination)
 bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target, bool loose)
 {
     salt::Vector2f const ball = ballPos();
-    float const back = mInterfaces.actionRequest.kickRequest.kickMode == KickRequest::PassKick
-                           ? kPassPointBack
-                           : kKickPointBack;
+    int const kickMode = mInterfaces.actionRequest.kickRequest.kickMode;
+    bool const passMode = linesUpAsPass(kickMode);
+    float const back = passMode ? kPassPointBack : kKickPointBack;
     // The kick point and the reach by the ball as seen (agent frame), as the pass's window: by the field
     // poses the ball's distance jumped by 0.1 to 0.2 m from one view to the next.
-    bool const passMode = mInterfaces.actionRequest.kickRequest.kickMode == KickRequest::PassKick;
-    salt::Vector2f const rolled = ballAtKickPlan(passMode ? kPassPlanLead : kKickPlanLead) - ballFromAgent();
+    float const lead = !passMode                           ? kKickPlanLead
+                       : kickMode == KickRequest::PassKick ? kPassPlanLead
+                                                           : kQuickPlanLead;
+    salt::Vector2f const rolled = ballAtKickPlan(lead) - ballFromAgent();
     salt::Vector2f const toBall = ballFromAgent() + rolled;
     salt::Vector2f const kickPoint =
         toBall +
@@ -370,7 +380,9 @@ bool Kestro3DBehaviorControl::AdjustmentForKick(salt::Vector2f target, bool loos
     if (pass)
     {
         salt::Vector2f const fromFoot = ballLocal() + rolled - stanceRightFoot();
-        inPassWindow = loose ? inQuickWindow(fromFoot, true)
+        // The quick pass is loosened only aside: in the strike drill a ball 0.03 m beyond its best place went
+        // 0 to 2.5 m, and 4 of 16 robots fell.
+        inPassWindow = loose ? inQuickWindow(fromFoot, true, kickMode != KickRequest::QuickPassKick)
                              : fromFoot.x() >= limits.passNear && fromFoot.x() <= limits.passFar &&
                                    fromFoot.y() >= limits.passRight && fromFoot.y() <= limits.passLeft;
         salt::Vector2f const middle = passWindowMiddle(limits);
@@ -578,11 +590,16 @@ float Kestro3DBehaviorControl::kickFacingAllowance()
         ++mAtBallCycles;
     }
     mAtBallLastCycle = now;
+    float const facing = mInterfaces.actionInfo.kickLimits.facing;
+    // The poke under pressure takes the widest facing at once: the opponent comes on while the robot turns.
+    if (mDuel == kPokeDuel && mPressureCycles > 0 && playingOut())
+    {
+        return kKickFacingLimit;
+    }
     int const waited = pressingOpponent(kPressureRadius) != nullptr ? 2 * mAtBallCycles : mAtBallCycles;
     float const share = clamp(static_cast<float>(waited - kAlignPatienceCycles) /
                                   static_cast<float>(kAlignImpatientCycles - kAlignPatienceCycles),
                               0.0f, 1.0f);
-    float const facing = mInterfaces.actionInfo.kickLimits.facing;
     return facing + share * (kKickFacingLimit - facing);
 }
 
@@ -787,7 +804,7 @@ bool Kestro3DBehaviorControl::bodyInTheWay(salt::Vector2f ball, salt::Vector2f d
 
 salt::Vector2f Kestro3DBehaviorControl::pressureKickTarget() const
 {
-    return openKickTarget(mDuel == kClearDuel ? kDuelMaxTurn : kPressureMaxTurn);
+    return openKickTarget(mDuel == kClearDuel || mDuel == kPokeDuel ? kDuelMaxTurn : kPressureMaxTurn);
 }
 
 float Kestro3DBehaviorControl::kickWayScore(salt::Vector2f direction, float bonus) const
@@ -816,8 +833,9 @@ float Kestro3DBehaviorControl::kickWayScore(salt::Vector2f direction, float bonu
         return -kNoScore;
     }
     // Into an opponent's legs the ball goes nowhere: such a way counts only where no other is left.
-    float const blocked =
-        mDuel == kClearDuel && bodyInTheWay(ball, direction) ? kSpaceCap + kShotBonus : 0.0f;
+    float const blocked = (mDuel == kClearDuel || mDuel == kPokeDuel) && bodyInTheWay(ball, direction)
+                              ? kSpaceCap + kShotBonus
+                              : 0.0f;
     float const pass = mDuel == kQuickDuel && mateOnTheWay(ball, direction) ? kMateBonus : 0.0f;
     return kickSpace(ball, direction) + bonus + pass - blocked -
            kTurnAwayCost * salt::gAbs(salt::gNormalizeDeg(direction.GetAngleDeg()));
@@ -919,7 +937,11 @@ bool Kestro3DBehaviorControl::KickUnderPressure()
     float const rad = salt::gDegToRad(torsoYaw());
     salt::Vector2f const facing(salt::gCos(rad), salt::gSin(rad));
     float const facingScore = kickWayScore(facing, 0.0f);
-    bool const facingClear = mDuel != kClearDuel || !bodyInTheWay(ball, facing);
+    // The clear duel never kicks into an opponent's legs; the poke only for its first half second, and then
+    // where it faces all the same, for a bounded time at the ball.
+    bool const poke = mDuel == kPokeDuel;
+    bool const facingClear = (mDuel != kClearDuel && !poke) || !bodyInTheWay(ball, facing) ||
+                             (poke && mPressureCycles > kPressureWaitCycles);
     if (facingClear && facingScore > -kNoScore &&
         salt::gAbs(salt::gNormalizeDeg(torsoYaw())) <= kMaxFacingKick &&
         (mPressureCycles > kPressureWaitCycles ||
@@ -929,6 +951,16 @@ bool Kestro3DBehaviorControl::KickUnderPressure()
     }
     log() << "kick under pressure toward " << target << " after " << mPressureCycles << " cycles"
           << std::endl;
+    if (poke)
+    {
+        // The request to the ball's move took 1.3 to 1.55 s with the pass, in which a pressing opponent came
+        // up to the ball; the quick pass meets it 0.2 s sooner.
+        KickRequest& kick = mInterfaces.actionRequest.kickRequest;
+        kick.kickMode = KickRequest::QuickPassKick;
+        kick.kickAngle = 0.0f;
+        kickFromBall(target, true);
+        return true;
+    }
     // The loose duel: the window, 2 by 4 cm, wanders with every step and view, and lining up for it took 1.8
     // to 2.5 s; after a second the quick duel's looser window serves.
     passToward(target, mDuel == kLooseDuel && mPressureCycles > kLooseWindowCycles);
@@ -991,10 +1023,10 @@ bool Kestro3DBehaviorControl::kickFromHere()
     return true;
 }
 
-bool Kestro3DBehaviorControl::inQuickWindow(salt::Vector2f fromFoot, bool loose) const
+bool Kestro3DBehaviorControl::inQuickWindow(salt::Vector2f fromFoot, bool loose, bool aheadToo) const
 {
     KickLimits const& limits = mInterfaces.actionInfo.kickLimits;
-    float const ahead = loose ? kLooseAhead : 0.0f;
+    float const ahead = loose && aheadToo ? kLooseAhead : 0.0f;
     float const side = loose ? kLooseSide : 0.0f;
     float const far = salt::gMin(limits.passFar + ahead, KickLimits::kPassReach - kReachMargin);
     return fromFoot.x() >= limits.passNear - ahead && fromFoot.x() <= far &&

@@ -144,11 +144,15 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // passes an opponent by the ball; solution 3, with an opponent within 1 m of the ball, kicks from where
     // it stands, turning on the spot to the way the ball's place gives, within a bounded time, and otherwise
     // plays as 1; solution 4 plays as 1, but after a second at the ball under pressure asks for the pass with
-    // the ball within the quick duel's looser window.
+    // the ball within the quick duel's looser window; solution 5, the poke, plays as 1, but under pressure
+    // asks at once for the quick pass, whose crouch is half the pass's, within the looser window and the
+    // widest facing, and for the first half second only along a way clear of the opponents' legs (turning up
+    // to 90 degrees, as 2).
     static constexpr int kWrittenDuel = 1;
     static constexpr int kClearDuel = 2;
     static constexpr int kQuickDuel = 3;
     static constexpr int kLooseDuel = 4;
+    static constexpr int kPokeDuel = 5;
     static constexpr char const* kDuelKey = "/Kestro/Play/Duel";
     // The duel solution, as kDuelKey names it at the start.
     void selectDuel(int solution) { mDuel = solution; }
@@ -195,7 +199,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // Where a dribble at the opponent goal aims: aim itself, or, when a keeper stands in the ball's path to
     // it, just inside the post on the ball's side of the keeper.
     salt::Vector2f aimPastKeeper(salt::Vector2f aim);
-    // loose: the pass is asked for within the quick duel's looser window.
+    // loose: the pass (or the quick pass) is asked for within the quick duel's looser window.
     bool AdjustmentForKick(salt::Vector2f target, bool loose = false);
     // Keeps where the ball is seen from the foot on the ground; execute calls it once per cycle, before
     // deciding.
@@ -224,7 +228,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     bool kickFromHere();
     // Whether the ball seen from the right foot (m, agent frame) lies where the quick duel asks for the pass:
     // the pass's window, or, loose, a little beyond it, short of the pass's reach.
-    bool inQuickWindow(salt::Vector2f fromFoot, bool loose) const;
+    // aheadToo: loosened ahead and behind as well as aside.
+    bool inQuickWindow(salt::Vector2f fromFoot, bool loose, bool aheadToo = true) const;
     // The way from the ball with the most room within maxTurn degrees of the attack direction, looked at in
     // steps of 25 degrees; an end point 5 m on from the ball (m, field frame).
     salt::Vector2f openKickTarget(float maxTurn) const;

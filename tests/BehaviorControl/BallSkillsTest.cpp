@@ -1389,9 +1389,10 @@ bool atBallInDuel(BehaviorScene& scene, int duel, float agentX, float agentY, fl
     return scene.localise();
 }
 
-// Runs the kick under pressure cycle by cycle, up to `most`; the first cycle that asks for the pass, 0 for
-// none. after(cycle) runs after each.
-int firstPressureKick(BehaviorScene& scene, int most, std::function<void(int)> const& after = {})
+// Runs the kick under pressure cycle by cycle, up to `most`; the first cycle that asks for the kick (of
+// kickMode), 0 for none. after(cycle) runs after each.
+int firstPressureKick(BehaviorScene& scene, int most, std::function<void(int)> const& after = {},
+                      int kickMode = KickRequest::PassKick)
 {
     ActionRequest const& r = scene.main.request;
     for (int cycle = 1; cycle <= most; ++cycle)
@@ -1408,7 +1409,7 @@ int firstPressureKick(BehaviorScene& scene, int most, std::function<void(int)> c
         }
         if (r.actionID == ActionRequest::kick)
         {
-            EXPECT_EQ(r.kickRequest.kickMode, KickRequest::PassKick);
+            EXPECT_EQ(r.kickRequest.kickMode, kickMode);
             return cycle;
         }
     }
@@ -1522,6 +1523,61 @@ INSTANTIATE_TEST_SUITE_P(
         LooseDuelCase{"LooseJustBeyondAfterASecond", Kestro3DBehaviorControl::kLooseDuel, 0.185f, 51},
         LooseDuelCase{"LooseNeverBeyondTheLooserWindow", Kestro3DBehaviorControl::kLooseDuel, 0.2f, 0}),
     [](testing::TestParamInfo<LooseDuelCase> const& p) { return std::string(p.param.name); });
+
+// The poke under pressure asks for the quick pass from its first cycle, within the window loosened aside
+// (not ahead, where the quick pass sent the ball short and robots fell); face to face with an opponent whose
+// legs stand in every way within 50 degrees it kicks where it faces only after half a second. Free of
+// pressure it passes as the written duel does.
+struct PokeCase
+{
+    char const* name;
+    float ballFromFoot; // m ahead of the right foot; the window reaches 0.15 to 0.175 m
+    float ballLeft;   // m to the left of the window's middle (0.0975 m left of the foot); 0.0175 to its edge
+    float oppX, oppY; // m, field frame; the ball lies at the origin, the agent faces +x
+    int kickCycle;    // the first cycle that asks for the kick; 0: none within 60
+    int kickMode;     // of that kick
+};
+
+void PrintTo(PokeCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PokeDuelTable : public testing::TestWithParam<PokeCase>
+{
+};
+
+TEST_P(PokeDuelTable, AsksForTheQuickPassAtOnceAwayFromTheLegs)
+{
+    PokeCase const& c = GetParam();
+    BehaviorScene scene;
+    presetPassInAWindow(scene);
+    ASSERT_TRUE(
+        atBallInDuel(scene, Kestro3DBehaviorControl::kPokeDuel, -c.ballFromFoot, -0.0425f - c.ballLeft, 0));
+    scene.addOpponent(4, c.oppX, c.oppY);
+    if (c.kickMode == KickRequest::PassKick)
+    {
+        // Nobody presses: the pass on.
+        ActionRequest const& r = scene.main.request;
+        ++scene.wm.getSelf().CurrentCycle;
+        ASSERT_FALSE(scene.main.behaviour.KickUnderPressure());
+        ASSERT_TRUE(scene.main.behaviour.PassOn(salt::Vector2f(9, 0)));
+        EXPECT_EQ(r.actionID, ActionRequest::kick);
+        EXPECT_EQ(r.kickRequest.kickMode, KickRequest::PassKick);
+        return;
+    }
+    EXPECT_EQ(firstPressureKick(scene, 60, {}, c.kickMode), c.kickCycle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, PokeDuelTable,
+    testing::Values(
+        PokeCase{"InTheWindowAtOnce", 0.165f, 0.0f, 0.3f, 0.8f, 1, KickRequest::QuickPassKick},
+        PokeCase{"BesideTheWindowAtOnce", 0.165f, 0.03f, 0.3f, 0.8f, 1, KickRequest::QuickPassKick},
+        PokeCase{"NeverBeyondTheWindow", 0.185f, 0.0f, 0.3f, 0.8f, 0, KickRequest::QuickPassKick},
+        PokeCase{"FaceToFaceAfterHalfASecond", 0.165f, 0.0f, 0.17f, 0.0f, 26, KickRequest::QuickPassKick},
+        PokeCase{"FreeOfPressureThePassOn", 0.165f, 0.0f, 4.0f, 3.0f, 1, KickRequest::PassKick}),
+    [](testing::TestParamInfo<PokeCase> const& p) { return std::string(p.param.name); });
 
 // With an opponent within 1 m of the ball the quick duel kicks from where the agent stands: the ball lies
 // 0.165 m before the torso (the pass's window seen from the right foot), and the kick goes the way it faces
