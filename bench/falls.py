@@ -15,6 +15,11 @@ robot, whether it had kicked, and a cause: one of
 
 checked in that order. A table per type and cause follows, and per type the falls per player and minute.
 
+Then the get-ups: per fall the time from going down to standing up again (as the play benchmark counts it)
+and, from the players' standard output where get-up engine 2 played, every sequence it began in that time
+(back, belly or side) with the acceleration and gyro rate it read then; a table per type and first sequence
+gives the get-ups, their mean and longest time and how many needed more than one attempt.
+
     bench/falls.py MATCH_FOLDER [MATCH_FOLDER ...] [--side left|right|both] [--list]
 """
 
@@ -44,6 +49,9 @@ TURN_RATE = 30.0  # degrees per second
 SLOW = 0.1  # m/s
 CAUSES = ('kick', 'duel', 'getup', 'at ball', 'turn', 'walk')
 KICK_ASKED = re.compile(r'Kick asked at game time ([0-9.]+)')
+GETUP_BEGUN = re.compile(r'TimedGetup: (back|belly|side) at game time ([-0-9.e]+), acceleration (\S+) (\S+) (\S+) '
+                         r'm/s\^2, gyro (\S+) deg/s')
+GETUP_EARLY = 0.5  # s before a robot counts as down in which a get-up that began belongs to that fall
 
 
 def read_replay(folder):
@@ -79,6 +87,46 @@ def kick_requests(folder, team):
                 if asked:
                     found[int(match.group(1))].append(float(asked.group(1)))
     return found
+
+
+def getup_starts(folder, team):
+    """unum -> [(game time, sequence, (ax, ay, az) in m/s^2, gyro rate in deg/s)] of every get-up sequence a
+    player began, from its standard output (empty where none was kept)."""
+    found = defaultdict(list)
+    folder = os.path.join(folder, team)
+    if not os.path.isdir(folder):
+        return found
+    for name in os.listdir(folder):
+        match = re.match(r'%s-(\d+)\.out$' % re.escape(team), name)
+        if not match:
+            continue
+        with open(os.path.join(folder, name), errors='replace') as out:
+            for line in out:
+                begun = GETUP_BEGUN.search(line)
+                if begun:
+                    try:
+                        numbers = [float(v) for v in begun.group(2, 3, 4, 5, 6)]
+                    except ValueError:
+                        continue
+                    found[int(match.group(1))].append((numbers[0], begun.group(1), tuple(numbers[1:4]), numbers[4]))
+    return found
+
+
+def getups_of(track, falls_found, starts):
+    """Per fall of one robot: (game time down, s to standing up again or None, the sequences begun in it)."""
+    samples = track.samples
+    result = []
+    for down, up in falls_found:
+        t_down = samples[down][0]
+        t_up = samples[up][0] if up is not None else None
+        begun = [s for s in starts if s[0] >= t_down - GETUP_EARLY and (t_up is None or s[0] <= t_up)]
+        result.append((t_down, None if t_up is None else t_up - t_down, begun))
+    return result
+
+
+def attempts(begun):
+    """How many get-ups off the back or the belly began in one fall (a roll off a side is none)."""
+    return sum(1 for s in begun if s[1] != 'side')
 
 
 def angle_step(a, b):
@@ -199,10 +247,10 @@ def tracks_of(data, side):
 
 
 def analyse(folder, side):
-    """(falls: list of dicts with unum and type, s of play on, team name) of one side of one match."""
+    """(falls: list of dicts with unum, type and get-up, s of play on, team name) of one side of one match."""
     data = read_replay(folder)
     team = team_of(data, side)
-    found, play_on = analyse_data(data, side, kick_requests(folder, team))
+    found, play_on = analyse_data(data, side, kick_requests(folder, team), getup_starts(folder, team))
     return found, play_on, team
 
 
@@ -210,19 +258,39 @@ def team_of(data, side):
     return data['teams'].get(('left', 'right')[side], ('left', 'right')[side])
 
 
-def analyse_data(data, side, asked):
-    """(falls, s of play on) of one side in replay data; asked: unum -> game times of kick requests."""
+def analyse_data(data, side, asked, starts=None):
+    """(falls, s of play on) of one side in replay data; asked: unum -> game times of kick requests; starts:
+    unum -> the get-up sequences begun (getup_starts)."""
     team = team_of(data, side)
     tracks, play_on = tracks_of(data, side)
     found = []
     for (_, unum), track in sorted(tracks.items()):
         last_up = None
-        for down, up in track.falls():
+        falls_found = track.falls()
+        getups = getups_of(track, falls_found, (starts or {}).get(unum, []))
+        for (down, up), (_, getup_time, begun) in zip(falls_found, getups):
             item = describe(track, down, last_up, asked.get(unum, []))
-            item.update(unum=unum, type=OUR_TYPES.get(unum, -1), team=team)
+            item.update(unum=unum, type=OUR_TYPES.get(unum, -1), team=team, getup_time=getup_time, begun=begun)
             found.append(item)
             last_up = track.samples[up][0] if up is not None else None
     return found, play_on
+
+
+def getup_table(found):
+    """Rows (type, first sequence, get-ups, mean s, longest s, with a second attempt) of the falls whose robot
+    stood up again, by type and the first sequence begun ('-' where none was seen)."""
+    groups = defaultdict(list)
+    for item in found:
+        if item['getup_time'] is None:
+            continue
+        first = item['begun'][0][1] if item['begun'] else '-'
+        groups[(item['type'], first)].append(item)
+    rows = []
+    for (kind, first), items in sorted(groups.items()):
+        times = [i['getup_time'] for i in items]
+        rows.append((kind, first, len(items), sum(times) / len(times), max(times),
+                     sum(1 for i in items if attempts(i['begun']) > 1)))
+    return rows
 
 
 def main():
@@ -233,6 +301,7 @@ def main():
     args = parser.parse_args()
     sides = (0, 1) if args.side == 'both' else ((0,) if args.side == 'left' else (1,))
     table = defaultdict(lambda: defaultdict(int))
+    every = []
     minutes = 0.0
     for folder in args.folders:
         for side in sides:
@@ -242,6 +311,7 @@ def main():
                 sys.exit('falls: %s' % problem)
             minutes += play_on / 60.0
             print('== %s, %s: %.0f s of play on, %d falls' % (folder, team, play_on, len(found)))
+            every += found
             for item in found:
                 table[item['type']][item['cause']] += 1
                 if args.list:
@@ -253,6 +323,10 @@ def main():
                              '  kicked at %.1f' % item['kicked'] if item['kicked'] is not None else '',
                              '  asked at %s' % ', '.join('%.1f' % t for t in item['asked']) if item['asked']
                              else ''))
+                    up = '%.1f s' % item['getup_time'] if item['getup_time'] is not None else 'not up'
+                    print('         up again: %s%s' % (up, ''.join(
+                        '; %s at %.2f (acceleration %.1f %.1f %.1f, gyro %.0f deg/s)' % (s[1], s[0], *s[2], s[3])
+                        for s in item['begun'])))
     players = defaultdict(int)
     for kind in OUR_TYPES.values():
         players[kind] += 1
@@ -262,6 +336,9 @@ def main():
         total = sum(row.values())
         rate = total / players[kind] / minutes if minutes > 0 else 0.0
         print('%4d  ' % kind + ''.join('%8d' % row.get(c, 0) for c in CAUSES) + '   %.2f' % rate)
+    print('get-ups (down to up again): type, first sequence, count, mean s, longest s, with a second attempt')
+    for kind, first, count, mean, longest, again in getup_table(every):
+        print('%4d  %-5s  %3d  %4.1f  %4.1f  %3d' % (kind, first, count, mean, longest, again))
 
 
 if __name__ == '__main__':

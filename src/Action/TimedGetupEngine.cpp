@@ -22,10 +22,14 @@ constexpr float kPi = 3.14159265f;
 constexpr float kJointGain = 20.0f;    // 1/s, correction toward the plan the joints should show now
 constexpr float kLastFramePad = 1e-4f; // s, so that the last cycle lands on the last frame
 constexpr float kSettleTime = 0.04f - kLastFramePad; // s the joints lag behind the plan
-
 Self& self()
 {
     return StaticModule<WorldModel>::getInstance().getSelf();
+}
+
+float gameTime()
+{
+    return StaticModule<WorldModel>::getInstance().getFieldInfo().gameTime;
 }
 
 // Where the smooth path from one frame to the next stands at share u of the way, with no rate at either end.
@@ -144,6 +148,14 @@ void TimedGetupEngine::Begin()
     cycle = 0;
     char const* const names[] = {"none", "back", "belly", "side"};
     StaticModule<Logger>::getInstance()["ActionLog"] << "TimedGetup: " << names[sequence] << std::endl;
+    if (sequence != None)
+    {
+        // In a match only the standard output is kept: which sequence each get-up played, and when.
+        salt::Vector3f const acceleration = self().GetAcceleration();
+        std::cout << "TimedGetup: " << names[sequence] << " at game time " << gameTime() << ", acceleration "
+                  << acceleration.x() << " " << acceleration.y() << " " << acceleration.z() << " m/s^2, gyro "
+                  << self().gyroAngularVel.Length() << " deg/s" << std::endl;
+    }
     for (int joint = JointId::FirstArm; joint <= JointId::Last; ++joint)
     {
         float const angle = salt::gRadToDeg(interfaces.angles[joint]);
@@ -223,6 +235,7 @@ bool TimedGetupEngine::executeParameterized()
         // The next call looks at the robot again: off its side it now lies on its back or belly.
         sequence = None;
         StaticModule<Logger>::getInstance()["ActionLog"] << "TimedGetup: done" << std::endl;
+        std::cout << "TimedGetup: done at game time " << gameTime() << std::endl;
     }
     return !done;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,33 @@ TEST_F(TimedGetupTest, AnUprightRobotHasNothingToPlayAndASideRollEndsOnBackOrBel
     Cycle();
     EXPECT_EQ(State(), NaoActionControl::GettingUp);
     EXPECT_EQ(Count(actionLog(), "TimedGetup: back\n"), 1);
+}
+} // namespace
+
+namespace
+{
+class TimedGetupOutputTest : public OneEngineFixture<TimedGetupEngine, GetupEngineInterfaces>
+{
+};
+
+// bench/falls.py reads these lines from a match's player output to tell which sequences each get-up played.
+TEST_F(TimedGetupOutputTest, TellsEachSequenceItBeginsAndEndsOnTheStandardOutput)
+{
+    LieAtPitch(-70.0f);
+    self().acceleration = salt::Vector3f(0.5f, 9.5f, 1.0f);
+    self().UpdateBodyState();
+    testing::internal::CaptureStdout();
+    for (int call = 0; call < 200 && (call == 0 || engine->GetSequence() != TimedGetupEngine::None); ++call)
+    {
+        Call();
+        Integrate();
+    }
+    std::string const out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(
+        std::regex_search(out, std::regex("TimedGetup: back at game time [-0-9.e]+, acceleration 0.5 9.5 1 "
+                                          "m/s\\^2, gyro 0 deg/s\n")))
+        << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("TimedGetup: done at game time [-0-9.e]+\n"))) << out;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 """Tests of the fall analysis of a play-benchmark match (bench/falls.py) on small hand-made replays."""
 
 import sys
+import tempfile
 import unittest
 from pathlib import Path
 
@@ -79,6 +80,48 @@ class Counting(unittest.TestCase):
         samples = [((5, 5), {(1, 5): (0, 0, 0, down_after(k, 10))}) for k in range(40)]
         self.assertEqual(falls.analyse_data(replay(samples), 0, {})[0], [])
         self.assertEqual(len(falls.analyse_data(replay(samples), 1, {})[0]), 1)
+
+
+class GetUps(unittest.TestCase):
+    LINES = ("In Forward1OffDecision\n"
+             "TimedGetup: back at game time 1.30, acceleration 0.5 8.9 2 m/s^2, gyro 40 deg/s\n"
+             "TimedGetup: done at game time 2.9\n"
+             "TimedGetup: belly at game time 3.0, acceleration 0.1 -9.6 0.4 m/s^2, gyro 3 deg/s\n"
+             "TimedGetup: side at game time nan, acceleration x y z m/s^2, gyro 1 deg/s\n"
+             "TimedGetup: side at game time 9.0, acceleration 9.5 0.2 0.3 m/s^2, gyro 2 deg/s\n")
+
+    def starts(self):
+        with tempfile.TemporaryDirectory() as folder:
+            (Path(folder) / "Kestro3D").mkdir()
+            (Path(folder) / "Kestro3D" / "Kestro3D-5.out").write_text(self.LINES)
+            (Path(folder) / "Kestro3D" / "Kestro3D-6.err").write_text(self.LINES)
+            return falls.getup_starts(folder, "Kestro3D")
+
+    def test_every_sequence_begun_is_read_from_the_players_output(self):
+        starts = self.starts()
+        self.assertEqual(list(starts), [5])
+        self.assertEqual([(t, kind) for t, kind, _, _ in starts[5]], [(1.3, "back"), (3.0, "belly"), (9.0, "side")])
+        self.assertEqual(starts[5][0][2:], ((0.5, 8.9, 2.0), 40.0))
+
+    def test_a_fall_holds_the_sequences_begun_from_just_before_it_until_it_is_up(self):
+        # Down from 1.6 s (sample 20) to 4.8 s (sample 60): the back sequence began 0.3 s before it counted as
+        # down, then a second attempt off the belly; the roll off a side at 9.0 s is another fall's.
+        robots = lambda k: {(0, 5): (0, 0, 0, down_after(k, 20, length=40) or down_after(k, 110, length=20))}
+        data = replay([((5, 5), robots(k)) for k in range(150)])
+        found, _ = falls.analyse_data(data, 0, {}, self.starts())
+        self.assertEqual(len(found), 2)
+        self.assertAlmostEqual(found[0]["getup_time"], 40 * STEP, places=6)
+        self.assertEqual([s[1] for s in found[0]["begun"]], ["back", "belly"])
+        self.assertEqual([s[1] for s in found[1]["begun"]], ["side"])
+        rows = [(kind, first, count, round(mean, 6), round(longest, 6), again)
+                for kind, first, count, mean, longest, again in falls.getup_table(found)]
+        self.assertEqual(rows, [(4, "back", 1, 3.2, 3.2, 1), (4, "side", 1, 1.6, 1.6, 0)])
+
+    def test_a_robot_still_down_at_the_end_has_no_get_up_time(self):
+        data = replay([((5, 5), {(0, 5): (0, 0, 0, int(k >= 20))}) for k in range(60)])
+        found, _ = falls.analyse_data(data, 0, {})
+        self.assertEqual((found[0]["getup_time"], found[0]["begun"]), (None, []))
+        self.assertEqual(falls.getup_table(found), [])
 
 
 if __name__ == "__main__":
