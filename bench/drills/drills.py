@@ -22,6 +22,7 @@ ARC_TURN = 10.0  # deg per step, either way, in the arc drill
 KICKED = 0.2  # m the ball must move to count as kicked
 FAR_KICK = 3.0  # m: a kick this long or longer sends the ball on
 UNUM = 2
+HOLD_SECONDS = 15.0  # s the hold drill keeps each place
 
 
 def place_robot(x, y, heading):
@@ -249,6 +250,32 @@ class Jitter(Arc):
             lines.append("ask %.4f %.4f %.2f %g" % (length * math.cos(way), length * math.sin(way), turn, self.FRAME))
         self.script = "\n".join(lines) + "\n"
         self.seconds = SETTLE + self.SECONDS
+
+
+class Hold(Drill):
+    """A player keeping its place, as guards and receivers do in play: the go-to on after it has arrived,
+    with the pose it sees jumping with the localisation's noise. It starts on the point, turned away from the
+    heading, then the point moves a step aside. How far it walks about, how long it stands still, falls."""
+
+    name = "hold"
+    start = (-5.0, 0.0, 60.0)
+    points = [(-5.0, 0.0, 0.0), (-5.0, -0.3, 0.0)]
+    script = f"stand {SETTLE}\n" + "".join(f"hold {x} {y} {h} {HOLD_SECONDS}\n" for x, y, h in points)
+    seconds = SETTLE + HOLD_SECONDS * len(points)
+    SAMPLE = 0.5  # s: the torso's sway from foot to foot is no walking about
+
+    def figures(self, samples):
+        t0 = self.t0(samples)
+        moving = [s for s in figures.with_torso(samples) if s.time >= t0]
+        moving = [s for k, s in enumerate(moving)
+                  if k == 0 or int((s.time - t0) / self.SAMPLE) > int((moving[k - 1].time - t0) / self.SAMPLE)]
+        path = sum(math.dist((a.torso.x, a.torso.y), (b.torso.x, b.torso.y)) for a, b in zip(moving, moving[1:]))
+        still = sum(min(end, t0 + self.seconds) - max(start, t0)
+                    for start, end in figures.still_periods(samples, upright=True) if end > t0)
+        last = moving[-1].torso
+        x, y, _ = self.points[-1]
+        return {"path": path, "still": still / (samples[-1].time - t0), "off": math.dist((last.x, last.y), (x, y)),
+                "falls": self.fall_count(samples, t0)}
 
 
 REQUESTS = Path(__file__).resolve().parent / "requests.txt"  # bench/drills/replay_requests.py writes it
@@ -505,7 +532,7 @@ class WalkThenFall(Drill):
         return figures.get_up(samples, since, walking_on=True)
 
 
-DRILLS = {d.name: d for d in [WalkStraight(), Course(), FarCourse(), StopAndGo(), TurnOnTheSpot(), Arc(), Hunt(), Jitter(),
+DRILLS = {d.name: d for d in [WalkStraight(), Course(), FarCourse(), StopAndGo(), TurnOnTheSpot(), Arc(), Hunt(), Jitter(), Hold(),
                               Dribble(),
                               Kick("kick", MATCH_KICK), Kick("kick_right", "right"), Kick("kick_left", "left"),
                               Strike("strike", MATCH_KICK),
@@ -546,6 +573,10 @@ def summary(name, rows):
     if name in ("turn", "arc", "hunt", "jitter") or name.startswith("replay"):
         rates = _numbers(rows, "turn_rate")
         result["turn_rate_median"] = statistics.median(rates) if rates else None
+    if name == "hold":
+        for key in ("path", "still", "off"):
+            values = _numbers(rows, key)
+            result[key + "_median"] = statistics.median(values) if values else None
     if name == "stop":
         errors = _numbers(rows, "stop_error")
         result["stopped_rate"] = _rate(r["stopped"] for r in rows)

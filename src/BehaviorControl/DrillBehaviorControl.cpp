@@ -101,6 +101,9 @@ bool DrillBehaviorControl::play(DrillStep const& step)
             mStep + 1 < mScript.steps.size() && mScript.steps[mStep + 1].kind == DrillStep::kGoTo;
         return GoToPointAndTurnTo(step.point, step.angle, onTheWay);
     }
+    case DrillStep::kHold:
+        GoToPointAndTurnTo(step.point, step.angle);
+        return false;
     case DrillStep::kDribble:
         if ((world.getBall().pos.To2D() - step.point).Length() < kDribbleArrival)
         {

@@ -21,8 +21,9 @@ struct Verb
 std::map<std::string, Verb> const kVerbs = {
     {"stand", {DrillStep::kStand, 1}},     {"walk", {DrillStep::kWalk, 4}},
     {"ask", {DrillStep::kAsk, 4}},         {"goto", {DrillStep::kGoTo, 4}},
-    {"dribble", {DrillStep::kDribble, 3}}, {"kick", {DrillStep::kKick, 3, true}},
-    {"strike", {DrillStep::kStrike, 2}},   {"fall", {DrillStep::kFall, 1}},
+    {"hold", {DrillStep::kHold, 4}},       {"dribble", {DrillStep::kDribble, 3}},
+    {"kick", {DrillStep::kKick, 3, true}}, {"strike", {DrillStep::kStrike, 2}},
+    {"fall", {DrillStep::kFall, 1}},
 };
 constexpr int kLastKickMode = 3;
 
@@ -125,7 +126,7 @@ bool readStep(std::string const& line, DrillStep& step)
     {
         step.point = salt::Vector2f(n[0], n[1]);
     }
-    if (step.kind == DrillStep::kGoTo)
+    if (step.kind == DrillStep::kGoTo || step.kind == DrillStep::kHold)
     {
         step.angle = n[2];
     }

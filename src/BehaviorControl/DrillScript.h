@@ -15,6 +15,7 @@ struct DrillStep
         kWalk,
         kAsk,
         kGoTo,
+        kHold,
         kDribble,
         kKick,
         kStrike,
@@ -25,7 +26,7 @@ struct DrillStep
     // kWalk: fractions -1 to 1 of the walking engine's longest step (x forward, y left); kAsk: the step
     // itself, m per step (x forward, y left); the others: a point, m, field frame.
     salt::Vector2f point;
-    float angle = 0.0f;    // deg: kWalk and kAsk the turn per step, kGoTo the heading to face at the point
+    float angle = 0.0f;    // deg: kWalk and kAsk the turn per step, kGoTo and kHold the heading at the point
     float duration = 0.0f; // s: the longest the step lasts
     // kKick, kStrike: the kick mode asked for (KickRequest::KickMode); -1, kKick only: the request's own
     int kickMode = -1;
@@ -42,6 +43,7 @@ class DrillScript
     //   ask FORWARD LEFT TURN SECONDS      (the walk request itself: m per step, y left, deg per step, as a
     //                                       recording of play gives it)
     //   goto X Y HEADING SECONDS           (until arrived and facing HEADING)
+    //   hold X Y HEADING SECONDS           (the go-to on after arriving, as a player keeps its place)
     //   dribble X Y SECONDS                (until the ball is near X Y)
     //   kick X Y SECONDS [MODE]            (until one kick toward X Y has been played; MODE 0 to 3, the kick
     //                                       mode: right foot, left foot, pass, quick pass)

@@ -369,6 +369,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // keeps clear of the robots around. atBall: the line-up's creep at the ball, which keeps off an upright
     // robot only to where two torsos touch.
     void writeWalk(salt::Vector2f translation, double rotation, bool atBall = false);
+    // A walk request without a step or a turn: the walking engine stands, and walks on when asked.
+    void standStillInTheWalk();
     // The step (walk frame) slowed or turned aside where it heads at a robot seen lately close by; atBall:
     // the line-up's keep-off from an upright robot.
     salt::Vector2f keepClearOfRobots(salt::Vector2f translation, bool atBall) const;
@@ -458,6 +460,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
 
     ArrivePhase mArrivePhase = kApproach;     // GoToPointAndTurnTo
     bool mBackingUp = false;                  // go-to 3 walks backward to a far point
+    bool mHolding = false;                    // go-to 1 is on its point: it turns there without a step
     int mGoTo;                                // GoToPointAndTurnTo's solution
     int mAttack;                              // the attack's solution
     int mLineUp;                              // the kick's line-up solution

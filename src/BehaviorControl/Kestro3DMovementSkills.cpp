@@ -23,6 +23,12 @@ constexpr float kPlainWalkRadius = 0.8f; // m: within this no detour is planned
 constexpr float kStopRadius = 0.035f;    // m
 constexpr float kStopAngle = 20.0f;      // deg
 constexpr float kLeaveRadius = 0.1f;     // m: an arrived agent pushed farther away starts again
+// Go-to 1 on its point. Within a few centimetres the bearing of the point is the localisation's noise, and a
+// step toward it went another way each vision frame. So once the point is within kHoldRadius the go-to only
+// turns on the spot, and it counts as there once turned; it steps again only when the point lies farther
+// off than kHoldLeave, where the turning step toward the point shrinks with the distance.
+constexpr float kHoldRadius = 0.08f; // m
+constexpr float kHoldLeave = 0.16f;  // m
 
 constexpr float kNoBound = 9999.9f;
 
@@ -291,6 +297,14 @@ void Kestro3DBehaviorControl::Stand()
     request.actionID = ActionRequest::stand;
 }
 
+void Kestro3DBehaviorControl::standStillInTheWalk()
+{
+    ActionRequest& request = mInterfaces.actionRequest;
+    request.actionID = ActionRequest::walk;
+    request.walkRequest.translation = salt::Vector2f(0.0f, 0.0f);
+    request.walkRequest.rotation = 0.0;
+}
+
 void Kestro3DBehaviorControl::walkToPose(salt::Vector2f destination, float heading, float carry)
 {
     salt::Vector2f const toDestination = destination - selfPos();
@@ -370,28 +384,39 @@ bool Kestro3DBehaviorControl::arriveByTurning(salt::Vector2f destination, double
         }
         break;
     case kTurn:
+        mHolding = mHolding ? distance <= kHoldLeave : distance <= kHoldRadius;
         if (distance > kArriveRadius)
         {
             mArrivePhase = kApproach;
         }
-        else if (salt::gAbs(angleError) > kStopAngle || distance > kStopRadius)
+        else if (salt::gAbs(angleError) <= kStopAngle && (distance <= kStopRadius || mHolding))
+        {
+            mArrivePhase = kArrived;
+            mHolding = true;
+            standStillInTheWalk();
+        }
+        else if (mHolding)
+        {
+            log() << "Phase TurnTo on the point!" << std::endl;
+            writeWalk(salt::Vector2f(0.0f, 0.0f), clamp(kTurnGain * angleError, -kTurnLimit, kTurnLimit));
+        }
+        else
         {
             log() << "Phase TurnTo!" << std::endl;
             TurnTo(destination, heading);
         }
-        else
-        {
-            mArrivePhase = kArrived;
-        }
         break;
     default:
-        if (distance >= kLeaveRadius)
+        if (distance >= (mHolding ? kHoldLeave : kLeaveRadius))
         {
             mArrivePhase = kApproach;
+            mHolding = false;
         }
         else
         {
             log() << "Phase Stop!" << std::endl;
+            // The last step asked for would walk on.
+            standStillInTheWalk();
         }
         break;
     }

@@ -59,8 +59,9 @@ TEST(DrillScript, ReadsEveryKindOfStepAndSkipsBadLinesNamingThem)
                                                   "strike -1 3\n"
                                                   "strike 2\n"
                                                   "ask 0.03 -0.01 6 0.02\n"
-                                                  "ask 0.6 0 0 1\n");
-    ASSERT_EQ(script.steps.size(), 10u);
+                                                  "ask 0.6 0 0 1\n"
+                                                  "hold 1 -2 45 20\n");
+    ASSERT_EQ(script.steps.size(), 11u);
     EXPECT_EQ(script.steps[0].kind, DrillStep::kStand);
     EXPECT_FLOAT_EQ(script.steps[0].duration, 1.5f);
     DrillStep const& walk = script.steps[1];
@@ -92,6 +93,11 @@ TEST(DrillScript, ReadsEveryKindOfStepAndSkipsBadLinesNamingThem)
     EXPECT_FLOAT_EQ(ask.point.x(), 0.03f);
     EXPECT_FLOAT_EQ(ask.point.y(), -0.01f);
     EXPECT_FLOAT_EQ(ask.angle, 6.0f);
+    DrillStep const& hold = script.steps[10];
+    EXPECT_EQ(hold.kind, DrillStep::kHold);
+    EXPECT_FLOAT_EQ(hold.point.y(), -2.0f);
+    EXPECT_FLOAT_EQ(hold.angle, 45.0f);
+    EXPECT_FLOAT_EQ(hold.duration, 20.0f);
     std::vector<std::string> const skipped = {
         "line 10: jump 1",         "line 11: walk 1.5 0 0 8",   "line 12: stand 0",
         "line 13: stand 601",      "line 14: stand nan",        "line 15: goto 0x10 0 0 5",
@@ -164,6 +170,25 @@ TEST(DrillBehavior, FallsOnceThenGetsUpBeforeTheNextStep)
     }
     EXPECT_EQ(drill.drill->currentStep(), 1u);
     EXPECT_EQ(drill.scene.request.actionID, ActionRequest::walk);
+}
+
+// A go-to ends once there; a hold goes on with the go-to for its time, as a player keeps its place.
+TEST(DrillBehavior, AHoldKeepsTheGoToOnAfterArriving)
+{
+    DrillScene drill("hold 1 2 90 0.2\ngoto 1 2 90 5\nstand 1\n");
+    drill.scene.placeAgent(1.0f, 2.0f, 90.0f);
+    for (int cycle = 0; cycle < 9; ++cycle)
+    {
+        drill.cycle();
+        EXPECT_EQ(drill.drill->currentStep(), 0u) << "cycle " << cycle;
+    }
+    EXPECT_EQ(drill.scene.request.actionID, ActionRequest::walk);
+    expectWalk(drill.scene.walk(), 0.0f, 0.0f, 0.0, "arrived, standing in the walk");
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        drill.cycle();
+    }
+    EXPECT_EQ(drill.drill->currentStep(), 2u) << "the go-to on the point arrives at once";
 }
 
 TEST(DrillBehavior, WithoutAScriptItStands)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "BehaviorScene.h"
@@ -132,7 +133,7 @@ TEST(StandTest, RequestsStandWithAZeroStep)
     EXPECT_EQ(scene.main.request.walkRequest.rotation, 0.0);
 }
 
-// From far away: walking, a silent cycle at 0.5 m, turning, a silent arrival, then arrived without writes.
+// From far away: walking, a silent cycle at 0.5 m, turning, then arrived, standing in the walk.
 TEST(GoToPointAndTurnToTest, ApproachesTurnsAndArrives)
 {
     BehaviorScene scene;
@@ -161,13 +162,15 @@ TEST(GoToPointAndTurnToTest, ApproachesTurnsAndArrives)
     scene.placeAgent(1.02f, 1, 80);
     scene.poison();
     EXPECT_TRUE(b.GoToPointAndTurnTo(dest, 90.0));
-    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
+    expectWalk(scene.main.request, 0, 0, 0); // arrived, the walk stands
 
     scene.placeAgent(1.05f, 1.05f, 80);
+    scene.poison();
     EXPECT_TRUE(b.GoToPointAndTurnTo(dest, 90.0)) << "still arrived within 0.1 m";
-    EXPECT_TRUE(BehaviorScene::untouched(scene.main.request));
+    expectWalk(scene.main.request, 0, 0, 0); // the last step asked for would walk on
 
     scene.placeAgent(2.5f, 1, 80);
+    scene.poison();
     EXPECT_FALSE(b.GoToPointAndTurnTo(dest, 90.0));
     EXPECT_TRUE(BehaviorScene::untouched(scene.main.request)) << "leaving the point costs one silent cycle";
     EXPECT_FALSE(b.GoToPointAndTurnTo(dest, 90.0));
@@ -697,6 +700,75 @@ INSTANTIATE_TEST_SUITE_P(Solutions, EveryGoToClearanceTable,
                                          ReachCase{"WalkingThroughPastLying", 4, 0, 0, 2, 0.75f,
                                                    Kestro3DBehaviorControl::kGoToWalkingThrough}),
                          [](testing::TestParamInfo<ReachCase> const& p)
+                         { return std::string(p.param.name); });
+
+// Go-to 1 near its point with its pose seen through the localisation's noise: each vision frame (3
+// cycles) the pose seen is off by up to 4 cm along each axis and 3 degrees. It closes in, turns to the
+// heading on the spot and then stands in the walk; no step follows the noise another way.
+struct NoisyPointCase
+{
+    char const* name;
+    float offX, offY, yaw; // m from the point, deg: where the agent starts
+    int solution = Kestro3DBehaviorControl::kGoToByTurning;
+};
+
+void PrintTo(NoisyPointCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NoisyPointTable : public testing::TestWithParam<NoisyPointCase>
+{
+};
+
+TEST_P(NoisyPointTable, TheGoToSettlesOnItsPoint)
+{
+    NoisyPointCase const& c = GetParam();
+    BehaviorScene scene;
+    scene.main.behaviour.selectGoTo(c.solution);
+    salt::Vector2f const point(1, 1);
+    double const heading = 90.0;
+    KinematicWalk walk{scene, point.x() + c.offX, point.y() + c.offY, c.yaw};
+    std::mt19937 draw(41);
+    std::uniform_real_distribution<float> offset(-0.04f, 0.04f);
+    std::uniform_real_distribution<float> turned(-3.0f, 3.0f);
+    salt::Vector2f seen;
+    float seenYaw = 0.0f;
+    int arrivedAt = -1;
+    float longestStep = 0.0f; // walk units, asked for once arrived
+    float farthest = 0.0f;    // m the agent went from the point once arrived
+    salt::Vector2f const nobody(100, 100);
+    for (int cycle = 0; cycle < 1000; ++cycle)
+    {
+        if (cycle % 3 == 0)
+        {
+            seen.Set(offset(draw), offset(draw));
+            seenYaw = turned(draw);
+        }
+        scene.placeAgent(walk.x + seen.x(), walk.y + seen.y(), walk.yaw + seenYaw);
+        if (scene.main.behaviour.GoToPointAndTurnTo(point, heading) && arrivedAt < 0)
+        {
+            arrivedAt = cycle;
+        }
+        if (arrivedAt >= 0)
+        {
+            longestStep = std::max(longestStep, scene.main.request.walkRequest.translation.Length());
+            farthest = std::max(farthest, std::hypot(walk.x - point.x(), walk.y - point.y()));
+        }
+        walk.cycle(nobody);
+    }
+    ASSERT_GE(arrivedAt, 0) << "at " << walk.x << ", " << walk.y << " facing " << walk.yaw;
+    EXPECT_LT(arrivedAt, 400) << "arrives within 8 s";
+    EXPECT_LT(longestStep, scene.main.info.walkLimits.minStep) << "no step once arrived";
+    EXPECT_LT(farthest, 0.12f);
+    EXPECT_LT(std::fabs(salt::gNormalizeDeg(walk.yaw - static_cast<float>(heading))), 25.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, NoisyPointTable,
+                         testing::Values(NoisyPointCase{"OnThePointFacingAway", 0, 0, 30},
+                                         NoisyPointCase{"BesideThePointFacingIt", 0.12f, 0, 90},
+                                         NoisyPointCase{"AStepOffFacingAcross", -0.3f, 0.1f, 0}),
+                         [](testing::TestParamInfo<NoisyPointCase> const& p)
                          { return std::string(p.param.name); });
 
 // Every walk keeps off the robots around: toward one within 1 m it creeps (the server calls charging from

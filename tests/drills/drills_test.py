@@ -193,6 +193,21 @@ class DrillFigures(unittest.TestCase):
         self.assertAlmostEqual(result["turn_rate"], math.degrees(0.3), delta=1.0)
         self.assertEqual(result["falls"], 0)
 
+    def test_hold_counts_the_way_walked_about_and_the_time_standing_still(self):
+        hold = drills.DRILLS["hold"]
+        x0, y0, _ = hold.start
+        stand = [(x0, y0, 0.35, 10.0, -0.17, 0.0)] * 25  # 1 s of the settle
+        # 10 s still on the first point, then 5 m walked about in 20 s, ending on the last point.
+        still = [(x0, y0, 0.35, 10.0, -0.17, 0.0)] * 250
+        x1, y1, _ = hold.points[-1]
+        way = [(0.25 * 0.04 * i) % 1.0 for i in range(501)]  # m, back and forth at 0.25 m/s
+        about = [(x1 + min(w, 1.0 - w), y1, 0.35, 10.0, -0.17, 0.0) for w in way]
+        result = hold.figures(track(stand + still + about))
+        self.assertAlmostEqual(result["path"], math.dist((x0, y0), (x1, y1)) + 5.0, delta=0.3)
+        self.assertAlmostEqual(result["still"], 10.0 / 30.0, delta=0.05)
+        self.assertLess(result["off"], 0.02)
+        self.assertEqual(result["falls"], 0)
+
     def test_kick_distance_and_direction_come_from_where_the_ball_rests(self):
         kick = drills.DRILLS["kick"]
         ball = kick.ball
