@@ -160,8 +160,8 @@ void ConfigurationCheck::checkStartup()
         }
     }
     std::string const goTo = configured(Kestro3DBehaviorControl::kGoToKey);
-    require(goTo == "1" || goTo == "2" || goTo == "3", Kestro3DBehaviorControl::kGoToKey, goTo,
-            "1, 2 or 3 is expected");
+    require(goTo == "1" || goTo == "2" || goTo == "3" || goTo == "4", Kestro3DBehaviorControl::kGoToKey, goTo,
+            "1, 2, 3 or 4 is expected");
     std::string const attack = configured(Kestro3DBehaviorControl::kAttackKey);
     require(attack == "1" || attack == "2", Kestro3DBehaviorControl::kAttackKey, attack,
             "1 or 2 is expected");

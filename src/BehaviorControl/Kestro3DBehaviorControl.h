@@ -118,10 +118,13 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // within 0.5 m, then turns with short steps; solution 2 walks, steps sideways and turns at once, and
     // walks through a point passed on the way to another (passThrough) instead of stopping there; solution 3
     // is solution 2 within 1 m and farther off turns on the spot toward its way first, then walks straight
-    // at full pace with small corrections, braking only near the point.
+    // at full pace with small corrections, braking only near the point; solution 4 is solution 1 walking by
+    // the walking engine's limits: full steps along the way until the engine's ramp must brake, sideways
+    // while it turns, and turning as fast as the engine turns.
     static constexpr int kGoToByTurning = 1;
     static constexpr int kGoToWalkingThrough = 2;
     static constexpr int kGoToTurningFirst = 3;
+    static constexpr int kGoToByEngineLimits = 4;
     static constexpr char const* kGoToKey = "/Kestro/Movement/GoTo";
     bool GoToPointAndTurnTo(salt::Vector2f destination, double heading, bool passThrough = false);
     // The go-to solution, as kGoToKey names it at the start.
@@ -186,6 +189,10 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // (deg, field frame) sooner, turned on the spot first when the way lies well off; braking to stop
     // `remaining` (m, along the path) on.
     void walkStraightTo(salt::Vector2f target, float remaining, float heading);
+    // One step of go-to 4 toward the point (field frame) along its bearing, backward toward a point behind:
+    // as long as the engine's limits allow along that way, braking to stop `remaining` (m) on; turn in deg
+    // per step, held to the engine's turn limit.
+    void stepByEngineLimits(salt::Vector2f target, float remaining, float turn);
     void Debug(double x, double y, double rotation);
     void MoveToDest(salt::Vector2f destination, double value);
     void TurnBeforeMoveToDest(salt::Vector2f destination, double value);

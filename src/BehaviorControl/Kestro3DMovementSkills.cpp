@@ -372,7 +372,14 @@ bool Kestro3DBehaviorControl::arriveByTurning(salt::Vector2f destination, double
         }
         else
         {
-            if (distance <= kPlainWalkRadius)
+            if (mGoTo == kGoToByEngineLimits)
+            {
+                salt::Vector2f const target =
+                    distance > kPlainWalkRadius ? detourTarget(destination) : destination;
+                float const remaining = (target - selfPos()).Length() + (destination - target).Length();
+                stepByEngineLimits(target, remaining, bearingTo(target, 0.0f).folded);
+            }
+            else if (distance <= kPlainWalkRadius)
             {
                 GoToPoint(destination, kWalkSpeed);
             }
@@ -399,6 +406,11 @@ bool Kestro3DBehaviorControl::arriveByTurning(salt::Vector2f destination, double
         {
             log() << "Phase TurnTo on the point!" << std::endl;
             writeWalk(salt::Vector2f(0.0f, 0.0f), clamp(kTurnGain * angleError, -kTurnLimit, kTurnLimit));
+        }
+        else if (mGoTo == kGoToByEngineLimits)
+        {
+            log() << "Phase TurnTo!" << std::endl;
+            stepByEngineLimits(destination, distance, kTurnGain * angleError);
         }
         else
         {
@@ -488,6 +500,27 @@ void Kestro3DBehaviorControl::walkStraightTo(salt::Vector2f target, float remain
     log() << "walkStraightTo: " << (mBackingUp ? "backward" : "forward") << ", off the way " << offWay
           << "\tremaining " << remaining << "\tstep " << step << "\tturn " << turn << std::endl;
     writeWalk(AgentToWalkFrame(step), turn);
+}
+
+void Kestro3DBehaviorControl::stepByEngineLimits(salt::Vector2f target, float remaining, float turn)
+{
+    WalkLimits const& limits = mInterfaces.actionInfo.walkLimits;
+    salt::Vector2f const toTarget = BehaviorGeometry::toLocal(target, selfPos(), torsoYaw());
+    float const length = toTarget.Length();
+    salt::Vector2f step(0.0f, 0.0f); // agent frame
+    if (length > kTowardTolerance)
+    {
+        salt::Vector2f const direction = toTarget / length;
+        float const forwardLimit = direction.x() >= 0.0f ? limits.maxForward : limits.maxBackward;
+        // The longest step along the way inside the engine's forward and sideways limits.
+        float const reach =
+            1.0f / salt::Vector2f(direction.x() / forwardLimit, direction.y() / limits.maxSide).Length();
+        step = direction * salt::gMin(reach, stepToStopWithin(direction, remaining));
+    }
+    float const rotation = clamp(turn, -limits.maxTurn, limits.maxTurn);
+    log() << "stepByEngineLimits: remaining " << remaining << "\tstep " << step << "\tturn " << rotation
+          << std::endl;
+    writeWalk(AgentToWalkFrame(step), rotation);
 }
 
 bool Kestro3DBehaviorControl::GoToBallToTargetLine()

@@ -166,7 +166,7 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/Module/GetupEngine", "3"},
         {"/Kestro/Module/KickEngine", "-2"},
         {"/Kestro/Module/SpecialAction", "0"},
-        {"/Kestro/Movement/GoTo", "4"},
+        {"/Kestro/Movement/GoTo", "5"},
         {"/Kestro/Movement/GoTo", "0"},
         {"/Kestro/Movement/GoTo", "1.5"},
         {"/Kestro/Play/Attack", "0"},

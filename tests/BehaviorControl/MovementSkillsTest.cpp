@@ -662,17 +662,31 @@ TEST_P(TurningFirstReachTable, ReachesThePoseAndKeepsOffTheRobot)
 
 INSTANTIATE_TEST_SUITE_P(
     Directions, TurningFirstReachTable,
-    testing::Values(ReachCase{"Ahead", 4, 0, 0, 0, 0}, ReachCase{"AheadLeftFacingBack", 3, 3, 180, 0, 0},
-                    ReachCase{"Left", 0, 4, -90, 0, 0}, ReachCase{"BehindLeft", -3, 3, 45, 0, 0},
-                    ReachCase{"Behind", -4, 0, 0, 0, 0}, ReachCase{"BehindFacingBack", -5, 0, 180, 0, 0},
-                    ReachCase{"BehindRight", -3, -3, -135, 0, 0}, ReachCase{"Right", 0, -4, 90, 0, 0},
-                    ReachCase{"AheadRight", 3, -3, -45, 0, 0}, ReachCase{"NearBehind", -0.6f, 0, 0, 0, 0},
-                    // The robot's torso is kept farther off than two torsos touch (about 0.25 m).
-                    ReachCase{"PastAnUprightOpponent", 4, 0, 0, 1, 0.3f},
-                    ReachCase{"PastAnUprightOpponentOnTheLeft", 0, 4, 0, 1, 0.3f},
-                    // One getting up reaches out with its legs and arms.
-                    ReachCase{"PastATeammateLyingDown", 4, 0, 0, 2, 0.75f},
-                    ReachCase{"PastATeammateLyingDownBehind", -4, -1, 0, 2, 0.75f}),
+    testing::Values(
+        ReachCase{"Ahead", 4, 0, 0, 0, 0}, ReachCase{"AheadLeftFacingBack", 3, 3, 180, 0, 0},
+        ReachCase{"Left", 0, 4, -90, 0, 0}, ReachCase{"BehindLeft", -3, 3, 45, 0, 0},
+        ReachCase{"Behind", -4, 0, 0, 0, 0}, ReachCase{"BehindFacingBack", -5, 0, 180, 0, 0},
+        ReachCase{"BehindRight", -3, -3, -135, 0, 0}, ReachCase{"Right", 0, -4, 90, 0, 0},
+        ReachCase{"AheadRight", 3, -3, -45, 0, 0}, ReachCase{"NearBehind", -0.6f, 0, 0, 0, 0},
+        // The robot's torso is kept farther off than two torsos touch (about 0.25 m).
+        ReachCase{"PastAnUprightOpponent", 4, 0, 0, 1, 0.3f},
+        ReachCase{"PastAnUprightOpponentOnTheLeft", 0, 4, 0, 1, 0.3f},
+        // One getting up reaches out with its legs and arms.
+        ReachCase{"PastATeammateLyingDown", 4, 0, 0, 2, 0.75f},
+        ReachCase{"PastATeammateLyingDownBehind", -4, -1, 0, 2, 0.75f},
+        // Go-to 4: go-to 1 by the engine's limits.
+        ReachCase{"ByEngineLimitsAhead", 4, 0, 0, 0, 0, Kestro3DBehaviorControl::kGoToByEngineLimits},
+        ReachCase{"ByEngineLimitsAheadLeftFacingBack", 3, 3, 180, 0, 0,
+                  Kestro3DBehaviorControl::kGoToByEngineLimits},
+        ReachCase{"ByEngineLimitsRightFacingAhead", 0, -1.5f, 0, 0, 0,
+                  Kestro3DBehaviorControl::kGoToByEngineLimits},
+        ReachCase{"ByEngineLimitsBehind", -4, 0, 0, 0, 0, Kestro3DBehaviorControl::kGoToByEngineLimits},
+        ReachCase{"ByEngineLimitsNearBehind", -0.6f, 0, 0, 0, 0,
+                  Kestro3DBehaviorControl::kGoToByEngineLimits},
+        ReachCase{"ByEngineLimitsPastAnUprightOpponent", 4, 0, 0, 1, 0.3f,
+                  Kestro3DBehaviorControl::kGoToByEngineLimits},
+        ReachCase{"ByEngineLimitsPastATeammateLyingDown", 4, 0, 0, 2, 0.75f,
+                  Kestro3DBehaviorControl::kGoToByEngineLimits}),
     [](testing::TestParamInfo<ReachCase> const& p) { return std::string(p.param.name); });
 
 class EveryGoToClearanceTable : public testing::TestWithParam<ReachCase>
@@ -690,19 +704,47 @@ TEST_P(EveryGoToClearanceTable, TheWalkStaysOutsideTheKeepOffRadius)
     EXPECT_GT(walk.nearest, c.keepOff);
 }
 
-INSTANTIATE_TEST_SUITE_P(Solutions, EveryGoToClearanceTable,
-                         testing::Values(ReachCase{"ByTurningPastUpright", 4, 0, 0, 1, 0.3f,
-                                                   Kestro3DBehaviorControl::kGoToByTurning},
-                                         ReachCase{"ByTurningPastLying", 4, 0, 0, 2, 0.75f,
-                                                   Kestro3DBehaviorControl::kGoToByTurning},
-                                         ReachCase{"WalkingThroughPastUpright", 4, 0, 0, 1, 0.3f,
-                                                   Kestro3DBehaviorControl::kGoToWalkingThrough},
-                                         ReachCase{"WalkingThroughPastLying", 4, 0, 0, 2, 0.75f,
-                                                   Kestro3DBehaviorControl::kGoToWalkingThrough}),
-                         [](testing::TestParamInfo<ReachCase> const& p)
-                         { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Solutions, EveryGoToClearanceTable,
+    testing::Values(
+        ReachCase{"ByTurningPastUpright", 4, 0, 0, 1, 0.3f, Kestro3DBehaviorControl::kGoToByTurning},
+        ReachCase{"ByTurningPastLying", 4, 0, 0, 2, 0.75f, Kestro3DBehaviorControl::kGoToByTurning},
+        ReachCase{"WalkingThroughPastUpright", 4, 0, 0, 1, 0.3f,
+                  Kestro3DBehaviorControl::kGoToWalkingThrough},
+        ReachCase{"WalkingThroughPastLying", 4, 0, 0, 2, 0.75f, Kestro3DBehaviorControl::kGoToWalkingThrough},
+        ReachCase{"ByEngineLimitsPastUpright", 4, 0, 0, 1, 0.3f,
+                  Kestro3DBehaviorControl::kGoToByEngineLimits},
+        ReachCase{"ByEngineLimitsPastLying", 4, 0, 0, 2, 0.75f,
+                  Kestro3DBehaviorControl::kGoToByEngineLimits}),
+    [](testing::TestParamInfo<ReachCase> const& p) { return std::string(p.param.name); });
 
-// Go-to 1 near its point with its pose seen through the localisation's noise: each vision frame (3
+// Go-to 4 walks as far a step as the engine takes along the way, not less for a bearing off ahead, turns
+// at the engine's limit, and brakes only where the engine's ramp must.
+TEST(GoToByEngineLimitsTest, FullStepsAlongTheWayUntilTheRampMustBrake)
+{
+    BehaviorScene scene;
+    Kestro3DBehaviorControl& b = scene.main.behaviour;
+    b.selectGoTo(Kestro3DBehaviorControl::kGoToByEngineLimits);
+    WalkLimits& limits = scene.main.info.walkLimits;
+    limits.maxTurn = 15.0f;
+    scene.placeAgent(0, 0, 0);
+    EXPECT_FALSE(b.GoToPointAndTurnTo(salt::Vector2f(3, 1), 0.0));
+    salt::Vector2f const step = scene.main.request.walkRequest.translation;
+    float const way = std::atan2(1.0f, 3.0f);
+    EXPECT_NEAR(std::atan2(-step.y(), step.x()), way, 1e-3) << "along the way, y to the right";
+    EXPECT_NEAR(std::hypot(step.x() / limits.maxForward, step.y() / limits.maxSide), 1.0f, 1e-3)
+        << "at the engine's limits";
+    EXPECT_NEAR(scene.main.request.walkRequest.rotation, 15.0, 1e-3) << "18 degrees off, held to the limit";
+
+    scene.placeAgent(2.4f, 1, 0);
+    EXPECT_FALSE(b.GoToPointAndTurnTo(salt::Vector2f(3, 1), 0.0));
+    float const braking =
+        std::sqrt(2.0f * 0.5f * static_cast<float>(limits.forwardRamp) * limits.stepPeriod * 0.6f / 0.02f);
+    ASSERT_LT(braking, limits.maxForward);
+    EXPECT_NEAR(scene.main.request.walkRequest.translation.x(), braking, 1e-4) << "0.6 m off it brakes";
+}
+
+// Go-to 1 (and 4) near its point with its pose seen through the localisation's noise: each vision frame (3
 // cycles) the pose seen is off by up to 4 cm along each axis and 3 degrees. It closes in, turns to the
 // heading on the spot and then stands in the walk; no step follows the noise another way.
 struct NoisyPointCase
@@ -767,7 +809,11 @@ TEST_P(NoisyPointTable, TheGoToSettlesOnItsPoint)
 INSTANTIATE_TEST_SUITE_P(Starts, NoisyPointTable,
                          testing::Values(NoisyPointCase{"OnThePointFacingAway", 0, 0, 30},
                                          NoisyPointCase{"BesideThePointFacingIt", 0.12f, 0, 90},
-                                         NoisyPointCase{"AStepOffFacingAcross", -0.3f, 0.1f, 0}),
+                                         NoisyPointCase{"AStepOffFacingAcross", -0.3f, 0.1f, 0},
+                                         NoisyPointCase{"ByEngineLimitsOnThePoint", 0, 0, 30,
+                                                        Kestro3DBehaviorControl::kGoToByEngineLimits},
+                                         NoisyPointCase{"ByEngineLimitsAStepOff", -0.3f, 0.1f, 0,
+                                                        Kestro3DBehaviorControl::kGoToByEngineLimits}),
                          [](testing::TestParamInfo<NoisyPointCase> const& p)
                          { return std::string(p.param.name); });
 
