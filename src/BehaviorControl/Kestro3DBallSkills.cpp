@@ -254,6 +254,23 @@ Player const* keeperAtGoal(WorldModel& wm)
     salt::Vector2f const goal = wm.getFieldInfo().oppGoalCenter.To2D();
     return goalie != nullptr && (goalie->pos.To2D() - goal).Length() <= kKeeperAtGoal ? goalie : nullptr;
 }
+
+// A shot aimed past a post goes out: the target moved to where its way crosses the goal line, within mouth
+// (m) of the goal's centre line.
+salt::Vector2f insideThePosts(salt::Vector2f ball, salt::Vector2f target, float goalX, float mouth)
+{
+    salt::Vector2f const way = target - ball;
+    if (way.x() <= 0.0f || ball.x() >= goalX)
+    {
+        return target;
+    }
+    float const crossY = ball.y() + way.y() * (goalX - ball.x()) / way.x();
+    if (salt::gAbs(crossY) <= mouth)
+    {
+        return target;
+    }
+    return salt::Vector2f(goalX, clamp(crossY, -mouth, mouth));
+}
 } // namespace
 
 void Kestro3DBehaviorControl::requestKick()
@@ -898,15 +915,21 @@ salt::Vector2f Kestro3DBehaviorControl::openKickTarget(float maxTurn) const
     return best;
 }
 
-bool Kestro3DBehaviorControl::canPlayOut()
+bool Kestro3DBehaviorControl::localisedLately()
 {
     int const now = world().getSelf().CurrentCycle;
     if (world().CanLocalize())
     {
         mLocalisedCycle = now;
     }
+    return now - mLocalisedCycle <= kLocalisedKeepCycles;
+}
+
+bool Kestro3DBehaviorControl::canPlayOut()
+{
+    bool const lately = localisedLately();
     bool const keeping = playingOut();
-    bool const localised = keeping ? now - mLocalisedCycle <= kLocalisedKeepCycles : world().CanLocalize();
+    bool const localised = keeping ? lately : world().CanLocalize();
     return localised && ballFromAgent().Length() <= (keeping ? kPlayOutKeepReach : kPressureReach);
 }
 
@@ -1144,7 +1167,10 @@ void Kestro3DBehaviorControl::KickDecision()
     Player* goalie = wm.getmOppTeamNearestToGoalie();
     salt::Vector2f const ball = ballPos();
 
-    if (wm.CanLocalize())
+    // By the field poses while the pose was found lately: at the ball localisation came and went from one
+    // view to the next, and the field line-up and the local one took turns, 110 times in 300 s for one
+    // forward.
+    if (localisedLately())
     {
         log() << "I Can Localize" << std::endl;
         salt::Vector2f const goal = field.oppGoalCenter.To2D();
@@ -1185,6 +1211,8 @@ void Kestro3DBehaviorControl::KickDecision()
                          salt::Vector2f(0.0f, kLeftShotY - kLeftShotShift * ballToGoal);
             }
         }
+        // The shift toward the far post grows with the ball's distance: from 4 m on it aimed past the post.
+        target = insideThePosts(ball, target, half, field.goalWidth / 2.0f - kPostMargin);
         kickFromBall(target);
         return;
     }

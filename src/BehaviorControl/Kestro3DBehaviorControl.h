@@ -437,6 +437,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // both a little looser while it is at it (playingOut).
     bool canPlayOut();
     bool playingOut() const;
+    // Whether the pose was found in the last second: at the ball the camera looks down on few landmarks.
+    bool localisedLately();
     // The least distance (m) of an opponent seen lately from the kick path from the ball along the unit
     // direction.
     float kickSpace(salt::Vector2f ball, salt::Vector2f direction) const;
@@ -486,7 +488,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     salt::Vector2f mAim;                      // heldAim: m, field frame
     salt::Vector2f mAimBall;                  // heldAim: m, field frame, the ball when the aim was taken
     int mAimCycle = -2;                       // heldAim: Self::CurrentCycle of its last call
-    int mLocalisedCycle = -1000;              // canPlayOut: Self::CurrentCycle of its last localised call
+    int mLocalisedCycle = -1000;              // localisedLately: Self::CurrentCycle of the last pose
     int mAtBallCycles = 0;                    // AdjustmentForKick: cycles in a row lining up at the ball
     int mAtBallLastCycle = -2;                // Self::CurrentCycle of its last call
     int mLinedUpCycle = -2;                   // atBallFor: Self::CurrentCycle of its last cycle at the ball

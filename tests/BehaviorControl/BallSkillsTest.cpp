@@ -31,6 +31,19 @@ void presetKick(ActionRequest& r, int mode, float angle)
     r.kickRequest.kickStrength = 0.0f;
 }
 
+// The next view, without a landmark: no pose is found; the agent stays placed at (x, y) facing yawDeg.
+bool viewWithoutLandmarks(BehaviorScene& scene, float x, float y, float yawDeg)
+{
+    scene.wm.VisionOn();
+    for (VisionObject flag : {VO_F1L, VO_F1R, VO_F2L, VO_F2R, VO_G1L, VO_G1R, VO_G2L, VO_G2R})
+    {
+        scene.wm.getVisionSense(flag).distance = -1000.0f;
+    }
+    scene.wm.UpdateSelf();
+    scene.placeAgent(x, y, yawDeg);
+    return !scene.wm.CanLocalize();
+}
+
 // The pass asked for, with the engine's window 0.15 to 0.175 m ahead of the right foot and 0.08 to 0.115 m
 // to its left.
 void presetPassInAWindow(BehaviorScene& scene)
@@ -868,8 +881,11 @@ TEST_P(ShotChoiceTable, AimsBesideTheKeeper)
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ShotChoiceTable,
     testing::Values(
-        // Keeper slightly left: toward the right post, shifted right by 0.12 d for a ball on the left.
-        ShotCase{"KeeperLeftBallLeft", 8.5f, 0.2f, 1.0f, 8.75f, -0.425f - 0.12f * 6.08276f,
+        // Keeper slightly left: toward the right post, shifted right by 0.12 d for a ball on the left, where
+        // that keeps the way inside the post (less 0.1 m); past it, to where the way meets the goal line.
+        ShotCase{"KeeperFarLeftBallLeft", 8.5f, 0.9f, 0.2f, 8.75f, -0.075f - 0.12f * 6.00333f,
+                 salt::gRadToDeg(std::atan2(-0.075f, 8.75f))},
+        ShotCase{"KeeperLeftBallLeftInsideThePost", 8.5f, 0.2f, 1.0f, 9.0f, -0.95f,
                  salt::gRadToDeg(std::atan2(-0.425f, 8.75f))},
         ShotCase{"KeeperLeftBallRight", 8.5f, 0.2f, -1.0f, 8.75f, -0.425f,
                  salt::gRadToDeg(std::atan2(-0.425f, 8.75f))},
@@ -910,6 +926,32 @@ TEST(KickDecisionTest, UnlocalisedAimsBetweenKeeperAndTheFartherPost)
     salt::Vector2f const mid = (keeper + post2) * 0.5f;
     EXPECT_NEAR(r.kickRequest.kickAngle, salt::gRadToDeg(std::atan2(mid.y(), mid.x())), 1e-3);
     EXPECT_EQ(r.kickRequest.kickMode, KickRequest::PassKick);
+}
+
+// At the ball the camera looks down and sees few landmarks: the shot keeps lining up by the field poses for
+// 1 s after the last pose, and only then walks up by the ball as seen. Chosen afresh by each view, the two
+// line-ups took turns, 110 times in 300 s for one forward against the passive team, and the shot waited.
+TEST(KickDecisionTest, TheShotKeepsItsLineUpForASecondWithoutAPose)
+{
+    BehaviorScene scene;
+    scene.placeBall(3, 0);
+    scene.placeAgent(2.8f, 0, 0);
+    scene.analyse(1);
+    ASSERT_TRUE(scene.localise());
+    std::ostringstream& log = scene.captureLog();
+    scene.main.behaviour.KickDecision();
+    EXPECT_NE(log.str().find("I Can Localize"), std::string::npos) << log.str();
+    int& clock = scene.wm.getSelf().CurrentCycle;
+    int const posed = clock;
+    for (int const after : {1, 50, 51})
+    {
+        SCOPED_TRACE(after);
+        ASSERT_TRUE(viewWithoutLandmarks(scene, 2.8f, 0, 0));
+        clock = posed + after;
+        log.str("");
+        scene.main.behaviour.KickDecision();
+        EXPECT_EQ(log.str().find("I Can Localize") != std::string::npos, after <= 50) << log.str();
+    }
 }
 
 // The agent 0.2 m behind the ball at the origin, facing it, with one opponent ahead on the x axis.
@@ -1164,6 +1206,9 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GoalLineTable,
 // Near the goal the aim taken at the ball is held while the agent stays there: beside the post the kick under
 // pressure (the open way) and the pass on (the goal's centre) took turns from one view to the next, and the
 // player turned between the two. Far from the goal, or once the ball has moved on, each cycle aims afresh.
+// In the scene the two aims differ: an opponent just beyond the ball on the way to the goal sends the clear
+// duel's kick 75 degrees off it; in the next view that opponent stands 3 m off and the pass on aims at the
+// goal. The agent faces along the field's x axis, more than 15 degrees off either way.
 struct HeldAimCase
 {
     char const* name;
@@ -1181,41 +1226,58 @@ class HeldAimTable : public testing::TestWithParam<HeldAimCase>
 {
 };
 
+// The point in the first "(x, y)" after `label` in `text`, or nothing.
+std::string pointAfter(std::string const& text, std::string const& label)
+{
+    std::size_t const at = text.find(label);
+    if (at == std::string::npos)
+    {
+        return "";
+    }
+    std::size_t const from = at + label.size();
+    return text.substr(from, text.find(')', from) - from + 1);
+}
+
 TEST_P(HeldAimTable, OneAimIsHeldAtTheBallNearTheGoal)
 {
     HeldAimCase const& c = GetParam();
     BehaviorScene scene;
+    scene.main.behaviour.selectDuel(Kestro3DBehaviorControl::kClearDuel);
     scene.placeBall(c.ballX, c.ballY);
     scene.placeAgent(c.ballX - 0.3f, c.ballY, 0);
     standOnFeet(scene);
     ASSERT_TRUE(scene.localise());
-    // Pressed by a robot before the goal, between the ball and the goal's centre.
-    Player& opponent = scene.addOpponent(1, c.ballX + 0.7f, c.ballY - 0.9f);
+    salt::Vector2f const ball(c.ballX, c.ballY);
+    salt::Vector2f const goal = scene.wm.getFieldInfo().oppGoalCenter.To2D();
+    salt::Vector2f const toGoal = (goal - ball).Normalized();
+    salt::Vector2f const beyond = ball + toGoal * 0.3f;
+    Player& opponent = scene.addOpponent(1, beyond.x(), beyond.y());
     std::ostringstream& log = scene.captureLog();
     ++scene.wm.getSelf().CurrentCycle;
     ASSERT_TRUE(scene.main.behaviour.KickUnderPressure());
-    std::string const first = log.str();
-    std::size_t const at = first.find("kick under pressure toward ");
-    ASSERT_NE(at, std::string::npos) << first;
-    std::string const aim = first.substr(at + 27, first.find(')', at) - at - 26);
+    std::string const aim = pointAfter(log.str(), "kick under pressure toward ");
+    ASSERT_FALSE(aim.empty()) << log.str();
 
-    // The next view (localising counts the cycle on): the robot seen 3 m off, the ball free to pass on toward
-    // the goal's centre.
+    // The next view (localising counts the cycle on).
     log.str("");
     opponent.setPos(salt::Vector3f(c.ballX - 3.0f, c.ballY + 3.0f, 0.0f));
     scene.placeBall(c.ballX + c.movedX, c.ballY);
     scene.placeAgent(c.ballX + c.movedX - 0.3f, c.ballY, 0);
     ASSERT_TRUE(scene.localise());
     ASSERT_FALSE(scene.main.behaviour.KickUnderPressure());
-    ASSERT_TRUE(scene.main.behaviour.PassOn(scene.wm.getFieldInfo().oppGoalCenter.To2D()));
-    EXPECT_EQ(log.str().find("holds its aim at " + aim) != std::string::npos, c.held) << aim << "\n"
-                                                                                      << log.str();
+    ASSERT_TRUE(scene.main.behaviour.PassOn(goal));
+    std::string const fresh = pointAfter(log.str(), "pass on toward ");
+    ASSERT_NE(fresh, aim) << "the scene's two aims must differ";
+    EXPECT_EQ(pointAfter(log.str(), "holds its aim at "), c.held ? aim : "") << "first aim " << aim << "\n"
+                                                                             << log.str();
 }
 
+// Ball (7, 1.6) on the 18 m field: the way to the goal runs 38.7 degrees right of the x axis, and the way
+// 75 degrees right ends 5 m on short of the goal line.
 INSTANTIATE_TEST_SUITE_P(Scenes, HeldAimTable,
-                         testing::Values(HeldAimCase{"BesideThePost", 7.8f, 1.6f, 0.0f, true},
+                         testing::Values(HeldAimCase{"BesideThePost", 7.0f, 1.6f, 0.0f, true},
                                          HeldAimCase{"InMidfield", -2.0f, 1.6f, 0.0f, false},
-                                         HeldAimCase{"TheBallMovedOn", 7.0f, 1.6f, 0.6f, false}),
+                                         HeldAimCase{"TheBallMovedOn", 7.0f, 1.6f, -0.6f, false}),
                          [](testing::TestParamInfo<HeldAimCase> const& p)
                          { return std::string(p.param.name); });
 
@@ -1270,15 +1332,7 @@ TEST(KickUnderPressureTest, KeepsPlayingTheBallOutAtTheEdges)
         }
         else
         {
-            // A view without a landmark.
-            scene.wm.VisionOn();
-            for (VisionObject flag : {VO_F1L, VO_F1R, VO_F2L, VO_F2R, VO_G1L, VO_G1R, VO_G2L, VO_G2R})
-            {
-                scene.wm.getVisionSense(flag).distance = -1000.0f;
-            }
-            scene.wm.UpdateSelf();
-            scene.placeAgent(-step.behind, 0, 0);
-            ASSERT_FALSE(scene.wm.CanLocalize());
+            ASSERT_TRUE(viewWithoutLandmarks(scene, -step.behind, 0, 0));
         }
         EXPECT_EQ(scene.main.behaviour.KickUnderPressure(), step.pressure);
         if (!step.pressure)
