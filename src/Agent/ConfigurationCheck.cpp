@@ -177,6 +177,8 @@ void ConfigurationCheck::checkStartup()
     std::string const goalMouth = configured(Kestro3DBehaviorControl::kGoalMouthKey);
     require(goalMouth == "1" || goalMouth == "2", Kestro3DBehaviorControl::kGoalMouthKey, goalMouth,
             "1 or 2 is expected");
+    std::string const shot = configured(Kestro3DBehaviorControl::kShotKey);
+    require(shot == "1" || shot == "2", Kestro3DBehaviorControl::kShotKey, shot, "1 or 2 is expected");
     std::string const wait = configured(Kestro3DBehaviorControl::kWaitKey);
     require(wait == "1" || wait == "2", Kestro3DBehaviorControl::kWaitKey, wait, "1 or 2 is expected");
     std::string const approach = configured(SetPlayAim::kSetPlayKey);

@@ -121,6 +121,14 @@ constexpr float kPostTieMargin = 0.01f;       // m
 // team 9 of them started in two matches of 90 s and none moved the ball at a kick's speed. The right-foot
 // kick ends its swing leaning back and fell backwards after 26 of 45 shots.
 constexpr int kShotBesideKeeper = KickRequest::PassKick;
+// The open shot: ways to points kShotStep apart on the goal line, up to kShotMouthGap inside the posts (the
+// kick's spread beside the ball's and the post's radius), scored by their room, up to kShotRoomCap, less
+// kTurnAwayCost per degree of turn from where the agent faces; a way it faces into the goal with
+// kFacedShotRoom is taken as it is: lining up for the shot beside the keeper took 20 s a kick.
+constexpr float kShotStep = 0.1f;       // m
+constexpr float kShotMouthGap = 0.2f;   // m
+constexpr float kShotRoomCap = 1.0f;    // m
+constexpr float kFacedShotRoom = 0.35f; // m: a keeper's torso and legs beside the ball's path
 // The shot and pass permissions.
 constexpr float kOppOnBall = 0.1f;           // m: an opponent this near the ball takes a permission back
 constexpr float kShootBlockedByOpp = 1.0f;   // m
@@ -1175,6 +1183,13 @@ void Kestro3DBehaviorControl::KickDecision()
         log() << "I Can Localize" << std::endl;
         salt::Vector2f const goal = field.oppGoalCenter.To2D();
         Player const* keeperNearGoal = keeperAtGoal(wm);
+        if (mShot == kOpenShot)
+        {
+            kick.kickMode = KickRequest::PassKick;
+            kick.kickAngle = 0.0f;
+            kickFromBall(openShotTarget());
+            return;
+        }
         // The shot lines up by the ball as seen, as the pass does.
         if (keeperNearGoal == nullptr)
         {
@@ -1255,6 +1270,39 @@ void Kestro3DBehaviorControl::KickDecision()
     log() << "Time: " << field.gameTime << " KickTarget: " << target << std::endl;
     log() << "RightGoalie: " << post2 << " LeftGoalie: " << post1 << std::endl;
     log() << "opp: " << keeper << std::endl;
+}
+
+salt::Vector2f Kestro3DBehaviorControl::openShotTarget() const
+{
+    FieldInfo const& field = world().getFieldInfo();
+    salt::Vector2f const ball = ballPos();
+    float const goalX = field.fieldLength / 2.0f;
+    float const mouth = field.goalWidth / 2.0f - kShotMouthGap;
+    float const yaw = torsoYaw();
+    salt::Vector2f const facing(salt::gCos(salt::gDegToRad(yaw)), salt::gSin(salt::gDegToRad(yaw)));
+    if (facing.x() > 0.0f && ball.x() < goalX &&
+        salt::gAbs(ball.y() + facing.y() * (goalX - ball.x()) / facing.x()) <= mouth &&
+        kickSpace(ball, facing) >= kFacedShotRoom)
+    {
+        log() << "shoots the way it faces" << std::endl;
+        return ball + facing * kSpaceReach;
+    }
+    salt::Vector2f best(goalX, 0.0f);
+    float bestScore = -kNoScore;
+    for (float y = -mouth; y <= mouth + 0.5f * kShotStep; y += kShotStep)
+    {
+        salt::Vector2f const point(goalX, y);
+        salt::Vector2f const way = unitByAngle(point - ball);
+        float const turn = salt::gAbs(salt::gNormalizeDeg(way.GetAngleDeg() - yaw));
+        float const score = salt::gMin(kickSpace(ball, way), kShotRoomCap) - kTurnAwayCost * turn;
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = point;
+        }
+    }
+    log() << "shoots at " << best << std::endl;
+    return best;
 }
 
 bool Kestro3DBehaviorControl::latchPermission(

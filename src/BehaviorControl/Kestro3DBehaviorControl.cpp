@@ -78,7 +78,8 @@ Kestro3DBehaviorControl::Kestro3DBehaviorControl(ModuleHandler& handler,
       mLineUp(StaticModule<XMLParser>::getInstance().getXMLValue(kLineUpKey)->asInt()),
       mDuel(StaticModule<XMLParser>::getInstance().getXMLValue(kDuelKey)->asInt()),
       mWait(StaticModule<XMLParser>::getInstance().getXMLValue(kWaitKey)->asInt()),
-      mGoalMouth(StaticModule<XMLParser>::getInstance().getXMLValue(kGoalMouthKey)->asInt())
+      mGoalMouth(StaticModule<XMLParser>::getInstance().getXMLValue(kGoalMouthKey)->asInt()),
+      mShot(StaticModule<XMLParser>::getInstance().getXMLValue(kShotKey)->asInt())
 {
     selectSetPlay(StaticModule<XMLParser>::getInstance().getXMLValue(SetPlayAim::kSetPlayKey)->asInt());
 }

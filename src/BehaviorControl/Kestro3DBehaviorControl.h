@@ -167,6 +167,16 @@ class Kestro3DBehaviorControl : public BehaviorControl
     static constexpr char const* kGoalMouthKey = "/Kestro/Play/GoalMouth";
     // The goal-mouth solution, as kGoalMouthKey names it at the start.
     void selectGoalMouth(int solution) { mGoalMouth = solution; }
+    // Forward1's shot near the goal: solution 1 between the keeper and a post; solution 2 along the way into
+    // the goal with the most room from the opponents less the turn to it, or the way the agent faces where
+    // that is a shot with room, kicked without a turn.
+    static constexpr int kShotBesidePost = 1;
+    static constexpr int kOpenShot = 2;
+    static constexpr char const* kShotKey = "/Kestro/Play/Shot";
+    // The shot solution, as kShotKey names it at the start.
+    void selectShot(int solution) { mShot = solution; }
+    // Where the open shot goes (m, field frame).
+    salt::Vector2f openShotTarget() const;
     // Where the centre and the guards wait: solution 1 at their places; solution 2 moves the place aside
     // and back after each long wait there while the ball is in play (WaitingPlace).
     static constexpr int kWrittenWait = 1;
@@ -476,6 +486,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     int mDuel;                                // the duel's solution
     int mWait;                                // the centre's and guards' wait solution
     int mGoalMouth;                           // forward1's goal-mouth solution
+    int mShot;                                // forward1's shot solution
     WaitingPlace mWaitingPlace;               // positionOnBallLine and holdBackupPlace, wait 2
     bool mPushingBall = false;                // DribbleTo: pushing the ball on toward the destination
     KickPhase mKickPhase = kKickApproach;     // LocalKickTo

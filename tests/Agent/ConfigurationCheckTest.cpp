@@ -178,6 +178,8 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/Play/Wait", "0"},
         {"/Kestro/Play/GoalMouth", "0"},
         {"/Kestro/Play/GoalMouth", "shot"},
+        {"/Kestro/Play/Shot", "0"},
+        {"/Kestro/Play/Shot", "3"},
         {"/Kestro/Movement/SetPlay", "0"},
         {"/Kestro/Movement/SetPlay", "4"},
         // Numbers read whole and held to their range: none wraps onto another port.

@@ -896,6 +896,68 @@ INSTANTIATE_TEST_SUITE_P(
                  salt::gRadToDeg(std::atan2(0.275f, 8.8f))}),
     [](testing::TestParamInfo<ShotCase> const& p) { return std::string(p.param.name); });
 
+// The open shot: the way the agent faces when it is a shot with room, else the way into the goal with the
+// most room less the turn to it, up to 0.2 m inside the posts (on the 18 m field, goal line x = 9).
+struct OpenShotCase
+{
+    char const* name;
+    float keeperX, keeperY; // field frame; a keeper x of 0 leaves the goal empty
+    float ballX, ballY;
+    float yaw;        // deg, the agent's heading
+    bool faced;       // the shot goes the way the agent faces
+    float minY, maxY; // m, where the shot's way meets the goal line
+};
+
+void PrintTo(OpenShotCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OpenShotTable : public testing::TestWithParam<OpenShotCase>
+{
+};
+
+TEST_P(OpenShotTable, ShootsIntoTheGoalPastTheKeeper)
+{
+    OpenShotCase const& c = GetParam();
+    BehaviorScene scene;
+    scene.main.behaviour.selectShot(Kestro3DBehaviorControl::kOpenShot);
+    scene.placeBall(c.ballX, c.ballY);
+    scene.placeAgent(c.ballX - 0.2f, c.ballY, c.yaw);
+    if (c.keeperX != 0.0f)
+    {
+        scene.addOpponent(1, c.keeperX, c.keeperY);
+    }
+    scene.analyse(1);
+    ASSERT_TRUE(scene.localise());
+    std::ostringstream& log = scene.captureLog();
+    salt::Vector2f const target = scene.main.behaviour.openShotTarget();
+    EXPECT_EQ(log.str().find("shoots the way it faces") != std::string::npos, c.faced) << log.str();
+    salt::Vector2f const way = target - salt::Vector2f(c.ballX, c.ballY);
+    ASSERT_GT(way.x(), 0.0f);
+    float const crossY = c.ballY + way.y() * (9.0f - c.ballX) / way.x();
+    EXPECT_GE(crossY, c.minY - 1e-3f);
+    EXPECT_LE(crossY, c.maxY + 1e-3f);
+
+    // The shot is that pass.
+    presetKick(scene.main.request, 0, 9.0f);
+    scene.main.behaviour.KickDecision();
+    EXPECT_EQ(scene.main.request.kickRequest.kickMode, KickRequest::PassKick);
+    EXPECT_EQ(scene.main.request.kickRequest.kickAngle, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, OpenShotTable,
+    testing::Values(
+        // Facing into the goal 0.5 m beside the keeper's way: no turn.
+        OpenShotCase{"TheFacedWayIntoTheGoalIsTakenAsItIs", 8.5f, 0.0f, 6.0f, 0.5f, 0.0f, true, 0.5f, 0.5f},
+        // Facing the keeper: the open side beside it, on the ball's side.
+        OpenShotCase{"FacingTheKeeperTurnsToTheOpenSide", 8.5f, 0.0f, 6.0f, 0.5f, -10.0f, false, 0.5f, 0.85f},
+        OpenShotCase{"AKeeperOnTheLeftLeavesTheRight", 8.5f, 0.6f, 6.0f, 0.0f, 20.0f, false, -0.85f, -0.2f},
+        // Facing past the post of an empty goal: the nearest way inside it.
+        OpenShotCase{"PastThePostTurnsJustInsideIt", 0.0f, 0.0f, 6.0f, 2.0f, 0.0f, false, 0.75f, 0.85f}),
+    [](testing::TestParamInfo<OpenShotCase> const& p) { return std::string(p.param.name); });
+
 TEST(KickDecisionTest, UnlocalisedWithoutKeeperPassesAtTheSeenGoalCentre)
 {
     BehaviorScene scene;

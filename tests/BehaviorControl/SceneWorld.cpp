@@ -21,7 +21,7 @@ void enterSceneFolder(char const* extraConfig)
     </FieldInfo>
   </WorldModel>
   <Movement><GoTo>1</GoTo><SetPlay>1</SetPlay></Movement>
-  <Play><Attack>1</Attack><LineUp>1</LineUp><Duel>1</Duel><Roles>1</Roles><Wait>1</Wait><GoalMouth>1</GoalMouth></Play>
+  <Play><Attack>1</Attack><LineUp>1</LineUp><Duel>1</Duel><Roles>1</Roles><Wait>1</Wait><GoalMouth>1</GoalMouth><Shot>1</Shot></Play>
 )") + extraConfig + "</Kestro>\n");
     folder.enter();
 }

@@ -95,6 +95,7 @@ TestConfig::TestConfig()
     set("/Kestro/Play/Roles", "1");
     set("/Kestro/Play/Wait", "1");
     set("/Kestro/Play/GoalMouth", "1");
+    set("/Kestro/Play/Shot", "1");
     set("/Kestro/Movement/SetPlay", "1");
     set("/Kestro/server/host", "127.0.0.1");
     set("/Kestro/server/port", "3100");
