@@ -120,7 +120,8 @@ class Kestro3DBehaviorControl : public BehaviorControl
     // is solution 2 within 1 m and farther off turns on the spot toward its way first, then walks straight
     // at full pace with small corrections, braking only near the point; solution 4 is solution 1 walking by
     // the walking engine's limits: full steps along the way until the engine's ramp must brake, sideways
-    // while it turns, and turning as fast as the engine turns.
+    // while it turns, turning as fast as the engine turns, and nearer than 2.5 m turning over from its way
+    // to the heading as solution 2 does.
     static constexpr int kGoToByTurning = 1;
     static constexpr int kGoToWalkingThrough = 2;
     static constexpr int kGoToTurningFirst = 3;

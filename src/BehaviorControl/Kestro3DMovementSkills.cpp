@@ -377,7 +377,15 @@ bool Kestro3DBehaviorControl::arriveByTurning(salt::Vector2f destination, double
                 salt::Vector2f const target =
                     distance > kPlainWalkRadius ? detourTarget(destination) : destination;
                 float const remaining = (target - selfPos()).Length() + (destination - target).Length();
-                stepByEngineLimits(target, remaining, bearingTo(target, 0.0f).folded);
+                // Far off it faces its way, or away from it toward a point behind; nearer it turns over to
+                // the heading while it steps on along the way: a point a metre to the side is walked to
+                // sideways, not with a quarter turn there and one back.
+                float const wayShare =
+                    clamp((distance - kFaceHeadingIn) / (kFaceWayFrom - kFaceHeadingIn), 0.0f, 1.0f);
+                float const wayTurn = bearingTo(target, 0.0f).folded;
+                float const headingTurn = salt::gNormalizeDeg(static_cast<float>(heading) - torsoYaw());
+                stepByEngineLimits(target, remaining,
+                                   headingTurn + wayShare * salt::gNormalizeDeg(wayTurn - headingTurn));
             }
             else if (distance <= kPlainWalkRadius)
             {
