@@ -29,6 +29,10 @@ constexpr float kLeaveRadius = 0.1f;     // m: an arrived agent pushed farther a
 // off than kHoldLeave, where the turning step toward the point shrinks with the distance.
 constexpr float kHoldRadius = 0.08f; // m
 constexpr float kHoldLeave = 0.16f;  // m
+// A point this near the ball is one the ball skills walk up to and take over from by the ball as seen: held
+// there by the field pose, the dribble stood still 0.2 m from a ball it took for out of reach. There the
+// go-to walks on as it always did.
+constexpr float kBallSkillsReach = 0.3f; // m, field plane
 
 constexpr float kNoBound = 9999.9f;
 
@@ -363,6 +367,7 @@ bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, dou
 bool Kestro3DBehaviorControl::arriveByTurning(salt::Vector2f destination, double heading, float distance,
                                               float angleError)
 {
+    bool const byTheBall = (destination - ballPos()).Length() <= kBallSkillsReach;
     switch (mArrivePhase)
     {
     case kApproach:
@@ -399,7 +404,7 @@ bool Kestro3DBehaviorControl::arriveByTurning(salt::Vector2f destination, double
         }
         break;
     case kTurn:
-        mHolding = mHolding ? distance <= kHoldLeave : distance <= kHoldRadius;
+        mHolding = !byTheBall && (mHolding ? distance <= kHoldLeave : distance <= kHoldRadius);
         if (distance > kArriveRadius)
         {
             mArrivePhase = kApproach;
@@ -407,8 +412,10 @@ bool Kestro3DBehaviorControl::arriveByTurning(salt::Vector2f destination, double
         else if (salt::gAbs(angleError) <= kStopAngle && (distance <= kStopRadius || mHolding))
         {
             mArrivePhase = kArrived;
-            mHolding = true;
-            standStillInTheWalk();
+            if (mHolding)
+            {
+                standStillInTheWalk();
+            }
         }
         else if (mHolding)
         {
@@ -427,7 +434,7 @@ bool Kestro3DBehaviorControl::arriveByTurning(salt::Vector2f destination, double
         }
         break;
     default:
-        if (distance >= (mHolding ? kHoldLeave : kLeaveRadius))
+        if (distance >= (mHolding ? kHoldLeave : kLeaveRadius) || (mHolding && byTheBall))
         {
             mArrivePhase = kApproach;
             mHolding = false;
@@ -435,8 +442,11 @@ bool Kestro3DBehaviorControl::arriveByTurning(salt::Vector2f destination, double
         else
         {
             log() << "Phase Stop!" << std::endl;
-            // The last step asked for would walk on.
-            standStillInTheWalk();
+            if (mHolding)
+            {
+                // The last step asked for would walk on.
+                standStillInTheWalk();
+            }
         }
         break;
     }

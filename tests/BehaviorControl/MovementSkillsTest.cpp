@@ -718,6 +718,39 @@ INSTANTIATE_TEST_SUITE_P(
                   Kestro3DBehaviorControl::kGoToByEngineLimits}),
     [](testing::TestParamInfo<ReachCase> const& p) { return std::string(p.param.name); });
 
+// A point by the ball is one the ball skills take over from by the ball as seen: there go-to 1 walks on as
+// written, stepping toward the point near it and leaving the last step in force once there, where held
+// still by the field pose the dribble stood 0.2 m off a ball it took for out of reach.
+TEST(GoToPointAndTurnToTest, APointByTheBallIsNotHeld)
+{
+    BehaviorScene scene;
+    Kestro3DBehaviorControl& b = scene.main.behaviour;
+    salt::Vector2f const point(1, 1);
+    for (bool const byTheBall : {false, true})
+    {
+        SCOPED_TRACE(byTheBall ? "by the ball" : "away from the ball");
+        scene.placeBall(byTheBall ? 1.16f : 4.0f, 1);
+        scene.placeAgent(0, 1, 90);
+        b.GoToPointAndTurnTo(salt::Vector2f(4, 4), 90.0); // off the point: a fresh approach
+        scene.placeAgent(0.94f, 1, 50);
+        EXPECT_FALSE(b.GoToPointAndTurnTo(point, 90.0));
+        EXPECT_FALSE(b.GoToPointAndTurnTo(point, 90.0));
+        float const step = scene.main.request.walkRequest.translation.Length();
+        if (byTheBall)
+        {
+            EXPECT_GT(step, 0.01f) << "steps on toward the point";
+        }
+        else
+        {
+            EXPECT_EQ(step, 0.0f);
+        }
+        scene.placeAgent(0.98f, 1, 90);
+        scene.poison();
+        EXPECT_TRUE(b.GoToPointAndTurnTo(point, 90.0));
+        EXPECT_EQ(BehaviorScene::untouched(scene.main.request), byTheBall);
+    }
+}
+
 // Go-to 4 walks as far a step as the engine takes along the way, not less for a bearing off ahead, turns
 // at the engine's limit, and brakes only where the engine's ramp must.
 TEST(GoToByEngineLimitsTest, FullStepsAlongTheWayUntilTheRampMustBrake)
