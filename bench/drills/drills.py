@@ -381,6 +381,9 @@ class Kick(Drill):
         touched = first_touch(samples, t0, self.ball)
         result["touch_time"] = touched - t0 if touched is not None else None
         result.update(ball_from_right_foot(samples, t0, self.target))
+        # How far the walk up moved the ball before the kick: a foot that met it on the way.
+        before = before_last_move(samples, t0)
+        result["nudge"] = math.dist(before.ball[:2], self.ball) if before is not None else None
         return result
 
     def done(self, samples):
@@ -596,6 +599,8 @@ def summary(name, rows):
     if name.startswith("kick"):
         times = _numbers(rows, "touch_time")
         result["touch_time_median"] = statistics.median(times) if times else None
+        nudges = _numbers(rows, "nudge")
+        result["nudged_rate"] = _rate(n >= BALL_MOVED for n in nudges)
     if name.startswith("getup") or name == "walkfall":
         times = _numbers(rows, "time")
         result["first_attempt_rate"] = _rate(r["first_attempt"] for r in rows)

@@ -6,11 +6,11 @@
 #include "Geometry/Geometry.h"
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
+#include "WorldModel/WorldCycle.h"
 #include "salt/gmath.h"
 
 namespace
 {
-constexpr float CYCLE = 0.02f;        // s
 constexpr float FALLEN_ANGLE = 60.0f; // degrees of pitch or roll beyond which the robot lies
 // Lying on the back, belly or a side shows as this much gravity along the torso's y or x axis, and standing
 // as this much along its z axis.
@@ -236,7 +236,7 @@ void Self::UpdateRobotTorsoInfo(const salt::Matrix& pose)
     SetTorsoPitchAngleByGyro(pose);
     log << "TorsoRollAngle:" << torsoRoll << " TorsoPitchAngle:" << torsoPitch
         << " TorsoYawAngle: " << torsoYaw << std::endl;
-    log << " GyroAngularVel" << gyroAngularVel * CYCLE << std::endl;
+    log << " GyroAngularVel" << gyroAngularVel * WorldCycle::kSeconds << std::endl;
     log << "TorsoRollAngleByGyro:" << torsoRollByGyro << " TorsoPitchAngleByGyro:" << torsoPitchByGyro
         << " TorsoYawAngleByGyro: " << torsoYawByGyro << std::endl;
     log << std::string(66, '=') << std::endl;
@@ -278,7 +278,7 @@ void Self::SetTorsoPitchAngleByGyro(const salt::Matrix&)
     log << "torsoMatrixByGyroX = " << std::endl;
     LogColumns(log, torsoMatrixByGyroX);
     const salt::Vector3f up = torsoMatrixByGyroX.Up();
-    torsoPitchByGyro += CYCLE * salt::gRadToDeg(salt::gArcTan2(up.z(), up.y()));
+    torsoPitchByGyro += WorldCycle::kSeconds * salt::gRadToDeg(salt::gArcTan2(up.z(), up.y()));
 }
 
 float Self::GetTorsoYawAngle() const

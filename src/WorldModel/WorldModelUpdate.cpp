@@ -5,6 +5,7 @@
 #include "RobotModel/Nao.h"
 #include "Utilities/Logger.h"
 #include "Utilities/StaticModule.h"
+#include "WorldModel/WorldCycle.h"
 #include "WorldModel/WorldModel.h"
 #include "salt/gmath.h"
 
@@ -17,7 +18,6 @@ LogStream& actionLog()
 }
 
 const char* const UNNAMED_TEAM = "<unnamed>";
-constexpr float CYCLE_SECONDS = 0.02f; // s, one simulation cycle
 const char* const LIMB_WORDS[LIMB_COUNT] = {"Head", "LeftArm", "RightArm", "LeftFoot", "RightFoot"};
 
 void storeLimb(Player& player, int limb, const salt::Vector3f& local, const salt::Vector3f& global)
@@ -195,7 +195,7 @@ void WorldModel::UpdateSelf()
     }
     else if (mHeading.known())
     {
-        mHeading.turn(mSelf->gyroAngularVel, mSelf->GetFilteredAcceleration(), CYCLE_SECONDS);
+        mHeading.turn(mSelf->gyroAngularVel, mSelf->GetFilteredAcceleration(), WorldCycle::kSeconds);
         mSelf->torsoYaw = mHeading.yaw();
         actionLog() << "TorsoYawAngle by the gyro: " << mSelf->torsoYaw << std::endl;
     }
@@ -220,6 +220,7 @@ void WorldModel::UpdateBall()
     mBall->SetBallTheta(salt::gNormalizeDeg(seen.theta));
     mBall->SetBallPhi(salt::gNormalizeDeg(seen.phi));
     mBall->SetBallLocalPos(seen.localPos);
+    actionLog() << "Ball local: " << mBall->GetBallLocalPos() << std::endl;
     if (mCanLocalize && seen.distance > 0)
     {
         mBall->setPos(mRobotPose.Transform(seen.localPos));

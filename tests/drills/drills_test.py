@@ -13,6 +13,7 @@ ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "bench" / "drills"))
 sys.path.insert(0, str(ROOT / "tools" / "match"))
 
+import ball_bias  # noqa: E402
 import drills  # noqa: E402
 import figures  # noqa: E402
 import kick_trace  # noqa: E402
@@ -220,6 +221,7 @@ class DrillFigures(unittest.TestCase):
         self.assertTrue(result["kicked"])
         # The walk to the ball and the kick, timed from the drill's start to the ball's first move.
         self.assertAlmostEqual(result["touch_time"], 2.0 - drills.SETTLE, places=6)
+        self.assertAlmostEqual(result["nudge"], 0.0, places=6)
 
     def test_strike_is_timed_from_its_request_to_the_first_move_and_measures_where_the_ball_lay(self):
         strike = drills.drill("strike_pass@0.2:-0.05")
@@ -259,6 +261,8 @@ class DrillFigures(unittest.TestCase):
         self.assertAlmostEqual(result["ball_ahead"], 0.145, places=6)
         self.assertAlmostEqual(result["ball_left"], 0.05, places=6)
         self.assertAlmostEqual(result["touch_time"], 1.28 - drills.SETTLE, places=6)
+        self.assertAlmostEqual(result["nudge"], 0.04, places=6)
+        self.assertEqual(drills.summary("kick", [result, kick.figures(walk + roll)])["nudged_rate"], 0.5)
         # Never moved, or no feet seen as it lay still: no place.
         self.assertNotIn("ball_ahead", kick.figures(walk))
         bare = [Sample(s.time, s.ball, s.torso) for s in walk + nudge + stand + roll]
@@ -443,3 +447,25 @@ class Optimiser(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class BallBias(unittest.TestCase):
+    def test_each_vision_frame_pairs_the_ball_as_seen_with_the_ball_held_and_the_own_foot(self):
+        log = "\n".join([
+            "Object:8 x:0.5 y:0.1 z:-0.2",  # from the camera
+            "Object:8 x:0.3 y:0.02 z:-0.36",  # from the torso
+            "Time: 12.34",
+            "Ball local: (0.25, 0.02, -0.37)",
+            "WorldModel::UpdatePlayers-->Self pos = (1, 2, 0.4) RightFoot(Local) = (0.02, -0.05, -0.4) "
+            "RightFoot(Globle) = (1, 2, 0)",
+            "Time: 12.36",  # no vision: no frame, and the next update's lines are its own
+            "Ball local: (0.25, 0.02, -0.37)",
+            "Object:8 x:0.5 y:0.1 z:-0.2",
+            "Object:8 x:0.31 y:0.02 z:-0.36",
+            "Time: 12.40",
+            "Ball local: (0.26, 0.02, -0.37)",
+        ])
+        frames = ball_bias.agent_frames(log)
+        self.assertEqual(frames, [[12.34, (0.3, 0.02, -0.36), (0.25, 0.02, -0.37), (0.02, -0.05, -0.4)],
+                                  [12.40, (0.31, 0.02, -0.36), (0.26, 0.02, -0.37), None]])
+
