@@ -232,10 +232,12 @@ class Drill:
         self.run_for(figures.GIVE_UP + 0.5, played)
         self.run_for(OBSERVE)
         result = figures.trial_figures(self.recorder.samples, mode, spot, start)
+        split = None if result.taken is None or result.taker is None else figures.split_times(
+            self.recorder.samples, spot, start, start + result.taken, result.taker)
         self.keep(start)
         self.log("modes: %s" % [(t, m) for t, m, _ in self.monitor.state.mode_changes if t >= start - 3.0])
         return {"play": play, "start": start, "spot": spot, "placed": placed, "fell_when_placed": fell,
-                "standing": standing, **vars(result)}
+                "standing": standing, "split": split, **vars(result)}
 
     def move_taker(self, rng):
         """Moves our robot nearest to the ball as a beam might have left it, the ball off the pass's spot."""
@@ -328,6 +330,33 @@ def print_table(trials, out=print):
                 sum(1 for t in first if t <= figures.KICK_OFF_LIMIT), sum(1 for t in kick_offs if t.get("foul")),
                 _median(following), _f(max(following) if following else None),
                 sum(1 for t in following if t <= figures.KICK_OFF_LIMIT), len(kick_offs) - len(following)))
+    print_split(trials, out)
+
+
+def print_split(trials, out=print):
+    """Where the taken set plays' time went, per set play (medians of the trials whose split could be told)."""
+    out("| set play | split told | walk to the ball s | round the ball s | step in s | pass s |")
+    out("|---|---|---|---|---|---|")
+    for play in ("kick_in", "corner", "goal_kick", "free_kick"):
+        rows = [t for t in trials if t["play"] == play and t.get("taken") is not None]
+        if not rows:
+            continue
+        s = figures.split_summary([t.get("split") for t in rows])
+        out("| %s | %d of %d | %s | %s | %s | %s |" % (play, s["count"], len(rows), *(_f(s[p]) for p in figures.PHASES)))
+
+
+def split_kept(trials, folder):
+    """Fills in the split of kept trials that lack one, from their samples in folder."""
+    for trial in trials:
+        if trial.get("split") is not None or trial.get("taken") is None or trial.get("taker") is None:
+            continue
+        path = os.path.join(folder, "session-%d" % trial.get("session", 1), "trial-%.1f.json.gz" % trial["start"])
+        if not os.path.exists(path):
+            continue
+        with gzip.open(path, "rt") as kept:
+            samples = [(t, m, b, {(r[0], r[1]): tuple(r[2:]) for r in robots}) for t, m, b, robots in json.load(kept)]
+        trial["split"] = figures.split_times(samples, trial["spot"], trial["start"], trial["start"] + trial["taken"],
+                                             trial["taker"])
 
 
 def _figures_of(trial):
@@ -371,7 +400,9 @@ def main():
     args = parser.parse_args()
     if args.table:
         with open(args.table) as kept:
-            print_table(json.load(kept))
+            trials = json.load(kept)
+        split_kept(trials, os.path.dirname(os.path.abspath(args.table)))
+        print_table(trials)
         return 0
     plays = args.plays.split(",")
     unknown = [p for p in plays if p not in MODES]

@@ -146,3 +146,50 @@ def summary(trials):
         if taken else None,
         "next_touches": sum(1 for t in trials if t.next_touch is not None),
     }
+
+
+# Where the taker's time goes, from the monitor alone: the walk until its torso is within NEAR_BALL of the
+# ball, the way round the ball until it stands behind the ball on the line the ball then took (within
+# BEHIND_ANGLE), the step in until the torso is within AT_BALL (the pass's stance puts the ball 0.2 m ahead),
+# and the pass from there to the touch.
+NEAR_BALL = 0.75  # m, planar, torso to ball
+BEHIND_ANGLE = 25.0  # deg
+AT_BALL = 0.3  # m
+KICK_LINE_MOVE = 0.3  # m the ball must have gone for its way to tell the kick's line
+PHASES = ("walk", "round", "step_in", "pass")
+
+
+def split_times(samples, spot, start, touch, taker, side="left"):
+    """{phase: s} of one taken set play (touch: game time of the touch; taker: our unum), each phase at
+    least 0 and together the time from the mode to the touch; None when the ball's way or the taker's path
+    cannot be told."""
+    ball_after = [s[2] for s in samples if s[0] >= touch + 1.0 and s[2] is not None]
+    way = next(((b[0] - spot[0], b[1] - spot[1]) for b in ball_after if planar(b, spot) > KICK_LINE_MOVE), None)
+    path = [(s[0], s[3][(side, taker)]) for s in samples if start <= s[0] <= touch and (side, taker) in s[3]]
+    if way is None or not path:
+        return None
+    behind = math.atan2(-way[1], -way[0])
+
+    def first(test, since):
+        return next((t for t, pos in path if t >= since and test(pos)), touch)
+
+    def lined_up(pos):
+        if planar(pos, spot) > NEAR_BALL:
+            return False
+        bearing = math.atan2(pos[1] - spot[1], pos[0] - spot[0])
+        off = math.degrees(math.atan2(math.sin(bearing - behind), math.cos(bearing - behind)))
+        return abs(off) <= BEHIND_ANGLE
+
+    near = first(lambda pos: planar(pos, spot) <= NEAR_BALL, start)
+    lined = first(lined_up, near)
+    at_ball = first(lambda pos: planar(pos, spot) <= AT_BALL, lined)
+    ends = (start, near, lined, at_ball, touch)
+    return {phase: ends[i + 1] - ends[i] for i, phase in enumerate(PHASES)}
+
+
+def split_summary(splits):
+    """{phase: median s} over the splits that could be told, with their count under 'count'."""
+    told = [s for s in splits if s]
+    result = {phase: statistics.median(s[phase] for s in told) if told else None for phase in PHASES}
+    result["count"] = len(told)
+    return result

@@ -1,5 +1,6 @@
 """The set-play drill's figures on made-up monitor samples: when a set play was taken, where the ball went."""
 
+import math
 import sys
 import unittest
 from pathlib import Path
@@ -76,10 +77,6 @@ class TrialFigures(unittest.TestCase):
         self.assertIsNone(figures.touch_time(trial("KickIn_Left", None, rolling(0, 0)), "KickIn_Left", SPOT, 10.0))
 
 
-if __name__ == "__main__":
-    unittest.main()
-
-
 class KickOffFigures(unittest.TestCase):
     def samples(self, runs_into, after_touch=()):
         """A kick-off at 10 s, touched at 12 s by our 6 at the centre, the ball rolling 2 m/s along +x into
@@ -116,3 +113,50 @@ class KickOffFigures(unittest.TestCase):
         for after_touch, fouled in cases:
             with self.subTest(after_touch=after_touch):
                 self.assertEqual(figures.kick_off_fouled(self.samples(("left", 10), after_touch), 10.0), fouled)
+
+
+class SplitTimes(unittest.TestCase):
+    """A free kick at (0, 0) taken at 10 s and kicked along +y at 16 s by our 6, which comes from (-1.5, 0):
+    it walks in along -x to 0.6 m, round the ball a quarter of a circle to behind it (-y), steps in and
+    passes."""
+
+    FREE = (0.0, 0.0)
+
+    def taker_at(self, t):
+        if t < 12.0:  # 1.5 m to 0.6 m
+            return (-1.5 + 0.45 * (t - 10.0), 0.0)
+        if t < 14.0:  # round the ball from its -x side to its -y side
+            angle = math.pi + (math.pi / 2.0) * (t - 12.0) / 2.0
+            return (0.6 * math.cos(angle), 0.6 * math.sin(angle))
+        if t < 15.0:  # in to 0.2 m behind it
+            return (0.0, -0.6 + 0.4 * (t - 14.0))
+        return (0.0, -0.2)
+
+    def samples(self, kicked=True):
+        samples = []
+        t = 10.0
+        while t < 20.0:
+            ball = (0.0, 1.5 * (t - 16.0), 0.04) if kicked and t >= 16.0 else (0.0, 0.0, 0.04)
+            samples.append((round(t, 3), "PlayOn" if t >= 16.0 else "free_kick_left", ball,
+                            {("left", 6): (*self.taker_at(t), 0.35), ("left", 7): (-4.0, 3.0, 0.35)}))
+            t += STEP
+        return samples
+
+    def test_each_phase_ends_where_the_taker_reaches_its_place(self):
+        split = figures.split_times(self.samples(), self.FREE, 10.0, 16.0, 6)
+        # Within 0.75 m after 1.67 s; behind the ball within 25 degrees after 2 s * 65/90 round it; within
+        # 0.3 m 0.75 s into the step in.
+        expected = {"walk": 1.67, "round": 2.0 * 65.0 / 90.0 + 0.33, "step_in": 0.75 + 2.0 * 25.0 / 90.0,
+                    "pass": 1.25}
+        for phase, seconds in expected.items():
+            with self.subTest(phase):
+                self.assertAlmostEqual(split[phase], seconds, delta=2 * STEP)
+        self.assertAlmostEqual(sum(split.values()), 6.0, delta=STEP)
+
+    def test_without_a_way_taken_nothing_is_told(self):
+        self.assertIsNone(figures.split_times(self.samples(kicked=False), self.FREE, 10.0, 16.0, 6))
+        self.assertIsNone(figures.split_times(self.samples(), self.FREE, 10.0, 16.0, 9))
+
+
+if __name__ == "__main__":
+    unittest.main()
