@@ -479,6 +479,7 @@ class Kestro3DBehaviorControl : public BehaviorControl
     GolieState golieState;
 
     ArrivePhase mArrivePhase = kApproach;     // GoToPointAndTurnTo
+    bool mArrivedAtPlace = false;             // GoToPointAndTurnTo arrived in its last call, as logged
     bool mBackingUp = false;                  // go-to 3 walks backward to a far point
     bool mHolding = false;                    // go-to 1 is on its point: it turns there without a step
     int mGoTo;                                // GoToPointAndTurnTo's solution

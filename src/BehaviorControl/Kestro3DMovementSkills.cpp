@@ -359,9 +359,18 @@ bool Kestro3DBehaviorControl::GoToPointAndTurnTo(salt::Vector2f destination, dou
     log() << "toDestination: " << toDestination << "\tdistanceToDestination: " << distance
           << "\tangleToDestination: " << angleError << std::endl;
 
-    return mGoTo == kGoToWalkingThrough || mGoTo == kGoToTurningFirst
-               ? arriveWalkingThrough(destination, heading, distance, angleError, passThrough)
-               : arriveByTurning(destination, heading, distance, angleError);
+    bool const arrived = mGoTo == kGoToWalkingThrough || mGoTo == kGoToTurningFirst
+                             ? arriveWalkingThrough(destination, heading, distance, angleError, passThrough)
+                             : arriveByTurning(destination, heading, distance, angleError);
+    // Who stands still for long should stand where its role holds it: the match log tells where that is.
+    if (arrived != mArrivedAtPlace)
+    {
+        StaticModule<Logger>::getInstance()["MainLog"]
+            << "BehaviorControl-->" << (arrived ? "holds its place " : "leaves its place ") << destination
+            << " at game time " << world().getFieldInfo().gameTime << std::endl;
+        mArrivedAtPlace = arrived;
+    }
+    return arrived;
 }
 
 bool Kestro3DBehaviorControl::arriveByTurning(salt::Vector2f destination, double heading, float distance,
