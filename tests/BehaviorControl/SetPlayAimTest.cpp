@@ -34,6 +34,14 @@ float between(float a, float b)
     return std::fabs(salt::gNormalizeDeg(a - b));
 }
 
+// The least distance (m) of the origin from the segment a-b.
+float segmentClearance(salt::Vector2f const& a, salt::Vector2f const& b)
+{
+    salt::Vector2f const ab = b - a;
+    float const t = ab.Length() > 0.0f ? std::clamp(-a.Dot(ab) / ab.Dot(ab), 0.0f, 1.0f) : 0.0f;
+    return (a + ab * t).Length();
+}
+
 } // namespace
 
 TEST(SetPlayAimTest, EveryWayStaysOnTheFieldAndLeavesTheTouchLine)
@@ -109,27 +117,38 @@ TEST(SetPlayAimTest, AtAKickInTheWayOutlastsTheNoiseOfTheBallsPlace)
 TEST(SetPlayAimTest, TheTakerGoesRoundTheBallNeverThroughIt)
 {
     salt::Vector2f const ball(0.0f, 0.0f);
-    float const direction = 0.0f;     // the kick goes to +x: the taker must get to (-0.6, 0)
-    salt::Vector2f self(0.9f, 0.05f); // on the far side
-    int steps = 0;
-    for (; steps < 10; ++steps)
+    float const direction = 0.0f; // the kick goes to +x: the taker must get to (-radius, 0)
+    // On either circle each way to the next point keeps clear of the 0.35 m within which the set-play stage
+    // steps away from the ball: on the near one a quarter's chord came within 0.32 m.
+    for (float const radius : {SetPlayAim::kLineUpDistance, SetPlayAim::kNearLineUpDistance})
     {
-        SetPlayAim::Step const step = SetPlayAim::Next(sceneOf(ball, self, 180.0f), direction);
-        EXPECT_NEAR((step.point - ball).Length(), SetPlayAim::kLineUpDistance, 1e-4f);
-        float const turned = between(std::atan2(step.point.y(), step.point.x()) * 180.0f / 3.14159265f,
-                                     std::atan2(self.y(), self.x()) * 180.0f / 3.14159265f);
-        EXPECT_LE(turned, 90.0f + 1e-3f) << "a quarter of the circle at a time";
-        // Near the ball it faces the ball, and so keeps it in view.
-        EXPECT_LE(between(static_cast<float>(step.heading), (ball - self).GetAngleDeg()), 1e-3f);
-        if ((step.point - self).Length() < 1e-3f)
+        SCOPED_TRACE(radius);
+        salt::Vector2f self(radius + 0.3f, 0.05f); // on the far side
+        int steps = 0;
+        for (; steps < 10; ++steps)
         {
-            break;
+            SetPlayAim::Step const step = SetPlayAim::Next(sceneOf(ball, self, 180.0f), direction, radius);
+            EXPECT_NEAR((step.point - ball).Length(), radius, 1e-4f);
+            float const turned = between(std::atan2(step.point.y(), step.point.x()) * 180.0f / 3.14159265f,
+                                         std::atan2(self.y(), self.x()) * 180.0f / 3.14159265f);
+            EXPECT_LE(turned, 90.0f + 1e-3f) << "a quarter of the circle at a time";
+            if ((self - ball).Length() <= radius + 1e-3f)
+            {
+                EXPECT_GE(segmentClearance(self, step.point), 0.39f) << steps;
+            }
+            // Near the ball it faces the ball, and so keeps it in view.
+            EXPECT_LE(between(static_cast<float>(step.heading), (ball - self).GetAngleDeg()), 1e-3f);
+            if ((step.point - self).Length() < 1e-3f)
+            {
+                break;
+            }
+            self = step.point;
         }
-        self = step.point;
+        EXPECT_LT(steps, 10);
+        EXPECT_NEAR(self.x(), -radius, 1e-3f);
+        EXPECT_NEAR(self.y(), 0.0f, 1e-3f);
     }
-    EXPECT_LT(steps, 10);
-    EXPECT_NEAR(self.x(), -SetPlayAim::kLineUpDistance, 1e-3f);
-    EXPECT_NEAR(self.y(), 0.0f, 1e-3f);
+    salt::Vector2f const self(-SetPlayAim::kLineUpDistance, 0.0f);
     // Well inside the circle, beside the ball, it first backs straight out.
     SetPlayAim::Step const out = SetPlayAim::Next(sceneOf(ball, {0.0f, 0.3f}, -90.0f), direction);
     EXPECT_NEAR(out.point.x(), 0.0f, 1e-4f);
@@ -181,17 +200,6 @@ TEST(SetPlayAimTest, TheLineUpWalkStepsAndTurnsAtOnce)
     EXPECT_FLOAT_EQ(translation.y(), limits.maxSide);
     EXPECT_EQ(rotation, 0.0);
 }
-
-namespace
-{
-// The least distance (m) of the origin from the segment a-b.
-float segmentClearance(salt::Vector2f const& a, salt::Vector2f const& b)
-{
-    salt::Vector2f const ab = b - a;
-    float const t = ab.Length() > 0.0f ? std::clamp(-a.Dot(ab) / ab.Dot(ab), 0.0f, 1.0f) : 0.0f;
-    return (a + ab * t).Length();
-}
-} // namespace
 
 TEST(SetPlayAimTest, AlongTheLineTheTakerWalksForwardAndArrivesOnTheLineFacingTheWay)
 {

@@ -36,9 +36,12 @@ constexpr float kQuickWayStep = 5.0f;         // deg
 // ball keeps on one spot, looks farther.
 constexpr float kMovedBall = 1.0f;      // m
 constexpr float kQuickMovedBall = 2.5f; // m
-// Round the ball by at most this much per target (the chord keeps 0.42 m off the ball), and lined up
+// Round the ball by at most this much per target, and less on a circle so near that the chord would pass
+// within kChordClearance of the ball: on the near circle a quarter's chord passed 0.32 m off it, inside the
+// 0.35 m at which the set-play stage steps away, and a corner taker stood 4 s between the two. Lined up
 // within kLinedUpAngle of the line and kLinedUpFacing of the way.
 constexpr float kArcStep = 90.0f;       // deg
+constexpr float kChordClearance = 0.4f; // m
 constexpr float kInsideSlack = 0.15f;   // m inside the circle
 constexpr float kLinedUpAngle = 12.0f;  // deg
 constexpr float kLinedUpFacing = 15.0f; // deg
@@ -186,7 +189,11 @@ SetPlayAim::Step SetPlayAim::Next(Scene const& scene, float direction, float rad
     // Well inside the circle it first backs straight out to it: the way round from there led past the ball
     // within the taker's keep-off distance, and it stepped to and fro there.
     bool const inside = fromBall.Length() < radius - kInsideSlack;
-    float const arc = inside ? 0.0f : std::clamp(off, -kArcStep, kArcStep);
+    float const arcStep =
+        radius > kChordClearance
+            ? std::min(kArcStep, 2.0f * salt::gRadToDeg(std::acos(kChordClearance / radius)))
+            : kArcStep;
+    float const arc = inside ? 0.0f : std::clamp(off, -arcStep, arcStep);
     Step step;
     step.point = scene.ball + unit(selfDeg + arc) * radius;
     // Near the ball it faces the ball while it steps round: facing its point or the way there, it lost the
