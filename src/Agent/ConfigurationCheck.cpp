@@ -182,8 +182,8 @@ void ConfigurationCheck::checkStartup()
     std::string const wait = configured(Kestro3DBehaviorControl::kWaitKey);
     require(wait == "1" || wait == "2", Kestro3DBehaviorControl::kWaitKey, wait, "1 or 2 is expected");
     std::string const approach = configured(SetPlayAim::kSetPlayKey);
-    require(approach == "1" || approach == "2" || approach == "3", SetPlayAim::kSetPlayKey, approach,
-            "1, 2 or 3 is expected");
+    require(approach == "1" || approach == "2" || approach == "3" || approach == "4", SetPlayAim::kSetPlayKey,
+            approach, "1, 2, 3 or 4 is expected");
     for (SolutionRequest::ModuleID module : SolutionRequest::kReadingOrder)
     {
         std::string const key = SolutionRequest::getModuleKey(module);

@@ -321,10 +321,15 @@ bool Kestro3DBehaviorControl::TakeOwnSetPlay()
     rankForSetPlay(nearest, second);
     // The quick take's taker claims a ball seen in the last seconds too: one that faced away from the ball
     // went on with its role's walk backward toward it for 5 s before the head found it.
-    bool const quick = mSetPlayAim.Selected() == SetPlayAim::kQuickTake;
+    bool const quick = mSetPlayAim.TakesQuickly();
     int const ballMemory = mSetPlayAim.Chosen() || quick ? kKeepClaimBallCycles : kClaimBallCycles;
     if (!own || !claimsSetPlay(nearest) || wm.getBall().CyclesSinceSeen() > ballMemory)
     {
+        if (own && mSetPlayAim.Chosen())
+        {
+            log() << "leaves the set play to " << nearest << ", the ball seen "
+                  << wm.getBall().CyclesSinceSeen() << " cycles ago" << std::endl;
+        }
         mSetPlayAim.Reset();
         return false;
     }
@@ -373,7 +378,7 @@ bool Kestro3DBehaviorControl::claimsSetPlay(int nearest) const
     }
     // The quick take's taker keeps its claim unless a team-mate is clearly nearer: a remembered team-mate
     // that counted as nearer for a second left the ball to the role's walk, which ran the taker on toward it.
-    if (mSetPlayAim.Selected() != SetPlayAim::kQuickTake || !mSetPlayAim.Chosen() || nearest < 1 ||
+    if (!mSetPlayAim.TakesQuickly() || !mSetPlayAim.Chosen() || nearest < 1 ||
         nearest > WorldModel::TEAM_SIZE)
     {
         return false;

@@ -181,7 +181,7 @@ TEST(ConfigurationCheck, BadValueNamesItsKeyAndEndsWithStatusOne)
         {"/Kestro/Play/Shot", "0"},
         {"/Kestro/Play/Shot", "3"},
         {"/Kestro/Movement/SetPlay", "0"},
-        {"/Kestro/Movement/SetPlay", "4"},
+        {"/Kestro/Movement/SetPlay", "5"},
         // Numbers read whole and held to their range: none wraps onto another port.
         {"/Kestro/server/port", "4294970796"},
         {"/Kestro/server/port", "3500abc"},

@@ -371,6 +371,35 @@ TEST(SetPlayAimTest, TheQuickTakeKeepsItsWayAndItsLineUp)
     EXPECT_FALSE(quick.Plan(wobbled, direction).linedUp);
 }
 
+TEST(SetPlayAimTest, TheBriskStepInChoosesAndLinesUpAsTheQuickTake)
+{
+    // Only the step in and the pass differ: the way and every step round the ball are the quick take's.
+    salt::Vector2f const ball(-4.0f, 9.96f);
+    SetPlayAim quick;
+    quick.SelectApproach(SetPlayAim::kQuickTake);
+    SetPlayAim pass;
+    pass.SelectApproach(SetPlayAim::kBriskStepIn);
+    EXPECT_TRUE(pass.TakesQuickly());
+    EXPECT_FALSE(SetPlayAim::TakesQuickly(SetPlayAim::kAlongTheLine));
+    for (salt::Vector2f const self : {salt::Vector2f(-3.2f, 9.2f), salt::Vector2f(-5.5f, 8.0f)})
+    {
+        SetPlayAim::Scene scene = sceneOf(ball, self, 30.0f);
+        for (float const time : {10.0f, 10.5f, 11.5f})
+        {
+            scene.time = time;
+            float const direction = quick.Direction(scene);
+            ASSERT_EQ(pass.Direction(scene), direction);
+            SetPlayAim::Step const a = quick.Plan(scene, direction);
+            SetPlayAim::Step const b = pass.Plan(scene, direction);
+            EXPECT_EQ(a.point, b.point);
+            EXPECT_EQ(a.heading, b.heading);
+            EXPECT_EQ(a.linedUp, b.linedUp);
+        }
+        quick.Reset();
+        pass.Reset();
+    }
+}
+
 TEST(SetPlayAimTest, AWayIntoTheGoalCrossesTheGoalLineBetweenThePosts)
 {
     // From the corner, a way along the goal line ends behind the goal mouth but leaves the field beside the

@@ -340,6 +340,64 @@ TEST(SetPlayApproachTest, TheQuickTakeStepsInFasterAndWaitsLessBeforeThePass)
     EXPECT_LT(stops, 20);
 }
 
+TEST(SetPlayApproachTest, TheBriskStepInStepsAsLongAsItStillStopsAtTheSpot)
+{
+    auto brisk = []()
+    {
+        SetPlayApproach approach = steppingIn();
+        approach.SetQuick(true);
+        approach.SetBrisk(true);
+        return approach;
+    };
+    // As our own walk steps: shorter steps than the written walk's, eased in and out faster.
+    WalkLimits walk;
+    walk.minStep = 0.01f;
+    walk.forwardRamp = 0.005;
+    walk.sideRamp = 0.0025;
+    walk.stepPeriod = 0.16f;
+    float const cyclesPerStep = walk.stepPeriod / 0.02f;
+    salt::Vector2f const spot = SetPlayApproach::BallSpot();
+    // Within reach, with the ball ahead: each step is one that the walking engine walks out and then eases
+    // down to nothing before the spot, and from farther off longer than the quick take's step at a share of
+    // the error.
+    for (float const ahead : {0.42f, 0.32f, 0.25f})
+    {
+        SCOPED_TRACE(ahead);
+        SetPlayApproach fast = brisk();
+        SetPlayApproach take = steppingIn();
+        take.SetQuick(true);
+        ActionRequest fastStep = walkAhead(0.08f);
+        ActionRequest takeStep = walkAhead(0.08f);
+        HeadMotionRequest head;
+        fast.Apply(seenAt(ahead, spot.y()), walk, fastStep, head);
+        take.Apply(seenAt(ahead, spot.y()), walk, takeStep, head);
+        ASSERT_EQ(fastStep.actionID, ActionRequest::walk);
+        float const step = fastStep.walkRequest.translation.Length();
+        float const stopsWithin =
+            step + step * step / (2.0f * static_cast<float>(walk.forwardRamp) * cyclesPerStep);
+        EXPECT_LT(stopsWithin, ahead - spot.x());
+        if (ahead > 0.3f)
+        {
+            EXPECT_GT(step, takeStep.walkRequest.translation.Length() + 0.005f);
+        }
+    }
+    // At the spot, after the still wait, the pass.
+    SetPlayApproach at = brisk();
+    ActionRequest request;
+    HeadMotionRequest head;
+    int const stops = stopsBeforeThePass(at, spot, request, head);
+    ASSERT_EQ(request.actionID, ActionRequest::kick);
+    EXPECT_EQ(request.kickRequest.kickMode, KickRequest::PassKick);
+    EXPECT_GE(stops, 8);
+    // Set back to the written pace (the kick-off), it steps at the shortest step again.
+    SetPlayApproach kickOff = brisk();
+    kickOff.SetQuick(false);
+    request = walkAhead(0.08f);
+    kickOff.Apply(seenAt(0.32f, spot.y()), walk, request, head);
+    ASSERT_EQ(request.actionID, ActionRequest::walk);
+    EXPECT_NEAR(longerPart(request.walkRequest.translation), walk.minStep, 1e-6f);
+}
+
 TEST(SetPlayApproachTest, TheQuickTakeLiningUpEasesItsWalkTowardTheBallOnly)
 {
     // Lining up, a full step toward the ball at 0.7 m would carry the taker on into it; the quick take eases

@@ -44,6 +44,11 @@ constexpr float kPauseStepInStop = 0.55f; // m, planar, agent frame
 // ball: turned straight from a forward walk into the backward one, it tips over.
 constexpr int kKeepOffHaltCycles = 25;
 
+int configuredSetPlay()
+{
+    return StaticModule<XMLParser>::getInstance().getXMLValue(SetPlayAim::kSetPlayKey)->asInt();
+}
+
 WorldModel& worldModel()
 {
     return StaticModule<WorldModel>::getInstance();
@@ -83,8 +88,8 @@ SetPlayApproach::Ball groundBallOf(WorldModel& model)
 
 SetPlay::SetPlay(ActionInfo const& info, ActionRequest& request, HeadMotionRequest& head)
     : mActionInfo(info), mActionRequest(request), mHeadMotionRequest(head),
-      mQuickTake(StaticModule<XMLParser>::getInstance().getXMLValue(SetPlayAim::kSetPlayKey)->asInt() ==
-                 SetPlayAim::kQuickTake)
+      mQuickTake(SetPlayAim::TakesQuickly(configuredSetPlay())),
+      mBrisk(configuredSetPlay() == SetPlayAim::kBriskStepIn)
 {
 }
 
@@ -157,6 +162,7 @@ void SetPlay::Apply()
 {
     mHeadMotionRequest.hold = false;
     mApproach.SetQuick(mQuickTake);
+    mApproach.SetBrisk(mBrisk);
     if (mTaker.KeepsOffBall())
     {
         mApproach.Reset();

@@ -55,7 +55,9 @@ class SetPlay
     SetPlayTaker mTaker;
     SetPlayApproach mApproach;
     KickOffBeam mKickOffBeam;
-    bool mQuickTake;             // the configured set play is the quick take (SetPlayAim::kQuickTake)
+    bool mQuickTake;             // the configured set play goes round the ball as the quick take
+                                 // (SetPlayAim::TakesQuickly)
+    bool mBrisk;                 // ... and steps in to the ball briskly (SetPlayAim::kBriskStepIn)
     bool mKickOffKicked = false; // the kick of the running own kick-off has started
     int mKickOffLookCycles = 0;  // cycles of the running own kick-off spent waiting to see the ball
     int mKeepOffCycles = 0; // cycles the set play's taker has kept off the ball without walking toward it

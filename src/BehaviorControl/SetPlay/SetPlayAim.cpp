@@ -95,7 +95,7 @@ void SetPlayAim::Reset()
 
 SetPlayAim::Weights SetPlayAim::weights() const
 {
-    if (mApproach == kQuickTake)
+    if (TakesQuickly())
     {
         return Weights{kQuickReach, kQuickIntoField, kQuickRoomCap, kQuickWalkAroundCost, kQuickWayStep};
     }
@@ -147,7 +147,7 @@ float SetPlayAim::Direction(Scene const& scene)
 {
     // The way is not checked again against the ball's place: near the touch line that place moves with the
     // noise of the field pose, and a way checked anew each cycle was dropped for another every few cycles.
-    float const moved = mApproach == kQuickTake ? kQuickMovedBall : kMovedBall;
+    float const moved = TakesQuickly() ? kQuickMovedBall : kMovedBall;
     if (mChosen && (scene.ball - mChosenFor).Length() <= moved)
     {
         return mDirection;
@@ -268,7 +268,7 @@ salt::Vector2f SetPlayAim::ReceivePoint(Scene const& scene, float direction)
 SetPlayAim::Step SetPlayAim::Plan(Scene const& scene, float direction)
 {
     bool const pause = !mChosen || scene.time - mChosenAt < kServerPause;
-    if (mApproach == kQuickTake)
+    if (TakesQuickly())
     {
         Step step = Next(scene, direction, pause ? kLineUpDistance : kNearLineUpDistance);
         mLinedUp =

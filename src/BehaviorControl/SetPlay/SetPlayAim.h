@@ -52,11 +52,16 @@ class SetPlayAim
     // along the kick's line, and the team-mate next nearest to the ball goes to receive the kick. Set play 3,
     // the quick take: the taker steps round the ball to the way into the field that needs the least walk
     // round it, keeps that way for the whole set play and steps in at a quicker pace, and the team-mate next
-    // nearest to the ball goes to receive the kick.
+    // nearest to the ball goes to receive the kick. Set play 4, the brisk step in: as the quick take, but
+    // from the line-up the taker steps in to the ball's spot at the longest step that it still stops from.
     static constexpr int kRoundTheBall = 1;
     static constexpr int kAlongTheLine = 2;
     static constexpr int kQuickTake = 3;
+    static constexpr int kBriskStepIn = 4;
     int Selected() const { return mApproach; }
+    // The selected set play goes round the ball as the quick take does.
+    bool TakesQuickly() const { return TakesQuickly(mApproach); }
+    static bool TakesQuickly(int solution) { return solution == kQuickTake || solution == kBriskStepIn; }
     // Where a team-mate waits for the kick (m, field frame): on its way, inside the field.
     static salt::Vector2f ReceivePoint(Scene const& scene, float direction);
     static constexpr char const* kSetPlayKey = "/Kestro/Movement/SetPlay";

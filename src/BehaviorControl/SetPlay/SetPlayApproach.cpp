@@ -185,10 +185,25 @@ void SetPlayApproach::limitInward(Ball const& ball, float limit, ActionRequest& 
 
 float SetPlayApproach::Stoppable(float room, WalkLimits const& walk)
 {
+    return Stoppable(room, walk, walk.forwardRamp);
+}
+
+float SetPlayApproach::Stoppable(float room, WalkLimits const& walk, double ramp)
+{
     // Eased down at r per cycle, a step s walks s * s / (2 r) m per step's worth of cycles before it stops.
     float const cyclesPerStep = std::max(1.0f, walk.stepPeriod / ThinkCycle::kSeconds);
-    return std::sqrt(2.0f * kQuickRampShare * static_cast<float>(walk.forwardRamp) * cyclesPerStep *
+    return std::sqrt(2.0f * kQuickRampShare * static_cast<float>(ramp) * cyclesPerStep *
                      std::max(0.0f, room));
+}
+
+float SetPlayApproach::StoppableAfterStep(float room, WalkLimits const& walk, double ramp)
+{
+    // The step s under way is walked out before the ease down: s + s * s / (2 k) <= room, with k the eased
+    // share of the ramp per step's worth of cycles. Without the step under way a goalkeeper stepping in so
+    // walked onto the goal kick's ball with its spot already reached.
+    float const cyclesPerStep = std::max(1.0f, walk.stepPeriod / ThinkCycle::kSeconds);
+    float const k = kQuickRampShare * static_cast<float>(ramp) * cyclesPerStep;
+    return -k + std::sqrt(k * k + 2.0f * k * std::max(0.0f, room));
 }
 
 salt::Vector2f SetPlayApproach::Walkable(salt::Vector2f const& step, WalkLimits const& walk)
@@ -224,9 +239,20 @@ void SetPlayApproach::Align(Ball const& ball, WalkLimits const& walk, ActionRequ
     {
         mStillCycles = 0;
         float const length = error.Length();
-        float const step = mQuick ? std::clamp(kQuickAlignGain * length, walk.minStep,
-                                               std::min(kQuickAlignMax, StepLimit(ball.local.Length(), walk)))
-                                  : walk.minStep;
+        float step = walk.minStep;
+        if (mBrisk)
+        {
+            // As long as it still stops at the spot: the steps in at a share of the error took a second and
+            // more from the line-up.
+            double const ramp =
+                std::fabs(error.y()) > std::fabs(error.x()) ? walk.sideRamp : walk.forwardRamp;
+            step = std::clamp(StoppableAfterStep(length, walk, ramp), walk.minStep, kQuickMaxStep);
+        }
+        else if (mQuick)
+        {
+            step = std::clamp(kQuickAlignGain * length, walk.minStep,
+                              std::min(kQuickAlignMax, StepLimit(ball.local.Length(), walk)));
+        }
         request.actionID = ActionRequest::walk;
         request.walkRequest.translation = AgentToWalkFrame(Walkable(error * (step / length), walk));
         request.walkRequest.rotation = 0.0;

@@ -25,7 +25,15 @@ class SetPlayApproach
     // The approach starts afresh (a new set play).
     void Reset();
     // The quick take's pace: longer steps in toward the ball's spot and a shorter still wait before the pass.
-    void SetQuick(bool quick) { mQuick = quick; }
+    // At the quick take's own pace, unless the brisk step in is set after.
+    void SetQuick(bool quick)
+    {
+        mQuick = quick;
+        mBrisk = false;
+    }
+    // With the quick take's pace: from the line-up to the ball's spot at the longest step that the walking
+    // engine still stops from, the step under way included.
+    void SetBrisk(bool brisk) { mBrisk = brisk && mQuick; }
     // Before the kick-off, standing in the kick's stance: a cycle with the ball at its spot counts toward the
     // still wait before the pass.
     void HoldStill(Ball const& ball);
@@ -47,6 +55,10 @@ class SetPlayApproach
     float StepLimit(float distance, WalkLimits const& walk) const;
     // The longest step (m per step) that the walking engine's easing still brings to a stop within room (m).
     static float Stoppable(float room, WalkLimits const& walk);
+    // The same for a step eased down at ramp (m per step, per cycle).
+    static float Stoppable(float room, WalkLimits const& walk, double ramp);
+    // The longest step that the walking engine stops from within room (m), the step under way included.
+    static float StoppableAfterStep(float room, WalkLimits const& walk, double ramp);
     // Shortens a walk toward the ball to limit (m per step).
     static void limitTowardBall(Ball const& ball, float limit, ActionRequest& request);
     // Cuts the part of a walk that closes in on the ball to limit (m per step), keeping the part round it.
@@ -58,4 +70,5 @@ class SetPlayApproach
     int mStillCycles = 0;     // cycles in a row with the ball at its spot and the walk told to stop
     bool mSteppingIn = false; // the taker has asked for its kick: the approach leads from here
     bool mQuick = false;
+    bool mBrisk = false;
 };
