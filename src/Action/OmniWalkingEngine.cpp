@@ -185,6 +185,7 @@ void OmniWalkingEngine::LoadParameters()
     limits.maxBackward = parameters.maxBackward;
     limits.maxSide = parameters.maxSide;
     limits.minStep = kNoForwardStep;
+    limits.minSideStep = kNoSideStep;
     limits.maxTurn = parameters.maxTurn;
     limits.forwardRamp = parameters.forwardRamp / cyclesPerStep;
     limits.sideRamp = parameters.sideRamp / cyclesPerStep;

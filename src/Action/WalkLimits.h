@@ -13,11 +13,12 @@ struct WalkLimits
     // Steps are in walk units: WalkRequest::translation, m per step (x forward, y sideways, right positive).
     // Forward toward a point: longer steps fall more often on the real server, shorter ones leave the walk at
     // about 0.5 m/s.
-    float maxForward = 0.12f; // m per step
-    float maxBackward = 0.1f; // m per step
-    float maxSide = 0.05f;    // m per step, either side
-    float minStep = 0.03f;    // m per step: shorter steps hardly move the robot
-    float maxTurn = 10.0f;    // deg per step, either way: what the go-to skill turns at most
+    float maxForward = 0.12f;  // m per step
+    float maxBackward = 0.1f;  // m per step
+    float maxSide = 0.05f;     // m per step, either side
+    float minStep = 0.03f;     // m per step: shorter steps hardly move the robot
+    float minSideStep = 0.03f; // m per step: a step sideways at least this long is walked alone
+    float maxTurn = 10.0f;     // deg per step, either way: what the go-to skill turns at most
     // How far the walked step moves toward the request in one cycle.
     double forwardRamp = 0.0015;           // m per step, per cycle
     double sideRamp = 0.001;               // m per step, per cycle

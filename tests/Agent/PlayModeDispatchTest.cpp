@@ -12,6 +12,7 @@
 
 #include "Agent/BaseAgent.h"
 #include "Agent/Startup.h"
+#include "BehaviorControl/SetPlay/KickOffStep.h"
 #include "BehaviorControl/SetPlay/SetPlayApproach.h"
 #include "Recording.h"
 #include "TempFolder.h"
@@ -349,21 +350,22 @@ TEST_F(PlayModeDispatch, AtHalfTimeTheSideThatDidNotKickOffTakesTheKickOffPlaces
     }
 }
 
-// Player 11's kick-off place lies beside the centre spot: out of sight of the ball it beams once and then
-// only after each settling; in the other side's formation it beams every cycle.
+// Player 11's kick-off place lies beside the centre spot: out of sight of the ball, as after the other side's
+// goal, it beams once and stays where it landed (beamed again after each settling, it was still landing when
+// the kick-off came); in the other side's formation it beams every cycle.
 TEST_F(PlayModeDispatch, KickOffTakerBeamsAgainOnlyWhenDue)
 {
     self().setUnum(11);
     field().teamIndex = TI_LEFT;
     std::vector<int> beamed;
-    for (int cycle = 1; cycle <= 25; ++cycle)
+    for (int cycle = 1; cycle <= 150; ++cycle)
     {
         if (think("BeforeKickOff").find("(beam -0.1 0 0)") != std::string::npos)
         {
             beamed.push_back(cycle);
         }
     }
-    EXPECT_EQ(beamed, (std::vector<int>{1, 12, 23}));
+    EXPECT_EQ(beamed, (std::vector<int>{1}));
 
     think("PlayOn");
     EXPECT_EQ(think("BeforeKickOff").rfind("(beam -0.1 0 0)", 0), 0u) << "a new wait beams at once";
@@ -480,11 +482,12 @@ float longerPart(salt::Vector2f const& step)
 
 char const* const kBallAtFeet = "(pol 0.5 0 -70)"; // about 0.17 m ahead of the torso
 char const* const kBallAway = "(pol 3 20 -10)";
-char const* const kBallWithinApproach = "(pol 0.96 0 -28)";     // about 0.85 m ahead
-char const* const kBallInsideWalkAway = "(pol 1.566 0 -16.7)";  // about 1.5 m ahead
-char const* const kBallBeyondWalkAway = "(pol 2.246 0 -11.56)"; // about 2.2 m ahead
-char const* const kBallNearlyInReach = "(pol 0.557 0 -57.4)";   // about 0.3 m ahead
-char const* const kBallAtPassSpot = "(pol 0.513 12.7 -66.4)";   // 0.2 m ahead, 0.045 m to the left
+char const* const kBallWithinApproach = "(pol 0.96 0 -28)";       // about 0.85 m ahead
+char const* const kBallInsideWalkAway = "(pol 1.566 0 -16.7)";    // about 1.5 m ahead
+char const* const kBallBeyondWalkAway = "(pol 2.246 0 -11.56)";   // about 2.2 m ahead
+char const* const kBallNearlyInReach = "(pol 0.557 0 -57.4)";     // about 0.3 m ahead
+char const* const kBallAtPassSpot = "(pol 0.513 12.7 -66.4)";     // 0.2 m ahead, 0.045 m to the left
+char const* const kBallWithinPassReach = "(pol 0.52 22.5 -64.7)"; // 0.04 m left of that
 // A foot of opponent 7 (not in the recording) at the ball at the feet, and the same opponent far from it.
 std::string const kOpponentAtTheBall =
     "(P (team ProbeB) (id 7) (head (pol 0.8 20 -20)) (lfoot (pol 0.5 5 -70)))";
@@ -637,14 +640,30 @@ TEST_F(PlayModeDispatch, KickOffTakerWhoseKickOffTurnsStraightIntoPlayOnKeepsOff
     }
 }
 
+// Landed with the ball within the pass's reach but off its spot, the taker passes at once: small steps
+// toward the spot ran a foot into the ball before the pass, which was then a second touch.
+TEST_F(PlayModeDispatch, KickOffTakerPassesFromWhereTheBallLiesWithinThePassReach)
+{
+    seatAsRecorded();
+    field().teamIndex = TI_LEFT;
+    ActionRequest const& request = mAgent->GetActionRequest();
+    std::string const beyondTheSpot = uprightSeeing("KickOff_Left", kBallWithinPassReach);
+    mAgent->Think(beyondTheSpot);
+    salt::Vector3f const ball = world().getBall().GetBallLocalPos();
+    ASSERT_FALSE(SetPlayApproach::AtBallSpot(ball.To2D())) << ball.x() << " " << ball.y();
+    ASSERT_TRUE(KickOffStep::WithinReach(ball.To2D())) << ball.x() << " " << ball.y();
+    EXPECT_EQ(request.actionID, ActionRequest::kick);
+    EXPECT_EQ(request.kickRequest.kickMode, KickRequest::PassKick);
+}
+
 TEST_F(PlayModeDispatch, KickOffTakerStepsABallSeenOffThePassSpotToItFirst)
 {
     seatAsRecorded();
     field().teamIndex = TI_LEFT;
     ActionRequest const& request = mAgent->GetActionRequest();
-    // Seen 0.17 m straight ahead, the ball lies 0.045 m right of where the pass is laid out. Just landed from
-    // a beam, the taker first stands while it sinks into its stance and sees the ball afresh: stepping
-    // toward a sighting from before, it ran its foot into the ball twice as the kick-off began.
+    // Seen 0.17 m straight ahead, the ball lies against the toes, and within the pass's reach aside. Just
+    // landed from a beam, the taker first stands while it sinks into its stance and sees the ball afresh:
+    // stepping toward a sighting from before, it ran its foot into the ball twice as the kick-off began.
     std::string const offSpot = uprightSeeing("KickOff_Left", kBallAtFeet);
     mAgent->Think(offSpot);
     EXPECT_EQ(request.actionID, ActionRequest::stop);
@@ -652,10 +671,20 @@ TEST_F(PlayModeDispatch, KickOffTakerStepsABallSeenOffThePassSpotToItFirst)
     EXPECT_EQ(request.actionID, ActionRequest::stop);
     mAgent->Think(later(offSpot, 0.35f));
     ASSERT_EQ(request.actionID, ActionRequest::walk);
-    EXPECT_GT(request.walkRequest.translation.y(), 0.0f); // to the right
-    EXPECT_NEAR(longerPart(request.walkRequest.translation), 0.03f, 1e-6f) << "the shortest step";
-    // Out of sight, the ball is waited for while the head could find it; then the taker kicks off from its
-    // place as laid out.
+    // Straight back off the toes: a step aside puts the leading foot on the ball's line.
+    EXPECT_LT(request.walkRequest.translation.x(), 0.0f);
+    EXPECT_EQ(request.walkRequest.translation.y(), 0.0f);
+    EXPECT_GE(longerPart(request.walkRequest.translation), 0.03f - 1e-6f)
+        << "a step the walking engine takes";
+}
+
+// Out of sight, the ball is waited for while the head could find it; then the taker kicks off from its place
+// as laid out. The next kick-off waits afresh.
+TEST_F(PlayModeDispatch, KickOffTakerWaitsForABallOutOfSightThenKicksOff)
+{
+    seatAsRecorded();
+    field().teamIndex = TI_LEFT;
+    ActionRequest const& request = mAgent->GetActionRequest();
     std::string const unseen = std::regex_replace(uprightSeeing("KickOff_Left", kBallAtFeet),
                                                   std::regex(R"(\(B \(pol [^)]*\)\))"), "");
     for (int cycle = 0; cycle < kKickOffLookCycles; ++cycle)
@@ -665,7 +694,6 @@ TEST_F(PlayModeDispatch, KickOffTakerStepsABallSeenOffThePassSpotToItFirst)
     }
     mAgent->Think(unseen);
     EXPECT_EQ(request.actionID, ActionRequest::kick);
-    // The next kick-off waits afresh.
     mAgent->Think(std::regex_replace(unseen, std::regex(R"(\(pm KickOff_Left\))"), "(pm BeforeKickOff)"));
     mAgent->Think(unseen);
     EXPECT_EQ(request.actionID, ActionRequest::stop);

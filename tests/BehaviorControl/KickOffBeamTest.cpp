@@ -28,7 +28,7 @@ Ball const kUnseen{false, salt::Vector2f(0.0f, 0.0f)};
 
 bool update(KickOffBeam& beam, Ball const& ball)
 {
-    return beam.Update(ball.seen, ball.local);
+    return beam.Update(ball.seen, ball.local, false);
 }
 
 // The cycles, counted from 1, on which the taker beams while it sees the same ball every cycle.
@@ -79,7 +79,8 @@ class KickOffBeamSighting : public testing::TestWithParam<Sighting>
 {
 };
 
-TEST_P(KickOffBeamSighting, BeamsAgainWhileTheBallLiesOffThePassSpot)
+// Wherever else the beam left it, the taker stays: the kick-off's step and pass take the ball from there.
+TEST_P(KickOffBeamSighting, BeamsAgainOnlyWhileTheBallLiesAgainstTheToes)
 {
     Sighting const sighting = GetParam();
     KickOffBeam beam;
@@ -93,33 +94,51 @@ TEST_P(KickOffBeamSighting, BeamsAgainWhileTheBallLiesOffThePassSpot)
 
 INSTANTIATE_TEST_SUITE_P(Places, KickOffBeamSighting,
                          testing::Values(Sighting{"AtThePlace", 0.2f, 0.045f, false},
-                                         Sighting{"WithinThePassTolerance", 0.205f, 0.06f, false},
-                                         Sighting{"FarCornerOfTheScatter", 0.25f, -0.1f, true},
-                                         Sighting{"BesideThePassSpot", 0.2f, 0.0f, true},
+                                         Sighting{"FarCornerOfTheScatter", 0.33f, -0.05f, false},
+                                         Sighting{"BesideThePassSpot", 0.2f, 0.0f, false},
                                          Sighting{"AtTheLimit", 0.18f, 0.045f, false},
                                          Sighting{"JustShortOfTheLimit", 0.175f, 0.045f, true},
                                          Sighting{"LeftToeAgainstTheBall", 0.159f, 0.085f, true},
                                          Sighting{"RightToeAgainstTheBall", 0.15f, -0.05f, true},
-                                         Sighting{"BesideTheFeet", 0.0f, 0.25f, true},
-                                         Sighting{"NotTheBallOnTheSpot", 0.6f, 0.0f, true}),
+                                         Sighting{"BesideTheFeet", 0.0f, 0.25f, false},
+                                         Sighting{"NotYetOnTheCentreSpot", 0.6f, 0.0f, false}),
                          [](testing::TestParamInfo<Sighting> const& tested)
                          { return std::string(tested.param.name); });
 
-TEST(KickOffBeamTest, BeamsAgainAfterEachSettlingWhileTheBallIsOutOfSight)
+// After a goal the ball lies in the goal until the kick-off: a taker that beamed again after each settling
+// was still landing when the kick-off came, and touched the ball in its first cycles.
+TEST(KickOffBeamTest, OutOfSightTheTakerBeamsOnce)
 {
     KickOffBeam beam;
-    std::vector<int> const expected{1, kSettle + 2, 2 * kSettle + 3};
-    EXPECT_EQ(beamCycles(beam, kUnseen, 2 * kSettle + 3), expected);
+    EXPECT_EQ(beamCycles(beam, kUnseen, 300), std::vector<int>{1});
 }
 
-TEST(KickOffBeamTest, AHeldPlaceIsLeftWhenTheBallIsSeenNearOrLost)
+TEST(KickOffBeamTest, BeamsAtMostTwice)
 {
     KickOffBeam beam;
     beamCycles(beam, seenAt(0.2f, 0.045f), 50);
     EXPECT_TRUE(update(beam, seenAt(0.12f, 0.0f)));
+    EXPECT_EQ(beamCycles(beam, seenAt(0.12f, 0.0f), 300), std::vector<int>{});
+}
 
-    beamCycles(beam, seenAt(0.2f, 0.045f), 50);
-    EXPECT_EQ(beamCycles(beam, kUnseen, kSettle + 1), std::vector<int>{kSettle + 1});
+// Beamed as it walked, a taker walked on from where it landed, onto the ball.
+TEST(KickOffBeamTest, AWalkingTakerBeamsOnceItsWalkHasComeToAStand)
+{
+    KickOffBeam beam;
+    for (int cycle = 0; cycle < 19; ++cycle)
+    {
+        ASSERT_FALSE(beam.Update(false, salt::Vector2f(), cycle < 10)) << cycle;
+    }
+    EXPECT_TRUE(beam.Update(false, salt::Vector2f(), false)) << "stood for the closing step";
+
+    // One that never stands beams in the end, long before the kick-off.
+    beam.Reset();
+    int cycles = 1;
+    for (; !beam.Update(false, salt::Vector2f(), true); ++cycles)
+    {
+        ASSERT_LT(cycles, 200);
+    }
+    EXPECT_EQ(cycles, KickOffBeam::kMaxStandWait + 1);
 }
 
 TEST(KickOffBeamTest, ResetBeamsAtTheNextUpdate)

@@ -1,23 +1,21 @@
 #include "BehaviorControl/SetPlay/KickOffBeam.h"
 
-#include "BehaviorControl/SetPlay/SetPlayApproach.h"
+#include <cmath>
 
-bool KickOffBeam::Update(bool ballSeen, salt::Vector2f const& ball)
+bool KickOffBeam::Update(bool ballSeen, salt::Vector2f const& ball, bool walking)
 {
     ++mSinceBeam;
-    mSinceSighting = ballSeen ? 0 : mSinceSighting + 1;
-    bool beam = !mBeamed;
-    if (mBeamed && mSinceBeam > kSettleCycles)
+    mStandCycles = walking ? 0 : mStandCycles + 1;
+    bool beam = mBeams == 0 && (mStandCycles >= kStandCycles || ++mWaited > kMaxStandWait);
+    if (mBeams > 0 && mBeams < kMaxBeams && mSinceBeam > kSettleCycles)
     {
-        // Off the pass's spot the taker would first step the ball to it, for a second or more of the
-        // kick-off; before it, the beam costs nothing. (After a goal the ball lies in the goal until the
-        // kick-off: no sighting there is on the spot.)
-        bool const clear = ball.x() >= kClearX && SetPlayApproach::AtBallSpot(ball);
-        beam = ballSeen ? !clear : mSinceSighting > kSettleCycles;
+        // A ball seen anywhere else is not yet on the centre spot (after a goal it lies in the goal until the
+        // kick-off), or lies where the kick-off's step or pass takes it from.
+        beam = ballSeen && ball.x() > 0.0f && ball.x() < kClearX && std::fabs(ball.y()) < kToesHalfWidth;
     }
     if (beam)
     {
-        mBeamed = true;
+        ++mBeams;
         mSinceBeam = 0;
     }
     return beam;
@@ -25,5 +23,6 @@ bool KickOffBeam::Update(bool ballSeen, salt::Vector2f const& ball)
 
 void KickOffBeam::Reset()
 {
-    mBeamed = false;
+    mBeams = 0;
+    mWaited = 0;
 }

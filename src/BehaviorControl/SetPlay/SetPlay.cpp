@@ -25,8 +25,10 @@ constexpr int kMaxKickOffCount = 9;
 // The kick-off taker waits this long for the ball to come into view before it kicks off unaligned: its head
 // turns down to the ball only as the kick-off begins, and a blind pass misses the ball or meets it badly.
 constexpr int kKickOffLookCycles = 25;
-// A kick-off that begins with the ball off the pass's spot waits this long before the taker steps.
+// A kick-off that begins with the ball beyond the pass's reach waits this long before the taker steps, if it
+// beamed within kKickOffSettleCycles before.
 constexpr float kKickOffSettle = 0.3f; // s of game time
+constexpr int kKickOffSettleCycles = 25;
 // A taker keeping off the ball walks away from it while it lies closer than this, and does not walk
 // toward it while it lies closer than the hold radius. Both lie beyond the 1.5 to 1.8 m at which the
 // second forward supports the ball: a taker standing nearer stays the player nearest to the ball, and no
@@ -118,11 +120,13 @@ void SetPlay::Update()
     {
         mKickOffKicked = false;
         mKickOffLookCycles = 0;
+        mKickOffStep.Reset();
     }
     if (mode != PM_BeforeKickOff && mode != PM_Goal_Left && mode != PM_Goal_Right)
     {
         mKickOffBeam.Reset();
     }
+    mCyclesSinceBeam = std::min(mCyclesSinceBeam + 1, kKickOffSettleCycles);
     updateTaker();
 }
 
@@ -140,7 +144,8 @@ void SetPlay::updateTaker()
     // So does a taker stepping in to the ball: a walking foot may touch it before the kick, the ball still
     // seen beyond the feet.
     cycle.selfTouches = awaitsKickOff || model.IsBallAtOwnFeet() ||
-                        mActionInfo.runningAction == ActionRequest::kick || mApproach.SteppingIn();
+                        mActionInfo.runningAction == ActionRequest::kick || mApproach.SteppingIn() ||
+                        mKickOffStep.Stepping();
     cycle.otherTouches = model.IsBallTouchedByOther();
     cycle.vision = model.getVisionState();
     cycle.ballSeen = model.SeeBall();
@@ -204,9 +209,10 @@ bool SetPlay::stepsInDuringPause() const
     return mQuickTake && model.SeeBall() && groundBallOf(model).local.Length() > kPauseStepInStop;
 }
 
-void SetPlay::approachBall()
+bool SetPlay::walksAStep() const
 {
-    mApproach.Apply(ballOf(worldModel()), mActionInfo.walkLimits, mActionRequest, mHeadMotionRequest);
+    return mActionInfo.runningAction == ActionRequest::walk &&
+           mActionInfo.walkedStep.translation.Length() > 0.0f;
 }
 
 bool SetPlay::TakeKickOff(int kickOffCount, bool beamedToBall)
@@ -221,7 +227,6 @@ bool SetPlay::TakeKickOff(int kickOffCount, bool beamedToBall)
     {
         return false;
     }
-    mApproach.SetQuick(false);
     mActionRequest.actionID = ActionRequest::kick;
     KickRequest& kick = mActionRequest.kickRequest;
     kick.kickAngle = 0.0f;
@@ -231,19 +236,40 @@ bool SetPlay::TakeKickOff(int kickOffCount, bool beamedToBall)
     // The ball lies below the camera's view at the kick-off place; the pass aims from where it is seen.
     mHeadMotionRequest.yaw = 0.0f;
     mHeadMotionRequest.pitch = kKickOffHeadPitch;
-    // The beam scatters the taker by up to 0.05 m and 10 degrees: a ball seen off the pass's spot is
-    // stepped to it first, or the pass may miss it.
+    // The beam scatters the taker by up to 0.05 m and 10 degrees: a ball seen beyond the pass's reach is
+    // stepped to first.
     FieldInfo const& field = model.getFieldInfo();
-    bool const offSpot = !SetPlayApproach::AtBallSpot(model.getBall().GetBallLocalPos().To2D());
-    if (model.SeeBall() && offSpot && field.gameTime - mModeStart < kKickOffSettle)
+    salt::Vector2f const ball = KickOffStep::FromTheStance(
+        model.getBall().GetBallLocalPos().To2D(), model.getSelf().GetRightFootLocalPosition().To2D());
+    bool const justLanded =
+        mCyclesSinceBeam < kKickOffSettleCycles && field.gameTime - mModeStart < kKickOffSettle;
+    if (model.SeeBall() && !KickOffStep::WithinReach(ball) && !mKickOffStep.Stepping() && justLanded)
     {
         // Just landed from a beam, the taker still sinks into its stance and sees the ball from where it
         // was: a step toward that sighting as the kick-off began ran its foot into the ball twice.
         mActionRequest.actionID = ActionRequest::stop;
     }
-    else if (model.SeeBall())
+    else if (model.SeeBall() || mKickOffStep.Stepping())
     {
-        approachBall();
+        KickOffStep::Cycle cycle;
+        cycle.vision = model.getVisionState();
+        cycle.ballSeen = model.SeeBall();
+        cycle.ball = ball;
+        cycle.walking = walksAStep();
+        int const rounds = mKickOffStep.Rounds();
+        bool const passed = mKickOffStep.Passes();
+        mKickOffStep.Apply(cycle, mActionInfo.walkLimits, mActionRequest);
+        if (mKickOffStep.Rounds() != rounds)
+        {
+            mainLog() << "BaseAgent-->kick-off taker steps " << mKickOffStep.LastSteps() << " times "
+                      << mKickOffStep.LastStep().x() << " " << mKickOffStep.LastStep().y()
+                      << ", the ball seen at " << ball.x() << " " << ball.y() << std::endl;
+        }
+        else if (mKickOffStep.Passes() && !passed)
+        {
+            mainLog() << "BaseAgent-->kick-off taker passes, the ball seen at " << ball.x() << " " << ball.y()
+                      << std::endl;
+        }
     }
     else if (mKickOffLookCycles < kKickOffLookCycles)
     {
@@ -269,17 +295,14 @@ bool SetPlay::BeamsToKickOffPlace()
     // The kick-off taker looks down at the ball and beams again only while it may lie against its feet.
     mHeadMotionRequest.yaw = 0.0f;
     mHeadMotionRequest.pitch = kKickOffHeadPitch;
-    mApproach.SetQuick(false);
     WorldModel& model = worldModel();
     bool const seen = model.SeeBall();
     salt::Vector2f const ball = model.getBall().GetBallLocalPos().To2D(); // m, agent frame
-    if (!mKickOffBeam.Update(seen, ball))
+    if (!mKickOffBeam.Update(seen, ball, walksAStep()))
     {
-        // Standing still with the ball at the pass's spot, the taker has waited for its kick already.
-        mApproach.HoldStill(ballOf(model));
         return false;
     }
-    mApproach.Reset();
+    mCyclesSinceBeam = 0;
     if (seen)
     {
         mainLog() << "BaseAgent-->kick-off taker beams, the ball seen at " << ball.x() << " " << ball.y()

@@ -1,8 +1,10 @@
-// The behaviour's set-play stage: the kick-off taker, its beam, the approach of an own set play's taker and
-// the keep-off after its touch. It writes the action and head requests after the role decision.
+// The behaviour's set-play stage: the kick-off taker, its beam and its step, the approach of an own set
+// play's taker and the keep-off after its touch. It writes the action and head requests after the role
+// decision.
 #pragma once
 
 #include "BehaviorControl/SetPlay/KickOffBeam.h"
+#include "BehaviorControl/SetPlay/KickOffStep.h"
 #include "BehaviorControl/SetPlay/SetPlayAim.h"
 #include "BehaviorControl/SetPlay/SetPlayApproach.h"
 #include "BehaviorControl/SetPlay/SetPlayTaker.h"
@@ -45,9 +47,10 @@ class SetPlay
     // reach.
     bool stepsInDuringPause() const;
     void updateTaker();
+    // The walking engine walked a step in the last cycle.
+    bool walksAStep() const;
     // Replaces a request that would touch the ball again by a walk away from it.
     void keepOffBall();
-    void approachBall();
 
     ActionInfo const& mActionInfo;
     ActionRequest& mActionRequest;
@@ -55,11 +58,13 @@ class SetPlay
     SetPlayTaker mTaker;
     SetPlayApproach mApproach;
     KickOffBeam mKickOffBeam;
+    KickOffStep mKickOffStep;
     bool mQuickTake;             // the configured set play goes round the ball as the quick take
                                  // (SetPlayAim::TakesQuickly)
     bool mBrisk;                 // ... and steps in to the ball briskly (SetPlayAim::kBriskStepIn)
     bool mKickOffKicked = false; // the kick of the running own kick-off has started
     int mKickOffLookCycles = 0;  // cycles of the running own kick-off spent waiting to see the ball
+    int mCyclesSinceBeam = 0;    // up to a bound; a robot just placed has landed too
     int mKeepOffCycles = 0; // cycles the set play's taker has kept off the ball without walking toward it
     TPlayMode mMode = PM_Unknown;
     float mModeStart = 0.0f; // s, game time at which the agent first saw the current play mode

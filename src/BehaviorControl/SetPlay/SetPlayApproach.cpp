@@ -64,11 +64,6 @@ void SetPlayApproach::Reset()
     mSteppingIn = false;
 }
 
-void SetPlayApproach::HoldStill(Ball const& ball)
-{
-    mStillCycles = ball.seen && AtBallSpot(ball.local) ? mStillCycles + 1 : 0;
-}
-
 salt::Vector2f SetPlayApproach::OnTheGround(salt::Vector3f const& seen, float torsoPitch)
 {
     // Leaning forward, the torso's forward axis points down by the lean: its x reaches the ground point

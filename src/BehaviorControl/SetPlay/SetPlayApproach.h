@@ -34,9 +34,6 @@ class SetPlayApproach
     // With the quick take's pace: from the line-up to the ball's spot at the longest step that the walking
     // engine still stops from, the step under way included.
     void SetBrisk(bool brisk) { mBrisk = brisk && mQuick; }
-    // Before the kick-off, standing in the kick's stance: a cycle with the ball at its spot counts toward the
-    // still wait before the pass.
-    void HoldStill(Ball const& ball);
 
     // Where the pass wants the ball: as at the kick-off place.
     static salt::Vector2f BallSpot() { return salt::Vector2f(0.2f, 0.045f); } // m, agent frame
@@ -49,6 +46,8 @@ class SetPlayApproach
     static salt::Vector2f OnTheGround(salt::Vector3f const& seen, float torsoPitch);
     // The approach leads the taker to the ball: it has asked for its kick with the ball within reach.
     bool SteppingIn() const { return mSteppingIn; }
+    // The step (m per step, either frame) lengthened along its way until the walking engine walks it.
+    static salt::Vector2f Walkable(salt::Vector2f const& step, WalkLimits const& walk);
 
   private:
     // The walking engine eases a step change in over many cycles, so the steps shrink from far off.
@@ -63,8 +62,6 @@ class SetPlayApproach
     static void limitTowardBall(Ball const& ball, float limit, ActionRequest& request);
     // Cuts the part of a walk that closes in on the ball to limit (m per step), keeping the part round it.
     static void limitInward(Ball const& ball, float limit, ActionRequest& request);
-    // The step (m, agent frame) lengthened along its way until the walking engine walks it.
-    static salt::Vector2f Walkable(salt::Vector2f const& step, WalkLimits const& walk);
     void Align(Ball const& ball, WalkLimits const& walk, ActionRequest& request);
 
     int mStillCycles = 0;     // cycles in a row with the ball at its spot and the walk told to stop
